@@ -1,0 +1,10 @@
+#include "controllers/login.hpp"
+
+namespace controllers {
+
+asio::awaitable<void> LoginController::Get() {
+  set_template("login.tpl");
+  co_return;
+}
+
+}  // namespace controllers

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/web/controller.hpp"
+
+namespace controllers {
+
+class OidcController : public platform::web::controller {
+ public:
+  static constexpr std::string_view controller_name = "OidcController";
+  asio::awaitable<void> Connect();   // starts a sign-in at the provider
+  asio::awaitable<void> Callback();  // completes it
+};
+
+}  // namespace controllers

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/web/controller.hpp"
+
+namespace controllers {
+
+class PartnerController : public platform::web::controller {
+ public:
+  static constexpr std::string_view controller_name = "PartnerController";
+  asio::awaitable<void> Get() override;
+};
+
+}  // namespace controllers

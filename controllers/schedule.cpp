@@ -1,0 +1,10 @@
+#include "controllers/schedule.hpp"
+
+namespace controllers {
+
+asio::awaitable<void> ScheduleController::Get() {
+  set_template("schedule.tpl");
+  co_return;
+}
+
+}  // namespace controllers

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/web/controller.hpp"
+
+namespace controllers {
+
+class UserController : public platform::web::controller {
+ public:
+  static constexpr std::string_view controller_name = "UserController";
+  asio::awaitable<void> Prepare() override;  // the signed-in guard
+  asio::awaitable<void> Get() override;
+};
+
+}  // namespace controllers

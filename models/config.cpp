@@ -1,0 +1,16 @@
+#include "models/config.hpp"
+
+namespace models {
+
+// Function-local statics: creation is thread-safe, so concurrent first calls make one record.
+Config& GetConfig() {
+  static Config config;
+  return config;
+}
+
+PortalSettings& GetPortalSettings() {
+  static PortalSettings settings;
+  return settings;
+}
+
+}  // namespace models

@@ -1,0 +1,27 @@
+// The portal's process-wide settings.
+#pragma once
+
+#include <string>
+
+namespace models {
+
+struct Config {
+  std::string ZuCatalogUrl;    // host:port of the catalog service, no scheme, no path
+  std::string ZuCatalogToken;  // sent verbatim in the authorization header; may be empty
+};
+
+// The one Config of the process, created empty on first use.
+Config& GetConfig();
+
+// Settings of the pages and the sign-in, read from the same layered sources at start.
+struct PortalSettings {
+  std::string Website = "https://www.example.org";
+  std::string Email = "contact@example.org";
+  std::string OidcIssuerHost = "127.0.0.1";    // issuer http://<host>:5556/dex
+  std::string OidcRedirectHost = "127.0.0.1";  // redirect http://<host>:8080/oidc-callback
+  std::string OidcClientSecret;                // never logged
+};
+
+PortalSettings& GetPortalSettings();
+
+}  // namespace models

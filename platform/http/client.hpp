@@ -1,0 +1,78 @@
+// Asynchronous HTTP/1.1 client with a keep-alive connection pool per host.
+//
+// It sends exactly the header lines it is given (plus Host when none is given, and
+// Content-Length): no User-Agent or Accept of its own. Safe for concurrent use.
+#pragma once
+
+#include <boost/asio/awaitable.hpp>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform::http {
+
+namespace asio = boost::asio;
+
+using header_list = std::vector<std::pair<std::string, std::string>>;
+
+// Case-insensitive lookup of the first value of a header; empty when absent.
+std::string_view find_header(const header_list& headers, std::string_view name);
+
+struct client_request {
+  std::string method = "GET";
+  std::string url;       // absolute http:// URL
+  header_list headers;   // sent in this order; repeated names are sent repeatedly
+  std::string body;
+  bool has_body = false; // POST/PUT/PATCH send Content-Length even for an empty body
+};
+
+struct client_response {
+  unsigned status = 0;
+  std::string status_text;  // "404 Not Found": the code and the reason phrase as received
+  header_list headers;
+  std::string body;         // read whole
+  std::string header(std::string_view name) const { return std::string(find_header(headers, name)); }
+};
+
+struct client_result {
+  std::optional<client_response> response;
+  std::string error;  // empty on success
+  bool ok() const { return error.empty(); }
+};
+
+struct client_options {
+  std::size_t max_idle_per_host = 256;
+  std::chrono::milliseconds connect_timeout{std::chrono::seconds(30)};
+  unsigned max_redirects = 10;
+  bool proxy_from_environment = true;  // HTTP_PROXY / http_proxy, NO_PROXY / no_proxy
+};
+
+class client {
+ public:
+  explicit client(client_options options = {});
+  ~client();
+  client(const client&) = delete;
+  client& operator=(const client&) = delete;
+
+  // Sends the request on the caller's executor, following redirects. A status of 300 or
+  // more that is not followed is a response, not an error.
+  asio::awaitable<client_result> send(client_request request);
+
+  // Connections opened so far (benchmarks and pool tests).
+  std::size_t connections_opened() const;
+
+ private:
+  struct impl;
+  std::shared_ptr<impl> impl_;
+};
+
+// The process-wide shared client.
+client& default_client();
+
+}  // namespace platform::http

@@ -1,0 +1,82 @@
+// HTTP/1.1 server: one listener, one coroutine per connection, N threads on one io_context.
+#pragma once
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/http/fields.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/empty_body.hpp>
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform::http {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+
+struct server_options {
+  std::string address = "0.0.0.0";
+  unsigned short port = 8080;  // 0 picks a free port (tests)
+  unsigned threads = 0;        // 0: the number of cores
+  std::size_t header_limit = 64 * 1024;                    // larger headers: 431
+  std::size_t body_limit = 64ull * 1024 * 1024;            // larger bodies: 413
+  std::size_t multipart_limit = 1024ull * 1024 * 1024;     // multipart/form-data bodies
+  std::chrono::milliseconds header_timeout{std::chrono::seconds(20)};  // to read a request head
+  std::chrono::milliseconds body_timeout{std::chrono::seconds(300)};   // to read a body
+  std::chrono::milliseconds idle_timeout{std::chrono::seconds(75)};    // between keep-alive requests
+  std::chrono::milliseconds write_timeout{std::chrono::seconds(300)};
+  std::filesystem::path spool_directory = std::filesystem::temp_directory_path();
+};
+
+struct server_request {
+  beast::http::request_header<> head;  // method, target, version, fields
+  std::string body;                    // the whole body, unless it was spooled
+  // Multipart bodies are spooled to this file instead of memory; removed after the exchange.
+  std::optional<std::filesystem::path> body_file;
+  asio::ip::tcp::endpoint remote;
+};
+
+struct server_response {
+  unsigned status = 200;
+  beast::http::fields headers;
+  std::string body;
+  // When set, the body is this file's content (static files); `body` is then ignored.
+  std::optional<std::filesystem::path> file;
+  bool close = false;  // close the connection after this answer
+};
+
+// Handlers run on the server's threads and may suspend (e.g. waiting on another service).
+// An exception escaping a handler is answered 500 and logged at the critical level.
+using handler = std::function<asio::awaitable<server_response>(server_request&)>;
+
+class server {
+ public:
+  server(server_options options, handler h);
+  ~server();
+  server(const server&) = delete;
+  server& operator=(const server&) = delete;
+
+  // Opens the listening socket; false with an error text when it cannot.
+  bool listen(std::string& error);
+  unsigned short port() const;  // the bound port, after listen()
+
+  // Serves on the configured number of threads until stop(); listen() must have succeeded.
+  void run();
+  // Like run(), on background threads; returns at once (tests, demo programs).
+  void start();
+  void stop();  // ends run(); safe from any thread
+
+  asio::io_context& context();
+
+ private:
+  struct impl;
+  std::unique_ptr<impl> impl_;
+};
+
+}  // namespace platform::http

@@ -1,0 +1,89 @@
+#include "platform/log/log.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <mutex>
+
+namespace platform::log {
+namespace {
+
+std::mutex capture_mutex;
+std::shared_ptr<const capture_fn> capture;
+
+std::shared_ptr<const capture_fn> current_capture() {
+  std::lock_guard lock(capture_mutex);
+  return capture;
+}
+
+void write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void emit(stream s, std::string_view text) {
+  if (auto c = current_capture()) {
+    (*c)(s, text);
+    return;
+  }
+  std::string line;
+  line.reserve(text.size() + 1);
+  line.append(text);
+  line.push_back('\n');
+  write_all(s == stream::out ? 1 : 2, line);
+}
+
+}  // namespace
+
+std::string_view mark(level l) {
+  switch (l) {
+    case level::emergency: return "[M]";
+    case level::alert: return "[A]";
+    case level::critical: return "[C]";
+    case level::error: return "[E]";
+    case level::warning: return "[W]";
+    case level::notice: return "[N]";
+    case level::informational: return "[I]";
+    case level::debug: return "[D]";
+  }
+  return "[?]";
+}
+
+std::string format_line(level l, std::string_view message) {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t t = system_clock::to_time_t(now);
+  auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d.%03d ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  std::string line(stamp);
+  line.append(mark(l));
+  line.push_back(' ');
+  line.append(message);
+  return line;
+}
+
+void write(level l, std::string_view message) { emit(stream::out, format_line(l, message)); }
+
+void print_line(std::string_view text) { emit(stream::out, text); }
+void print_error_line(std::string_view text) { emit(stream::err, text); }
+
+void set_capture(capture_fn fn) {
+  std::lock_guard lock(capture_mutex);
+  capture = fn ? std::make_shared<const capture_fn>(std::move(fn)) : nullptr;
+}
+
+}  // namespace platform::log

@@ -1,0 +1,121 @@
+// Values that templates read: null, bool, integer, float, text, list, map, or a record that
+// keeps its own C++ type (so that template functions can recognise it).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+namespace platform::tmpl {
+
+class value;
+using list = std::vector<value>;
+using map = std::map<std::string, value, std::less<>>;
+
+// A typed record. Field access goes through `record_field(const T&, name, out)`, found by
+// argument-dependent lookup for each record type T the application defines.
+class record {
+ public:
+  virtual ~record() = default;
+  virtual std::type_index type() const noexcept = 0;
+  virtual std::string_view type_name() const noexcept = 0;
+  // False when the record has no field of that name.
+  virtual bool field(std::string_view name, value& out) const = 0;
+};
+
+template <class T>
+class typed_record;
+
+class value {
+ public:
+  using storage = std::variant<std::monostate, bool, std::int64_t, double, std::string,
+                               std::shared_ptr<const list>, std::shared_ptr<const map>,
+                               std::shared_ptr<const record>>;
+
+  value() = default;
+  value(std::nullptr_t) {}
+  value(bool b) : v_(b) {}
+  value(int i) : v_(std::int64_t{i}) {}
+  value(std::int64_t i) : v_(i) {}
+  value(double d) : v_(d) {}
+  value(std::string s) : v_(std::move(s)) {}
+  value(std::string_view s) : v_(std::string(s)) {}
+  value(const char* s) : v_(std::string(s)) {}
+  value(list l) : v_(std::make_shared<const list>(std::move(l))) {}
+  value(map m) : v_(std::make_shared<const map>(std::move(m))) {}
+  value(std::shared_ptr<const list> l) : v_(std::move(l)) {}
+  value(std::shared_ptr<const map> m) : v_(std::move(m)) {}
+  value(std::shared_ptr<const record> r) : v_(std::move(r)) {}
+
+  bool is_null() const { return std::holds_alternative<std::monostate>(v_); }
+  const bool* if_bool() const { return std::get_if<bool>(&v_); }
+  const std::int64_t* if_int() const { return std::get_if<std::int64_t>(&v_); }
+  const double* if_double() const { return std::get_if<double>(&v_); }
+  const std::string* if_string() const { return std::get_if<std::string>(&v_); }
+  const list* if_list() const {
+    auto p = std::get_if<std::shared_ptr<const list>>(&v_);
+    return p ? p->get() : nullptr;
+  }
+  const map* if_map() const {
+    auto p = std::get_if<std::shared_ptr<const map>>(&v_);
+    return p ? p->get() : nullptr;
+  }
+  const record* if_record() const {
+    auto p = std::get_if<std::shared_ptr<const record>>(&v_);
+    return p ? p->get() : nullptr;
+  }
+  // The record itself when this value holds a record of exactly type T, else null.
+  template <class T>
+  const T* as() const;
+
+  const storage& raw() const { return v_; }
+
+ private:
+  storage v_;
+};
+
+template <class T>
+class typed_record final : public record {
+ public:
+  explicit typed_record(std::shared_ptr<const T> v) : v_(std::move(v)) {}
+  std::type_index type() const noexcept override { return typeid(T); }
+  std::string_view type_name() const noexcept override {
+    return record_type_name(static_cast<const T*>(nullptr));
+  }
+  bool field(std::string_view name, value& out) const override { return record_field(v_, name, out); }
+  const T& get() const { return *v_; }
+
+ private:
+  std::shared_ptr<const T> v_;  // may alias a part of a larger record (no copy)
+};
+
+template <class T>
+const T* value::as() const {
+  const record* r = if_record();
+  if (!r || r->type() != typeid(T)) return nullptr;
+  return &static_cast<const typed_record<T>*>(r)->get();
+}
+
+// Wraps a record. The record type T needs, visible by argument-dependent lookup:
+//   bool record_field(const std::shared_ptr<const T>& self, std::string_view name, value& out);
+//   std::string_view record_type_name(const T*);
+// A field holding a nested record or a list of records can hand out values that alias
+// `self` (std::shared_ptr's aliasing constructor), so reading fields copies nothing.
+template <class T>
+value make_record(std::shared_ptr<const T> v) {
+  return value(std::shared_ptr<const record>(std::make_shared<const typed_record<T>>(std::move(v))));
+}
+template <class T>
+value make_record(T v) {
+  return make_record(std::shared_ptr<const T>(std::make_shared<const T>(std::move(v))));
+}
+
+// Truthiness: false, 0, 0.0, null, empty text, empty list or map are false; records are true.
+bool truthy(const value& v);
+
+}  // namespace platform::tmpl

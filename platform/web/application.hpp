@@ -1,0 +1,67 @@
+// The web application: settings, route table, template functions, static mappings,
+// sessions, and the request cycle that ties them to the HTTP server.
+#pragma once
+
+#include "platform/http/server.hpp"
+#include "platform/tmpl/engine.hpp"
+#include "platform/web/router.hpp"
+#include "platform/web/session.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::web {
+
+struct static_mapping {
+  std::string url_prefix;           // "/static"
+  std::filesystem::path directory;  // "static"
+};
+
+struct settings {
+  http::server_options server;
+  std::string run_mode = "prod";
+  std::filesystem::path view_path = "views";
+  std::vector<std::string> template_extensions{"tpl", "html", "gohtml"};
+  std::vector<static_mapping> static_mappings{{"/static", "static"}};
+  bool directory_listings = false;
+  bool sessions_on = false;
+  bool favicon_mapping = false;  // /favicon.ico and /robots.txt with their fallback
+  session_options session;
+};
+
+// Reads conf/app.conf from the working directory, else beside the executable, over the
+// defaults. A file that exists but cannot be parsed: nullopt with an error text.
+std::optional<settings> load_settings(std::string& error);
+
+class application {
+ public:
+  explicit application(settings s);
+  ~application();
+
+  settings& config();
+  router& routes();
+  tmpl::function_table& functions();
+
+  // Prepares error pages, the session store and its sweep, parses every template (a parse
+  // failure: logged at the error level, returns 1), listens (a failure: logged at the
+  // critical level, returns 0) and serves until stopped.
+  int run();
+
+  // For tests: prepare and listen on the configured port (0 = any), serve on background
+  // threads. False with the error logged when preparing or listening fails.
+  bool start();
+  unsigned short port() const;
+  void stop();
+
+  // The request cycle itself (used by the server and by in-process tests and fuzzers).
+  asio::awaitable<http::server_response> handle(http::server_request& request);
+
+ private:
+  struct impl;
+  std::unique_ptr<impl> impl_;
+};
+
+}  // namespace platform::web

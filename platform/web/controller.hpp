@@ -1,0 +1,73 @@
+// The base of every page controller. The framework makes a fresh one per request, runs
+// Prepare, then the chosen action, then renders the named (or derived) template.
+#pragma once
+
+#include "platform/tmpl/value.hpp"
+#include "platform/web/session.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform::web {
+
+namespace asio = boost::asio;
+
+struct request_context;  // the framework's per-request state
+
+class controller {
+ public:
+  virtual ~controller() = default;
+
+  // Runs before every action of the controller, whatever the method.
+  virtual asio::awaitable<void> Prepare();
+
+  // Verb handlers of verb routes; the base answers 405 "Method Not Allowed".
+  virtual asio::awaitable<void> Get();
+  virtual asio::awaitable<void> Post();
+  virtual asio::awaitable<void> Put();
+  virtual asio::awaitable<void> Delete();
+  virtual asio::awaitable<void> Head();
+  virtual asio::awaitable<void> Patch();
+  virtual asio::awaitable<void> Options();
+
+  // Page data the template reads.
+  tmpl::map& data();
+  // The template to render (relative to the template directory).
+  void set_template(std::string name);
+
+  // The first value of a request parameter: path parameters, then the form body, then the
+  // query string. Empty when absent.
+  std::string get_string(std::string_view key) const;
+  std::string_view method() const;  // as received, upper case
+  std::string_view path() const;    // the decoded path
+  // The pattern of the route that matched, e.g. "/details/data/:id".
+  std::string_view route_pattern() const;
+  std::string_view header(std::string_view name) const;
+
+  // The browser's session (created on first write).
+  web::session& session();
+
+  // Starts the answer: a redirect, a bare status, or a body written directly.
+  void redirect(std::string_view location, unsigned status = 302);
+  void set_status(unsigned status);  // a status with an empty body, unless a body is written
+  void write_body(std::string body, std::string_view content_type = "text/plain; charset=utf-8");
+  void set_header(std::string_view name, std::string_view value);
+  bool response_started() const;
+
+  // Set up by the framework before Prepare.
+  void bind(request_context& context) { context_ = &context; }
+
+ protected:
+  request_context& context() const { return *context_; }
+
+ private:
+  asio::awaitable<void> method_not_allowed();
+  request_context* context_ = nullptr;
+};
+
+}  // namespace platform::web

@@ -1,0 +1,115 @@
+// The route table: per-method path patterns mapped to a controller class and its actions.
+#pragma once
+
+#include "platform/web/controller.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::web {
+
+// The sixteen recognised methods.
+bool is_recognised_method(std::string_view method);
+
+struct route_match;
+
+// Calls an action on a controller made by the route's factory.
+using action_fn = std::function<asio::awaitable<void>(controller&, const std::string& id)>;
+
+template <class C>
+struct named_action {
+  std::string_view name;
+  asio::awaitable<void> (C::*fn)();
+};
+
+// A route a controller declares for one of its actions, relative to a namespace.
+template <class C>
+struct declared_route {
+  std::string_view action;
+  std::string_view path;                   // "/computing/:id"
+  std::vector<std::string_view> methods;   // upper case: {"GET"}
+  asio::awaitable<void> (C::*fn)(std::string id);
+};
+
+class router {
+ public:
+  // A verb route: the request's method picks Get, Post, ... of the controller.
+  template <class C>
+  void add(std::string_view pattern) {
+    add_route(pattern, class_name<C>(), factory<C>(), {}, {});
+  }
+
+  // A route with a method-mapping string such as "get:Connect" or "*:Save"; each action
+  // named in it must be listed in actions.
+  template <class C>
+  void add(std::string_view pattern, std::string_view mapping,
+           std::initializer_list<named_action<C>> actions) {
+    std::vector<std::pair<std::string, action_fn>> fns;
+    for (const auto& a : actions) {
+      auto fn = a.fn;
+      fns.emplace_back(std::string(a.name), [fn](controller& c, const std::string&) {
+        return (static_cast<C&>(c).*fn)();
+      });
+    }
+    add_route(pattern, class_name<C>(), factory<C>(), mapping, std::move(fns));
+  }
+
+  // Mounts a controller's declared routes under a namespace prefix.
+  template <class C>
+  void mount(std::string_view prefix, const std::vector<declared_route<C>>& routes) {
+    for (const auto& r : routes) {
+      auto fn = r.fn;
+      add_declared(std::string(prefix) + std::string(r.path), class_name<C>(), factory<C>(),
+                   std::string(r.action), r.methods,
+                   [fn](controller& c, const std::string& id) { return (static_cast<C&>(c).*fn)(id); });
+    }
+  }
+
+  // The route for a method and a decoded path, with its :id parameter; nullopt for none.
+  std::optional<route_match> match(std::string_view method, std::string_view path) const;
+
+  struct route;
+
+ private:
+  template <class C>
+  static std::function<std::unique_ptr<controller>()> factory() {
+    return [] { return std::unique_ptr<controller>(std::make_unique<C>()); };
+  }
+  template <class C>
+  static std::string class_name() {
+    return std::string(C::controller_name);  // each controller names itself
+  }
+
+  void add_route(std::string_view pattern, std::string name,
+                 std::function<std::unique_ptr<controller>()> make, std::string_view mapping,
+                 std::vector<std::pair<std::string, action_fn>> actions);
+  void add_declared(std::string pattern, std::string name,
+                    std::function<std::unique_ptr<controller>()> make, std::string action,
+                    const std::vector<std::string_view>& methods, action_fn fn);
+
+  std::vector<std::shared_ptr<const route>> routes_;
+};
+
+struct router::route {
+  std::vector<std::string> segments;  // ":id" marks the parameter
+  std::string controller_name;        // "SearchController"
+  std::function<std::unique_ptr<controller>()> make;
+  // Per method (upper case, or "*"): the action's name and function. Empty for verb routes.
+  std::vector<std::pair<std::string, std::pair<std::string, action_fn>>> actions;
+  bool verb_route = false;
+  std::vector<std::string> methods;  // declared routes: the methods they answer
+};
+
+struct route_match {
+  std::shared_ptr<const router::route> route;
+  std::string id;
+};
+
+}  // namespace platform::web

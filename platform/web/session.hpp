@@ -1,0 +1,69 @@
+// In-memory sessions, created lazily: a request that stores nothing gets no session.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::web {
+
+struct session_options {
+  std::string cookie_name = "zuscoutsession";
+  bool secure_cookie = false;                          // add the Secure attribute
+  std::chrono::seconds max_idle{3600};                 // idle sessions are swept
+  std::chrono::seconds sweep_interval{3600};
+  std::size_t max_sessions = 100000;                   // past this the longest-idle go first
+};
+
+class session_store;
+
+// One request's view of its browser's session. Reads do not create a session; the first
+// write does (and the response then carries the cookie).
+class session {
+ public:
+  session(session_store& store, std::string id_from_cookie);
+
+  std::optional<std::string> get(std::string_view key);
+  void set(std::string_view key, std::string value);
+  void erase(std::string_view key);
+  // Gives the session a fresh id, keeping its content (after sign-in).
+  void regenerate_id();
+
+  // The Set-Cookie value to send, when the id changed or the session was created.
+  std::optional<std::string> cookie_to_set() const;
+
+ private:
+  session_store& store_;
+  std::string id_;
+  bool id_changed_ = false;
+};
+
+class session_store {
+ public:
+  explicit session_store(session_options options = {});
+  const session_options& options() const { return options_; }
+
+  // Drops sessions idle longer than max_idle; the server calls it every sweep_interval.
+  void sweep();
+  std::size_t size() const;
+
+ private:
+  friend class session;
+  struct entry {
+    std::map<std::string, std::string, std::less<>> values;
+    std::chrono::steady_clock::time_point last_used;
+  };
+  session_options options_;
+  mutable std::mutex mutex_;
+  std::map<std::string, entry, std::less<>> sessions_;
+};
+
+// 128 random bits or more from the secure source, URL-safe base64 without padding.
+std::string random_token(std::size_t bytes = 32);
+
+}  // namespace platform::web

@@ -1,0 +1,12 @@
+// The template functions through which pages show catalog records of any of the four types.
+#pragma once
+
+#include "platform/tmpl/engine.hpp"
+
+namespace views {
+
+// Enters getID, getName, getShortDescription, getLogo, getType, getRtype and
+// searchResourceToList into the function table; call before any template is parsed.
+void RegisterFunctions(platform::tmpl::function_table& functions);
+
+}  // namespace views
