@@ -24,7 +24,7 @@ constexpr const char* local_config_file = "./search.json";
 void loadConfig() {
   namespace log = platform::log;
   platform::conf::layered layers;
-  auto env_layer = platform::conf::environment_layer("ZUSCOUT", "_", environ);
+  auto env_layer = platform::conf::environment_layer("ZUSCOUT_", "_", environ);
 
   auto default_file = platform::conf::read_json_object_file(default_config_file);
   if (default_file) log::info(std::string("Config file found : ") + default_config_file);

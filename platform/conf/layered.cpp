@@ -1,6 +1,6 @@
 #include "platform/conf/layered.hpp"
 
-#include <boost/json/parser.hpp>
+#include <boost/json/stream_parser.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -71,9 +71,10 @@ std::optional<boost::json::object> read_json_object_file(const std::filesystem::
   if (in.bad()) return std::nullopt;
 
   // Only the leading value counts: whatever follows the first complete object is not read.
-  boost::json::parser parser;
+  boost::json::stream_parser parser;
   boost::system::error_code ec;
   parser.write_some(content.data(), content.size(), ec);
+  if (!ec && !parser.done()) parser.finish(ec);
   if (ec || !parser.done()) return std::nullopt;
   boost::json::value v = parser.release();
   if (!v.is_object()) return std::nullopt;

@@ -20,20 +20,6 @@ namespace platform::http {
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 
-struct server_options {
-  std::string address = "0.0.0.0";
-  unsigned short port = 8080;  // 0 picks a free port (tests)
-  unsigned threads = 0;        // 0: the number of cores
-  std::size_t header_limit = 64 * 1024;                    // larger headers: 431
-  std::size_t body_limit = 64ull * 1024 * 1024;            // larger bodies: 413
-  std::size_t multipart_limit = 1024ull * 1024 * 1024;     // multipart/form-data bodies
-  std::chrono::milliseconds header_timeout{std::chrono::seconds(20)};  // to read a request head
-  std::chrono::milliseconds body_timeout{std::chrono::seconds(300)};   // to read a body
-  std::chrono::milliseconds idle_timeout{std::chrono::seconds(75)};    // between keep-alive requests
-  std::chrono::milliseconds write_timeout{std::chrono::seconds(300)};
-  std::filesystem::path spool_directory = std::filesystem::temp_directory_path();
-};
-
 struct server_request {
   beast::http::request_header<> head;  // method, target, version, fields
   std::string body;                    // the whole body, unless it was spooled
@@ -49,6 +35,22 @@ struct server_response {
   // When set, the body is this file's content (static files); `body` is then ignored.
   std::optional<std::filesystem::path> file;
   bool close = false;  // close the connection after this answer
+};
+
+struct server_options {
+  std::string address = "0.0.0.0";
+  unsigned short port = 8080;  // 0 picks a free port (tests)
+  unsigned threads = 0;        // 0: the number of cores
+  std::size_t header_limit = 64 * 1024;                    // larger headers: 431
+  std::size_t body_limit = 64ull * 1024 * 1024;            // larger bodies: 413
+  std::size_t multipart_limit = 1024ull * 1024 * 1024;     // multipart/form-data bodies
+  std::chrono::milliseconds header_timeout{std::chrono::seconds(20)};  // to read a request head
+  std::chrono::milliseconds body_timeout{std::chrono::seconds(300)};   // to read a body
+  std::chrono::milliseconds idle_timeout{std::chrono::seconds(75)};    // between keep-alive requests
+  std::chrono::milliseconds write_timeout{std::chrono::seconds(300)};
+  std::filesystem::path spool_directory = std::filesystem::temp_directory_path();
+  // The answers the server makes itself (400, 404, 413, 431, 500). Empty: a short plain text.
+  std::function<server_response(unsigned status)> error_response;
 };
 
 // Handlers run on the server's threads and may suspend (e.g. waiting on another service).

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace platform::web {
@@ -29,13 +31,14 @@ struct named_action {
   asio::awaitable<void> (C::*fn)();
 };
 
-// A route a controller declares for one of its actions, relative to a namespace.
+// A route a controller declares for one of its actions, relative to a namespace. The action
+// takes the path's :id, or nothing when its path has no parameter.
 template <class C>
 struct declared_route {
   std::string_view action;
   std::string_view path;                   // "/computing/:id"
   std::vector<std::string_view> methods;   // upper case: {"GET"}
-  asio::awaitable<void> (C::*fn)(std::string id);
+  std::variant<asio::awaitable<void> (C::*)(std::string id), asio::awaitable<void> (C::*)()> fn;
 };
 
 class router {
@@ -46,8 +49,9 @@ class router {
     add_route(pattern, class_name<C>(), factory<C>(), {}, {});
   }
 
-  // A route with a method-mapping string such as "get:Connect" or "*:Save"; each action
-  // named in it must be listed in actions.
+  // A route with a method-mapping string such as "get:Connect", "post,put:Save" or "*:Save"
+  // (several joined by ";"); each action named in it must be listed in actions. A malformed
+  // mapping or an unlisted action throws std::invalid_argument.
   template <class C>
   void add(std::string_view pattern, std::string_view mapping,
            std::initializer_list<named_action<C>> actions) {
@@ -65,10 +69,19 @@ class router {
   template <class C>
   void mount(std::string_view prefix, const std::vector<declared_route<C>>& routes) {
     for (const auto& r : routes) {
-      auto fn = r.fn;
-      add_declared(std::string(prefix) + std::string(r.path), class_name<C>(), factory<C>(),
-                   std::string(r.action), r.methods,
-                   [fn](controller& c, const std::string& id) { return (static_cast<C&>(c).*fn)(id); });
+      action_fn call = std::visit(
+          [](auto fn) -> action_fn {
+            return [fn](controller& c, const std::string& id) {
+              if constexpr (std::is_invocable_v<decltype(fn), C&, std::string>) {
+                return (static_cast<C&>(c).*fn)(id);
+              } else {
+                return (static_cast<C&>(c).*fn)();
+              }
+            };
+          },
+          r.fn);
+      add_declared(join_path(prefix, r.path), class_name<C>(), factory<C>(),
+                   std::string(r.action), r.methods, std::move(call));
     }
   }
 
@@ -90,6 +103,7 @@ class router {
   void add_route(std::string_view pattern, std::string name,
                  std::function<std::unique_ptr<controller>()> make, std::string_view mapping,
                  std::vector<std::pair<std::string, action_fn>> actions);
+  static std::string join_path(std::string_view prefix, std::string_view path);
   void add_declared(std::string pattern, std::string name,
                     std::function<std::unique_ptr<controller>()> make, std::string action,
                     const std::vector<std::string_view>& methods, action_fn fn);
@@ -98,13 +112,17 @@ class router {
 };
 
 struct router::route {
+  std::string pattern;                // as registered: "/details/data/:id"
   std::vector<std::string> segments;  // ":id" marks the parameter
   std::string controller_name;        // "SearchController"
   std::function<std::unique_ptr<controller>()> make;
   // Per method (upper case, or "*"): the action's name and function. Empty for verb routes.
   std::vector<std::pair<std::string, std::pair<std::string, action_fn>>> actions;
   bool verb_route = false;
-  std::vector<std::string> methods;  // declared routes: the methods they answer
+  std::vector<std::string> methods;  // the methods the route answers
+
+  // The action for a method, else the "*" one; null when neither is there.
+  const std::pair<std::string, action_fn>* action_for(std::string_view method) const;
 };
 
 struct route_match {

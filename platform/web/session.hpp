@@ -5,10 +5,13 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace platform::web {
 
@@ -48,19 +51,30 @@ class session_store {
   explicit session_store(session_options options = {});
   const session_options& options() const { return options_; }
 
-  // Drops sessions idle longer than max_idle; the server calls it every sweep_interval.
-  void sweep();
+  // Drops sessions idle for max_idle or longer; the server calls it every sweep_interval.
+  void sweep() { sweep(std::chrono::steady_clock::now()); }
+  void sweep(std::chrono::steady_clock::time_point now);
   std::size_t size() const;
 
  private:
   friend class session;
+  using values = std::map<std::string, std::string, std::less<>>;
+  using lru_list = std::list<std::string>;  // ids, least recently used first
   struct entry {
-    std::map<std::string, std::string, std::less<>> values;
+    values content;
     std::chrono::steady_clock::time_point last_used;
+    lru_list::iterator position;
   };
+
+  // Under the lock: the live entry for an id, marked as used now; null when unknown.
+  entry* touch(const std::string& id);
+  // Under the lock: a new entry under a fresh id, evicting the longest-idle past the bound.
+  std::pair<const std::string, entry>& create(values content);
+
   session_options options_;
   mutable std::mutex mutex_;
-  std::map<std::string, entry, std::less<>> sessions_;
+  std::unordered_map<std::string, entry> sessions_;
+  lru_list order_;
 };
 
 // 128 random bits or more from the secure source, URL-safe base64 without padding.

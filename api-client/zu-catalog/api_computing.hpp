@@ -1,0 +1,25 @@
+// Operations on computing resources.
+#pragma once
+
+#include "api-client/zu-catalog/context.hpp"
+#include "api-client/zu-catalog/result.hpp"
+#include "api-client/zu-catalog/service.hpp"
+#include "api-client/zu-catalog/model_computing_model.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <string>
+#include <vector>
+
+namespace swagger {
+
+struct ComputingApiService : service {
+  // GET /computing/{ID}
+  boost::asio::awaitable<Result<ModelsComputingModel>> ComputingControllerGetComputingByID(Context ctx,
+                                                                                           std::string ID);
+  // GET /computing/multi/{IDs}
+  boost::asio::awaitable<Result<std::vector<ModelsComputingModel>>>
+  ComputingControllerGetMultipleComputingByIDs(Context ctx, std::vector<std::string> IDs);
+};
+
+}  // namespace swagger

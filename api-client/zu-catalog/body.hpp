@@ -1,0 +1,44 @@
+// Request bodies: the kinds of value a body can be made from, setBody and detectContentType.
+#pragma once
+
+#include "api-client/zu-catalog/error.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace swagger {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A value that is written as JSON or XML according to the content type.
+struct Encodable {
+  enum class Kind { record, map, list, reference, other };
+  Kind kind = Kind::other;
+  std::function<error(std::string& out)> json;  // appends the JSON text
+  std::function<error(std::string& out)> xml;   // appends the XML text
+};
+
+// In the order setBody tries them: a readable stream, bytes, a text, a reference to a text,
+// an encodable value. Streams and references are held by pointer.
+using Body = std::variant<std::istream*, Bytes, std::string, const std::string*, Encodable>;
+
+struct BodyResult {
+  std::string buffer;
+  error err;
+};
+
+BodyResult setBody(const Body& body, std::string_view contentType);
+
+// The content type a body is sent with when the caller names none.
+std::string detectContentType(const Body& body);
+
+// Media-type sniffing of at most the first 512 bytes; "application/octet-stream" when no
+// pattern matches.
+std::string sniffContentType(std::string_view data);
+
+}  // namespace swagger

@@ -1,0 +1,36 @@
+// One kind of graphics processor of a datacenter.
+#pragma once
+
+#include "api-client/zu-catalog/record_table.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+namespace swagger {
+
+struct ModelsDatacenterGpuModel {
+  std::int32_t CudaCores = 0;
+  std::int32_t Memory = 0;
+  std::string Model;
+  std::int32_t TensorCores = 0;
+};
+
+constexpr auto record_fields(const ModelsDatacenterGpuModel*) {
+  using T = ModelsDatacenterGpuModel;
+  return std::tuple{
+      field("cuda_cores", &T::CudaCores, "CudaCores", Written::if_set),
+      field("memory", &T::Memory, "Memory", Written::if_set),
+      field("model", &T::Model, "Model", Written::if_set),
+      field("tensor_cores", &T::TensorCores, "TensorCores", Written::if_set)};
+}
+
+constexpr std::string_view record_type_name(const ModelsDatacenterGpuModel*) { return "swagger.ModelsDatacenterGpuModel"; }
+
+// Template field access by C++ field name; nested records alias `self`.
+bool record_field(const std::shared_ptr<const ModelsDatacenterGpuModel>& self, std::string_view name,
+                  platform::tmpl::value& out);
+
+}  // namespace swagger

@@ -1,0 +1,31 @@
+// The memory of a datacenter.
+#pragma once
+
+#include "api-client/zu-catalog/record_table.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <tuple>
+
+namespace swagger {
+
+struct ModelsDatacenterMemoryModel {
+  bool Ecc = false;
+  std::int32_t Size = 0;
+};
+
+constexpr auto record_fields(const ModelsDatacenterMemoryModel*) {
+  using T = ModelsDatacenterMemoryModel;
+  return std::tuple{
+      field("ecc", &T::Ecc, "Ecc", Written::if_set),
+      field("size", &T::Size, "Size", Written::if_set)};
+}
+
+constexpr std::string_view record_type_name(const ModelsDatacenterMemoryModel*) { return "swagger.ModelsDatacenterMemoryModel"; }
+
+// Template field access by C++ field name; nested records alias `self`.
+bool record_field(const std::shared_ptr<const ModelsDatacenterMemoryModel>& self, std::string_view name,
+                  platform::tmpl::value& out);
+
+}  // namespace swagger

@@ -1,0 +1,25 @@
+// What an operation returns: the decoded value, the response (its body already read) and the
+// error, side by side.
+#pragma once
+
+#include "api-client/zu-catalog/error.hpp"
+#include "platform/http/client.hpp"
+
+#include <optional>
+
+namespace swagger {
+
+template <class T>
+struct Result {
+  T value;                                                   // empty unless decoded
+  std::optional<platform::http::client_response> response;  // absent when none came back
+  error err;
+};
+
+// The result of an operation that decodes nothing.
+struct Response {
+  std::optional<platform::http::client_response> response;
+  error err;
+};
+
+}  // namespace swagger

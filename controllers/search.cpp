@@ -1,0 +1,21 @@
+#include "controllers/search.hpp"
+
+#include "api-client/zu-catalog/api_search.hpp"
+#include "api-client/zu-catalog/client.hpp"
+#include "platform/log/log.hpp"
+
+namespace controllers {
+
+asio::awaitable<void> SearchController::Get() {
+  // The word goes to the catalog as typed: an empty one lists everything.
+  auto found = co_await swagger::ZUCatalogAPI->SearchApi.SearchControllerSearchByWord(
+      swagger::Background(), get_string("q"));
+  if (found.err) {
+    platform::log::warning(found.err.Error());
+    co_return;
+  }
+  data()["list"] = swagger::ToValue(std::move(found.value));
+  set_template("search.tpl");
+}
+
+}  // namespace controllers

@@ -1,0 +1,15 @@
+// The file that keeps the latest workflow graph.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace controllers {
+
+// Replaces the file at path with text. The text goes to a temporary file beside it, which
+// is flushed to disk and renamed over it, so the file always holds one whole save even if
+// the process dies mid-write. A new file gets the mode 0660 less the umask; an existing one
+// keeps its mode. Writers in this process take turns. False when any step fails.
+bool WriteGraphFile(const std::filesystem::path& path, std::string_view text);
+
+}  // namespace controllers

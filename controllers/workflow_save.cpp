@@ -1,0 +1,52 @@
+#include "controllers/workflow.hpp"
+#include "controllers/workflow_file.hpp"
+#include "controllers/workflow_graph.hpp"
+#include "platform/http/codec.hpp"
+#include "platform/log/log.hpp"
+
+#include <ctime>
+#include <string>
+
+namespace controllers {
+namespace {
+
+// A rejected save goes to standard error as "2026/12/22 04:05:06 " and the error text.
+void LogRejectedSave(const std::string& error) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S ", &local);
+  platform::log::print_error_line(stamp + error);
+}
+
+}  // namespace
+
+asio::awaitable<void> WorkflowController::Save() {
+  namespace log = platform::log;
+  // The editor escapes the XML once more than the form does, so "+" and "%" in labels
+  // survive; undo that layer here.
+  const std::string received = get_string("xml");
+  log::print_line(received);
+  std::string error;
+  auto xml = platform::http::query_unescape(received, error);
+  if (!xml) {
+    LogRejectedSave(error);
+    set_status(400);
+    co_return;
+  }
+  log::print_line(*xml);
+  // The file keeps what was sent, even a graph that is then rejected; a failed write does
+  // not stop the save.
+  WriteGraphFile("graph.xml", *xml);
+  auto cells = ReadGraphCells(*xml, error);
+  if (!cells) {
+    LogRejectedSave(error);
+    set_status(400);
+    co_return;
+  }
+  for (const auto& line : GraphSummaryLines(*cells)) log::print_line(line);
+  set_status(200);
+}
+
+}  // namespace controllers

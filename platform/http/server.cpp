@@ -1,0 +1,137 @@
+#include "platform/http/server.hpp"
+
+#include "platform/http/connection.hpp"
+#include "platform/log/log.hpp"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/http/status.hpp>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace platform::http {
+
+namespace {
+
+using tcp = asio::ip::tcp;
+constexpr auto accept_backoff = std::chrono::milliseconds(50);
+
+server_response plain_error_response(unsigned status) {
+  server_response res;
+  res.status = status;
+  res.headers.set(beast::http::field::content_type, "text/plain; charset=utf-8");
+  res.body = std::to_string(status) + " " +
+             std::string(beast::http::obsolete_reason(beast::http::int_to_status(status))) + "\n";
+  return res;
+}
+
+// Thousands of idle keep-alive connections need more descriptors than the usual soft limit.
+void raise_descriptor_limit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+unsigned thread_count(unsigned configured) {
+  if (configured != 0) return configured;
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
+struct server::impl {
+  detail::connection_settings settings;
+  unsigned threads;
+  asio::io_context context;
+  tcp::acceptor acceptor{context};
+  std::vector<std::thread> background;
+
+  impl(server_options options, handler h)
+      : settings{std::move(options), std::move(h)},
+        threads(thread_count(settings.options.threads)),
+        context(static_cast<int>(threads)) {
+    if (!settings.options.error_response) settings.options.error_response = plain_error_response;
+  }
+
+  asio::awaitable<void> accept_loop() {
+    asio::steady_timer backoff(context);
+    for (;;) {
+      auto [ec, socket] = co_await acceptor.async_accept(asio::make_strand(context),
+                                                         asio::as_tuple(asio::use_awaitable));
+      if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
+      if (ec) {
+        // Out of descriptors or memory: wait for connections to end rather than spin.
+        backoff.expires_after(accept_backoff);
+        co_await backoff.async_wait(asio::as_tuple(asio::use_awaitable));
+        continue;
+      }
+      auto executor = socket.get_executor();
+      asio::co_spawn(executor, detail::serve_connection(settings, std::move(socket)), asio::detached);
+    }
+  }
+
+  void run_threads(std::vector<std::thread>& into, unsigned count) {
+    for (unsigned i = 0; i < count; ++i) into.emplace_back([this] { context.run(); });
+  }
+};
+
+server::server(server_options options, handler h) : impl_(std::make_unique<impl>(std::move(options), std::move(h))) {}
+
+server::~server() {
+  stop();
+  for (auto& t : impl_->background) t.join();
+}
+
+bool server::listen(std::string& error) {
+  raise_descriptor_limit();
+  auto& o = impl_->settings.options;
+  beast::error_code ec;
+  const auto address = asio::ip::make_address(o.address, ec);
+  if (ec) {
+    error = "listen tcp " + o.address + ":" + std::to_string(o.port) + ": invalid address";
+    return false;
+  }
+  const tcp::endpoint endpoint(address, o.port);
+  auto& acceptor = impl_->acceptor;
+  auto fail = [&](const char* step) {
+    error = "listen tcp " + o.address + ":" + std::to_string(o.port) + ": " + step + ": " + ec.message();
+    acceptor.close(ec);
+    return false;
+  };
+  if (acceptor.open(endpoint.protocol(), ec)) return fail("socket");
+  if (acceptor.set_option(tcp::acceptor::reuse_address(true), ec)) return fail("setsockopt");
+  if (acceptor.bind(endpoint, ec)) return fail("bind");
+  if (acceptor.listen(asio::socket_base::max_listen_connections, ec)) return fail("listen");
+  asio::co_spawn(impl_->context, impl_->accept_loop(), asio::detached);
+  return true;
+}
+
+unsigned short server::port() const {
+  beast::error_code ec;
+  return impl_->acceptor.local_endpoint(ec).port();
+}
+
+void server::run() {
+  std::vector<std::thread> helpers;
+  impl_->run_threads(helpers, impl_->threads - 1);
+  impl_->context.run();
+  for (auto& t : helpers) t.join();
+}
+
+void server::start() { impl_->run_threads(impl_->background, impl_->threads); }
+
+void server::stop() { impl_->context.stop(); }
+
+asio::io_context& server::context() { return impl_->context; }
+
+}  // namespace platform::http

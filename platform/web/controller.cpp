@@ -1,0 +1,98 @@
+#include "platform/web/controller.hpp"
+
+#include "platform/web/html.hpp"
+#include "platform/web/request_context.hpp"
+
+#include <boost/beast/http/status.hpp>
+
+#include <stdexcept>
+
+namespace platform::web {
+
+namespace {
+
+const std::string* first_value(const http::param_list& params, std::string_view key) {
+  for (const auto& [k, v] : params) {
+    if (k == key) return &v;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+asio::awaitable<void> controller::Prepare() { co_return; }
+
+asio::awaitable<void> controller::method_not_allowed() {
+  set_status(405);
+  write_body("Method Not Allowed");
+  co_return;
+}
+
+asio::awaitable<void> controller::Get() { return method_not_allowed(); }
+asio::awaitable<void> controller::Post() { return method_not_allowed(); }
+asio::awaitable<void> controller::Put() { return method_not_allowed(); }
+asio::awaitable<void> controller::Delete() { return method_not_allowed(); }
+asio::awaitable<void> controller::Head() { return method_not_allowed(); }
+asio::awaitable<void> controller::Patch() { return method_not_allowed(); }
+asio::awaitable<void> controller::Options() { return method_not_allowed(); }
+
+tmpl::map& controller::data() { return context().data; }
+
+void controller::set_template(std::string name) { context().template_name = std::move(name); }
+
+std::string controller::get_string(std::string_view key) const {
+  const auto& c = context();
+  if (!c.parameter_name.empty() && key == c.parameter_name) return c.parameter;
+  if (const auto* v = first_value(c.form, key)) return *v;
+  if (const auto* v = first_value(c.query, key)) return *v;
+  return {};
+}
+
+std::string_view controller::method() const { return context().method; }
+std::string_view controller::path() const { return context().path; }
+std::string_view controller::route_pattern() const { return context().route_pattern; }
+
+std::string_view controller::header(std::string_view name) const {
+  return context().request.head[name];
+}
+
+web::session& controller::session() {
+  auto& c = context();
+  if (!c.sessions) throw std::logic_error("sessions are not switched on");
+  if (!c.session) c.session.emplace(*c.sessions, c.cookie_id);
+  return *c.session;
+}
+
+void controller::redirect(std::string_view location, unsigned status) {
+  auto& c = context();
+  c.status = status;
+  c.headers.set(http::beast::http::field::location, location);
+  c.body.clear();
+  // Like a browser-facing redirect: a GET also gets a short page with the link.
+  if (c.method == "GET") {
+    c.headers.set(http::beast::http::field::content_type, "text/html; charset=utf-8");
+    c.body = "<a href=\"" + html_escape(location) + "\">" +
+             std::string(http::beast::http::obsolete_reason(static_cast<http::beast::http::status>(status))) +
+             "</a>.\n";
+  }
+  c.started = true;
+}
+
+void controller::set_status(unsigned status) { context().status = status; }
+
+void controller::write_body(std::string body, std::string_view content_type) {
+  auto& c = context();
+  if (c.headers.find(http::beast::http::field::content_type) == c.headers.end()) {
+    c.headers.set(http::beast::http::field::content_type, content_type);
+  }
+  c.body += body;
+  c.started = true;
+}
+
+void controller::set_header(std::string_view name, std::string_view value) {
+  context().headers.set(name, value);
+}
+
+bool controller::response_started() const { return context().started; }
+
+}  // namespace platform::web

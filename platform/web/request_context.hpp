@@ -1,0 +1,39 @@
+// The framework's state of one request, shared by the cycle and the controller base.
+#pragma once
+
+#include "platform/http/codec.hpp"
+#include "platform/http/server.hpp"
+#include "platform/tmpl/value.hpp"
+#include "platform/web/session.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::web {
+
+struct request_context {
+  const http::server_request& request;
+  std::string_view method;         // as received
+  std::string path;                // percent-decoded
+  std::string_view route_pattern;  // of the matched route
+  std::string_view parameter_name;  // of the route's path parameter, e.g. "id"
+  std::string parameter;           // its value
+  http::param_list form;           // fields of a form or multipart body
+  http::param_list query;
+
+  session_store* sessions = nullptr;  // null when sessions are off
+  std::string cookie_id;
+  std::optional<web::session> session;  // opened on first use
+
+  tmpl::map data;
+  std::string template_name;
+
+  // The answer an action gives directly.
+  unsigned status = 0;  // 0: none set
+  http::beast::http::fields headers;
+  std::string body;
+  bool started = false;
+};
+
+}  // namespace platform::web

@@ -1,0 +1,57 @@
+// Static files: URL prefixes mapped to directories, /favicon.ico and /robots.txt, directory
+// listings, and an in-memory cache of small files revalidated by their modification time.
+#pragma once
+
+#include "platform/http/server.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::web {
+
+struct static_mapping {
+  std::string url_prefix;           // "/static"
+  std::filesystem::path directory;  // "static"
+};
+
+enum class entry_kind { none, file, directory };
+struct resolved_entry {
+  entry_kind kind = entry_kind::none;
+  std::filesystem::path path;  // canonical, inside the directory
+};
+
+// What the decoded URL path `rest` names below dir. Never anything outside dir: segments
+// "." and "..", NUL bytes and backslashes name nothing, and the canonical result (symlinks
+// followed) must lie inside dir's canonical path.
+resolved_entry resolve_under(const std::filesystem::path& dir, std::string_view rest);
+
+struct static_options {
+  std::vector<static_mapping> mappings;
+  bool listings = false;
+  bool favicon = false;  // /favicon.ico and /robots.txt from the working directory, else a mapping
+};
+
+class static_files {
+ public:
+  explicit static_files(static_options options);
+  ~static_files();
+
+  // The answer for a GET or HEAD of a percent-decoded path, or nullopt when no file or
+  // directory is behind it (the request then goes on to the routes).
+  std::optional<http::server_response> serve(std::string_view path, std::string_view query,
+                                             std::string_view if_modified_since) const;
+
+ private:
+  struct cache;
+  std::optional<http::server_response> serve_file(const std::filesystem::path& file,
+                                                  std::string_view if_modified_since,
+                                                  const std::string* cache_key) const;
+  static_options options_;
+  std::unique_ptr<cache> cache_;
+};
+
+}  // namespace platform::web

@@ -1,0 +1,132 @@
+// Starts the portal with its demo catalog and demo sign-in provider for browser tests, each in
+// a process of its own on loopback, and stops them again.
+import { spawn, execFileSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { mkdtempSync, mkdirSync, symlinkSync, writeFileSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+const buildDir = process.env.ZUSCOUT_BUILD_DIR ?? join(repoRoot, 'build');
+export const artifactsDir = join(repoRoot, 'tests/e2e/artifacts');
+
+// Runs a program and resolves once a line of its output matches `ready` (bounded wait).
+function startProcess(name, command, args, { env = {}, cwd = repoRoot, ready, timeoutMs = 20000 }) {
+  const child = spawn(command, args, { cwd, env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  const proc = { name, child, output: () => output };
+  return new Promise((resolvePromise, reject) => {
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      reject(new Error(`${name} did not start within ${timeoutMs} ms:\n${output}`));
+    }, timeoutMs);
+    const onData = (chunk) => {
+      output += chunk.toString();
+      const match = output.match(ready);
+      if (match && timer) {
+        clearTimeout(timer);
+        proc.match = match;
+        resolvePromise(proc);
+      }
+    };
+    child.stdout.on('data', onData);
+    child.stderr.on('data', onData);
+    child.on('exit', (code, signal) => {
+      clearTimeout(timer);
+      reject(new Error(`${name} exited (${code ?? signal}) before it was ready:\n${output}`));
+    });
+  });
+}
+
+async function stopProcess(proc) {
+  if (!proc || proc.child.exitCode !== null || proc.child.signalCode !== null) return;
+  const exited = new Promise((r) => proc.child.once('exit', r));
+  proc.child.kill('SIGTERM');
+  const timer = setTimeout(() => proc.child.kill('SIGKILL'), 5000);
+  await exited;
+  clearTimeout(timer);
+}
+
+// A working directory of the portal's own: the deployment folders linked from the repository,
+// so graph.xml and friends land in a fresh place for each test.
+function makeWorkdir(port) {
+  const dir = mkdtempSync(join(tmpdir(), 'zuscout-e2e-'));
+  for (const name of ['views', 'static', 'swagger']) {
+    if (existsSync(join(repoRoot, name))) symlinkSync(join(repoRoot, name), join(dir, name));
+  }
+  mkdirSync(join(dir, 'conf'));
+  writeFileSync(join(dir, 'conf/app.conf'), `address = 127.0.0.1\nport = ${port}\n`);
+  return dir;
+}
+
+// startStack({ catalog: true, provider: false }) -> { portalUrl, catalogUrl, workdir, output(), stop() }
+// The portal listens on 127.0.0.1:8080, where the sign-in provider sends browsers back.
+export async function startStack({ catalog = true, provider = false, port = 8080, env = {} } = {}) {
+  const started = [];
+  const stop = async () => { for (const p of started.reverse()) await stopProcess(p); };
+  try {
+    const workdir = makeWorkdir(port);
+    const portalEnv = { ...env };
+    let catalogUrl = null;
+    if (catalog) {
+      const demo = await startProcess('zu-catalog-demo', join(buildDir, 'zu-catalog-demo'),
+        ['--port', '0', '--data', join(repoRoot, 'demo/catalog/data.json'),
+         '--workspace-file', join(workdir, 'demo-workspace.json')],
+        { ready: /listening on http:\/\/([\d.]+:\d+)/ });
+      started.push(demo);
+      catalogUrl = `http://${demo.match[1]}`;
+      portalEnv['ZUSCOUT__ZU-CATALOG'] = demo.match[1];
+    } else {
+      portalEnv['ZUSCOUT__ZU-CATALOG'] = '127.0.0.1:9';  // nothing listens there
+    }
+    if (provider) {
+      const secret = randomBytes(18).toString('base64url');  // 24 characters
+      started.push(await startProcess('oidc-provider', process.execPath,
+        [join(repoRoot, 'demo/oidc-provider/server.mjs'), '--port', '5556', '--issuer-host', '127.0.0.1',
+         '--redirect-uri', `http://127.0.0.1:${port}/oidc-callback`],
+        { env: { OIDC_CLIENT_SECRET: secret }, ready: /oidc provider listening/ }));
+      portalEnv['ZUSCOUT__OIDC-CLIENT-SECRET'] = secret;
+    }
+    const portal = await startProcess('zuscout', join(buildDir, 'zuscout'), [],
+      { cwd: workdir, env: portalEnv, ready: /http server Running on/ });
+    started.push(portal);
+    return { portalUrl: `http://127.0.0.1:${port}`, catalogUrl, workdir, output: portal.output, stop };
+  } catch (e) {
+    await stop();
+    throw e;
+  }
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try { return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim(); } catch { /* next */ }
+  }
+  throw new Error('No chromium on PATH; set CHROMIUM to its full path');
+}
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// Collects what a page did wrong: console errors, failed requests and answers of 400 or more.
+export function watchPage(page) {
+  const problems = [];
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('requestfailed', (r) => problems.push(`failed: ${r.url()} ${r.failure()?.errorText}`));
+  page.on('response', (r) => { if (r.status() >= 400) problems.push(`status ${r.status()}: ${r.url()}`); });
+  return problems;
+}
+
+export function artifactPath(name) {
+  mkdirSync(artifactsDir, { recursive: true });
+  return join(artifactsDir, name);
+}

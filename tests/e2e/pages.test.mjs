@@ -1,0 +1,50 @@
+// Every plain page loads in a real browser: status 200, no console error, no failed request.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startStack, launchBrowser, watchPage, artifactPath } from './lib/stack.mjs';
+
+let stack;
+let browser;
+before(async () => {
+  stack = await startStack({ catalog: false });
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await stack?.stop();
+});
+
+const pages = [
+  ['/', 'Find the resources your research needs'],
+  ['/login', 'Sign in'],
+  ['/schedule', 'Schedule'],
+  ['/map', 'Map of the infrastructure'],
+  ['/datacenter', 'Datacenters'],
+  ['/partner', 'Partners and contributions'],
+  ['/item', 'Partners and contributions'],
+  ['/item/add', 'Contribute a resource'],
+  ['/workflow', null],
+];
+
+for (const [path, heading] of pages) {
+  test(`${path} renders without errors`, async () => {
+    const page = await browser.newPage();
+    const problems = watchPage(page);
+    const response = await page.goto(stack.portalUrl + path, { waitUntil: 'networkidle' });
+    assert.equal(response.status(), 200);
+    assert.match(response.headers()['content-type'], /^text\/html; charset=utf-8/);
+    if (heading) assert.equal((await page.locator('h1').first().textContent()).trim(), heading);
+    assert.ok(await page.locator('main#main').count(), 'has a main landmark');
+    assert.deepEqual(problems, []);
+    if (path === '/') await page.screenshot({ path: artifactPath('home.png'), fullPage: true });
+    await page.close();
+  });
+}
+
+test('the header search box leads to the search page with the word', async () => {
+  const page = await browser.newPage();
+  await page.goto(stack.portalUrl + '/');
+  await page.fill('#header-q', 'climate data');
+  await Promise.all([page.waitForURL(/\/search\?q=climate\+data$/), page.press('#header-q', 'Enter')]);
+  await page.close();
+});

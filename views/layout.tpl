@@ -1,0 +1,57 @@
+{{/* The shared page frame. A page defines "title" (and, when it needs them, "scripts"), then
+     writes {{template "header" .}} its <main> {{template "footer" .}}. */}}
+{{define "header"}}<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>{{block "title" .}}Resource catalog{{end}} · zuscout</title>
+<link rel="icon" href="/favicon.ico">
+<link rel="stylesheet" href="/static/vendor/bootstrap/bootstrap.min.css">
+<link rel="stylesheet" href="/static/css/site.css">
+</head>
+<body class="d-flex flex-column min-vh-100">
+<a class="visually-hidden-focusable skip-link" href="#main">Skip to content</a>
+<header class="site-header">
+<nav class="navbar navbar-expand-lg navbar-dark" aria-label="Main">
+<div class="container">
+<a class="navbar-brand d-flex align-items-center gap-2" href="/">
+<svg class="brand-mark" width="28" height="28" viewBox="0 0 32 32" aria-hidden="true"><circle cx="14" cy="14" r="9" fill="none" stroke="currentColor" stroke-width="3"/><path d="M21 21l7 7" stroke="currentColor" stroke-width="3" stroke-linecap="round"/><circle cx="14" cy="14" r="3" fill="currentColor"/></svg>
+<span>zuscout</span></a>
+<button class="navbar-toggler" type="button" data-bs-toggle="collapse" data-bs-target="#site-nav" aria-controls="site-nav" aria-expanded="false" aria-label="Show navigation">
+<span class="navbar-toggler-icon"></span></button>
+<div class="collapse navbar-collapse" id="site-nav">
+<ul class="navbar-nav me-auto mb-2 mb-lg-0">
+<li class="nav-item"><a class="nav-link" href="/workspace">Workspace</a></li>
+<li class="nav-item"><a class="nav-link" href="/workflow">Workflow editor</a></li>
+<li class="nav-item"><a class="nav-link" href="/datacenter">Datacenters</a></li>
+<li class="nav-item"><a class="nav-link" href="/map">Map</a></li>
+<li class="nav-item"><a class="nav-link" href="/schedule">Schedule</a></li>
+<li class="nav-item"><a class="nav-link" href="/partner">Partners</a></li>
+</ul>
+<form class="d-flex header-search" role="search" action="/search" method="get">
+<label class="visually-hidden" for="header-q">Search the catalog</label>
+<input class="form-control form-control-sm me-2" type="search" id="header-q" name="q" placeholder="Search resources" autocomplete="off">
+<button class="btn btn-sm btn-light" type="submit">Search</button>
+</form>
+<ul class="navbar-nav ms-lg-3">
+<li class="nav-item"><a class="nav-link" href="/user">Account</a></li>
+<li class="nav-item"><a class="btn btn-sm btn-outline-light ms-lg-2 mt-2 mt-lg-0" href="/login">Sign in</a></li>
+</ul>
+</div>
+</div>
+</nav>
+</header>
+{{end}}
+
+{{define "footer"}}<footer class="site-footer mt-auto">
+<div class="container py-4 d-flex flex-column flex-md-row justify-content-between gap-2">
+<p class="mb-0">zuscout · find data sets, computing units, storage offers and datacenters.</p>
+<p class="mb-0">{{with .Website}}<a href="{{.}}">{{.}}</a>{{end}}{{if and .Website .Email}} · {{end}}{{with .Email}}<a href="mailto:{{.}}">{{.}}</a>{{end}}</p>
+</div>
+</footer>
+<script src="/static/vendor/bootstrap/bootstrap.bundle.min.js"></script>
+{{block "scripts" .}}{{end}}
+</body>
+</html>
+{{end}}

@@ -1,0 +1,66 @@
+{{define "title"}}Search{{end}}
+{{define "scripts"}}<script src="/static/js/search.js"></script>{{end}}
+{{template "header" .}}
+<main id="main" class="flex-grow-1">
+<div class="container py-4">
+<form class="search-page-form mb-4" role="search" action="/search" method="get">
+<label class="form-label fw-semibold" for="search-q">Search the catalog</label>
+<div class="input-group">
+<input class="form-control" type="search" id="search-q" name="q" placeholder="Name, description, type or owner" autocomplete="off">
+<button class="btn btn-primary px-4" type="submit">Search</button>
+</div>
+</form>
+{{$hits := searchResourceToList .list}}
+{{if $hits}}
+<div class="d-flex flex-wrap align-items-baseline gap-3 mb-3">
+<h1 class="h4 mb-0" id="results-heading"><span class="result-total">{{len $hits}}</span> {{if eq (len $hits) 1}}resource{{else}}resources{{end}} found<span class="search-word"></span></h1>
+<nav aria-label="Result types">
+<ul class="nav nav-pills small">
+{{with .list.Data}}<li class="nav-item"><a class="nav-link py-1" href="#results-data">Data sets <span class="badge rtype rtype-data">{{len .}}</span></a></li>{{end}}
+{{with .list.Computing}}<li class="nav-item"><a class="nav-link py-1" href="#results-computing">Computing units <span class="badge rtype rtype-computing">{{len .}}</span></a></li>{{end}}
+{{with .list.Storage}}<li class="nav-item"><a class="nav-link py-1" href="#results-storage">Storage offers <span class="badge rtype rtype-storage">{{len .}}</span></a></li>{{end}}
+{{with .list.Datacenter}}<li class="nav-item"><a class="nav-link py-1" href="#results-datacenter">Datacenters <span class="badge rtype rtype-datacenter">{{len .}}</span></a></li>{{end}}
+</ul>
+</nav>
+</div>
+{{with .list.Data}}<section class="result-group mb-4" id="results-data" aria-labelledby="results-data-heading">
+<h2 class="h5" id="results-data-heading">Data sets <span class="text-body-secondary fw-normal">({{len .}})</span></h2>
+{{template "search-hits" .}}
+</section>{{end}}
+{{with .list.Computing}}<section class="result-group mb-4" id="results-computing" aria-labelledby="results-computing-heading">
+<h2 class="h5" id="results-computing-heading">Computing units <span class="text-body-secondary fw-normal">({{len .}})</span></h2>
+{{template "search-hits" .}}
+</section>{{end}}
+{{with .list.Storage}}<section class="result-group mb-4" id="results-storage" aria-labelledby="results-storage-heading">
+<h2 class="h5" id="results-storage-heading">Storage offers <span class="text-body-secondary fw-normal">({{len .}})</span></h2>
+{{template "search-hits" .}}
+</section>{{end}}
+{{with .list.Datacenter}}<section class="result-group mb-4" id="results-datacenter" aria-labelledby="results-datacenter-heading">
+<h2 class="h5" id="results-datacenter-heading">Datacenters <span class="text-body-secondary fw-normal">({{len .}})</span></h2>
+{{template "search-hits" .}}
+</section>{{end}}
+{{else}}
+<div class="empty-state text-center py-5" id="no-results">
+<h1 class="h4">No resources found<span class="search-word"></span></h1>
+<p class="text-body-secondary mb-3">Try a shorter or more general word, check its spelling, or search with an empty box to browse the whole catalog.</p>
+<a class="btn btn-outline-primary" href="/search?q=">Browse everything</a>
+</div>
+{{end}}
+</div>
+</main>
+{{template "footer" .}}
+
+{{define "search-hits"}}<ul class="list-group result-list">
+{{range .}}<li class="list-group-item d-flex gap-3 align-items-start py-3 result">
+{{template "search-logo" .}}
+<div class="flex-grow-1 min-w-0">
+<div class="d-flex flex-wrap align-items-center gap-2">
+<h3 class="h6 mb-0"><a class="result-link" href="/details/{{getType .}}/{{getID .}}">{{with getName .}}{{.}}{{else}}Unnamed resource{{end}}</a></h3>
+<span class="badge rtype rtype-{{getType .}}">{{getType .}}</span>
+</div>
+{{with getShortDescription .}}<p class="mb-0 mt-1 text-body-secondary">{{.}}</p>{{end}}
+</div>
+</li>
+{{end}}</ul>{{end}}
+
+{{define "search-logo"}}{{with getLogo .}}<img class="resource-logo flex-shrink-0" src="{{.}}" alt="" width="48" height="48" loading="lazy">{{else}}<span class="resource-logo flex-shrink-0 d-inline-flex align-items-center justify-content-center text-body-secondary" aria-hidden="true"></span>{{end}}{{end}}
