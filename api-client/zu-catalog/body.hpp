@@ -11,6 +11,10 @@
 #include <variant>
 #include <vector>
 
+namespace platform::http {
+class multipart_writer;
+}
+
 namespace swagger {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -40,5 +44,8 @@ std::string detectContentType(const Body& body);
 // Media-type sniffing of at most the first 512 bytes; "application/octet-stream" when no
 // pattern matches.
 std::string sniffContentType(std::string_view data);
+
+// Adds the file at path as a part named fieldName, with the last element of path as its name.
+error addFile(platform::http::multipart_writer& writer, std::string_view fieldName, const std::string& path);
 
 }  // namespace swagger

@@ -48,6 +48,7 @@ struct client_result {
 
 struct client_options {
   std::size_t max_idle_per_host = 256;
+  std::chrono::milliseconds idle_timeout{std::chrono::seconds(90)};  // idle pooled connections older are closed
   std::chrono::milliseconds connect_timeout{std::chrono::seconds(30)};
   unsigned max_redirects = 10;
   bool proxy_from_environment = true;  // HTTP_PROXY / http_proxy, NO_PROXY / no_proxy

@@ -205,6 +205,7 @@ asio::awaitable<next> serve_one(const connection_settings& s, beast::tcp_stream&
 
   server_request req;
   req.remote = remote;
+  const bool wants_keep_alive = head.keep_alive();
   spool_file spooled;
   if (multipart) {
     bhttp::request_parser<bhttp::file_body> p{std::move(head)};
@@ -228,7 +229,7 @@ asio::awaitable<next> serve_one(const connection_settings& s, beast::tcp_stream&
 
   const unsigned version = req.head.version();
   server_response res = co_await call_handler(s, req);
-  const bool keep_alive = req.head.keep_alive() && !res.close;
+  const bool keep_alive = wants_keep_alive && !res.close;
   if (!co_await write_response(s, stream, std::move(res), version, keep_alive, head_only)) co_return next::close;
   co_return keep_alive ? next::keep_alive : next::linger;
 }

@@ -1,6 +1,7 @@
 #include "platform/http/server.hpp"
 
 #include "platform/http/connection.hpp"
+#include "platform/http/error_text.hpp"
 #include "platform/log/log.hpp"
 
 #include <boost/asio/as_tuple.hpp>
@@ -104,14 +105,18 @@ bool server::listen(std::string& error) {
   const tcp::endpoint endpoint(address, o.port);
   auto& acceptor = impl_->acceptor;
   auto fail = [&](const char* step) {
-    error = "listen tcp " + o.address + ":" + std::to_string(o.port) + ": " + step + ": " + ec.message();
+    error = "listen tcp " + o.address + ":" + std::to_string(o.port) + ": " + step + ": " + detail::error_text(ec);
     acceptor.close(ec);
     return false;
   };
-  if (acceptor.open(endpoint.protocol(), ec)) return fail("socket");
-  if (acceptor.set_option(tcp::acceptor::reuse_address(true), ec)) return fail("setsockopt");
-  if (acceptor.bind(endpoint, ec)) return fail("bind");
-  if (acceptor.listen(asio::socket_base::max_listen_connections, ec)) return fail("listen");
+  acceptor.open(endpoint.protocol(), ec);
+  if (ec) return fail("socket");
+  acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (ec) return fail("setsockopt");
+  acceptor.bind(endpoint, ec);
+  if (ec) return fail("bind");
+  acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) return fail("listen");
   asio::co_spawn(impl_->context, impl_->accept_loop(), asio::detached);
   return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/router.hpp"
 #include "platform/web/session.hpp"
+#include "platform/web/static_files.hpp"
 
 #include <filesystem>
 #include <memory>
@@ -14,11 +15,6 @@
 #include <vector>
 
 namespace platform::web {
-
-struct static_mapping {
-  std::string url_prefix;           // "/static"
-  std::filesystem::path directory;  // "static"
-};
 
 struct settings {
   http::server_options server;
@@ -35,6 +31,10 @@ struct settings {
 // Reads conf/app.conf from the working directory, else beside the executable, over the
 // defaults. A file that exists but cannot be parsed: nullopt with an error text.
 std::optional<settings> load_settings(std::string& error);
+// The same from a given file over the defaults; keys: address, port, threads, runmode,
+// header_timeout, idle_timeout (seconds), session_name, session_secure, session_max,
+// max_idle_sessions_seconds. Unknown keys are ignored; a bad value is an error.
+std::optional<settings> load_settings(const std::filesystem::path& file, std::string& error);
 
 class application {
  public:

@@ -13,6 +13,8 @@
 namespace platform::web {
 
 struct request_context {
+  explicit request_context(const http::server_request& r) : request(r) {}
+
   const http::server_request& request;
   std::string_view method;         // as received
   std::string path;                // percent-decoded

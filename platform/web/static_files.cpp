@@ -88,12 +88,14 @@ resolved_entry resolve_under(const fs::path& dir, std::string_view rest) {
   return {};
 }
 
+struct static_files::cache_entry {
+  fs::path path;
+  file_stamp stamp;
+  std::string content;
+};
+
 struct static_files::cache {
-  struct entry {
-    fs::path path;
-    file_stamp stamp;
-    std::string content;
-  };
+  using entry = cache_entry;
   mutable std::shared_mutex mutex;
   std::unordered_map<std::string, std::shared_ptr<const entry>> entries;
   std::size_t bytes = 0;
@@ -147,6 +149,12 @@ struct static_files::cache {
   }
 };
 
+http::server_response static_files::cached_answer(const cache_entry& e, std::string_view if_modified_since) {
+  auto res = file_answer(e.path, e.stamp.mtime.tv_sec, if_modified_since);
+  if (res.status == 200) res.body = e.content;
+  return res;
+}
+
 static_files::static_files(static_options options)
     : options_(std::move(options)), cache_(std::make_unique<cache>()) {}
 
@@ -156,11 +164,7 @@ std::optional<http::server_response> static_files::serve_file(const fs::path& fi
                                                               std::string_view if_modified_since,
                                                               const std::string* cache_key) const {
   if (cache_key) {
-    if (auto e = cache_->find(*cache_key); e || (e = cache_->store(*cache_key, file))) {
-      auto res = file_answer(e->path, e->stamp.mtime.tv_sec, if_modified_since);
-      if (res.status == 200) res.body = e->content;
-      return res;
-    }
+    if (auto e = cache_->store(*cache_key, file)) return cached_answer(*e, if_modified_since);
   }
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return std::nullopt;
@@ -197,7 +201,7 @@ std::optional<http::server_response> static_files::serve(std::string_view path, 
     }
     // One key per mapping and normalised path: the cache holds only files it found.
     std::string key = std::to_string(i) + ':' + rest + (slash ? "/" : "");
-    if (auto e = cache_->find(key)) return serve_file(e->path, if_modified_since, &key);
+    if (auto e = cache_->find(key)) return cached_answer(*e, if_modified_since);
 
     auto found = resolve_under(m.directory, rest);
     if (found.kind == entry_kind::file) return serve_file(found.path, if_modified_since, &key);

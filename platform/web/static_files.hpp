@@ -47,6 +47,8 @@ class static_files {
 
  private:
   struct cache;
+  struct cache_entry;
+  static http::server_response cached_answer(const cache_entry& e, std::string_view if_modified_since);
   std::optional<http::server_response> serve_file(const std::filesystem::path& file,
                                                   std::string_view if_modified_since,
                                                   const std::string* cache_key) const;

@@ -1,0 +1,48 @@
+#include "api-client/zu-catalog/headers.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace swagger {
+
+namespace {
+
+bool is_token_char(unsigned char c) {
+  return c > 0x20 && c < 0x7f && !std::strchr("\"(),/:;<=>?@[\\]{}", c);
+}
+
+bool is_token(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return is_token_char(c); });
+}
+
+bool is_field_value(std::string_view s) {
+  return std::none_of(s.begin(), s.end(), [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; });
+}
+
+}  // namespace
+
+std::string canonicalHeaderKey(std::string_view name) {
+  std::string out(name);
+  if (!is_token(name)) return out;
+  bool upper = true;
+  for (char& c : out) {
+    if (upper && c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    } else if (!upper && c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+    upper = c == '-';
+  }
+  return out;
+}
+
+error checkHeaders(const platform::http::header_list& headers) {
+  for (const auto& [name, value] : headers) {
+    if (!is_token(name)) return error("invalid header field name \"" + name + "\"");
+    // The value itself is not shown: it may be a credential.
+    if (!is_field_value(value)) return error("invalid header field value for \"" + name + "\"");
+  }
+  return {};
+}
+
+}  // namespace swagger

@@ -1,0 +1,51 @@
+// Rendering search.tpl over a 10,000-record search answer.
+#include "api-client/zu-catalog/decode.hpp"
+#include "api-client/zu-catalog/model_search_result.hpp"
+#include "api-client/zu-catalog/record_table.hpp"
+#include "bench/search_fixture.hpp"
+#include "platform/tmpl/engine.hpp"
+#include "views/templating.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+void BM_RenderSearch(benchmark::State& state) {
+  platform::tmpl::function_table functions;
+  views::RegisterFunctions(functions);
+  platform::tmpl::template_set templates(functions);
+  std::string error;
+  const std::string views_dir = std::string(ZUSCOUT_SOURCE_DIR) + "/views";
+  std::vector<std::string> extensions{"tpl"};
+  if (!templates.load_directory(views_dir, extensions, error) || !templates.finish(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  swagger::ModelsSearchResult result;
+  if (auto err = swagger::decode(result, bench::search_answer_json(10000), "application/json")) {
+    state.SkipWithError(err.Error().c_str());
+    return;
+  }
+  platform::tmpl::map data;
+  data["list"] = swagger::ToValue(std::move(result));
+  const platform::tmpl::value page(std::move(data));
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    auto failure = templates.execute("search.tpl", page, out);
+    if (!failure.empty()) {
+      state.SkipWithError(failure.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(out.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_RenderSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

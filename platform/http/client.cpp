@@ -1,0 +1,163 @@
+#include "platform/http/client.hpp"
+
+#include "platform/http/connection_pool.hpp"
+#include "platform/http/proxy.hpp"
+#include "platform/http/request_head.hpp"
+#include "platform/http/round_trip.hpp"
+
+#include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+
+namespace platform::http {
+
+namespace {
+
+bool iequals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+// "Get", "Post": how errors name the method.
+std::string method_word(std::string_view method) {
+  std::string word(method);
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const auto c = static_cast<unsigned char>(word[i]);
+    word[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
+  }
+  return word;
+}
+
+bool is_redirect(unsigned status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+void erase_headers(header_list& headers, std::initializer_list<std::string_view> names) {
+  std::erase_if(headers, [&](const auto& h) {
+    return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return iequals(h.first, n); });
+  });
+}
+
+// Credentials go only to the host they were given for, or its subdomains.
+bool same_site(std::string_view from, std::string_view to) {
+  if (iequals(from, to)) return true;
+  return to.size() > from.size() && iequals(to.substr(to.size() - from.size()), from) &&
+         to[to.size() - from.size() - 1] == '.';
+}
+
+bool resolve_location(std::string_view base, std::string_view location, std::string& next, std::string& error) {
+  auto base_url = boost::urls::parse_uri(base);
+  auto reference = boost::urls::parse_uri_reference(location);
+  if (!base_url || !reference) {
+    error = "failed to parse Location header \"" + std::string(location) + "\"";
+    return false;
+  }
+  boost::urls::url resolved;
+  if (auto r = boost::urls::resolve(*base_url, *reference, resolved); !r) {
+    error = "failed to parse Location header \"" + std::string(location) + "\": " + r.error().message();
+    return false;
+  }
+  next = std::string(resolved.buffer());
+  return true;
+}
+
+// Turns the request into the one the redirect asks for.
+void follow(client_request& request, unsigned status, const detail::target& from, std::string next) {
+  const bool to_get = (status == 301 || status == 302) ? request.method != "GET" && request.method != "HEAD"
+                                                       : status == 303 && request.method != "HEAD";
+  if (to_get) {
+    request.method = "GET";
+    request.body.clear();
+    request.has_body = false;
+    erase_headers(request.headers, {"Content-Type"});
+  }
+  detail::target to;
+  std::string ignored;
+  if (detail::parse_target(next, to, ignored)) {
+    if (to.authority != from.authority) erase_headers(request.headers, {"Host"});
+    if (!same_site(from.host, to.host))
+      erase_headers(request.headers, {"Authorization", "Www-Authenticate", "Cookie", "Cookie2"});
+  }
+  request.url = std::move(next);
+}
+
+}  // namespace
+
+std::string_view find_header(const header_list& headers, std::string_view name) {
+  for (const auto& [n, v] : headers)
+    if (iequals(n, name)) return v;
+  return {};
+}
+
+struct client::impl {
+  client_options options;
+  detail::connection_pool pool;
+  std::atomic<std::size_t> opened{0};
+  detail::proxy_settings proxy;
+
+  explicit impl(client_options o)
+      : options(o),
+        pool(o.max_idle_per_host, o.idle_timeout),
+        proxy(o.proxy_from_environment ? detail::proxy_settings::from_environment() : detail::proxy_settings{}) {}
+};
+
+client::client(client_options options) : impl_(std::make_shared<impl>(options)) {}
+
+client::~client() = default;
+
+std::size_t client::connections_opened() const { return impl_->opened.load(); }
+
+asio::awaitable<client_result> client::send(client_request request) {
+  // The coroutine may outlive a moment in which the client is destroyed.
+  const auto self = impl_;
+  if (request.method.empty()) request.method = "GET";
+  const std::string op = method_word(request.method);
+  const detail::transport transport{self->pool, self->opened, self->options.connect_timeout};
+  auto fail = [&](const std::string& what) {
+    return client_result{std::nullopt, op + " \"" + detail::shown_url(request.url) + "\": " + what};
+  };
+
+  for (unsigned redirects = 0;; ++redirects) {
+    detail::target target;
+    std::string error;
+    if (!detail::parse_target(request.url, target, error)) co_return fail(error);
+    std::optional<detail::proxy_endpoint> proxy = detail::select_proxy(self->proxy, target.host, target.port, error);
+    if (!error.empty()) co_return fail(error);
+
+    std::string head;
+    detail::route route;
+    if (proxy) {
+      head = detail::build_head(request, target, "http://" + target.authority + target.origin_form,
+                                proxy->authorization, error);
+      route = {proxy->host, proxy->port, true};
+    } else {
+      head = detail::build_head(request, target, target.origin_form, {}, error);
+      route = {target.host, target.port, false};
+    }
+    if (!error.empty()) co_return fail(error);
+
+    auto result = co_await detail::round_trip(transport, route, head, request.body, request.method == "HEAD");
+    if (!result.ok()) co_return fail(result.error);
+    const auto location = find_header(result.response->headers, "Location");
+    if (!is_redirect(result.response->status) || location.empty()) co_return result;
+
+    std::string next;
+    if (!resolve_location(request.url, location, next, error)) co_return fail(error);
+    if (redirects == self->options.max_redirects) {
+      request.url = std::move(next);
+      co_return fail("stopped after " + std::to_string(redirects) + " redirects");
+    }
+    follow(request, result.response->status, target, std::move(next));
+  }
+}
+
+client& default_client() {
+  static client shared;
+  return shared;
+}
+
+}  // namespace platform::http

@@ -1,0 +1,177 @@
+#include "platform/tmpl/builtins.hpp"
+
+#include "platform/tmpl/escape.hpp"
+#include "platform/tmpl/format.hpp"
+
+#include <array>
+#include <optional>
+
+namespace platform::tmpl::detail {
+
+namespace {
+
+value fn_not(std::span<const value> a, std::string&) { return !truthy(a[0]); }
+
+value fn_len(std::span<const value> a, std::string& error) {
+  if (const std::string* s = a[0].if_string()) return static_cast<std::int64_t>(s->size());
+  if (const list* l = a[0].if_list()) return static_cast<std::int64_t>(l->size());
+  if (const map* m = a[0].if_map()) return static_cast<std::int64_t>(m->size());
+  error = "len of " + std::string(kind_name(a[0]));
+  return {};
+}
+
+value fn_index(std::span<const value> a, std::string& error) {
+  value current = a[0];
+  for (const value& key : a.subspan(1)) {
+    if (const list* l = current.if_list()) {
+      const std::int64_t* i = key.if_int();
+      if (!i) {
+        error = "list index is " + std::string(kind_name(key)) + ", not int";
+        return {};
+      }
+      if (*i < 0 || static_cast<std::uint64_t>(*i) >= l->size()) {
+        error = "index out of range: " + std::to_string(*i);
+        return {};
+      }
+      value next = (*l)[static_cast<std::size_t>(*i)];
+      current = std::move(next);
+    } else if (const map* m = current.if_map()) {
+      const std::string* k = key.if_string();
+      if (!k) {
+        error = "map key is " + std::string(kind_name(key)) + ", not text";
+        return {};
+      }
+      auto it = m->find(*k);
+      value next = it == m->end() ? value() : it->second;
+      current = std::move(next);
+    } else {
+      error = "can't index item of type " + std::string(kind_name(current));
+      return {};
+    }
+  }
+  return current;
+}
+
+// -1, 0, 1 for ordered operands; nullopt with an error for operands that can't be compared.
+std::optional<int> compare(const value& a, const value& b, bool ordering, std::string& error) {
+  auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+  const std::int64_t* ai = a.if_int();
+  const std::int64_t* bi = b.if_int();
+  const double* ad = a.if_double();
+  const double* bd = b.if_double();
+  if (ai && bi) return sign(*ai, *bi);
+  if ((ai || ad) && (bi || bd)) {
+    double x = ai ? static_cast<double>(*ai) : *ad;
+    double y = bi ? static_cast<double>(*bi) : *bd;
+    if (x != x || y != y) return 2;  // NaN: unequal and unordered
+    return sign(x, y);
+  }
+  if (a.if_string() && b.if_string()) {
+    int c = a.if_string()->compare(*b.if_string());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  if (!ordering) {
+    if (a.if_bool() && b.if_bool()) return *a.if_bool() == *b.if_bool() ? 0 : 1;
+    if (a.is_null() || b.is_null()) return a.is_null() && b.is_null() ? 0 : 1;
+  }
+  auto basic = [](const value& v) {
+    return v.is_null() || v.if_bool() || v.if_int() || v.if_double() || v.if_string();
+  };
+  if (basic(a) && basic(b))
+    error = "incompatible types for comparison: " + std::string(kind_name(a)) + " and " +
+            std::string(kind_name(b));
+  else
+    error = std::string(ordering ? "can't order values of type " : "can't compare values of type ") +
+            std::string(kind_name(basic(a) ? b : a));
+  return std::nullopt;
+}
+
+value fn_eq(std::span<const value> a, std::string& error) {
+  for (const value& other : a.subspan(1)) {
+    std::optional<int> c = compare(a[0], other, false, error);
+    if (!c) return {};
+    if (*c == 0) return true;
+  }
+  return false;
+}
+
+value fn_ne(std::span<const value> a, std::string& error) {
+  std::optional<int> c = compare(a[0], a[1], false, error);
+  return c ? value(*c != 0) : value();
+}
+
+template <bool (*test)(int)>
+value fn_order(std::span<const value> a, std::string& error) {
+  std::optional<int> c = compare(a[0], a[1], true, error);
+  if (!c) return {};
+  return *c != 2 && test(*c);
+}
+
+bool is_lt(int c) { return c < 0; }
+bool is_le(int c) { return c <= 0; }
+bool is_gt(int c) { return c > 0; }
+bool is_ge(int c) { return c >= 0; }
+
+value fn_print(std::span<const value> a, std::string&) {
+  std::string out;
+  append_print(out, a);
+  return out;
+}
+
+value fn_printf(std::span<const value> a, std::string& error) {
+  const std::string* f = a[0].if_string();
+  if (!f) {
+    error = "printf format is " + std::string(kind_name(a[0])) + ", not text";
+    return {};
+  }
+  std::string out;
+  append_printf(out, *f, a.subspan(1));
+  return out;
+}
+
+value fn_html(std::span<const value> a, std::string&) {
+  std::string text;
+  append_print(text, a);
+  std::string out;
+  append_html_escaped(out, text);
+  return out;
+}
+
+value fn_urlquery(std::span<const value> a, std::string&) {
+  std::string text;
+  append_print(text, a);
+  std::string out;
+  append_query_escaped(out, text, true);
+  return out;
+}
+
+using enum builtin_kind;
+using enum predefined_escaper;
+
+constexpr std::array builtins{
+    builtin{"and", nullptr, and_op, none, 1, -1},
+    builtin{"eq", fn_eq, plain, none, 2, -1},
+    builtin{"ge", fn_order<is_ge>, plain, none, 2, 2},
+    builtin{"gt", fn_order<is_gt>, plain, none, 2, 2},
+    builtin{"html", fn_html, plain, html, 0, -1},
+    builtin{"index", fn_index, plain, none, 1, -1},
+    builtin{"le", fn_order<is_le>, plain, none, 2, 2},
+    builtin{"len", fn_len, plain, none, 1, 1},
+    builtin{"lt", fn_order<is_lt>, plain, none, 2, 2},
+    builtin{"ne", fn_ne, plain, none, 2, 2},
+    builtin{"not", fn_not, plain, none, 1, 1},
+    builtin{"or", nullptr, or_op, none, 1, -1},
+    builtin{"print", fn_print, plain, none, 0, -1},
+    builtin{"printf", fn_printf, plain, none, 1, -1},
+    builtin{"urlquery", fn_urlquery, plain, urlquery, 0, -1},
+};
+
+}  // namespace
+
+const builtin* find_builtin(std::string_view name) {
+  for (const builtin& b : builtins)
+    if (b.name == name) return &b;
+  return nullptr;
+}
+
+}  // namespace platform::tmpl::detail

@@ -1,0 +1,107 @@
+#include "platform/web/application.hpp"
+
+#include "platform/log/log.hpp"
+#include "platform/web/error_page.hpp"
+#include "platform/web/request_cycle.hpp"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+namespace platform::web {
+
+struct application::impl {
+  settings config;
+  router routes;
+  tmpl::function_table functions;
+  std::optional<tmpl::template_set> templates;
+  std::unique_ptr<session_store> sessions;
+  std::unique_ptr<static_files> statics;
+  std::unique_ptr<http::server> server;
+
+  // Everything before listening: static files, sessions, templates. False when a template
+  // cannot be parsed (logged at the error level).
+  bool prepare() {
+    statics = std::make_unique<static_files>(
+        static_options{config.static_mappings, config.directory_listings, config.favicon_mapping});
+    if (config.sessions_on) sessions = std::make_unique<session_store>(config.session);
+    templates.emplace(functions);
+    std::string error;
+    if (!templates->load_directory(config.view_path, config.template_extensions, error) ||
+        !templates->finish(error)) {
+      log::error(error);
+      templates.reset();
+      return false;
+    }
+    return true;
+  }
+
+  bool listen(application& app) {
+    auto options = config.server;
+    options.error_response = error_page;
+    server = std::make_unique<http::server>(
+        std::move(options), [&app](http::server_request& r) { return app.handle(r); });
+    std::string error;
+    if (!server->listen(error)) {
+      log::critical("http server could not listen on " + config.server.address + ":" +
+                    std::to_string(config.server.port) + ": " + error);
+      server.reset();
+      return false;
+    }
+    if (sessions) asio::co_spawn(server->context(), sweep(*sessions), asio::detached);
+    log::info("http server Running on http://" + config.server.address + ":" + std::to_string(server->port()));
+    return true;
+  }
+
+  static asio::awaitable<void> sweep(session_store& store) {
+    asio::steady_timer timer(co_await asio::this_coro::executor);
+    for (;;) {
+      timer.expires_after(store.options().sweep_interval);
+      auto [ec] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+      if (ec) co_return;
+      store.sweep();
+    }
+  }
+};
+
+application::application(settings s) : impl_(std::make_unique<impl>()) { impl_->config = std::move(s); }
+
+application::~application() { stop(); }
+
+settings& application::config() { return impl_->config; }
+router& application::routes() { return impl_->routes; }
+tmpl::function_table& application::functions() { return impl_->functions; }
+
+int application::run() {
+  if (!impl_->prepare()) return 1;
+  if (!impl_->listen(*this)) return 0;
+  impl_->server->run();
+  return 0;
+}
+
+bool application::start() {
+  if (!impl_->prepare() || !impl_->listen(*this)) return false;
+  impl_->server->start();
+  return true;
+}
+
+asio::awaitable<http::server_response> application::handle(http::server_request& request) {
+  auto& i = *impl_;
+  return handle_request(cycle_parts{&i.routes, i.templates ? &*i.templates : nullptr, i.sessions.get(),
+                                    i.statics.get(), i.config.server.spool_directory},
+                        request);
+}
+
+unsigned short application::port() const { return impl_->server ? impl_->server->port() : 0; }
+
+void application::stop() {
+  if (impl_ && impl_->server) {
+    impl_->server->stop();
+    impl_->server.reset();
+  }
+}
+
+}  // namespace platform::web

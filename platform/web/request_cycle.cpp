@@ -1,0 +1,210 @@
+#include "platform/web/request_cycle.hpp"
+
+#include "platform/http/codec.hpp"
+#include "platform/log/log.hpp"
+#include "platform/web/error_page.hpp"
+#include "platform/web/request_body.hpp"
+#include "platform/web/request_context.hpp"
+
+#include <cctype>
+#include <exception>
+#include <system_error>
+
+namespace platform::web {
+
+namespace {
+
+namespace bhttp = http::beast::http;
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+const std::string* first_value(const http::param_list& params, std::string_view key) {
+  for (const auto& [k, v] : params) {
+    if (k == key) return &v;
+  }
+  return nullptr;
+}
+
+// The value of one cookie in a Cookie header; empty when it is not there.
+std::string cookie_value(std::string_view header, std::string_view name) {
+  while (!header.empty()) {
+    auto semicolon = header.find(';');
+    auto pair = header.substr(0, semicolon);
+    while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
+    auto equals = pair.find('=');
+    if (equals != std::string_view::npos && pair.substr(0, equals) == name) {
+      return std::string(pair.substr(equals + 1));
+    }
+    if (semicolon == std::string_view::npos) break;
+    header.remove_prefix(semicolon + 1);
+  }
+  return {};
+}
+
+// The action a verb route runs for a method, and its name.
+std::pair<std::string, action_fn> verb_handler(std::string_view method) {
+  using member = asio::awaitable<void> (controller::*)();
+  struct verb {
+    std::string_view method, name;
+    member fn;
+  };
+  static const verb verbs[] = {
+      {"GET", "Get", &controller::Get},          {"POST", "Post", &controller::Post},
+      {"PUT", "Put", &controller::Put},          {"DELETE", "Delete", &controller::Delete},
+      {"HEAD", "Head", &controller::Head},       {"PATCH", "Patch", &controller::Patch},
+      {"OPTIONS", "Options", &controller::Options},
+  };
+  for (const auto& v : verbs) {
+    if (v.method == method) {
+      auto fn = v.fn;
+      return {std::string(v.name), [fn](controller& c, const std::string&) { return (c.*fn)(); }};
+    }
+  }
+  // TRACE, CONNECT and the WebDAV methods have no handler: the base's answer to any verb.
+  std::string name = lower(method);
+  if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  return {name, [](controller& c, const std::string&) { return c.controller::Get(); }};
+}
+
+// Removes the temporary files of multipart file parts when the request is over.
+struct upload_files {
+  std::vector<std::filesystem::path> paths;
+  ~upload_files() {
+    std::error_code ec;
+    for (const auto& p : paths) std::filesystem::remove(p, ec);
+  }
+};
+
+http::server_response finish(request_context& ctx) {
+  http::server_response res;
+  res.status = ctx.status != 0 ? ctx.status : 200;
+  res.headers = std::move(ctx.headers);
+  res.body = std::move(ctx.body);
+  if (ctx.session) {
+    if (auto cookie = ctx.session->cookie_to_set()) res.headers.insert(bhttp::field::set_cookie, *cookie);
+  }
+  return res;
+}
+
+// A failure the request boundary caught: 500 with an empty body, unless the answer had started.
+void fail(request_context& ctx) {
+  if (ctx.started) return;
+  ctx.status = 500;
+  ctx.headers.clear();
+  ctx.body.clear();
+  ctx.started = true;
+}
+
+void render(const cycle_parts& parts, request_context& ctx, std::string_view controller_name,
+            std::string_view action_name, const std::string& where) {
+  std::string name = ctx.template_name.empty()
+                         ? lower(controller_name) + "/" + lower(action_name) + ".tpl"
+                         : ctx.template_name;
+  std::string chain = where + " -> render \"" + name + "\": ";
+  if (!parts.templates || !parts.templates->contains(name)) {
+    log::critical(chain + "template not found");
+    fail(ctx);
+    return;
+  }
+  std::string out;
+  auto error = parts.templates->execute(name, tmpl::value(std::move(ctx.data)), out);
+  ctx.status = 200;
+  if (ctx.headers.find(bhttp::field::content_type) == ctx.headers.end()) {
+    ctx.headers.set(bhttp::field::content_type, "text/html; charset=utf-8");
+  }
+  if (!error.empty()) {
+    // Nothing of a partly rendered page goes out.
+    log::error(chain + error);
+    out.clear();
+  }
+  ctx.body = std::move(out);
+}
+
+}  // namespace
+
+asio::awaitable<http::server_response> handle_request(cycle_parts parts, http::server_request& request) {
+  std::string_view method = request.head.method_string();
+  if (!is_recognised_method(method)) co_return error_page(405);
+
+  std::string_view target = request.head.target();
+  auto question = target.find('?');
+  std::string_view raw_path = target.substr(0, question);
+  std::string_view raw_query = question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
+  auto path = http::path_unescape(raw_path);
+  if (!path) co_return error_page(400);
+
+  const bool get_or_head = method == "GET" || method == "HEAD";
+  if (get_or_head && parts.statics) {
+    if (auto res = parts.statics->serve(*path, raw_query, request.head[bhttp::field::if_modified_since])) {
+      co_return std::move(*res);
+    }
+  }
+
+  request_context ctx{request};
+  ctx.method = method;
+  ctx.path = std::move(*path);
+  std::string error;
+  if (!raw_query.empty()) {
+    auto query = http::form_decode(raw_query, error);
+    if (!query) co_return error_page(400);
+    ctx.query = std::move(*query);
+  }
+  upload_files uploads;
+  if (!get_or_head && !read_form_fields(request, parts.spool_directory, ctx.form, uploads.paths, error)) {
+    co_return error_page(500);
+  }
+
+  if (parts.sessions) {
+    ctx.sessions = parts.sessions;
+    ctx.cookie_id = cookie_value(request.head[bhttp::field::cookie], parts.sessions->options().cookie_name);
+    // Opening a known session marks it as used; a new one is made only when something is stored.
+    if (!ctx.cookie_id.empty()) ctx.session.emplace(*parts.sessions, ctx.cookie_id);
+  }
+
+  auto match = parts.routes ? parts.routes->match(method, ctx.path) : std::nullopt;
+  if (!match) co_return error_page(404);
+  const auto& route = *match->route;
+  ctx.route_pattern = route.pattern;
+  for (const auto& segment : route.segments) {
+    if (segment.front() == ':') ctx.parameter_name = std::string_view(segment).substr(1);
+  }
+  ctx.parameter = std::move(match->id);
+
+  std::string effective(method);
+  if (method == "POST") {
+    const std::string* override_method = first_value(ctx.form, "_method");
+    if (!override_method) override_method = first_value(ctx.query, "_method");
+    if (override_method && (*override_method == "PUT" || *override_method == "DELETE")) {
+      effective = *override_method;
+    }
+  }
+  auto chosen = route.action_for(effective);
+  auto action = chosen ? *chosen : verb_handler(effective);
+
+  // Log lines name the raw path: a decoded one could carry line breaks.
+  const std::string where = std::string(method) + " " + std::string(raw_path) + ": " + route.controller_name + ".";
+  std::string step = where + "Prepare";
+  try {
+    auto c = route.make();
+    c->bind(ctx);
+    co_await c->Prepare();
+    if (!ctx.started) {
+      step = where + action.first;
+      co_await action.second(*c, ctx.parameter);
+      if (!ctx.started && ctx.status == 0) render(parts, ctx, route.controller_name, action.first, step);
+    }
+  } catch (const std::exception& e) {
+    log::critical(step + ": " + e.what());
+    fail(ctx);
+  } catch (...) {
+    log::critical(step + ": unknown exception");
+    fail(ctx);
+  }
+  co_return finish(ctx);
+}
+
+}  // namespace platform::web

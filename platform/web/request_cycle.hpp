@@ -1,0 +1,27 @@
+// The cycle of one request: static files, form body, session, route, controller, render.
+#pragma once
+
+#include "platform/http/server.hpp"
+#include "platform/tmpl/engine.hpp"
+#include "platform/web/router.hpp"
+#include "platform/web/session.hpp"
+#include "platform/web/static_files.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <filesystem>
+
+namespace platform::web {
+
+// What the cycle reads; all of it is read-only while serving, but for the session store.
+struct cycle_parts {
+  const router* routes = nullptr;
+  const tmpl::template_set* templates = nullptr;  // null: no template exists
+  session_store* sessions = nullptr;              // null: sessions are off
+  const static_files* statics = nullptr;          // null: no static files
+  std::filesystem::path spool_directory;          // for multipart file parts
+};
+
+asio::awaitable<http::server_response> handle_request(cycle_parts parts, http::server_request& request);
+
+}  // namespace platform::web

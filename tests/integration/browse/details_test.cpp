@@ -1,0 +1,169 @@
+// The details pages and adding a resource to the workspace.
+#include "tests/integration/browse/fixture.hpp"
+
+namespace browse_test {
+namespace {
+
+using DetailsTest = BrowseTest;
+
+struct TypeCase {
+  std::string word;
+  boost::json::object record;
+  std::vector<std::string> shown;   // texts the page must hold
+  std::vector<std::string> hidden;  // texts it must not
+};
+
+std::vector<TypeCase> TypeCases() {
+  auto computing = Resource("c1", "Aligner", "https://logos.example/c1.png");
+  computing["description"] = "Aligns reads to a reference.";
+  computing["owner"] = "Genome lab";
+  computing["license"] = "GPL-3.0";
+  computing["price"] = 12;
+  computing["execution_requirements"] = {{"cpus", 8}, {"ram", 32}, {"gpus", 2}, {"disk_io", "fast"}, {"parallel", true}};
+  computing["repository"] = {{"url", "https://git.example/aligner"}, {"credentials", "s3cr3t-token"}};
+  computing["Dinputs"] = boost::json::array{"reads.fastq"};
+  computing["Doutputs"] = boost::json::array{"aligned.bam"};
+
+  auto datacenter = Resource("dc1", "North site");
+  datacenter["acronym"] = "NDC";
+  datacenter["owner"] = "North university";
+  datacenter["bookingPrice"] = 3000000000LL;
+  datacenter["cpu"] = {{"architecture", "x86_64"}, {"cores", 64}, {"platform", "EPYC"}};
+  datacenter["gpu"] = boost::json::array{{{"model", "A100"}, {"memory", 80}, {"cuda_cores", 6912}, {"tensor_cores", 432}}};
+  datacenter["ram"] = {{"size", 512}, {"ecc", true}};
+  datacenter["hosts"] = boost::json::array{"node1.north.example", "node2.north.example"};
+
+  auto storage = Resource("s1", "Cold store");
+  storage["DCacronym"] = "NDC";
+  storage["size"] = 500;
+  storage["redundancy"] = "RAID 6";
+  storage["encryption"] = true;
+  storage["throughput"] = "10 Gb/s";
+  storage["bookingPrice"] = 40;
+
+  auto data = Resource("d1", "Sea temperatures");
+  data["dtype"] = "netcdf";
+  data["location"] = "https://data.example/sst";
+  data["protocol"] = boost::json::array{"https", "s3"};
+  data["example"] = "sst[0] = 12.5";
+
+  return {
+      {"computing", computing,
+       {"Aligner", "Aligns reads to a reference.", "Genome lab", "GPL-3.0", "<dd class=\"col-sm-8\">8</dd>",
+        "<dd class=\"col-sm-8\">32</dd>", "fast", "reads.fastq", "aligned.bam",
+        "href=\"https://git.example/aligner\"", "needs credentials", "src=\"https://logos.example/c1.png\""},
+       {"s3cr3t-token"}},
+      {"datacenter", datacenter,
+       {"North site", "NDC", "North university", "3000000000", "x86_64", "EPYC", "A100", "6912", "432", "512",
+        "node2.north.example"},
+       {}},
+      {"storage", storage, {"Cold store", "NDC", "500", "RAID 6", "Encrypted", "10 Gb/s", "40"}, {}},
+      {"data", data, {"Sea temperatures", "netcdf", "https://data.example/sst", ">s3<", "sst[0] = 12.5"}, {}},
+  };
+}
+
+TEST_F(DetailsTest, GetFetchesTheRecordOfTheRouteTypeOnceAndShowsIt) {
+  for (const auto& c : TypeCases()) {
+    SCOPED_TRACE(c.word);
+    AnswerAll({200, Json(c.record)});
+    const std::string id = boost::json::value_to<std::string>(c.record.at("ID"));
+    auto page = App().Get("/details/" + c.word + "/" + id);
+    EXPECT_EQ(page.status, 200u);
+    EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/" + c.word + "/" + id});
+    EXPECT_NE(At(page.body, "<span class=\"badge rtype rtype-" + c.word + " mb-2\">" + c.word + "</span>"),
+              std::string::npos);
+    for (const auto& text : c.shown) EXPECT_NE(At(page.body, text), std::string::npos) << text;
+    for (const auto& text : c.hidden) EXPECT_EQ(At(page.body, text), std::string::npos) << text;
+    // Adding posts back to this very path.
+    EXPECT_NE(At(page.body, "<form method=\"post\">"), std::string::npos);
+    EXPECT_NE(At(page.body, "Add to workspace"), std::string::npos);
+    EXPECT_NE(At(page.body, "href=\"/workflow#add=" + c.word + ":" + id + ":"), std::string::npos);
+    EXPECT_TRUE(App().TakeLog().empty());
+  }
+}
+
+TEST_F(DetailsTest, TheIdGoesToTheCatalogAsOneSegmentWhateverTheRecordIs) {
+  // The computing route asks the computing operation, even for an ID of another type.
+  AnswerAll({200, Json(Resource("a/b c", "Odd"))});
+  auto page = App().Get("/details/computing/a%2Fb%20c");
+  EXPECT_EQ(page.status, 200u);
+  EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/computing/a%2Fb%20c"});
+}
+
+TEST_F(DetailsTest, WorkflowLinkEncodesItsParts) {
+  AnswerAll({200, Json(Resource("id:1&x", "Deep sea: temps & salinity"))});
+  auto page = App().Get("/details/data/id1");
+  EXPECT_NE(At(page.body, "href=\"/workflow#add=data:id%3A1%26x:Deep+sea%3A+temps+%26+salinity\""), std::string::npos)
+      << page.body;
+}
+
+TEST_F(DetailsTest, FailedFetchAnswersAPageWithoutLogging) {
+  struct Case {
+    std::string what;
+    CatalogReply reply;
+    unsigned status;
+    std::string title;
+  };
+  const std::vector<Case> cases = {
+      {"unknown ID", {404, R"({"error":"not found"})"}, 404, "Resource not found"},
+      {"catalog error", {500, "boom"}, 502, "Catalog unavailable"},
+      {"redirect", {302, ""}, 502, "Catalog unavailable"},
+      {"undecodable answer", {200, "{broken"}, 502, "Catalog unavailable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnswerAll(c.reply);
+    auto page = App().Get("/details/storage/s9");
+    EXPECT_EQ(page.status, c.status);
+    EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_NE(At(page.body, "<h1 class=\"h3\">" + c.title + "</h1>"), std::string::npos);
+    EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/storage/s9"});
+    EXPECT_TRUE(App().TakeLog().empty());
+  }
+}
+
+TEST_F(DetailsTest, FetchWithCatalogDownAnswers502) {
+  Portal::UseCatalogPort(ClosedPort());
+  auto page = App().Get("/details/data/d1");
+  EXPECT_EQ(page.status, 502u);
+  EXPECT_NE(At(page.body, "Catalog unavailable"), std::string::npos);
+  EXPECT_TRUE(App().TakeLog().empty());
+}
+
+TEST_F(DetailsTest, PostAddsTheResourceWithItsTypeAndShowsTheWorkspace) {
+  for (const std::string word : {"computing", "data", "datacenter", "storage"}) {
+    SCOPED_TRACE(word);
+    AnswerAll({201, ""});
+    auto answer = App().Post("/details/" + word + "/abc");
+    EXPECT_EQ(answer.status, 303u);
+    EXPECT_EQ(answer.header("Location"), "/workspace");
+    EXPECT_EQ(CallTargets(), std::vector<std::string>{"POST /v1/workspace/?id=abc&rtype=" + word});
+    EXPECT_TRUE(App().TakeLog().empty());
+  }
+}
+
+TEST_F(DetailsTest, PostTypeComesFromTheRouteOnly) {
+  AnswerAll({200, ""});
+  auto answer = App().Post("/details/data/abc?rtype=storage&id=zzz", "rtype=computing&id=yyy");
+  EXPECT_EQ(answer.status, 303u);
+  EXPECT_EQ(CallTargets(), std::vector<std::string>{"POST /v1/workspace/?id=abc&rtype=data"});
+}
+
+TEST_F(DetailsTest, FailedAddLogsOneWarningAndAnswers502) {
+  AnswerAll({500, "boom"});
+  auto answer = App().Post("/details/storage/abc");
+  EXPECT_EQ(answer.status, 502u);
+  EXPECT_NE(At(answer.body, "Not added to your workspace"), std::string::npos);
+  EXPECT_EQ(Catalog().calls().size(), 1u);
+  EXPECT_EQ(Portal::Warnings(App().TakeLog()), std::vector<std::string>{"500 Internal Server Error"});
+
+  Portal::UseCatalogPort(ClosedPort());
+  answer = App().Post("/details/data/abc");
+  EXPECT_EQ(answer.status, 502u);
+  auto warnings = Portal::Warnings(App().TakeLog());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_FALSE(warnings[0].empty());
+}
+
+}  // namespace
+}  // namespace browse_test

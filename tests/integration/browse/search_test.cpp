@@ -1,0 +1,127 @@
+// The search page: what reaches the catalog, what the page shows, and how failures end.
+#include "tests/integration/browse/fixture.hpp"
+
+namespace browse_test {
+namespace {
+
+using SearchTest = BrowseTest;
+
+const std::string kEmptyResult = R"({"computing":[],"data":[],"datacenter":[],"storage":[]})";
+
+TEST_F(SearchTest, SendsTheFirstWordUnchangedInOneCall) {
+  struct Case {
+    std::string target;
+    std::string sent;
+  };
+  const std::vector<Case> cases = {
+      {"/search", "/v1/search/byWord?word="},
+      {"/search?q=", "/v1/search/byWord?word="},
+      {"/search?q=first&q=second", "/v1/search/byWord?word=first"},
+      {"/search?q=big+data", "/v1/search/byWord?word=big+data"},
+      {"/search?q=%20a%26b%3Dc%23%2F%C3%A9", "/v1/search/byWord?word=+a%26b%3Dc%23%2F%C3%A9"},
+      {"/search/?q=genome", "/v1/search/byWord?word=genome"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    AnswerAll({200, kEmptyResult});
+    auto page = App().Get(c.target);
+    EXPECT_EQ(page.status, 200u);
+    EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET " + c.sent});
+    ASSERT_EQ(Catalog().calls().size(), 1u);
+    EXPECT_EQ(Catalog().calls()[0].authorization, "test-token");
+  }
+}
+
+TEST_F(SearchTest, FourEmptyListsShowTheEmptyState) {
+  AnswerAll({200, kEmptyResult});
+  auto page = App().Get("/search?q=nothing");
+  EXPECT_EQ(page.status, 200u);
+  EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_NE(At(page.body, "No resources found"), std::string::npos);
+  EXPECT_NE(At(page.body, R"(<input class="form-control" type="search" id="search-q" name="q")"), std::string::npos);
+  EXPECT_EQ(At(page.body, "result-total"), std::string::npos);
+  EXPECT_TRUE(App().TakeLog().empty());
+}
+
+TEST_F(SearchTest, GroupsHitsByTypeInListOrderWithCounts) {
+  boost::json::object result{
+      {"computing", boost::json::array{Resource("c1", "Alpha compute", "https://logos.example/c1.png")}},
+      {"data", boost::json::array{Resource("d1", "Beta data", "https://logos.example/d1.png"), Resource("d2", "Gamma data")}},
+      {"datacenter", boost::json::array{Resource("dc1", "Delta center")}},
+      {"storage", boost::json::array{Resource("s1", "Epsilon store")}},
+  };
+  AnswerAll({200, Json(result)});
+  auto page = App().Get("/search?q=a");
+  ASSERT_EQ(page.status, 200u);
+  const auto& body = page.body;
+
+  // data, computing, storage, datacenter
+  std::vector<std::size_t> where;
+  for (const char* name : {"Beta data", "Gamma data", "Alpha compute", "Epsilon store", "Delta center"}) {
+    where.push_back(At(body, name));
+    ASSERT_NE(where.back(), std::string::npos) << name;
+  }
+  EXPECT_TRUE(std::is_sorted(where.begin(), where.end()));
+
+  EXPECT_NE(At(body, R"(<span class="result-total">5</span> resources found)"), std::string::npos);
+  for (const char* count : {R"(Data sets <span class="text-body-secondary fw-normal">(2)</span>)",
+                            R"(Computing units <span class="text-body-secondary fw-normal">(1)</span>)",
+                            R"(Storage offers <span class="text-body-secondary fw-normal">(1)</span>)",
+                            R"(Datacenters <span class="text-body-secondary fw-normal">(1)</span>)"}) {
+    EXPECT_NE(At(body, count), std::string::npos) << count;
+  }
+  for (const char* link : {R"(href="/details/data/d1")", R"(href="/details/data/d2")", R"(href="/details/computing/c1")",
+                           R"(href="/details/storage/s1")", R"(href="/details/datacenter/dc1")"}) {
+    EXPECT_NE(At(body, link), std::string::npos) << link;
+  }
+  EXPECT_NE(At(body, R"(src="https://logos.example/d1.png")"), std::string::npos);
+  EXPECT_NE(At(body, "Gamma data in short"), std::string::npos);
+  EXPECT_NE(At(body, R"(<span class="badge rtype rtype-storage">storage</span>)"), std::string::npos);
+  // Records without a logo are recognised records: no "Unable to parse Logo".
+  EXPECT_TRUE(App().TakeLog().empty());
+}
+
+TEST_F(SearchTest, OneHitSaysResource) {
+  AnswerAll({200, Json(boost::json::object{{"data", boost::json::array{Resource("d1", "Only one")}}})});
+  auto page = App().Get("/search?q=only");
+  EXPECT_NE(At(page.body, R"(<span class="result-total">1</span> resource found)"), std::string::npos);
+}
+
+TEST_F(SearchTest, CatalogFailureLogsOneWarningAndAnswers500) {
+  struct Case {
+    std::string what;
+    CatalogReply reply;
+    std::string warning;  // empty: any text
+  };
+  const std::vector<Case> cases = {
+      {"status 500", {500, "boom"}, "500 Internal Server Error"},
+      {"status 404", {404, "{}"}, "404 Not Found"},
+      {"undecodable answer", {200, "not json"}, ""},
+      {"unknown content type", {200, kEmptyResult, "text/plain"}, "undefined response type"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnswerAll(c.reply);
+    auto page = App().Get("/search?q=x");
+    EXPECT_EQ(page.status, 500u);
+    EXPECT_EQ(page.body, "");
+    EXPECT_EQ(Catalog().calls().size(), 1u);
+    auto warnings = Portal::Warnings(App().TakeLog());
+    ASSERT_EQ(warnings.size(), 1u);
+    if (!c.warning.empty()) EXPECT_EQ(warnings[0], c.warning);
+    else EXPECT_FALSE(warnings[0].empty());
+  }
+}
+
+TEST_F(SearchTest, CatalogDownLogsOneWarningAndAnswers500) {
+  Portal::UseCatalogPort(ClosedPort());
+  auto page = App().Get("/search?q=x");
+  EXPECT_EQ(page.status, 500u);
+  EXPECT_EQ(page.body, "");
+  auto warnings = Portal::Warnings(App().TakeLog());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_FALSE(warnings[0].empty());
+}
+
+}  // namespace
+}  // namespace browse_test

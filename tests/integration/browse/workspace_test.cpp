@@ -1,0 +1,120 @@
+// The workspace page: its one to five catalog calls, the order of its list, its failures.
+#include "tests/integration/browse/fixture.hpp"
+
+#include <map>
+
+namespace browse_test {
+namespace {
+
+using WorkspaceTest = BrowseTest;
+
+// Answers each path with its scripted reply, anything else 404.
+void AnswerByPath(std::map<std::string, CatalogReply> replies) {
+  Catalog().script([replies](const CatalogCall& call) {
+    auto it = replies.find(call.target);
+    return it == replies.end() ? CatalogReply{404, "{}"} : it->second;
+  });
+}
+
+std::string List(std::initializer_list<boost::json::object> records) {
+  boost::json::array a;
+  for (const auto& r : records) a.push_back(r);
+  return Json(a);
+}
+
+TEST_F(WorkspaceTest, EmptyWorkspaceCostsOneCallAndShowsTheEmptyState) {
+  for (const std::string path : {"/workspace", "/workspace/"}) {
+    SCOPED_TRACE(path);
+    AnswerByPath({{"/v1/workspace/list", {200, R"({"computing":[],"data":[],"datacenter":[],"storage":[],"user_id":"u"})"}}});
+    auto page = App().Get(path);
+    EXPECT_EQ(page.status, 200u);
+    EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/workspace/list"});
+    EXPECT_NE(At(page.body, "Your workspace is empty"), std::string::npos);
+    EXPECT_NE(At(page.body, "href=\"/search?q=\""), std::string::npos);
+    EXPECT_TRUE(App().TakeLog().empty());
+  }
+}
+
+TEST_F(WorkspaceTest, OneIdPerGroupMakesFiveCallsInOrder) {
+  // The datacenter and storage calls answer with their own records; the portal reads them as
+  // computing records, so they are shown and linked as computing entries.
+  auto datacenter = Resource("dc1", "North site");
+  datacenter["owner"] = "North university";
+  datacenter["cpu"] = {{"cores", 64}};
+  auto storage = Resource("s1", "Cold store");
+  storage["size"] = 500;
+  AnswerByPath({
+      {"/v1/workspace/list", {200, R"({"data":["d1"],"computing":["c1"],"datacenter":["dc1"],"storage":["s1"]})"}},
+      {"/v1/data/multi/%5Bd1%5D", {200, List({Resource("d1", "Sea temperatures")})}},
+      {"/v1/computing/multi/%5Bc1%5D", {200, List({Resource("c1", "Aligner")})}},
+      {"/v1/datacenter/multi/%5Bdc1%5D", {200, List({datacenter})}},
+      {"/v1/storage/multi/%5Bs1%5D", {200, List({storage})}},
+  });
+  auto page = App().Get("/workspace");
+  ASSERT_EQ(page.status, 200u);
+  EXPECT_EQ(CallTargets(), (std::vector<std::string>{
+                               "GET /v1/workspace/list", "GET /v1/data/multi/%5Bd1%5D", "GET /v1/computing/multi/%5Bc1%5D",
+                               "GET /v1/datacenter/multi/%5Bdc1%5D", "GET /v1/storage/multi/%5Bs1%5D"}));
+  std::vector<std::size_t> where;
+  for (const char* link : {"href=\"/details/data/d1\"", "href=\"/details/computing/c1\"",
+                           "href=\"/details/computing/dc1\"", "href=\"/details/computing/s1\""}) {
+    where.push_back(At(page.body, link));
+    ASSERT_NE(where.back(), std::string::npos) << link;
+  }
+  EXPECT_TRUE(std::is_sorted(where.begin(), where.end()));
+  for (const char* name : {"Sea temperatures", "Aligner", "North site", "Cold store"}) {
+    EXPECT_NE(At(page.body, name), std::string::npos) << name;
+  }
+  EXPECT_NE(At(page.body, "<span class=\"workspace-total\">4</span>"), std::string::npos);
+  EXPECT_TRUE(App().TakeLog().empty());
+}
+
+TEST_F(WorkspaceTest, SkipsEmptyGroupsAndSendsIdListsAsGiven) {
+  AnswerByPath({
+      {"/v1/workspace/list", {200, R"({"data":["d2","d1","d2"],"storage":["s1"]})"}},
+      {"/v1/data/multi/%5Bd2%20d1%20d2%5D", {200, List({Resource("d2", "Second data"), Resource("d1", "First data")})}},
+      {"/v1/storage/multi/%5Bs1%5D", {200, List({Resource("s1", "Cold store")})}},
+  });
+  auto page = App().Get("/workspace");
+  ASSERT_EQ(page.status, 200u);
+  EXPECT_EQ(CallTargets(), (std::vector<std::string>{"GET /v1/workspace/list", "GET /v1/data/multi/%5Bd2%20d1%20d2%5D",
+                                                     "GET /v1/storage/multi/%5Bs1%5D"}));
+  auto second = At(page.body, "Second data");
+  auto first = At(page.body, "First data");
+  auto store = At(page.body, "Cold store");
+  ASSERT_NE(store, std::string::npos);
+  EXPECT_LT(second, first);
+  EXPECT_LT(first, store);
+  EXPECT_NE(At(page.body, "<span class=\"workspace-total\">3</span>"), std::string::npos);
+}
+
+TEST_F(WorkspaceTest, AFailingGroupCostsAWarningNotThePage) {
+  AnswerByPath({
+      {"/v1/workspace/list", {200, R"({"data":["d1"],"computing":["c1"]})"}},
+      {"/v1/data/multi/%5Bd1%5D", {503, "down"}},
+      {"/v1/computing/multi/%5Bc1%5D", {200, List({Resource("c1", "Aligner")})}},
+  });
+  auto page = App().Get("/workspace");
+  EXPECT_EQ(page.status, 200u);
+  EXPECT_EQ(CallTargets().size(), 3u);
+  EXPECT_NE(At(page.body, "Aligner"), std::string::npos);
+  EXPECT_NE(At(page.body, "href=\"/details/computing/c1\""), std::string::npos);
+  EXPECT_EQ(Portal::Warnings(App().TakeLog()), std::vector<std::string>{"503 Service Unavailable"});
+}
+
+TEST_F(WorkspaceTest, FailingWorkspaceCallEndsWithOneWarningAnd500) {
+  AnswerByPath({{"/v1/workspace/list", {500, "boom"}}});
+  auto page = App().Get("/workspace");
+  EXPECT_EQ(page.status, 500u);
+  EXPECT_EQ(page.body, "");
+  EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/workspace/list"});
+  EXPECT_EQ(Portal::Warnings(App().TakeLog()), std::vector<std::string>{"500 Internal Server Error"});
+
+  Portal::UseCatalogPort(ClosedPort());
+  page = App().Get("/workspace");
+  EXPECT_EQ(page.status, 500u);
+  EXPECT_EQ(Portal::Warnings(App().TakeLog()).size(), 1u);
+}
+
+}  // namespace
+}  // namespace browse_test

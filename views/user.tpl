@@ -1,0 +1,24 @@
+{{define "title"}}Your account{{end}}
+{{template "header" .}}
+<main id="main" class="flex-grow-1">
+<div class="container py-5">
+<div class="row justify-content-center">
+<div class="col-md-8 col-lg-6">
+<div class="card shadow-sm">
+<div class="card-body p-4 p-md-5">
+<h1 class="h3 mb-3">Your account</h1>
+<p class="mb-1">You are signed in as</p>
+<p class="fs-5 fw-semibold text-break mb-4" id="login-address">{{.login}}</p>
+<p>Your sign-in lasts while this browser keeps its session with the portal.</p>
+<div class="d-flex flex-column flex-sm-row gap-2 mt-4">
+<a class="btn btn-primary" href="/search">Search the catalog</a>
+<a class="btn btn-outline-primary" href="/workspace">Open your workspace</a>
+</div>
+<p class="text-body-secondary small mt-4 mb-0">Not you? <a href="/oidc">Sign in with another account</a>.</p>
+</div>
+</div>
+</div>
+</div>
+</div>
+</main>
+{{template "footer" .}}
