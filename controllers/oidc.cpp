@@ -36,11 +36,14 @@ struct SignInClients {
 };
 
 std::atomic<std::shared_ptr<const SignInClients>>& Clients() {
-  static std::atomic<std::shared_ptr<const SignInClients>> clients{std::make_shared<const SignInClients>()};
+  static std::atomic<std::shared_ptr<const SignInClients>> clients{
+      std::make_shared<const SignInClients>()};
   return clients;
 }
 
-std::string IssuerURL() { return "http://" + models::GetPortalSettings().OidcIssuerHost + ":5556/dex"; }
+std::string IssuerURL() {
+  return "http://" + models::GetPortalSettings().OidcIssuerHost + ":5556/dex";
+}
 
 std::string RedirectURL() {
   return "http://" + models::GetPortalSettings().OidcRedirectHost + ":8080/oidc-callback";
@@ -59,7 +62,8 @@ Claims DecodeClaims(std::string_view payload) {
   json::value v = json::parse(payload, ec);
   if (ec || !v.is_object()) return c;
   const json::object& o = v.get_object();
-  if (auto* email = o.if_contains("email"); email && email->is_string()) c.Email = email->get_string();
+  if (auto* email = o.if_contains("email"); email && email->is_string())
+    c.Email = email->get_string();
   if (auto* verified = o.if_contains("email_verified"); verified && verified->is_bool()) {
     c.Verified = verified->get_bool();
   }
@@ -105,7 +109,8 @@ asio::awaitable<void> OidcController::Connect() {
       RedirectURL(),
       {"openid", "profile", "email", "groups"}});
   auto idTokenVerifier = oidc::make_verifier(provider, {ClientID, {}});
-  Clients().store(std::make_shared<const SignInClients>(SignInClients{ctx, oauth2Config, idTokenVerifier}));
+  Clients().store(
+      std::make_shared<const SignInClients>(SignInClients{ctx, oauth2Config, idTokenVerifier}));
 
   const std::string state = platform::web::random_token(32);
   session().set(PendingStateKey, state);
@@ -139,8 +144,10 @@ asio::awaitable<void> OidcController::Callback() {
   }
 
   const json::value* member = exchanged.value->extra("id_token");
-  const std::string rawIDToken = member && member->is_string() ? std::string(member->get_string()) : "";
-  oidc::verify_result verified = co_await clients->idTokenVerifier->verify(*clients->ctx, rawIDToken);
+  const std::string rawIDToken =
+      member && member->is_string() ? std::string(member->get_string()) : "";
+  oidc::verify_result verified =
+      co_await clients->idTokenVerifier->verify(*clients->ctx, rawIDToken);
   if (!verified.value) {
     platform::log::print_line(verified.error);
     set_status(500);

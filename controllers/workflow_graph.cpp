@@ -1,10 +1,9 @@
 #include "controllers/workflow_graph.hpp"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <pugixml.hpp>
 
 namespace controllers {
 namespace {
@@ -83,9 +82,9 @@ std::optional<std::vector<GraphCell>> ReadGraphCells(std::string_view xml, std::
   if (auto decl = doc.child("xml"); decl.type() == pugi::node_declaration) {
     auto encoding = decl.attribute("encoding");
     if (encoding && !IsUtf8Name(encoding.value())) {
-      error = SyntaxError(xml, 0,
-                          "encoding \"" + std::string(encoding.value()) +
-                              "\" declared, but only UTF-8 is read");
+      error = SyntaxError(
+          xml, 0,
+          "encoding \"" + std::string(encoding.value()) + "\" declared, but only UTF-8 is read");
       return std::nullopt;
     }
   }

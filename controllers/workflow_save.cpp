@@ -1,11 +1,11 @@
+#include <ctime>
+#include <string>
+
 #include "controllers/workflow.hpp"
 #include "controllers/workflow_file.hpp"
 #include "controllers/workflow_graph.hpp"
 #include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
-
-#include <ctime>
-#include <string>
 
 namespace controllers {
 namespace {

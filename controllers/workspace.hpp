@@ -7,6 +7,8 @@
 
 namespace controllers {
 
+namespace asio = boost::asio;
+
 class WorkspaceController : public platform::web::controller {
  public:
   static constexpr std::string_view controller_name = "WorkspaceController";

@@ -22,7 +22,7 @@
 <form method="post">
 <button class="btn btn-primary w-100" type="submit">Add to workspace</button>
 </form>
-<a class="btn btn-outline-primary" href="/workflow#add={{$t}}:{{urlquery (getID .)}}:{{urlquery (getName .)}}">Open in workflow editor</a>
+<a class="btn btn-outline-primary" href="/workflow#add={{$t}}:{{getID .}}:{{getName .}}">Open in workflow editor</a>
 </div>
 </div>
 

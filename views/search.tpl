@@ -55,7 +55,7 @@
 {{template "search-logo" .}}
 <div class="flex-grow-1 min-w-0">
 <div class="d-flex flex-wrap align-items-center gap-2">
-<h3 class="h6 mb-0"><a class="result-link" href="/details/{{getType .}}/{{getID .}}">{{with getName .}}{{.}}{{else}}Unnamed resource{{end}}</a></h3>
+<h3 class="h6 mb-0"><a class="result-link" href="/details/{{getType .}}/{{urlquery (getID .)}}">{{with getName .}}{{.}}{{else}}Unnamed resource{{end}}</a></h3>
 <span class="badge rtype rtype-{{getType .}}">{{getType .}}</span>
 </div>
 {{with getShortDescription .}}<p class="mb-0 mt-1 text-body-secondary">{{.}}</p>{{end}}

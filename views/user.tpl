@@ -14,7 +14,7 @@
 <a class="btn btn-primary" href="/search">Search the catalog</a>
 <a class="btn btn-outline-primary" href="/workspace">Open your workspace</a>
 </div>
-<p class="text-body-secondary small mt-4 mb-0">Not you? <a href="/oidc">Sign in with another account</a>.</p>
+<p class="text-body-secondary small mt-4 mb-0">Signed in with the wrong account? Sign out at your sign-in service, then <a href="/oidc">sign in again</a>.</p>
 </div>
 </div>
 </div>

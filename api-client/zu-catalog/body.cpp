@@ -29,14 +29,14 @@ std::string escape_html_in_json(std::string_view json) {
   return out;
 }
 
-error encode_body(const Encodable& value, std::string_view contentType, std::string& buffer) {
+Error encode_body(const Encodable& value, std::string_view contentType, std::string& buffer) {
   const std::string type(contentType);
   if (std::regex_search(type, jsonCheck)) {
     std::string json;
-    if (error err = value.json ? value.json(json) : error("json: no JSON form for this value")) return err;
+    if (Error err = value.json ? value.json(json) : Error("json: no JSON form for this value")) return err;
     buffer = escape_html_in_json(json) + "\n";
   } else if (std::regex_search(type, xmlCheck)) {
-    if (error err = value.xml ? value.xml(buffer) : error("xml: no XML form for this value")) return err;
+    if (Error err = value.xml ? value.xml(buffer) : Error("xml: no XML form for this value")) return err;
   }
   return {};
 }
@@ -48,7 +48,7 @@ BodyResult setBody(const Body& body, std::string_view contentType) {
   if (std::istream* const* stream = std::get_if<std::istream*>(&body)) {
     if (*stream) {
       result.buffer.assign(std::istreambuf_iterator<char>(**stream), std::istreambuf_iterator<char>());
-      if ((*stream)->bad()) result.err = error("read of the request body failed");
+      if ((*stream)->bad()) result.err = Error("read of the request body failed");
     }
   } else if (const Bytes* bytes = std::get_if<Bytes>(&body)) {
     result.buffer.assign(bytes->begin(), bytes->end());
@@ -60,7 +60,7 @@ BodyResult setBody(const Body& body, std::string_view contentType) {
     result.err = encode_body(std::get<Encodable>(body), contentType, result.buffer);
   }
   if (result.err) return result;
-  if (result.buffer.empty()) result.err = error("Invalid body type " + std::string(contentType) + "\n");
+  if (result.buffer.empty()) result.err = Error("Invalid body type " + std::string(contentType) + "\n");
   return result;
 }
 
@@ -76,9 +76,9 @@ std::string detectContentType(const Body& body) {
   return std::get<Encodable>(body).kind == Encodable::Kind::other ? text : json;
 }
 
-error addFile(platform::http::multipart_writer& writer, std::string_view fieldName, const std::string& path) {
+Error addFile(platform::http::multipart_writer& writer, std::string_view fieldName, const std::string& path) {
   std::string message;
-  if (!writer.write_file_from(fieldName, path, message)) return error(message);
+  if (!writer.write_file_from(fieldName, path, message)) return Error(message);
   return {};
 }
 

@@ -23,8 +23,8 @@ using Bytes = std::vector<std::uint8_t>;
 struct Encodable {
   enum class Kind { record, map, list, reference, other };
   Kind kind = Kind::other;
-  std::function<error(std::string& out)> json;  // appends the JSON text
-  std::function<error(std::string& out)> xml;   // appends the XML text
+  std::function<Error(std::string& out)> json;  // appends the JSON text
+  std::function<Error(std::string& out)> xml;   // appends the XML text
 };
 
 // In the order setBody tries them: a readable stream, bytes, a text, a reference to a text,
@@ -33,7 +33,7 @@ using Body = std::variant<std::istream*, Bytes, std::string, const std::string*,
 
 struct BodyResult {
   std::string buffer;
-  error err;
+  Error err;
 };
 
 BodyResult setBody(const Body& body, std::string_view contentType);
@@ -46,6 +46,6 @@ std::string detectContentType(const Body& body);
 std::string sniffContentType(std::string_view data);
 
 // Adds the file at path as a part named fieldName, with the last element of path as its name.
-error addFile(platform::http::multipart_writer& writer, std::string_view fieldName, const std::string& path);
+Error addFile(platform::http::multipart_writer& writer, std::string_view fieldName, const std::string& path);
 
 }  // namespace swagger

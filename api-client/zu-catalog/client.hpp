@@ -29,7 +29,7 @@ using HeaderParams = std::map<std::string, std::string>;
 
 struct PreparedRequest {
   std::optional<platform::http::client_request> request;  // exactly one of the two is set
-  error err;
+  Error err;
 };
 
 class APIClient {

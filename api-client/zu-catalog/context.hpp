@@ -43,7 +43,7 @@ struct OAuth2Token {
 
 struct TokenResult {
   OAuth2Token token;
-  error err;
+  Error err;
 };
 
 // Asked for the current token on every request.

@@ -11,10 +11,10 @@ namespace swagger {
 
 // XML is tested first (exact, case-sensitive substrings): a type naming both is read as XML.
 template <class T>
-error decode(T& target, std::string_view bytes, std::string_view contentType) {
+Error decode(T& target, std::string_view bytes, std::string_view contentType) {
   if (contentType.find("application/xml") != std::string_view::npos) return decodeXML(target, bytes);
   if (contentType.find("application/json") != std::string_view::npos) return decodeJSON(target, bytes);
-  return error("undefined response type");
+  return Error("undefined response type");
 }
 
 }  // namespace swagger

@@ -26,8 +26,9 @@ class GenericSwaggerError {
   std::any model_;
 };
 
-// An error, or none. Named in lower case because a C++ class cannot have a member function of
-// its own name, and `Error()` is the accessor callers use, as on GenericSwaggerError.
+// An error, or none. Callers name it Error; the class itself cannot bear that name because
+// a C++ class cannot have a member function of its own name, and `Error()` is the accessor
+// callers use, as on GenericSwaggerError.
 class error {
  public:
   error() = default;  // no error
@@ -45,5 +46,7 @@ class error {
   std::shared_ptr<const GenericSwaggerError> swagger_;
   bool set_ = false;
 };
+
+using Error = error;
 
 }  // namespace swagger

@@ -15,10 +15,6 @@ bool is_token(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return is_token_char(c); });
 }
 
-bool is_field_value(std::string_view s) {
-  return std::none_of(s.begin(), s.end(), [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; });
-}
-
 }  // namespace
 
 std::string canonicalHeaderKey(std::string_view name) {
@@ -34,15 +30,6 @@ std::string canonicalHeaderKey(std::string_view name) {
     upper = c == '-';
   }
   return out;
-}
-
-error checkHeaders(const platform::http::header_list& headers) {
-  for (const auto& [name, value] : headers) {
-    if (!is_token(name)) return error("invalid header field name \"" + name + "\"");
-    // The value itself is not shown: it may be a credential.
-    if (!is_field_value(value)) return error("invalid header field value for \"" + name + "\"");
-  }
-  return {};
 }
 
 }  // namespace swagger

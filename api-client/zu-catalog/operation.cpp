@@ -10,8 +10,8 @@ boost::asio::awaitable<Response> exchange(const APIClient& client, const Context
   if (prepared.err) co_return Response{std::nullopt, prepared.err};
 
   platform::http::client_result sent = co_await client.callAPI(std::move(*prepared.request));
-  if (!sent.ok()) co_return Response{std::move(sent.response), error(sent.error)};
-  if (!sent.response) co_return Response{std::nullopt, error("no response from " + url)};
+  if (!sent.ok()) co_return Response{std::move(sent.response), Error(sent.error)};
+  if (!sent.response) co_return Response{std::nullopt, Error("no response from " + url)};
 
   Response answer{std::move(sent.response), {}};
   if (answer.response->status >= 300) {

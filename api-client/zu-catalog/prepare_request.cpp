@@ -40,7 +40,7 @@ std::string base64(std::string_view data) {
 
 struct built_body {
   std::optional<std::string> body;
-  error err;
+  Error err;
 };
 
 // Step 2: form fields ("@" keys name files to attach) and the file bytes; sets the content type.
@@ -51,7 +51,7 @@ built_body multipart_body(const form_values& formParams, const std::string& file
   for (const auto& [key, values] : formParams) {
     for (const std::string& value : values) {
       if (key.starts_with("@")) {
-        if (error err = addFile(writer, std::string_view(key).substr(1), value)) return {std::nullopt, err};
+        if (Error err = addFile(writer, std::string_view(key).substr(1), value)) return {std::nullopt, err};
       } else {
         writer.write_field(key, value);
       }
@@ -66,7 +66,7 @@ built_body multipart_body(const form_values& formParams, const std::string& file
 }
 
 // Step 9: credentials carried by the call context.
-error apply_context(const Context& ctx, header_list& headers) {
+Error apply_context(const Context& ctx, header_list& headers) {
   if (const std::any* v = ctx.Value(ContextOAuth2)) {
     if (const TokenSource* source = std::any_cast<TokenSource>(v); source && *source) {
       TokenResult token = (*source)();
@@ -109,7 +109,7 @@ PreparedRequest APIClient::prepareRequest(const Context* ctx, const std::string&
   // 2. Multipart form.
   if ((lookup(headerParams, "Content-Type").starts_with("multipart/form-data") && !formParams.empty()) ||
       (!fileBytes.empty() && !fileName.empty())) {
-    if (body) return {std::nullopt, error("Cannot specify postBody and multipart form at the same time.")};
+    if (body) return {std::nullopt, Error("Cannot specify postBody and multipart form at the same time.")};
     built_body built = multipart_body(formParams, fileName, fileBytes, headerParams);
     if (built.err) return {std::nullopt, built.err};
     body = std::move(built.body);
@@ -118,19 +118,19 @@ PreparedRequest APIClient::prepareRequest(const Context* ctx, const std::string&
   // 3. URL-encoded form.
   if (lookup(headerParams, "Content-Type").starts_with("application/x-www-form-urlencoded") &&
       !formParams.empty()) {
-    if (body) return {std::nullopt, error("Cannot specify postBody and x-www-form-urlencoded form at the same time.")};
+    if (body) return {std::nullopt, Error("Cannot specify postBody and x-www-form-urlencoded form at the same time.")};
     body = platform::http::form_encode(formParams);
   }
 
   // 4. URL: the query it has, plus the query parameters, in the form encoding.
   auto parsed = boost::urls::parse_uri(path);
-  if (!parsed) return {std::nullopt, error("parse \"" + path + "\": " + parsed.error().message())};
+  if (!parsed) return {std::nullopt, Error("parse \"" + path + "\": " + parsed.error().message())};
   boost::urls::url url = *parsed;
   form_values query;
   if (url.has_query()) {
     std::string message;
     auto existing = platform::http::form_decode(url.encoded_query(), message);
-    if (!existing) return {std::nullopt, error(message)};
+    if (!existing) return {std::nullopt, Error(message)};
     for (auto& [key, value] : *existing) query[key].push_back(std::move(value));
   }
   for (const auto& [key, values] : queryParams) {
@@ -162,13 +162,13 @@ PreparedRequest APIClient::prepareRequest(const Context* ctx, const std::string&
 
   // 9. Call context.
   if (ctx) {
-    if (error err = apply_context(*ctx, request.headers)) return {std::nullopt, err};
+    if (Error err = apply_context(*ctx, request.headers)) return {std::nullopt, err};
   }
 
   // 10. Default headers, beside any value already present.
   for (const auto& [key, value] : cfg->DefaultHeader) request.headers.emplace_back(canonicalHeaderKey(key), value);
 
-  if (error err = checkHeaders(request.headers)) return {std::nullopt, err};
+  // Header names and values that could break the request are refused by the HTTP client.
   return {std::move(request), {}};
 }
 

@@ -12,9 +12,9 @@ Encodable jsonBody(boost::json::value value) {
   auto held = std::make_shared<const boost::json::value>(std::move(value));
   body.json = [held](std::string& out) {
     out += boost::json::serialize(*held);
-    return error();
+    return Error();
   };
-  body.xml = [](std::string&) { return error("xml: unsupported type: JSON value"); };
+  body.xml = [](std::string&) { return Error("xml: unsupported type: JSON value"); };
   return body;
 }
 

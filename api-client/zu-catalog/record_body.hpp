@@ -20,11 +20,11 @@ Encodable recordBody(T value) {
   body.kind = detail::is_vector<T>::value ? Encodable::Kind::list : Encodable::Kind::record;
   body.json = [held](std::string& out) {
     out += boost::json::serialize(encodeJSON(*held));
-    return error();
+    return Error();
   };
   body.xml = [held](std::string& out) {
     out += encodeXML(*held);
-    return error();
+    return Error();
   };
   return body;
 }

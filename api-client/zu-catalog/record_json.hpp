@@ -150,13 +150,13 @@ boost::json::value write_json(const T& v) {
 // leaves the target untouched; members that do not fit are skipped and the first such
 // failure is returned after all others are filled.
 template <class T>
-error decodeJSON(T& target, std::string_view text) {
+Error decodeJSON(T& target, std::string_view text) {
   boost::system::error_code ec;
   boost::json::value parsed = boost::json::parse(text, ec);
-  if (ec) return error("json: " + ec.message());
+  if (ec) return Error("json: " + ec.message());
   detail::failures fails;
   detail::read_json(target, parsed, detail::root_label<T>(), fails);
-  return fails.first.empty() ? error() : error(fails.first);
+  return fails.first.empty() ? Error() : Error(fails.first);
 }
 
 // The JSON form of a record or list of records, members in declared order, by Written rule.

@@ -117,15 +117,15 @@ void write_xml(pugi::xml_node parent, std::string_view name, const T& v) {
 
 // Reads an XML document into a record, or into one more element of a list of records.
 template <class T>
-error decodeXML(T& target, std::string_view text) {
+Error decodeXML(T& target, std::string_view text) {
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
   if (!parsed) {
-    return error("xml: " + std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset));
+    return Error("xml: " + std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset));
   }
   detail::failures fails;
   detail::read_xml(target, doc.document_element(), detail::root_label<T>(), fails);
-  return fails.first.empty() ? error() : error(fails.first);
+  return fails.first.empty() ? Error() : Error(fails.first);
 }
 
 // All fields, each as an element of its C++ name, under a root element named after the record;

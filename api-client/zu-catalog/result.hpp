@@ -13,13 +13,13 @@ template <class T>
 struct Result {
   T value;                                                   // empty unless decoded
   std::optional<platform::http::client_response> response;  // absent when none came back
-  error err;
+  Error err;
 };
 
 // The result of an operation that decodes nothing.
 struct Response {
   std::optional<platform::http::client_response> response;
-  error err;
+  Error err;
 };
 
 }  // namespace swagger

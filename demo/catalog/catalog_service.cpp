@@ -1,11 +1,10 @@
 #include "demo/catalog/catalog_service.hpp"
 
-#include "platform/http/codec.hpp"
-
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
-
 #include <functional>
+
+#include "platform/http/codec.hpp"
 
 namespace catalog_demo {
 namespace {
@@ -28,10 +27,11 @@ reply method_not_allowed(std::string_view allowed) {
   return r;
 }
 
-std::string quoted(std::string_view text) { return json::serialize(json::string(text)); }
+std::string json_quoted(std::string_view text) { return json::serialize(json::string(text)); }
 
 // The first value of a query parameter; nullopt when absent.
-std::optional<std::string> first_value(const platform::http::param_list& params, std::string_view key) {
+std::optional<std::string> first_value(const platform::http::param_list& params,
+                                       std::string_view key) {
   for (const auto& [k, v] : params) {
     if (k == key) return v;
   }
@@ -48,7 +48,8 @@ reply catalog_service::answer(const request_view& request) const {
   std::string_view target = request.target;
   std::size_t question = target.find('?');
   std::string_view path = target.substr(0, question);
-  std::string_view query = question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
+  std::string_view query =
+      question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
 
   // Split before decoding, so an escaped "/" stays inside its segment.
   std::vector<std::string> segments;
@@ -97,7 +98,8 @@ reply catalog_service::answer_v1(std::string_view method, const std::vector<std:
 reply catalog_service::by_id(resource_type type, const std::string& id) const {
   const json::object* record = store_.find(type, id);
   if (record == nullptr) {
-    return error_reply(404, "no " + std::string(type_word(type)) + " resource with ID " + quoted(id));
+    return error_reply(
+        404, "no " + std::string(type_word(type)) + " resource with ID " + json_quoted(id));
   }
   return json_reply(200, *record);
 }
@@ -111,7 +113,8 @@ reply catalog_service::multi(resource_type type, std::string_view ids) const {
     std::size_t blank = ids.find(' ');
     std::string id(ids.substr(0, blank));
     ids = blank == std::string_view::npos ? std::string_view{} : ids.substr(blank + 1);
-    if (const json::object* record = id.empty() ? nullptr : store_.find(type, id)) out.push_back(*record);
+    if (const json::object* record = id.empty() ? nullptr : store_.find(type, id))
+      out.push_back(*record);
   }
   return json_reply(200, out);
 }
@@ -136,13 +139,14 @@ reply catalog_service::add_to_workspace(std::string_view query) const {
   if (!params) return error_reply(400, error);
   std::string word = first_value(*params, "rtype").value_or("");
   auto type = parse_type_word(word);
-  if (!type) return error_reply(400, "unknown resource type " + quoted(word));
+  if (!type) return error_reply(400, "unknown resource type " + json_quoted(word));
   auto id = first_value(*params, "id");
   if (!id || id->empty()) return error_reply(400, "missing id");
   if (store_.find(*type, *id) == nullptr) {
-    return error_reply(404, "no " + word + " resource with ID " + quoted(*id));
+    return error_reply(404, "no " + word + " resource with ID " + json_quoted(*id));
   }
-  if (!workspace_.add(*type, *id, error)) return error_reply(500, "cannot keep the workspace: " + error);
+  if (!workspace_.add(*type, *id, error))
+    return error_reply(500, "cannot keep the workspace: " + error);
   return json_reply(201, workspace_.to_json());
 }
 

@@ -1,14 +1,14 @@
 // The demo catalog's answers: the catalog's /v1 REST paths and the logo images.
 #pragma once
 
-#include "demo/catalog/catalog_store.hpp"
-#include "demo/catalog/workspace_store.hpp"
-
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "demo/catalog/catalog_store.hpp"
+#include "demo/catalog/workspace_store.hpp"
 
 namespace catalog_demo {
 
@@ -29,7 +29,8 @@ class catalog_service {
  public:
   // With a token, every /v1 request must carry exactly that text as its authorization
   // header. The logos stay public: browsers fetch them without the token.
-  catalog_service(const catalog_store& store, workspace_store& workspace, std::optional<std::string> token);
+  catalog_service(const catalog_store& store, workspace_store& workspace,
+                  std::optional<std::string> token);
 
   reply answer(const request_view& request) const;
 

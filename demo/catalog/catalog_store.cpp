@@ -1,11 +1,10 @@
 #include "demo/catalog/catalog_store.hpp"
 
-#include "demo/catalog/record_schema.hpp"
-
 #include <boost/json/parse.hpp>
-
 #include <fstream>
 #include <sstream>
+
+#include "demo/catalog/record_schema.hpp"
 
 namespace catalog_demo {
 namespace {
@@ -35,7 +34,9 @@ std::string search_text(const json::object& record) {
   return out;
 }
 
-bool is_url(std::string_view logo) { return logo.starts_with("http://") || logo.starts_with("https://"); }
+bool is_url(std::string_view logo) {
+  return logo.starts_with("http://") || logo.starts_with("https://");
+}
 
 std::optional<std::string> read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -45,7 +46,8 @@ std::optional<std::string> read_file(const fs::path& path) {
   return in.bad() ? std::nullopt : std::optional(s.str());
 }
 
-bool load_logos(const fs::path& dir, std::map<std::string, logo_file, std::less<>>& out, std::string& error) {
+bool load_logos(const fs::path& dir, std::map<std::string, logo_file, std::less<>>& out,
+                std::string& error) {
   const std::map<std::string, std::string> types{{".svg", "image/svg+xml"}, {".png", "image/png"}};
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -67,7 +69,8 @@ bool load_logos(const fs::path& dir, std::map<std::string, logo_file, std::less<
 
 // What is wrong with one entry of the data file; empty when nothing is.
 std::string entry_problem(resource_type type, const json::value& v,
-                          const std::map<std::string, logo_file, std::less<>>& logos, const fs::path& logo_dir) {
+                          const std::map<std::string, logo_file, std::less<>>& logos,
+                          const fs::path& logo_dir) {
   std::string problem;
   if (!v.is_object()) return "expected an object";
   const json::object& record = v.get_object();
@@ -76,7 +79,8 @@ std::string entry_problem(resource_type type, const json::value& v,
   if (auto t = text_of(record, "type"); !t.empty() && t != type_word(type)) {
     return "type: must be \"" + std::string(type_word(type)) + "\"";
   }
-  if (auto logo = text_of(record, "logo"); !logo.empty() && !is_url(logo) && !logos.contains(logo)) {
+  if (auto logo = text_of(record, "logo");
+      !logo.empty() && !is_url(logo) && !logos.contains(logo)) {
     return "logo: no file " + std::string(logo) + " in " + logo_dir.string();
   }
   return {};
@@ -115,7 +119,8 @@ std::optional<catalog_store> catalog_store::load(const fs::path& data_file, unsi
     group& g = store.groups_[index_of(type)];
     for (std::size_t i = 0; i < list->get_array().size(); ++i) {
       const json::value& v = list->get_array()[i];
-      std::string where = data_file.string() + ": " + std::string(type_word(type)) + "[" + std::to_string(i) + "]";
+      std::string where =
+          data_file.string() + ": " + std::string(type_word(type)) + "[" + std::to_string(i) + "]";
       std::string problem = entry_problem(type, v, store.logos_, data_file.parent_path() / "logos");
       if (!problem.empty()) {
         error = where + ": " + problem;
@@ -140,7 +145,8 @@ std::optional<catalog_store> catalog_store::load(const fs::path& data_file, unsi
     for (std::size_t i = 0; i < g.records.size(); ++i) {
       std::string id(text_of(g.records[i], "ID"));
       if (!g.by_id.emplace(id, i).second) {
-        error = data_file.string() + ": " + std::string(type_word(type)) + " ID \"" + id + "\" appears twice";
+        error = data_file.string() + ": " + std::string(type_word(type)) + " ID \"" + id +
+                "\" appears twice";
         return std::nullopt;
       }
       g.search_text.push_back(search_text(g.records[i]));
@@ -153,7 +159,8 @@ void catalog_store::set_public_url(std::string_view base) {
   for (auto& g : groups_) {
     for (auto& record : g.records) {
       std::string_view logo = text_of(record, "logo");
-      if (!logo.empty() && !is_url(logo)) record["logo"] = std::string(base) + "/logos/" + std::string(logo);
+      if (!logo.empty() && !is_url(logo))
+        record["logo"] = std::string(base) + "/logos/" + std::string(logo);
     }
   }
 }

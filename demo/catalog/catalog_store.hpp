@@ -1,11 +1,8 @@
 // The demo's resources: loaded once from the data file, read-only while serving.
 #pragma once
 
-#include "demo/catalog/resource_type.hpp"
-
-#include <boost/json/object.hpp>
-
 #include <array>
+#include <boost/json/object.hpp>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -13,6 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "demo/catalog/resource_type.hpp"
 
 namespace catalog_demo {
 
@@ -27,8 +26,8 @@ class catalog_store {
   // image files of the "logos" folder beside it. A record's "logo" names one of those files
   // (or is an absolute http(s) URL). replicate > 1 appends copies with IDs suffixed "-2",
   // "-3", ... for load tests. nullopt with an error text on any fault in the data.
-  static std::optional<catalog_store> load(const std::filesystem::path& data_file, unsigned replicate,
-                                           std::string& error);
+  static std::optional<catalog_store> load(const std::filesystem::path& data_file,
+                                           unsigned replicate, std::string& error);
 
   // Turns logo file names into absolute URLs under base ("http://host:port"), served at
   // base + "/logos/<file>". Called once, before serving.

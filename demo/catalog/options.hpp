@@ -25,7 +25,8 @@ struct demo_options {
 
 // Parses the arguments after the program name; nullopt with an error text for an unknown
 // option, a missing or bad value.
-std::optional<demo_options> parse_options(std::span<const std::string_view> args, std::string& error);
+std::optional<demo_options> parse_options(std::span<const std::string_view> args,
+                                          std::string& error);
 
 std::string usage();
 

@@ -3,11 +3,10 @@
 // the portal's decoder.
 #pragma once
 
-#include "demo/catalog/resource_type.hpp"
-
 #include <boost/json/object.hpp>
-
 #include <string>
+
+#include "demo/catalog/resource_type.hpp"
 
 namespace catalog_demo {
 

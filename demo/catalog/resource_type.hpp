@@ -9,8 +9,9 @@ namespace catalog_demo {
 
 enum class resource_type { computing, data, datacenter, storage };
 
-inline constexpr std::array<resource_type, 4> all_types{resource_type::computing, resource_type::data,
-                                                        resource_type::datacenter, resource_type::storage};
+inline constexpr std::array<resource_type, 4> all_types{
+    resource_type::computing, resource_type::data, resource_type::datacenter,
+    resource_type::storage};
 
 constexpr std::string_view type_word(resource_type t) {
   constexpr std::array<std::string_view, 4> words{"computing", "data", "datacenter", "storage"};

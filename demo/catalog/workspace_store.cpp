@@ -1,12 +1,11 @@
 #include "demo/catalog/workspace_store.hpp"
 
-#include <boost/json/parse.hpp>
-#include <boost/json/serialize.hpp>
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -33,7 +32,8 @@ bool write_all(int fd, std::string_view data) {
 
 }  // namespace
 
-workspace_store::workspace_store(std::optional<std::filesystem::path> file) : file_(std::move(file)) {}
+workspace_store::workspace_store(std::optional<std::filesystem::path> file)
+    : file_(std::move(file)) {}
 
 bool workspace_store::load(std::string& error) {
   if (!file_) return true;
@@ -61,7 +61,8 @@ bool workspace_store::load(std::string& error) {
     for (std::size_t i = 0; ok && i < list->get_array().size(); ++i) {
       const json::value& id = list->get_array()[i];
       ok = id.is_string();
-      if (ok && std::find(ids_of_type.begin(), ids_of_type.end(), id.get_string()) == ids_of_type.end()) {
+      if (ok &&
+          std::find(ids_of_type.begin(), ids_of_type.end(), id.get_string()) == ids_of_type.end()) {
         ids_of_type.emplace_back(id.get_string());
       }
     }

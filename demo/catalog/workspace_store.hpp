@@ -1,16 +1,15 @@
 // The one demo workspace: resource IDs per type, optionally kept in a JSON file.
 #pragma once
 
-#include "demo/catalog/resource_type.hpp"
-
-#include <boost/json/object.hpp>
-
 #include <array>
+#include <boost/json/object.hpp>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "demo/catalog/resource_type.hpp"
 
 namespace catalog_demo {
 

@@ -29,7 +29,7 @@ struct client_request {
   std::string url;       // absolute http:// URL
   header_list headers;   // sent in this order; repeated names are sent repeatedly
   std::string body;
-  bool has_body = false; // POST/PUT/PATCH send Content-Length even for an empty body
+  bool has_body = false; // send Content-Length: 0 for an empty body (POST, PUT and PATCH always do)
 };
 
 struct client_response {

@@ -71,7 +71,8 @@ std::string quote(std::string_view text) {
 }
 
 // Percent-decoding; on a bad escape returns nullopt and sets bad_at to the "%" position.
-std::optional<std::string> unescape(std::string_view text, bool plus_as_space, std::size_t& bad_at) {
+std::optional<std::string> unescape(std::string_view text, bool plus_as_space,
+                                    std::size_t& bad_at) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -134,7 +135,8 @@ std::optional<param_list> form_decode(std::string_view text, std::string& error)
     text = amp == std::string_view::npos ? std::string_view{} : text.substr(amp + 1);
     if (pair.empty()) continue;
     std::size_t eq = pair.find('=');
-    std::string_view raw_value = eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1);
+    std::string_view raw_value =
+        eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1);
     auto key = query_unescape(pair.substr(0, eq), error);
     if (!key) return std::nullopt;
     auto value = query_unescape(raw_value, error);

@@ -1,8 +1,7 @@
 #include "platform/http/multipart.hpp"
 
-#include <openssl/rand.h>
-
 #include <fcntl.h>
+#include <openssl/rand.h>
 #include <unistd.h>
 
 #include <array>
@@ -68,7 +67,7 @@ bool is_token_char(char c) {
 }
 
 struct media_type {
-  std::string type;  // lower case
+  std::string type;                           // lower case
   std::map<std::string, std::string> params;  // names in lower case
 };
 
@@ -190,7 +189,9 @@ std::optional<delimiter> copy_until_delimiter(body_source& src, const std::strin
       src.consume(i + 2);
       return delimiter::last_part;
     }
-    while (i - dashed.size() <= max_padding && src.ensure(i + 1) && (src.data()[i] == ' ' || src.data()[i] == '\t')) ++i;
+    while (i - dashed.size() <= max_padding && src.ensure(i + 1) &&
+           (src.data()[i] == ' ' || src.data()[i] == '\t'))
+      ++i;
     src.ensure(i + 2);
     if (src.data().substr(i, 2) == "\r\n") {
       src.consume(i + 2);
@@ -340,8 +341,8 @@ void multipart_writer::write_file(std::string_view field_name, std::string_view 
   body_ += content;
 }
 
-bool multipart_writer::write_file_from(std::string_view field_name, const std::filesystem::path& path,
-                                       std::string& error) {
+bool multipart_writer::write_file_from(std::string_view field_name,
+                                       const std::filesystem::path& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "open " + path.string() + ": " + std::strerror(errno);
@@ -404,15 +405,19 @@ std::optional<multipart_form> read_multipart(const std::filesystem::path& body_f
       next = copy_until_delimiter(src, dashed, skip, error);
     } else if (!head->file_name) {
       std::string value;
-      next = copy_until_delimiter(src, dashed, [&](std::string_view data) {
-        field_bytes += data.size();
-        if (field_bytes > field_limit) {
-          error = "multipart: form fields larger than " + std::to_string(field_limit) + " bytes";
-          return false;
-        }
-        value += data;
-        return true;
-      }, error);
+      next = copy_until_delimiter(
+          src, dashed,
+          [&](std::string_view data) {
+            field_bytes += data.size();
+            if (field_bytes > field_limit) {
+              error =
+                  "multipart: form fields larger than " + std::to_string(field_limit) + " bytes";
+              return false;
+            }
+            value += data;
+            return true;
+          },
+          error);
       if (next) form.fields.emplace_back(std::move(head->name), std::move(value));
     } else {
       multipart_file file{std::move(head->name), std::move(*head->file_name),
@@ -421,10 +426,13 @@ std::optional<multipart_form> read_multipart(const std::filesystem::path& body_f
       spool_file out;
       if (!out.open(file.stored_at, error)) return fail();
       spooled.files.push_back(file.stored_at);
-      next = copy_until_delimiter(src, dashed, [&](std::string_view data) {
-        file.size += data.size();
-        return out.write(data, error);
-      }, error);
+      next = copy_until_delimiter(
+          src, dashed,
+          [&](std::string_view data) {
+            file.size += data.size();
+            return out.write(data, error);
+          },
+          error);
       if (next && !out.close(error)) return fail();
       if (next) form.files.push_back(std::move(file));
     }

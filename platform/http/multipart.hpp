@@ -13,14 +13,16 @@ namespace platform::http {
 
 class multipart_writer {
  public:
-  explicit multipart_writer(std::string& body);  // appends to body
+  explicit multipart_writer(std::string& body);              // appends to body
   const std::string& boundary() const { return boundary_; }  // fresh, random
   void write_field(std::string_view name, std::string_view value);
   // A part with Content-Type application/octet-stream.
-  void write_file(std::string_view field_name, std::string_view file_name, std::string_view content);
+  void write_file(std::string_view field_name, std::string_view file_name,
+                  std::string_view content);
   // Copies a file from disk into a part named after the path's last element; false with an
   // error text when it cannot be read.
-  bool write_file_from(std::string_view field_name, const std::filesystem::path& path, std::string& error);
+  bool write_file_from(std::string_view field_name, const std::filesystem::path& path,
+                       std::string& error);
   void close();  // appends the closing boundary
  private:
   void begin_part(std::string_view disposition, std::string_view content_type);
@@ -31,8 +33,8 @@ class multipart_writer {
 
 struct multipart_file {
   std::string field_name;
-  std::string file_name;     // the last path element of the filename the client sent
-  std::string content_type;  // application/octet-stream when the part names none
+  std::string file_name;            // the last path element of the filename the client sent
+  std::string content_type;         // application/octet-stream when the part names none
   std::filesystem::path stored_at;  // a temporary file the reader wrote; removed by its owner
   std::uintmax_t size = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/http/proxy.hpp"
 
+#include "platform/http/url_port.hpp"
+
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/network_v4.hpp>
 #include <boost/asio/ip/network_v6.hpp>
@@ -135,10 +137,13 @@ std::optional<proxy_endpoint> select_proxy(const proxy_settings& settings, std::
   proxy_endpoint proxy;
   proxy.host = u.host_type() == boost::urls::host_type::ipv6 ? u.host_ipv6_address().to_string()
                                                              : std::string(u.host());
-  if (u.has_port()) proxy.port = u.port_number();
-  if (proxy.port == 0) {
-    error = "invalid proxy address \"" + settings.http_proxy + "\": bad port";
-    return std::nullopt;
+  if (u.has_port()) {
+    const auto port = port_value(u.port());
+    if (!port) {
+      error = "invalid proxy address \"" + settings.http_proxy + "\": bad port";
+      return std::nullopt;
+    }
+    proxy.port = *port;
   }
   if (u.has_userinfo()) proxy.authorization = "Basic " + base64(u.user() + ":" + u.password());
   return proxy;

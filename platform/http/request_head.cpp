@@ -1,5 +1,7 @@
 #include "platform/http/request_head.hpp"
 
+#include "platform/http/url_port.hpp"
+
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
 
@@ -37,7 +39,8 @@ bool sends_length(const client_request& r) {
 bool parse_target(std::string_view url, target& out, std::string& error) {
   auto parsed = boost::urls::parse_uri(url);
   if (!parsed) {
-    error = "invalid URL: " + parsed.error().message();
+    // Boost.URL's own messages ("mismatch") say little to a reader of the log.
+    error = boost::urls::parse_uri_reference(url) ? "URL is not absolute" : "invalid URL";
     return false;
   }
   const auto& u = *parsed;
@@ -65,11 +68,12 @@ bool parse_target(std::string_view url, target& out, std::string& error) {
   }
   out.port = 80;
   if (u.has_port() && !u.port().empty()) {
-    out.port = u.port_number();
-    if (out.port == 0) {
+    const auto port = port_value(u.port());
+    if (!port) {
       error = "invalid port \"" + std::string(u.port()) + "\" in request URL";
       return false;
     }
+    out.port = *port;
   }
   out.authority = u.encoded_host();
   if (u.has_port() && !u.port().empty()) out.authority += ":" + std::string(u.port());

@@ -7,9 +7,9 @@
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/http/status.hpp>
 
@@ -50,25 +50,33 @@ unsigned thread_count(unsigned configured) {
 
 }  // namespace
 
+// One io_context per thread: a connection stays on the context that accepted it, so its
+// handlers never contend with other threads and need no strand.
 struct server::impl {
   detail::connection_settings settings;
-  unsigned threads;
-  asio::io_context context;
-  tcp::acceptor acceptor{context};
+  std::vector<std::unique_ptr<asio::io_context>> contexts;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keep_running;
+  tcp::acceptor acceptor;
   std::vector<std::thread> background;
 
   impl(server_options options, handler h)
       : settings{std::move(options), std::move(h)},
-        threads(thread_count(settings.options.threads)),
-        context(static_cast<int>(threads)) {
+        contexts(make_contexts(thread_count(settings.options.threads))),
+        acceptor(*contexts.front()) {
     if (!settings.options.error_response) settings.options.error_response = plain_error_response;
+    for (auto& c : contexts) keep_running.push_back(asio::make_work_guard(*c));
+  }
+
+  static std::vector<std::unique_ptr<asio::io_context>> make_contexts(unsigned count) {
+    std::vector<std::unique_ptr<asio::io_context>> out;
+    for (unsigned i = 0; i < count; ++i) out.push_back(std::make_unique<asio::io_context>(1));
+    return out;
   }
 
   asio::awaitable<void> accept_loop() {
-    asio::steady_timer backoff(context);
-    for (;;) {
-      auto [ec, socket] = co_await acceptor.async_accept(asio::make_strand(context),
-                                                         asio::as_tuple(asio::use_awaitable));
+    asio::steady_timer backoff(*contexts.front());
+    for (std::size_t next = 0;; next = (next + 1) % contexts.size()) {
+      auto [ec, socket] = co_await acceptor.async_accept(*contexts[next], asio::as_tuple(asio::use_awaitable));
       if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
       if (ec) {
         // Out of descriptors or memory: wait for connections to end rather than spin.
@@ -81,8 +89,10 @@ struct server::impl {
     }
   }
 
-  void run_threads(std::vector<std::thread>& into, unsigned count) {
-    for (unsigned i = 0; i < count; ++i) into.emplace_back([this] { context.run(); });
+  // Runs contexts[first..] on new threads.
+  void run_threads(std::vector<std::thread>& into, std::size_t first) {
+    for (std::size_t i = first; i < contexts.size(); ++i)
+      into.emplace_back([c = contexts[i].get()] { c->run(); });
   }
 };
 
@@ -117,7 +127,7 @@ bool server::listen(std::string& error) {
   if (ec) return fail("bind");
   acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) return fail("listen");
-  asio::co_spawn(impl_->context, impl_->accept_loop(), asio::detached);
+  asio::co_spawn(*impl_->contexts.front(), impl_->accept_loop(), asio::detached);
   return true;
 }
 
@@ -128,15 +138,17 @@ unsigned short server::port() const {
 
 void server::run() {
   std::vector<std::thread> helpers;
-  impl_->run_threads(helpers, impl_->threads - 1);
-  impl_->context.run();
+  impl_->run_threads(helpers, 1);
+  impl_->contexts.front()->run();
   for (auto& t : helpers) t.join();
 }
 
-void server::start() { impl_->run_threads(impl_->background, impl_->threads); }
+void server::start() { impl_->run_threads(impl_->background, 0); }
 
-void server::stop() { impl_->context.stop(); }
+void server::stop() {
+  for (auto& c : impl_->contexts) c->stop();
+}
 
-asio::io_context& server::context() { return impl_->context; }
+asio::io_context& server::context() { return *impl_->contexts.front(); }
 
 }  // namespace platform::http

@@ -1,4 +1,5 @@
-// HTTP/1.1 server: one listener, one coroutine per connection, N threads on one io_context.
+// HTTP/1.1 server: one listener, one coroutine per connection, N threads each running an
+// io_context of its own; accepted connections are dealt out to them in turn.
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
@@ -74,6 +75,7 @@ class server {
   void start();
   void stop();  // ends run(); safe from any thread
 
+  // The context the listener runs on, for the server's own background tasks.
   asio::io_context& context();
 
  private:

@@ -19,15 +19,16 @@ discovery_result parse_discovery(std::string_view document, const std::string& i
   provider p;
   p.issuer = detail::text_member(o, "issuer");
   if (p.issuer != issuer) {
-    return {{}, "oidc: issuer did not match the issuer returned by provider, expected \"" + issuer +
-                    "\" got \"" + p.issuer + "\""};
+    return {{},
+            "oidc: issuer did not match the issuer returned by provider, expected " +
+                detail::quoted(issuer) + " got " + detail::quoted(p.issuer)};
   }
   p.authorization_endpoint = detail::text_member(o, "authorization_endpoint");
   p.token_endpoint = detail::text_member(o, "token_endpoint");
   p.jwks_uri = detail::text_member(o, "jwks_uri");
-  for (auto [key, member] : {std::pair{"authorization_endpoint", &p.authorization_endpoint},
-                             std::pair{"token_endpoint", &p.token_endpoint},
-                             std::pair{"jwks_uri", &p.jwks_uri}}) {
+  for (auto [key, member] :
+       {std::pair{"authorization_endpoint", &p.authorization_endpoint},
+        std::pair{"token_endpoint", &p.token_endpoint}, std::pair{"jwks_uri", &p.jwks_uri}}) {
     if (member->empty()) {
       return {{}, std::string("oidc: provider discovery object has no \"") + key + "\""};
     }
@@ -43,16 +44,19 @@ discovery_result parse_discovery(std::string_view document, const std::string& i
   return {std::move(p), {}};
 }
 
-asio::awaitable<discovery_result> discover(const context& ctx, std::string issuer) {
+asio::awaitable<discovery_result> discover(context ctx, std::string issuer) {
   std::string base = issuer;
   if (!base.empty() && base.back() == '/') base.pop_back();
   http::client_request req;
   req.url = base + "/.well-known/openid-configuration";
   http::client_result res = co_await ctx.client->send(std::move(req));
-  if (!res.ok()) co_return discovery_result{{}, "oidc: failed to get provider configuration: " + res.error};
+  if (!res.ok())
+    co_return discovery_result{{}, "oidc: failed to get provider configuration: " + res.error};
   if (res.response->status != 200) {
-    co_return discovery_result{{}, "oidc: provider configuration answered " + res.response->status_text +
-                                       ": " + detail::excerpt(res.response->body)};
+    co_return discovery_result{{},
+                               "oidc: provider configuration answered " +
+                                   res.response->status_text + ": " +
+                                   detail::excerpt(res.response->body)};
   }
   co_return parse_discovery(res.response->body, issuer);
 }

@@ -29,7 +29,7 @@ struct discovery_result {
 
 // GETs <issuer without one trailing "/">/.well-known/openid-configuration. Requires status 200,
 // a JSON object, an "issuer" exactly equal to `issuer`, and the three endpoints as text.
-asio::awaitable<discovery_result> discover(const context& ctx, std::string issuer);
+asio::awaitable<discovery_result> discover(context ctx, std::string issuer);
 
 // Decodes a discovery document; split out so the rules can be tested without a server.
 discovery_result parse_discovery(std::string_view document, const std::string& issuer);

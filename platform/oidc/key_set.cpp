@@ -35,14 +35,15 @@ key_set_result parse_key_set(std::string_view document) {
   return {std::move(set), {}};
 }
 
-asio::awaitable<key_set_result> fetch_key_set(const context& ctx, std::string url) {
+asio::awaitable<key_set_result> fetch_key_set(context ctx, std::string url) {
   http::client_request req;
   req.url = std::move(url);
   http::client_result res = co_await ctx.client->send(std::move(req));
   if (!res.ok()) co_return key_set_result{{}, "oidc: failed to fetch keys: " + res.error};
   if (res.response->status != 200) {
-    co_return key_set_result{{}, "oidc: get keys failed: " + res.response->status_text + ": " +
-                                     detail::excerpt(res.response->body)};
+    co_return key_set_result{{},
+                             "oidc: get keys failed: " + res.response->status_text + ": " +
+                                 detail::excerpt(res.response->body)};
   }
   co_return parse_key_set(res.response->body);
 }

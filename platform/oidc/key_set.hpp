@@ -37,6 +37,6 @@ struct key_set_result {
 key_set_result parse_key_set(std::string_view document);
 
 // GETs the key set at url (status 200, JSON).
-asio::awaitable<key_set_result> fetch_key_set(const context& ctx, std::string url);
+asio::awaitable<key_set_result> fetch_key_set(context ctx, std::string url);
 
 }  // namespace platform::oidc

@@ -57,12 +57,14 @@ std::string refusal_reason(std::string_view body) {
   std::string code = detail::text_member(v.get_object(), "error");
   if (code.empty()) return {};
   std::string description = detail::text_member(v.get_object(), "error_description");
-  return ": " + code + (description.empty() ? "" : " (" + description + ")");
+  return ": " + detail::quoted(code) +
+         (description.empty() ? "" : " " + detail::quoted(description));
 }
 
 token_result decode_token(const http::client_response& response) {
   if (response.status < 200 || response.status > 299) {
-    return {{}, "oauth2: cannot fetch token: " + response.status_text + refusal_reason(response.body)};
+    return {{},
+            "oauth2: cannot fetch token: " + response.status_text + refusal_reason(response.body)};
   }
   std::error_code ec;
   json::value v = json::parse(response.body, ec);
@@ -90,9 +92,9 @@ asio::awaitable<token_result> round_trip(const context& ctx, const oauth2_config
     form["client_id"] = {config.client_id};
     form["client_secret"] = {config.client_secret};
   } else {
-    req.headers.emplace_back(
-        "Authorization", "Basic " + base64(http::query_escape(config.client_id) + ":" +
-                                           http::query_escape(config.client_secret)));
+    req.headers.emplace_back("Authorization",
+                             "Basic " + base64(http::query_escape(config.client_id) + ":" +
+                                               http::query_escape(config.client_secret)));
   }
   req.body = http::form_encode(form);
   req.has_body = true;
@@ -117,8 +119,9 @@ std::string oauth2_config::auth_code_url(std::string_view state) const {
   return endpoint.auth_url + joiner + http::form_encode(params);
 }
 
-asio::awaitable<token_result> oauth2_config::exchange(const context& ctx, std::string code) const {
-  if (code.empty()) co_return token_result{{}, "oauth2: cannot fetch token: the authorization code is empty"};
+asio::awaitable<token_result> oauth2_config::exchange(context ctx, std::string code) const {
+  if (code.empty())
+    co_return token_result{{}, "oauth2: cannot fetch token: the authorization code is empty"};
   const auth_style style = endpoint.style == auth_style::auto_detect
                                ? remembered_styles().get(endpoint.token_url)
                                : endpoint.style;

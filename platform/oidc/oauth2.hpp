@@ -53,8 +53,9 @@ struct oauth2_config {
   // state, and nothing else.
   std::string auth_code_url(std::string_view state) const;
 
-  // POSTs grant_type=authorization_code, code and redirect_uri to the token endpoint.
-  asio::awaitable<token_result> exchange(const context& ctx, std::string code) const;
+  // POSTs grant_type=authorization_code, code and redirect_uri to the token endpoint. The
+  // config must outlive the call.
+  asio::awaitable<token_result> exchange(context ctx, std::string code) const;
 };
 
 }  // namespace platform::oidc

@@ -38,8 +38,6 @@ std::string utc_text(std::int64_t seconds) {
   return buf;
 }
 
-std::string quoted(std::string_view s) { return json::serialize(json::string(s)); }
-
 std::string quoted_list(const std::vector<std::string>& items) {
   json::array a;
   for (const std::string& s : items) a.emplace_back(s);
@@ -71,8 +69,8 @@ std::vector<const json_web_key*> candidates(const key_set& keys, const std::stri
 }
 
 bool names_unknown_key(const key_set& keys, const std::string& kid) {
-  return !kid.empty() &&
-         std::none_of(keys.begin(), keys.end(), [&](const json_web_key& k) { return k.kid == kid; });
+  return !kid.empty() && std::none_of(keys.begin(), keys.end(),
+                                      [&](const json_web_key& k) { return k.kid == kid; });
 }
 
 std::string header_text(cjose_jws_t* jws, const char* name) {
@@ -85,7 +83,8 @@ std::optional<std::int64_t> number_member(const json::object& o, std::string_vie
   const json::value* v = o.if_contains(key);
   if (!v) return std::nullopt;
   if (v->is_int64()) return v->get_int64();
-  if (v->is_uint64()) return static_cast<std::int64_t>(std::min<std::uint64_t>(v->get_uint64(), INT64_MAX));
+  if (v->is_uint64())
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(v->get_uint64(), INT64_MAX));
   if (v->is_double()) return static_cast<std::int64_t>(v->get_double());
   return std::nullopt;
 }
@@ -101,8 +100,9 @@ verify_result check_claims(std::string payload, const std::string& issuer,
   id_token t;
   t.issuer = detail::text_member(o, "iss");
   if (t.issuer != issuer) {
-    return {{}, "oidc: id token issued by a different provider, expected " + quoted(issuer) +
-                    " got " + quoted(t.issuer)};
+    return {{},
+            "oidc: id token issued by a different provider, expected " + detail::quoted(issuer) +
+                " got " + detail::quoted(t.issuer)};
   }
   if (const json::value* aud = o.if_contains("aud")) {
     if (aud->is_string()) t.audience.emplace_back(aud->get_string());
@@ -113,7 +113,9 @@ verify_result check_claims(std::string payload, const std::string& issuer,
     }
   }
   if (std::find(t.audience.begin(), t.audience.end(), client_id) == t.audience.end()) {
-    return {{}, "oidc: expected audience " + quoted(client_id) + " got " + quoted_list(t.audience)};
+    return {
+        {},
+        "oidc: expected audience " + detail::quoted(client_id) + " got " + quoted_list(t.audience)};
   }
   const std::int64_t now = now_seconds();
   std::optional<std::int64_t> exp = number_member(o, "exp");
@@ -121,8 +123,9 @@ verify_result check_claims(std::string payload, const std::string& issuer,
   if (now > *exp) return {{}, "oidc: token is expired (Token Expiry: " + utc_text(*exp) + ")"};
   if (std::optional<std::int64_t> nbf = number_member(o, "nbf");
       nbf && *nbf > now + not_before_allowance) {
-    return {{}, "oidc: current time " + utc_text(now) + " before the nbf (not before) time: " +
-                    utc_text(*nbf)};
+    return {{},
+            "oidc: current time " + utc_text(now) +
+                " before the nbf (not before) time: " + utc_text(*nbf)};
   }
   t.expiry = *exp;
   t.subject = detail::text_member(o, "sub");
@@ -152,7 +155,8 @@ std::vector<std::string> accepted_algorithms(const std::vector<std::string>& adv
 }
 
 key_source remote_key_set(std::string jwks_uri) {
-  return [jwks_uri = std::move(jwks_uri)](const context& ctx) { return fetch_key_set(ctx, jwks_uri); };
+  return
+      [jwks_uri = std::move(jwks_uri)](const context& ctx) { return fetch_key_set(ctx, jwks_uri); };
 }
 
 id_token_verifier::id_token_verifier(std::string issuer, key_source keys, verifier_config config)
@@ -173,13 +177,15 @@ asio::awaitable<key_set_result> id_token_verifier::keys(const context& ctx, bool
   co_return fetched;
 }
 
-asio::awaitable<verify_result> id_token_verifier::verify(const context& ctx, std::string_view raw) const {
-  if (config_.client_id.empty()) co_return verify_result{{}, "oidc: invalid configuration, no client id"};
+asio::awaitable<verify_result> id_token_verifier::verify(context ctx, std::string raw) const {
+  if (config_.client_id.empty())
+    co_return verify_result{{}, "oidc: invalid configuration, no client id"};
   if (!raw.empty() && raw.front() == '{') {
     co_return verify_result{{}, "oidc: malformed jwt: only the compact serialization is accepted"};
   }
   if (std::count(raw.begin(), raw.end(), '.') != 2) {
-    co_return verify_result{{}, "oidc: malformed jwt: compact JWS with exactly one signature expected"};
+    co_return verify_result{{},
+                            "oidc: malformed jwt: compact JWS with exactly one signature expected"};
   }
   cjose_err err;
   jws_ptr jws(cjose_jws_import(raw.data(), raw.size(), &err), cjose_jws_release);
@@ -188,8 +194,9 @@ asio::awaitable<verify_result> id_token_verifier::verify(const context& ctx, std
   const std::string alg = header_text(jws.get(), CJOSE_HDR_ALG);
   const auto& accepted = config_.supported_signing_algs;
   if (std::find(accepted.begin(), accepted.end(), alg) == accepted.end()) {
-    co_return verify_result{{}, "oidc: id token signed with unsupported algorithm, expected " +
-                                    quoted_list(accepted) + " got " + quoted(alg)};
+    co_return verify_result{{},
+                            "oidc: id token signed with unsupported algorithm, expected " +
+                                quoted_list(accepted) + " got " + detail::quoted(alg)};
   }
   const std::string kid = header_text(jws.get(), CJOSE_HDR_KID);
 
@@ -206,9 +213,10 @@ asio::awaitable<verify_result> id_token_verifier::verify(const context& ctx, std
 
   const auto usable = candidates(*keys.value, kid, alg);
   if (usable.empty()) {
-    co_return verify_result{{}, "oidc: failed to verify signature: no " + alg + " key" +
-                                    (kid.empty() ? "" : " with id " + quoted(kid)) +
-                                    " in the provider's key set"};
+    co_return verify_result{{},
+                            "oidc: failed to verify signature: no " + alg + " key" +
+                                (kid.empty() ? "" : " with id " + detail::quoted(kid)) +
+                                " in the provider's key set"};
   }
   bool verified = false;
   std::string failure;
@@ -229,7 +237,8 @@ asio::awaitable<verify_result> id_token_verifier::verify(const context& ctx, std
 }
 
 std::shared_ptr<const id_token_verifier> make_verifier(const provider& p, verifier_config config) {
-  if (config.supported_signing_algs.empty()) config.supported_signing_algs = p.id_token_signing_algs;
+  if (config.supported_signing_algs.empty())
+    config.supported_signing_algs = p.id_token_signing_algs;
   return std::make_shared<const id_token_verifier>(p.issuer, remote_key_set(p.jwks_uri),
                                                    std::move(config));
 }

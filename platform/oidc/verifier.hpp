@@ -28,7 +28,7 @@ const std::vector<std::string>& supported_algorithms();
 std::vector<std::string> accepted_algorithms(const std::vector<std::string>& advertised);
 
 struct verifier_config {
-  std::string client_id;                          // the audience a token must carry
+  std::string client_id;  // the audience a token must carry
   // Those outside supported_algorithms() are dropped; RS256 alone when none is left.
   std::vector<std::string> supported_signing_algs;
 };
@@ -56,7 +56,8 @@ class id_token_verifier {
  public:
   id_token_verifier(std::string issuer, key_source keys, verifier_config config);
 
-  asio::awaitable<verify_result> verify(const context& ctx, std::string_view raw) const;
+  // The verifier must outlive the call.
+  asio::awaitable<verify_result> verify(context ctx, std::string raw) const;
 
  private:
   asio::awaitable<key_set_result> keys(const context& ctx, bool refresh) const;

@@ -77,7 +77,9 @@ std::optional<int> compare(const value& a, const value& b, bool ordering, std::s
   auto basic = [](const value& v) {
     return v.is_null() || v.if_bool() || v.if_int() || v.if_double() || v.if_string();
   };
-  if (basic(a) && basic(b))
+  if (ordering && a.raw().index() == b.raw().index() && basic(a))
+    error = "can't order values of type " + std::string(kind_name(a));
+  else if (basic(a) && basic(b))
     error = "incompatible types for comparison: " + std::string(kind_name(a)) + " and " +
             std::string(kind_name(b));
   else

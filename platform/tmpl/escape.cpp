@@ -73,19 +73,23 @@ bool url_scheme_allowed(std::string_view s, bool at_start) {
 }
 
 void append_url_attr(std::string& out, std::string_view s) {
+  std::size_t start = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
+    bool keep = c != '&' && c != '\'' &&
+                (is_unreserved(c) || is_reserved(c) ||
+                 (c == '%' && i + 2 < s.size() && is_hex(s[i + 1]) && is_hex(s[i + 2])));
+    if (keep) continue;
+    out.append(s.data() + start, i - start);
     if (c == '&')
       out += "&amp;";
     else if (c == '\'')
       out += "&#39;";
-    else if (c == '%' && i + 2 < s.size() && is_hex(s[i + 1]) && is_hex(s[i + 2]))
-      out += '%';
-    else if (is_unreserved(c) || (is_reserved(c) && c != '%'))
-      out += static_cast<char>(c);
     else
       append_percent(out, c);
+    start = i + 1;
   }
+  out.append(s.data() + start, s.size() - start);
 }
 
 void append_query_escaped(std::string& out, std::string_view s, bool plus_for_space) {

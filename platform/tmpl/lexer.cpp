@@ -95,7 +95,7 @@ class lexer {
         trim_next = false;
         return true;
       }
-      if (!token(space)) return false;
+      if (!lex_token(space)) return false;
       space = false;
     }
   }
@@ -129,7 +129,7 @@ class lexer {
     advance(len);
   }
 
-  bool token(bool space) {
+  bool lex_token(bool space) {
     char c = in_[pos_];
     char next = pos_ + 1 < in_.size() ? in_[pos_ + 1] : '\0';
     switch (c) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <variant>
 #include <vector>
@@ -42,6 +43,10 @@ class value {
   value(bool b) : v_(b) {}
   value(int i) : v_(std::int64_t{i}) {}
   value(std::int64_t i) : v_(i) {}
+  // Any other integer type (std::size_t, unsigned, ...), which would otherwise be ambiguous.
+  template <class I>
+    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
+  value(I i) : v_(static_cast<std::int64_t>(i)) {}
   value(double d) : v_(d) {}
   value(std::string s) : v_(std::move(s)) {}
   value(std::string_view s) : v_(std::string(s)) {}

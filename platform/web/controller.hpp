@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+// Controllers live in namespaces of their own and declare their actions as asio::awaitable.
+namespace asio = boost::asio;
+
 namespace platform::web {
 
 namespace asio = boost::asio;

@@ -156,16 +156,19 @@ http::server_response static_files::cached_answer(const cache_entry& e, std::str
 }
 
 static_files::static_files(static_options options)
-    : options_(std::move(options)), cache_(std::make_unique<cache>()) {}
+    : options_(std::move(options)), cache_(std::make_unique<cache>()) {
+  for (const auto& m : options_.mappings) {
+    auto segments = split_segments(m.url_prefix);
+    prefixes_.emplace_back(segments.begin(), segments.end());
+  }
+}
 
 static_files::~static_files() = default;
 
 std::optional<http::server_response> static_files::serve_file(const fs::path& file,
                                                               std::string_view if_modified_since,
-                                                              const std::string* cache_key) const {
-  if (cache_key) {
-    if (auto e = cache_->store(*cache_key, file)) return cached_answer(*e, if_modified_since);
-  }
+                                                              const std::string& cache_key) const {
+  if (auto e = cache_->store(cache_key, file)) return cached_answer(*e, if_modified_since);
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return std::nullopt;
   auto res = file_answer(file, st.st_mtime, if_modified_since);
@@ -180,17 +183,21 @@ std::optional<http::server_response> static_files::serve(std::string_view path, 
 
   if (options_.favicon && segments.size() == 1 &&
       (segments[0] == "favicon.ico" || segments[0] == "robots.txt")) {
-    auto own = resolve_under(fs::current_path(), segments[0]);
-    if (own.kind == entry_kind::file) return serve_file(own.path, if_modified_since, nullptr);
-    for (const auto& m : options_.mappings) {
-      auto found = resolve_under(m.directory, segments[0]);
-      if (found.kind == entry_kind::file) return serve_file(found.path, if_modified_since, nullptr);
+    // Resolved on every request, so a file that appears in the working directory wins at once.
+    auto found = resolve_under(fs::current_path(), segments[0]);
+    for (auto m = options_.mappings.begin(); found.kind != entry_kind::file && m != options_.mappings.end(); ++m) {
+      found = resolve_under(m->directory, segments[0]);
+    }
+    if (found.kind == entry_kind::file) {
+      std::string key = "file:" + found.path.string();
+      if (auto e = cache_->find(key)) return cached_answer(*e, if_modified_since);
+      return serve_file(found.path, if_modified_since, key);
     }
   }
 
   for (std::size_t i = 0; i < options_.mappings.size(); ++i) {
     const auto& m = options_.mappings[i];
-    auto prefix = split_segments(m.url_prefix);
+    const auto& prefix = prefixes_[i];
     if (prefix.size() > segments.size() || !std::equal(prefix.begin(), prefix.end(), segments.begin())) {
       continue;
     }
@@ -204,7 +211,7 @@ std::optional<http::server_response> static_files::serve(std::string_view path, 
     if (auto e = cache_->find(key)) return cached_answer(*e, if_modified_since);
 
     auto found = resolve_under(m.directory, rest);
-    if (found.kind == entry_kind::file) return serve_file(found.path, if_modified_since, &key);
+    if (found.kind == entry_kind::file) return serve_file(found.path, if_modified_since, key);
     if (found.kind != entry_kind::directory) continue;
 
     auto index = resolve_under(m.directory, rest + "/index.html");
@@ -221,7 +228,7 @@ std::optional<http::server_response> static_files::serve(std::string_view path, 
       res.headers.set(bhttp::field::location, location);
       return res;
     }
-    if (has_index) return serve_file(index.path, if_modified_since, &key);
+    if (has_index) return serve_file(index.path, if_modified_since, key);
     std::string page, error;
     std::string shown;
     for (auto s : segments) shown += "/" + std::string(s);

@@ -51,8 +51,9 @@ class static_files {
   static http::server_response cached_answer(const cache_entry& e, std::string_view if_modified_since);
   std::optional<http::server_response> serve_file(const std::filesystem::path& file,
                                                   std::string_view if_modified_since,
-                                                  const std::string* cache_key) const;
+                                                  const std::string& cache_key) const;
   static_options options_;
+  std::vector<std::vector<std::string>> prefixes_;  // each mapping's URL prefix, in segments
   std::unique_ptr<cache> cache_;
 };
 

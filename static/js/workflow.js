@@ -9,7 +9,7 @@
     storage: { label: 'Storage', fill: '#b35900' },
     datacenter: { label: 'Datacenter', fill: '#0b5ed7' },
   };
-  const BOX = { width: 150, height: 54, gapX: 40, gapY: 36, margin: 20 };
+  const BOX = { width: 150, height: 54, gapX: 70, gapY: 50, margin: 20 };
   const DRAFT_KEY = 'zuscout.workflow.draft';
 
   const editor = document.getElementById('workflow-editor');
@@ -39,6 +39,8 @@
   };
 
   mxEvent.disableContextMenu(container);
+  // mxGraph keeps clicks from moving the focus; the canvas takes it so Delete reaches it.
+  container.addEventListener('pointerdown', () => container.focus({ preventScroll: true }));
   const graph = new mxGraph(container);
   const model = graph.getModel();
   graph.setConnectable(true);
@@ -129,6 +131,7 @@
         method: 'POST',
         body: new URLSearchParams({ xml: queryEscape(graphXml()) }),
       });
+      await response.text();  // the answer is empty; reading it lets the request finish
       if (response.ok) {
         showStatus('Saved the workflow.', 'success');
       } else {

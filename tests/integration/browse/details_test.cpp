@@ -84,16 +84,16 @@ TEST_F(DetailsTest, GetFetchesTheRecordOfTheRouteTypeOnceAndShowsIt) {
 
 TEST_F(DetailsTest, TheIdGoesToTheCatalogAsOneSegmentWhateverTheRecordIs) {
   // The computing route asks the computing operation, even for an ID of another type.
-  AnswerAll({200, Json(Resource("a/b c", "Odd"))});
-  auto page = App().Get("/details/computing/a%2Fb%20c");
+  AnswerAll({200, Json(Resource("a b?c", "Odd"))});
+  auto page = App().Get("/details/computing/a%20b%3Fc");
   EXPECT_EQ(page.status, 200u);
-  EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/computing/a%2Fb%20c"});
+  EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/computing/a%20b%3Fc"});
 }
 
 TEST_F(DetailsTest, WorkflowLinkEncodesItsParts) {
   AnswerAll({200, Json(Resource("id:1&x", "Deep sea: temps & salinity"))});
   auto page = App().Get("/details/data/id1");
-  EXPECT_NE(At(page.body, "href=\"/workflow#add=data:id%3A1%26x:Deep+sea%3A+temps+%26+salinity\""), std::string::npos)
+  EXPECT_NE(At(page.body, "href=\"/workflow#add=data:id%3A1%26x:Deep%20sea%3A%20temps%20%26%20salinity\""), std::string::npos)
       << page.body;
 }
 

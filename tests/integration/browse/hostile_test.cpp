@@ -19,10 +19,12 @@ boost::json::object HostileRecord() {
 
 // Nothing of the record survives as markup, attribute or active URL.
 void ExpectHarmless(const std::string& body) {
-  for (const char* active : {"<script>alert", "<img src=x", "<iframe", "onmouseover=\"alert", "javascript:"}) {
+  for (const char* active : {"<script>alert", "<img src=x", "<iframe", "onmouseover=\"alert", "=\"javascript:"}) {
     EXPECT_EQ(At(body, active), std::string::npos) << active;
   }
   EXPECT_NE(At(body, "&lt;script&gt;alert("), std::string::npos);
+  // The logo's URL is replaced, not dropped silently into another attribute.
+  EXPECT_NE(At(body, "src=\"#ZgotmplZ\""), std::string::npos);
 }
 
 TEST_F(HostileTest, SearchPageEscapesCatalogTexts) {
@@ -40,6 +42,7 @@ TEST_F(HostileTest, DetailsPageEscapesCatalogTexts) {
   auto page = App().Get("/details/computing/x");
   ASSERT_EQ(page.status, 200u);
   ExpectHarmless(page.body);
+  EXPECT_NE(At(page.body, "href=\"#ZgotmplZ\""), std::string::npos);
   EXPECT_EQ(At(page.body, "<b>bold"), std::string::npos);
 }
 

@@ -10,7 +10,13 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/use_future.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
 
 #include <chrono>
 #include <cstdlib>
@@ -62,25 +68,35 @@ void Portal::UseCatalogPort(unsigned short port) {
   swagger::CreateZUCatalogAPI();
 }
 
+// One exchange on a fresh connection, as a browser that does not follow redirects makes it.
 platform::http::client_response Portal::Send(platform::http::client_request request) {
-  request.url = "http://127.0.0.1:" + std::to_string(impl_->app->port()) + request.url;
-  platform::http::client_options options;
-  options.max_redirects = 0;
-  options.proxy_from_environment = false;
-  options.connect_timeout = std::chrono::seconds(5);
-  // A client of its own per request: its pooled connections belong to this io_context.
+  namespace beast = boost::beast;
+  namespace http = beast::http;
+  http::request<http::string_body> message{http::string_to_verb(request.method), request.url, 11};
+  message.set(http::field::host, "127.0.0.1");
+  for (const auto& [name, value] : request.headers) message.set(name, value);
+  message.body() = std::move(request.body);
+  if (request.has_body) message.prepare_payload();
+  const asio::ip::tcp::endpoint portal(asio::ip::make_address("127.0.0.1"), impl_->app->port());
+
+  auto exchange = [&]() -> asio::awaitable<platform::http::client_response> {
+    beast::tcp_stream stream(co_await asio::this_coro::executor);
+    stream.expires_after(std::chrono::seconds(30));
+    co_await stream.async_connect(portal, asio::use_awaitable);
+    co_await http::async_write(stream, message, asio::use_awaitable);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> answer;
+    co_await http::async_read(stream, buffer, answer, asio::use_awaitable);
+    platform::http::client_response out;
+    out.status = answer.result_int();
+    for (const auto& field : answer) out.headers.emplace_back(field.name_string(), field.value());
+    out.body = std::move(answer.body());
+    co_return out;
+  };
   asio::io_context io;
-  platform::http::client client(options);
-  auto done = asio::co_spawn(io, client.send(std::move(request)), asio::use_future);
-  // Runs until the answer is in (an idle pooled connection may keep the context busy).
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the portal did not answer in time");
-    io.run_one_for(std::chrono::milliseconds(100));
-  }
-  auto result = done.get();
-  if (!result.ok() || !result.response) throw std::runtime_error("request failed: " + result.error);
-  return *result.response;
+  auto done = asio::co_spawn(io, exchange(), asio::use_future);
+  io.run();
+  return done.get();
 }
 
 platform::http::client_response Portal::Get(const std::string& target) {

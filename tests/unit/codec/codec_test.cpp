@@ -26,14 +26,15 @@ TEST_P(escape_table, escapes_and_reads_back) {
 
 INSTANTIATE_TEST_SUITE_P(
     codec, escape_table,
-    testing::Values(escape_case{"", "", ""},
-                    escape_case{"AZaz09-_.~", "AZaz09-_.~", "AZaz09-_.~"},
+    testing::Values(escape_case{"", "", ""}, escape_case{"AZaz09-_.~", "AZaz09-_.~", "AZaz09-_.~"},
                     escape_case{"big data", "big+data", "big%20data"},
                     escape_case{"a+b&c=d", "a%2Bb%26c%3Dd", "a%2Bb%26c%3Dd"},
                     escape_case{"a/b?c#d", "a%2Fb%3Fc%23d", "a%2Fb%3Fc%23d"},
                     escape_case{"[a1 b2]", "%5Ba1+b2%5D", "%5Ba1%20b2%5D"},
                     escape_case{"100%", "100%25", "100%25"},
-                    escape_case{"Gr\xC3\xBC\xC3\x9F" "e", "Gr%C3%BC%C3%9Fe", "Gr%C3%BC%C3%9Fe"},
+                    escape_case{"Gr\xC3\xBC\xC3\x9F"
+                                "e",
+                                "Gr%C3%BC%C3%9Fe", "Gr%C3%BC%C3%9Fe"},
                     escape_case{std::string("\0\x7F\xFF", 3), "%00%7F%FF", "%00%7F%FF"}));
 
 struct unescape_case {
@@ -56,8 +57,7 @@ TEST_P(unescape_table, decodes_or_names_the_bad_escape) {
 INSTANTIATE_TEST_SUITE_P(
     codec, unescape_table,
     testing::Values(
-        unescape_case{"a+b", "a b", "", "a+b"},
-        unescape_case{"%41%4a%4A", "AJJ", "", "AJJ"},
+        unescape_case{"a+b", "a b", "", "a+b"}, unescape_case{"%41%4a%4A", "AJJ", "", "AJJ"},
         unescape_case{"%zz", std::nullopt, "invalid URL escape \"%zz\"", std::nullopt},
         unescape_case{"ab%4", std::nullopt, "invalid URL escape \"%4\"", std::nullopt},
         unescape_case{"50%", std::nullopt, "invalid URL escape \"%\"", std::nullopt},
@@ -69,9 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
         unescape_case{"%a\xC3\xBC", std::nullopt, "invalid URL escape \"%a\\xc3\"", std::nullopt}));
 
 TEST(form_encode, sorts_keys_keeps_value_order_and_writes_empty_values) {
-  form_values values{{"word", {"big data"}}, {"b", {"2", "1", ""}}, {"A", {"x&y"}}, {"\xC3\xA9", {"e"}}};
+  form_values values{
+      {"word", {"big data"}}, {"b", {"2", "1", ""}}, {"A", {"x&y"}}, {"\xC3\xA9", {"e"}}};
   EXPECT_EQ(platform::http::form_encode(values), "A=x%26y&b=2&b=1&b=&word=big+data&%C3%A9=e");
-  EXPECT_EQ(platform::http::form_encode({{"id", {"a1"}}, {"rtype", {"storage"}}}), "id=a1&rtype=storage");
+  EXPECT_EQ(platform::http::form_encode({{"id", {"a1"}}, {"rtype", {"storage"}}}),
+            "id=a1&rtype=storage");
   EXPECT_EQ(platform::http::form_encode({{"word", {""}}}), "word=");
   EXPECT_EQ(platform::http::form_encode({}), "");
 }

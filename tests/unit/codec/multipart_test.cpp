@@ -22,9 +22,9 @@ std::string read_file(const fs::path& p) {
 class multipart : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("codec-test-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ =
+        fs::temp_directory_path() / ("codec-test-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "spool");
   }
@@ -37,7 +37,8 @@ class multipart : public testing::Test {
   }
   std::optional<multipart_form> read(const std::string& body, const std::string& boundary,
                                      std::string& error, std::size_t field_limit = 1 << 20) {
-    return platform::http::read_multipart(body_file(body), boundary, dir_ / "spool", error, field_limit);
+    return platform::http::read_multipart(body_file(body), boundary, dir_ / "spool", error,
+                                          field_limit);
   }
   std::size_t spooled() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_ / "spool"), {}));
@@ -92,7 +93,8 @@ TEST_F(multipart, writer_layout_and_fresh_boundaries) {
   EXPECT_EQ(body, "prefix:--" + b +
                       "\r\nContent-Disposition: form-data; name=\"k\"\r\n\r\nv\r\n--" + b +
                       "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a%0D%0Ab\"\r\n"
-                      "Content-Type: application/octet-stream\r\n\r\nx\r\n--" + b + "--\r\n");
+                      "Content-Type: application/octet-stream\r\n\r\nx\r\n--" +
+                      b + "--\r\n");
 }
 
 TEST_F(multipart, write_file_from_copies_the_file_under_its_last_path_element) {
@@ -185,30 +187,42 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         malformed_case{"empty", "", "multipart: unexpected end of body"},
         malformed_case{"no_boundary", "just text\r\n", "multipart: unexpected end of body"},
-        malformed_case{"unclosed", file_part + "--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\nopen",
+        malformed_case{"unclosed",
+                       file_part + "--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\nopen",
                        "multipart: unexpected end of body"},
-        malformed_case{"headers_cut", file_part + "--b\r\nContent-Disp", "multipart: unexpected end of body"},
-        malformed_case{"header_without_colon", file_part + part("Bad header\r\n", "x") + "--b--\r\n",
+        malformed_case{"headers_cut", file_part + "--b\r\nContent-Disp",
+                       "multipart: unexpected end of body"},
+        malformed_case{"header_without_colon",
+                       file_part + part("Bad header\r\n", "x") + "--b--\r\n",
                        "multipart: malformed part header"},
-        malformed_case{"blank_in_header_name", file_part + part("Content Type: x\r\n", "x") + "--b--\r\n",
+        malformed_case{"blank_in_header_name",
+                       file_part + part("Content Type: x\r\n", "x") + "--b--\r\n",
                        "multipart: malformed part header"},
-        malformed_case{"unterminated_quote",
-                       file_part + part("Content-Disposition: form-data; name=\"x\r\n", "x") + "--b--\r\n",
-                       "multipart: malformed Content-Disposition"},
-        malformed_case{"duplicate_parameter",
-                       part("Content-Disposition: form-data; name=a; name=b\r\n", "x") + "--b--\r\n",
-                       "multipart: malformed Content-Disposition"},
-        malformed_case{"too_many_headers", file_part + part(repeated("X-A: 1\r\n", 33), "x") + "--b--\r\n",
+        malformed_case{
+            "unterminated_quote",
+            file_part + part("Content-Disposition: form-data; name=\"x\r\n", "x") + "--b--\r\n",
+            "multipart: malformed Content-Disposition"},
+        malformed_case{
+            "duplicate_parameter",
+            part("Content-Disposition: form-data; name=a; name=b\r\n", "x") + "--b--\r\n",
+            "multipart: malformed Content-Disposition"},
+        malformed_case{"too_many_headers",
+                       file_part + part(repeated("X-A: 1\r\n", 33), "x") + "--b--\r\n",
                        "multipart: too many part headers"},
-        malformed_case{"header_too_large", file_part + part("X-Long: " + std::string(20000, 'a') + "\r\n", "x"),
+        malformed_case{"header_too_large",
+                       file_part + part("X-Long: " + std::string(20000, 'a') + "\r\n", "x"),
                        "multipart: part header too large"},
         malformed_case{"header_line_endless", file_part + "--b\r\n" + std::string(100000, 'a'),
                        "multipart: part header too large"},
-        malformed_case{"fields_over_limit",
-                       file_part + part("Content-Disposition: form-data; name=\"a\"\r\n", std::string(10, 'x')) +
-                           part("Content-Disposition: form-data; name=\"b\"\r\n", std::string(10, 'y')) + "--b--\r\n",
-                       "multipart: form fields larger than 16 bytes"},
-        malformed_case{"too_many_parts", file_part + repeated(part("", "x"), 1000) + "--b--\r\n", "multipart: too many parts"}),
+        malformed_case{
+            "fields_over_limit",
+            file_part +
+                part("Content-Disposition: form-data; name=\"a\"\r\n", std::string(10, 'x')) +
+                part("Content-Disposition: form-data; name=\"b\"\r\n", std::string(10, 'y')) +
+                "--b--\r\n",
+            "multipart: form fields larger than 16 bytes"},
+        malformed_case{"too_many_parts", file_part + repeated(part("", "x"), 1000) + "--b--\r\n",
+                       "multipart: too many parts"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(multipart, bad_boundaries_and_missing_files_are_errors) {
@@ -219,7 +233,8 @@ TEST_F(multipart, bad_boundaries_and_missing_files_are_errors) {
   EXPECT_EQ(error, "multipart: invalid boundary");
   EXPECT_FALSE(platform::http::read_multipart(dir_ / "none", "b", dir_ / "spool", error));
   EXPECT_EQ(error, "multipart: open " + (dir_ / "none").string() + ": No such file or directory");
-  EXPECT_FALSE(platform::http::read_multipart(body_file(file_part + "--b--\r\n"), "b", dir_ / "no-dir", error));
+  EXPECT_FALSE(platform::http::read_multipart(body_file(file_part + "--b--\r\n"), "b",
+                                              dir_ / "no-dir", error));
   EXPECT_EQ(error.rfind("multipart: create " + (dir_ / "no-dir").string(), 0), 0u) << error;
 }
 
@@ -227,7 +242,8 @@ TEST(multipart_boundary, reads_the_parameter_of_form_data_only) {
   const std::pair<std::string, std::string> cases[] = {
       {"multipart/form-data; boundary=abc123", "abc123"},
       {"Multipart/Form-Data;BOUNDARY=\"a b;c\"", "a b;c"},
-      {"multipart/form-data; charset=utf-8; boundary=----WebKitFormBoundaryx7", "----WebKitFormBoundaryx7"},
+      {"multipart/form-data; charset=utf-8; boundary=----WebKitFormBoundaryx7",
+       "----WebKitFormBoundaryx7"},
       {"multipart/form-data", ""},
       {"multipart/mixed; boundary=abc", ""},
       {"application/x-www-form-urlencoded", ""},

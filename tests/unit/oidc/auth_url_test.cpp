@@ -9,8 +9,11 @@ namespace {
 using platform::oidc::oauth2_config;
 
 oauth2_config portal_config(std::string auth_url) {
-  return {"zunova-search", "s3cret-never-in-the-url", {std::move(auth_url), "http://idp/token"},
-          "http://127.0.0.1:8080/oidc-callback", {"openid", "profile", "email", "groups"}};
+  return {"zunova-search",
+          "s3cret-never-in-the-url",
+          {std::move(auth_url), "http://idp/token"},
+          "http://127.0.0.1:8080/oidc-callback",
+          {"openid", "profile", "email", "groups"}};
 }
 
 TEST(AuthorizationUrl, CarriesExactlyTheFiveParameters) {
@@ -20,12 +23,14 @@ TEST(AuthorizationUrl, CarriesExactlyTheFiveParameters) {
   std::string error;
   auto params = platform::http::form_decode(url.substr(prefix.size()), error);
   ASSERT_TRUE(params) << error;
-  EXPECT_THAT(*params, ::testing::UnorderedElementsAre(
-                           std::pair<std::string, std::string>{"response_type", "code"},
-                           std::pair<std::string, std::string>{"client_id", "zunova-search"},
-                           std::pair<std::string, std::string>{"redirect_uri", "http://127.0.0.1:8080/oidc-callback"},
-                           std::pair<std::string, std::string>{"scope", "openid profile email groups"},
-                           std::pair<std::string, std::string>{"state", "st&te=1"}));
+  EXPECT_THAT(*params,
+              ::testing::UnorderedElementsAre(
+                  std::pair<std::string, std::string>{"response_type", "code"},
+                  std::pair<std::string, std::string>{"client_id", "zunova-search"},
+                  std::pair<std::string, std::string>{"redirect_uri",
+                                                      "http://127.0.0.1:8080/oidc-callback"},
+                  std::pair<std::string, std::string>{"scope", "openid profile email groups"},
+                  std::pair<std::string, std::string>{"state", "st&te=1"}));
   EXPECT_NE(url.find("scope=openid+profile+email+groups"), std::string::npos) << url;
   EXPECT_EQ(url.find("s3cret"), std::string::npos) << "the secret goes only to the token endpoint";
 }

@@ -19,8 +19,10 @@ std::string document(std::string issuer_member, std::string extra = "") {
 }
 
 TEST(Discovery, YieldsTheEndpointsAndAlgorithms) {
-  auto r = parse_discovery(document("\"" + issuer + "\"", R"(,"id_token_signing_alg_values_supported":["RS256",7,"ES256"])"),
-                           issuer);
+  auto r =
+      parse_discovery(document("\"" + issuer + "\"",
+                               R"(,"id_token_signing_alg_values_supported":["RS256",7,"ES256"])"),
+                      issuer);
   ASSERT_TRUE(r.value) << r.error;
   EXPECT_EQ(r.value->issuer, issuer);
   EXPECT_EQ(r.value->authorization_endpoint, "http://127.0.0.1:5556/dex/auth");
@@ -34,16 +36,21 @@ TEST(Discovery, RefusesDocumentsThatDoNotFit) {
     std::string doc;
     std::string error;
   } cases[] = {
-      {document("\"" + issuer + "/\""), R"(expected "http://127.0.0.1:5556/dex" got "http://127.0.0.1:5556/dex/")"},
+      {document("\"" + issuer + "/\""),
+       R"(expected "http://127.0.0.1:5556/dex" got "http://127.0.0.1:5556/dex/")"},
       {document("\"http://localhost:5556/dex\""), "issuer did not match"},
       {document("42"), "issuer did not match"},
       {R"({"authorization_endpoint":"a"})", "issuer did not match"},
       {"<html>", "failed to decode provider discovery object"},
       {"[1,2]", "not a JSON object"},
-      {R"({"issuer":"http://127.0.0.1:5556/dex","token_endpoint":"t","jwks_uri":"k"})", R"(no "authorization_endpoint")"},
-      {R"({"issuer":"http://127.0.0.1:5556/dex","authorization_endpoint":"a","jwks_uri":"k"})", R"(no "token_endpoint")"},
-      {R"({"issuer":"http://127.0.0.1:5556/dex","authorization_endpoint":"a","token_endpoint":"t"})", R"(no "jwks_uri")"},
-      {document("\"" + issuer + "\"", R"(,"id_token_signing_alg_values_supported":"RS256")"), "is not a list"},
+      {R"({"issuer":"http://127.0.0.1:5556/dex","token_endpoint":"t","jwks_uri":"k"})",
+       R"(no "authorization_endpoint")"},
+      {R"({"issuer":"http://127.0.0.1:5556/dex","authorization_endpoint":"a","jwks_uri":"k"})",
+       R"(no "token_endpoint")"},
+      {R"({"issuer":"http://127.0.0.1:5556/dex","authorization_endpoint":"a","token_endpoint":"t"})",
+       R"(no "jwks_uri")"},
+      {document("\"" + issuer + "\"", R"(,"id_token_signing_alg_values_supported":"RS256")"),
+       "is not a list"},
   };
   for (const Case& c : cases) {
     auto r = parse_discovery(c.doc, issuer);

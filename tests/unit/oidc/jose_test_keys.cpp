@@ -31,13 +31,16 @@ std::string bn_param(EVP_PKEY* pkey, const char* name, int width = 0) {
   return base64url(out);
 }
 
-int coordinate_size(std::string_view curve) { return curve == "P-256" ? 32 : curve == "P-384" ? 48 : 66; }
+int coordinate_size(std::string_view curve) {
+  return curve == "P-256" ? 32 : curve == "P-384" ? 48 : 66;
+}
 
 std::string curve_of(const test_key& key) {
   char group[64] = {0};
   size_t len = 0;
   check(EVP_PKEY_get_utf8_string_param(key.pkey.get(), OSSL_PKEY_PARAM_GROUP_NAME, group,
-                                       sizeof group, &len) == 1, "group name");
+                                       sizeof group, &len) == 1,
+        "group name");
   std::string g(group, len);
   if (g == "prime256v1" || g == "P-256") return "P-256";
   if (g == "secp384r1" || g == "P-384") return "P-384";
@@ -52,7 +55,8 @@ const EVP_MD* digest_of(std::string_view alg) {
 std::string evp_sign(const test_key& key, std::string_view alg, std::string_view input) {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   EVP_PKEY_CTX* pctx = nullptr;
-  check(EVP_DigestSignInit(md.get(), &pctx, digest_of(alg), nullptr, key.pkey.get()) == 1, "sign init");
+  check(EVP_DigestSignInit(md.get(), &pctx, digest_of(alg), nullptr, key.pkey.get()) == 1,
+        "sign init");
   if (alg.starts_with("PS")) {
     check(EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PSS_PADDING) == 1, "pss padding");
     check(EVP_PKEY_CTX_set_rsa_pss_saltlen(pctx, RSA_PSS_SALTLEN_DIGEST) == 1, "pss salt");
@@ -61,7 +65,8 @@ std::string evp_sign(const test_key& key, std::string_view alg, std::string_view
   auto data = reinterpret_cast<const unsigned char*>(input.data());
   check(EVP_DigestSign(md.get(), nullptr, &len, data, input.size()) == 1, "sign size");
   std::string sig(len, '\0');
-  check(EVP_DigestSign(md.get(), reinterpret_cast<unsigned char*>(sig.data()), &len, data, input.size()) == 1,
+  check(EVP_DigestSign(md.get(), reinterpret_cast<unsigned char*>(sig.data()), &len, data,
+                       input.size()) == 1,
         "sign");
   sig.resize(len);
   if (!alg.starts_with("ES")) return sig;
@@ -84,7 +89,8 @@ std::string evp_sign(const test_key& key, std::string_view alg, std::string_view
 std::string base64url(std::string_view bytes) {
   std::string out(4 * ((bytes.size() + 2) / 3), '\0');
   int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+                          reinterpret_cast<const unsigned char*>(bytes.data()),
+                          static_cast<int>(bytes.size()));
   out.resize(static_cast<std::size_t>(n));
   while (!out.empty() && out.back() == '=') out.pop_back();
   for (char& c : out) c = c == '+' ? '-' : c == '/' ? '_' : c;

@@ -26,12 +26,14 @@ const std::string issuer = "http://127.0.0.1:5556/dex";
 const std::string client = "zunova-search";
 
 std::int64_t now() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 json::object claims() {
-  return {{"iss", issuer}, {"aud", client}, {"sub", "alice"}, {"email", "alice@example.org"},
-          {"iat", now()}, {"exp", now() + 600}};
+  return {{"iss", issuer}, {"aud", client},     {"sub", "alice"}, {"email", "alice@example.org"},
+          {"iat", now()},  {"exp", now() + 600}};
 }
 
 std::string payload(json::object o) { return json::serialize(o); }
@@ -75,9 +77,11 @@ class Verifier : public ::testing::Test {
 TEST(Algorithms, AcceptedAreTheAdvertisedSupportedOnesElseRS256) {
   EXPECT_THAT(oidc::accepted_algorithms({}), ElementsAre("RS256"));
   EXPECT_THAT(oidc::accepted_algorithms({"HS256", "none"}), ElementsAre("RS256"));
-  EXPECT_THAT(oidc::accepted_algorithms({"ES256", "HS256", "PS512", "ES256", "EdDSA"}), ElementsAre("ES256", "PS512"));
-  EXPECT_THAT(oidc::accepted_algorithms(oidc::supported_algorithms()),
-              ElementsAre("RS256", "RS384", "RS512", "ES256", "ES384", "ES512", "PS256", "PS384", "PS512"));
+  EXPECT_THAT(oidc::accepted_algorithms({"ES256", "HS256", "PS512", "ES256", "EdDSA"}),
+              ElementsAre("ES256", "PS512"));
+  EXPECT_THAT(
+      oidc::accepted_algorithms(oidc::supported_algorithms()),
+      ElementsAre("RS256", "RS384", "RS512", "ES256", "ES384", "ES512", "PS256", "PS384", "PS512"));
 }
 
 TEST_F(Verifier, AcceptsAValidTokenAndHandsOutItsPayload) {
@@ -161,9 +165,12 @@ TEST_F(Verifier, RefusesAnythingButCompactSerialisationWithOneSignature) {
   std::string p = good.substr(good.find('.') + 1, good.rfind('.') - good.find('.') - 1);
   std::string s = good.substr(good.rfind('.') + 1);
   std::string general = R"({"payload":")" + p + R"(","signatures":[{"protected":")" + h +
-                        R"(","signature":")" + s + R"("},{"protected":")" + h + R"(","signature":")" + s + R"("}]})";
-  std::string flattened = R"({"payload":")" + p + R"(","protected":")" + h + R"(","signature":")" + s + R"("})";
-  for (const std::string& token : {general, flattened, good + "." + s, h + "." + p, std::string()}) {
+                        R"(","signature":")" + s + R"("},{"protected":")" + h +
+                        R"(","signature":")" + s + R"("}]})";
+  std::string flattened =
+      R"({"payload":")" + p + R"(","protected":")" + h + R"(","signature":")" + s + R"("})";
+  for (const std::string& token :
+       {general, flattened, good + "." + s, h + "." + p, std::string()}) {
     auto r = verify(v, token);
     EXPECT_FALSE(r.value) << token;
     EXPECT_THAT(r.error, HasSubstr("malformed jwt")) << token;
@@ -185,7 +192,8 @@ TEST_F(Verifier, ChecksIssuerAudienceExpiryAndNotBefore) {
   json::object no_exp = claims();
   no_exp.erase("exp");
   Case cases[] = {
-      {"issuer with a trailing slash", with("iss", json::value(issuer + "/")), "different provider"},
+      {"issuer with a trailing slash", with("iss", json::value(issuer + "/")),
+       "different provider"},
       {"issuer missing", with("iss", nullptr), "different provider"},
       {"foreign audience", with("aud", "someone-else"), R"(expected audience "zunova-search")"},
       {"foreign audiences", with("aud", json::array{"a", "b"}), "expected audience"},
@@ -234,7 +242,8 @@ TEST_F(Verifier, FetchesKeysOnceAndAgainOnlyForAnUnknownKeyId) {
 
 TEST_F(Verifier, AFailedKeyFetchIsTheError) {
   auto v = oidc::id_token_verifier(
-      issuer, [](const oidc::context&) -> asio::awaitable<oidc::key_set_result> {
+      issuer,
+      [](const oidc::context&) -> asio::awaitable<oidc::key_set_result> {
         co_return oidc::key_set_result{{}, "oidc: failed to fetch keys: connection refused"};
       },
       {client, {}});
@@ -248,8 +257,9 @@ TEST_F(Verifier, ServesManyThreadsAtOnce) {
   asio::io_context io;
   std::vector<std::optional<oidc::verify_result>> results(64);
   for (auto& out : results) {
-    asio::co_spawn(io, store(v.verify(oidc::context{nullptr}, sign(rsa, "RS256", payload(claims()))), &out),
-                   asio::detached);
+    asio::co_spawn(
+        io, store(v.verify(oidc::context{nullptr}, sign(rsa, "RS256", payload(claims()))), &out),
+        asio::detached);
   }
   std::vector<std::thread> threads;
   for (int i = 0; i < 4; ++i) threads.emplace_back([&io] { io.run(); });
@@ -263,8 +273,9 @@ TEST_F(Verifier, ServesManyThreadsAtOnce) {
 TEST(KeySet, LeavesOutKeysItCannotUseAndRefusesBadDocuments) {
   test_key rsa = rsa_key("a");
   json::object rsa_jwk = rsa.jwk();
-  json::object doc{{"keys", json::array{rsa_jwk, json::object{{"kty", "OKP"}, {"crv", "Ed25519"}, {"x", "AA"}},
-                                         json::object{{"kty", "RSA"}, {"n", "!!"}}, 7}}};
+  json::object doc{
+      {"keys", json::array{rsa_jwk, json::object{{"kty", "OKP"}, {"crv", "Ed25519"}, {"x", "AA"}},
+                           json::object{{"kty", "RSA"}, {"n", "!!"}}, 7}}};
   auto r = oidc::parse_key_set(json::serialize(doc));
   ASSERT_TRUE(r.value) << r.error;
   ASSERT_EQ(r.value->size(), 1u);

@@ -1,5 +1,3 @@
-#include "controllers/workflow_file.hpp"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +10,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "controllers/workflow_file.hpp"
 
 namespace {
 

@@ -1,0 +1,171 @@
+#include "platform/http/response_writer.hpp"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/deferred.hpp>
+#include <boost/asio/experimental/parallel_group.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/status.hpp>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cerrno>
+#include <optional>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::http::detail {
+namespace {
+
+namespace bhttp = beast::http;
+using tcp = asio::ip::tcp;
+
+// Files up to this size go out with their headers in one write; larger ones by sendfile(2).
+constexpr std::uint64_t inline_file_limit = 64 * 1024;
+constexpr std::size_t sendfile_chunk = 1u << 30;
+
+bool status_without_body(unsigned status) { return status / 100 == 1 || status == 204 || status == 304; }
+
+void append_number(std::string& out, std::uint64_t n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
+
+// Status line and header lines. The server owns the framing: Content-Length (of the body
+// even when it is not sent, as for HEAD) and Connection are its own, except that a 304
+// keeps the length of the representation it stands for.
+void write_head_text(std::string& out, const server_response& res, const answer_form& form,
+                     std::uint64_t body_size) {
+  out.clear();
+  out.append(form.version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ");
+  append_number(out, res.status);
+  out.push_back(' ');
+  const auto reason = bhttp::obsolete_reason(static_cast<bhttp::status>(res.status));
+  if (bhttp::int_to_status(res.status) != bhttp::status::unknown) out.append(reason);
+  out.append("\r\n");
+  for (const auto& f : res.headers) {
+    const auto name = f.name();
+    if (name == bhttp::field::connection || name == bhttp::field::transfer_encoding ||
+        (name == bhttp::field::content_length && res.status != 304))
+      continue;
+    out.append(f.name_string()).append(": ").append(f.value()).append("\r\n");
+  }
+  if (!status_without_body(res.status)) {
+    out.append("Content-Length: ");
+    append_number(out, body_size);
+    out.append("\r\n");
+  }
+  if (!form.keep_alive && form.version != 10) out.append("Connection: close\r\n");
+  if (form.keep_alive && form.version == 10) out.append("Connection: keep-alive\r\n");
+  out.append("\r\n");
+}
+
+asio::awaitable<bool> write_buffers(beast::tcp_stream& stream, std::string_view head, std::string_view body) {
+  const std::array<asio::const_buffer, 2> buffers{asio::buffer(head), asio::buffer(body)};
+  auto [ec, n] = co_await asio::async_write(stream, buffers, asio::as_tuple(asio::use_awaitable));
+  co_return !ec;
+}
+
+asio::awaitable<bool> write_text(beast::tcp_stream& stream, std::string& scratch, const server_response& res,
+                                 const answer_form& form) {
+  write_head_text(scratch, res, form, res.body.size());
+  const bool with_body = !form.head_only && !status_without_body(res.status);
+  co_return co_await write_buffers(stream, scratch, with_body ? std::string_view(res.body) : std::string_view());
+}
+
+class file_descriptor {
+ public:
+  explicit file_descriptor(int fd) : fd_(fd) {}
+  ~file_descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  file_descriptor(const file_descriptor&) = delete;
+  file_descriptor& operator=(const file_descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Reads a small file whole; false when it could not be read in full.
+bool read_whole(int fd, std::uint64_t size, std::string& into) {
+  into.resize(size);
+  std::size_t done = 0;
+  while (done < size) {
+    const auto n = ::pread(fd, into.data() + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Hands the file to the kernel, waiting for the socket whenever its buffer is full.
+asio::awaitable<bool> send_file(tcp::socket& socket, int fd, std::uint64_t size, std::chrono::milliseconds timeout) {
+  boost::system::error_code ec;
+  socket.native_non_blocking(true, ec);
+  if (ec) co_return false;
+  asio::steady_timer deadline(socket.get_executor());
+  deadline.expires_after(timeout);
+  off_t offset = 0;
+  while (static_cast<std::uint64_t>(offset) < size) {
+    const auto left = std::min<std::uint64_t>(size - static_cast<std::uint64_t>(offset), sendfile_chunk);
+    const auto n = ::sendfile(socket.native_handle(), fd, &offset, left);
+    if (n > 0) continue;
+    if (n == 0) co_return false;  // the file shrank under us
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) co_return false;
+    auto [order, wait_ec, timer_ec] =
+        co_await asio::experimental::make_parallel_group(socket.async_wait(tcp::socket::wait_write, asio::deferred),
+                                                         deadline.async_wait(asio::deferred))
+            .async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
+    if (order[0] == 1 || wait_ec) co_return false;
+  }
+  co_return true;
+}
+
+}  // namespace
+
+asio::awaitable<bool> write_response(beast::tcp_stream& stream, std::string& scratch, server_response res,
+                                     answer_form form, std::chrono::milliseconds timeout,
+                                     const std::function<server_response(unsigned)>& error_response) {
+  stream.expires_after(timeout);
+  if (!res.file) co_return co_await write_text(stream, scratch, res, form);
+
+  const file_descriptor file(::open(res.file->c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    // The file went away since the handler looked at it.
+    res = error_response(404);
+    co_return co_await write_text(stream, scratch, res, form);
+  }
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (form.head_only || status_without_body(res.status)) {
+    write_head_text(scratch, res, form, size);
+    co_return co_await write_buffers(stream, scratch, {});
+  }
+  if (size <= inline_file_limit) {
+    if (!read_whole(file.get(), size, res.body)) res = error_response(500);
+    co_return co_await write_text(stream, scratch, res, form);
+  }
+  // Corked, the head leaves in the same segment as the start of the file.
+  const int fd = stream.socket().native_handle();
+  int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+  write_head_text(scratch, res, form, size);
+  const bool sent = co_await write_buffers(stream, scratch, {}) &&
+                    co_await send_file(stream.socket(), file.get(), size, timeout);
+  int off = 0;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &off, sizeof off);
+  co_return sent;
+}
+
+}  // namespace platform::http::detail

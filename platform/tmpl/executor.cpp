@@ -1,0 +1,344 @@
+#include "platform/tmpl/executor.hpp"
+
+#include "platform/tmpl/escape.hpp"
+#include "platform/tmpl/format.hpp"
+
+#include <memory>
+#include <span>
+
+namespace platform::tmpl::detail {
+
+namespace {
+
+// Template calls nest at most this deep, and calls and nested constructs together at most
+// max_depth, so that a recursive template can't exhaust the stack.
+constexpr int max_call_depth = 100;
+constexpr int max_depth = 2000;
+// Arguments of a call up to this count live on the stack.
+constexpr std::size_t inline_args = 6;
+constexpr std::size_t inline_slots = 16;
+
+const value nil_value;
+
+// Copies src into dst even when src lives inside dst.
+void assign(value& dst, const value& src) {
+  if (&dst == &src) return;
+  value copy = src;
+  dst = std::move(copy);
+}
+
+// n values, on the stack when there are at most N: the arguments of one function call, or
+// the variables of one template call.
+template <std::size_t N>
+class value_buffer {
+ public:
+  explicit value_buffer(std::size_t n) : n_(n) {
+    if (n > N) {
+      heap_.resize(n);
+      data_ = heap_.data();
+    } else {
+      data_ = reinterpret_cast<value*>(storage_);
+      std::uninitialized_default_construct_n(data_, n);
+    }
+  }
+  ~value_buffer() {
+    if (heap_.empty()) std::destroy_n(data_, n_);
+  }
+  value_buffer(const value_buffer&) = delete;
+  value_buffer& operator=(const value_buffer&) = delete;
+
+  value& operator[](std::size_t i) { return data_[i]; }
+  value* data() { return data_; }
+
+ private:
+  std::size_t n_;
+  value* data_;
+  alignas(value) unsigned char storage_[N * sizeof(value)];
+  std::vector<value> heap_;
+};
+
+struct frame {
+  const template_def* def;
+  const value* root;
+  value* slots;
+};
+
+enum class flow { next, break_loop, continue_loop, failed };
+
+class executor {
+ public:
+  executor(const std::vector<const template_def*>& resolved, std::string& out)
+      : resolved_(resolved), out_(out) {}
+
+  std::string run(const template_def& t, const value& data) {
+    call(t, data, nullptr, 0);
+    return std::move(error_);
+  }
+
+ private:
+  bool fail(const frame& f, int line, std::string message) {
+    if (error_.empty()) error_ = f.def->file + ":" + std::to_string(line) + ": " + message;
+    failed_ = true;
+    return false;
+  }
+
+  bool call(const template_def& t, const value& dot, const frame* caller, int line) {
+    if (calls_ >= max_call_depth)
+      return fail(*caller, line, "template calls nested more than " +
+                                     std::to_string(max_call_depth) + " deep");
+    if (depth_ >= max_depth) return fail(*caller, line, "templates nested too deeply");
+    value_buffer<inline_slots> slots(static_cast<std::size_t>(t.slots));
+    frame f{&t, &dot, slots.data()};
+    ++calls_;
+    flow r = run_list(t.body, dot, f);
+    --calls_;
+    return r != flow::failed;
+  }
+
+  flow run_list(const std::vector<node>& list, const value& dot, frame& f) {
+    ++depth_;
+    flow r = flow::next;
+    for (const node& n : list) {
+      r = run_node(n, dot, f);
+      if (r != flow::next) break;
+    }
+    --depth_;
+    return r;
+  }
+
+  // Evaluates the pipeline and stores it in its declared or assigned variables.
+  const value& pipe_value(const pipeline& p, const value& dot, frame& f, value& scratch) {
+    const value& v = eval(p.body, dot, f, scratch);
+    if (!failed_)
+      for (int s : p.vars) assign(f.slots[s], v);
+    return v;
+  }
+
+  flow run_node(const node& n, const value& dot, frame& f) {
+    switch (n.kind) {
+      case node_kind::text:
+        out_ += n.text;
+        return flow::next;
+      case node_kind::output: {
+        value scratch;
+        const value& v = eval(n.pipe.body, dot, f, scratch);
+        if (failed_) return flow::failed;
+        emit(v, n);
+        return flow::next;
+      }
+      case node_kind::set: {
+        value scratch;
+        pipe_value(n.pipe, dot, f, scratch);
+        return failed_ ? flow::failed : flow::next;
+      }
+      case node_kind::if_node: {
+        value scratch;
+        const value& v = pipe_value(n.pipe, dot, f, scratch);
+        if (failed_) return flow::failed;
+        return run_list(truthy(v) ? n.body : n.else_body, dot, f);
+      }
+      case node_kind::with_node: {
+        value scratch;
+        const value& v = pipe_value(n.pipe, dot, f, scratch);
+        if (failed_) return flow::failed;
+        if (!truthy(v)) return run_list(n.else_body, dot, f);
+        value held = v;  // the body may reassign the variable v came from
+        return run_list(n.body, held, f);
+      }
+      case node_kind::range_node:
+        return run_range(n, dot, f);
+      case node_kind::call: {
+        const template_def* target = resolved_[static_cast<std::size_t>(n.call_id)];
+        if (!target) target = n.fallback;
+        value scratch;
+        const value* arg = &nil_value;
+        if (n.has_pipe) {
+          arg = &eval(n.pipe.body, dot, f, scratch);
+          if (failed_) return flow::failed;
+        }
+        return call(*target, *arg, &f, n.line) ? flow::next : flow::failed;
+      }
+      case node_kind::break_node:
+        return flow::break_loop;
+      case node_kind::continue_node:
+        return flow::continue_loop;
+    }
+    return flow::next;
+  }
+
+  // One iteration; false when the loop ends here.
+  bool iterate(const node& n, const value* key, const value& element, frame& f, flow& result) {
+    if (n.pipe.vars.size() == 1) {
+      assign(f.slots[n.pipe.vars[0]], element);
+    } else if (n.pipe.vars.size() == 2) {
+      assign(f.slots[n.pipe.vars[0]], *key);
+      assign(f.slots[n.pipe.vars[1]], element);
+    }
+    flow r = run_list(n.body, element, f);
+    if (r == flow::failed || r == flow::break_loop) {
+      result = r == flow::failed ? flow::failed : flow::next;
+      return false;
+    }
+    return true;
+  }
+
+  flow run_range(const node& n, const value& dot, frame& f) {
+    value scratch;
+    const value& v = eval(n.pipe.body, dot, f, scratch);
+    if (failed_) return flow::failed;
+    value held = v;  // keeps the collection alive while the body may reassign variables
+    flow result = flow::next;
+    if (const list* l = held.if_list()) {
+      if (l->empty()) return run_list(n.else_body, dot, f);
+      value index;
+      for (std::size_t i = 0; i < l->size(); ++i) {
+        if (n.pipe.vars.size() == 2) index = static_cast<std::int64_t>(i);
+        if (!iterate(n, &index, (*l)[i], f, result)) break;
+      }
+    } else if (const map* m = held.if_map()) {
+      if (m->empty()) return run_list(n.else_body, dot, f);
+      value key;
+      for (const auto& [k, e] : *m) {
+        if (n.pipe.vars.size() == 2) key = k;
+        if (!iterate(n, &key, e, f, result)) break;
+      }
+    } else if (const std::int64_t* count = held.if_int()) {
+      if (*count <= 0) return run_list(n.else_body, dot, f);
+      for (std::int64_t i = 0; i < *count; ++i) {
+        value number = i;
+        if (!iterate(n, &number, number, f, result)) break;
+      }
+    } else if (held.is_null()) {
+      return run_list(n.else_body, dot, f);
+    } else {
+      fail(f, n.line, "range can't iterate over " + std::string(kind_name(held)));
+      return flow::failed;
+    }
+    return result;
+  }
+
+  const value& eval(const expr& e, const value& dot, frame& f, value& scratch) {
+    switch (e.kind) {
+      case expr_kind::dot:
+        return dot;
+      case expr_kind::root:
+        return *f.root;
+      case expr_kind::variable:
+        return f.slots[e.slot];
+      case expr_kind::literal:
+        return e.literal;
+      case expr_kind::field:
+        return eval_field(e, dot, f, scratch);
+      case expr_kind::call:
+        return eval_call(e, dot, f, scratch);
+    }
+    return nil_value;
+  }
+
+  const value& eval_field(const expr& e, const value& dot, frame& f, value& scratch) {
+    const value* current = e.base ? &eval(*e.base, dot, f, scratch) : &dot;
+    if (failed_) return nil_value;
+    for (const std::string& name : e.fields) {
+      if (const map* m = current->if_map()) {
+        auto it = m->find(name);
+        current = it == m->end() ? &nil_value : &it->second;
+      } else if (const record* r = current->if_record()) {
+        value next;
+        if (!r->field(name, next)) {
+          fail(f, e.line, std::string(r->type_name()) + " has no field " + name);
+          return nil_value;
+        }
+        scratch = std::move(next);
+        current = &scratch;
+      } else if (current->is_null()) {
+        return nil_value;
+      } else {
+        fail(f, e.line, "can't read field " + name + " of " + std::string(kind_name(*current)));
+        return nil_value;
+      }
+    }
+    return *current;
+  }
+
+  const value& eval_call(const expr& e, const value& dot, frame& f, value& scratch) {
+    if (e.builtin_def && e.builtin_def->kind != builtin_kind::plain) {
+      bool is_and = e.builtin_def->kind == builtin_kind::and_op;
+      for (std::size_t i = 0; i < e.args.size(); ++i) {
+        const value& v = eval(e.args[i], dot, f, scratch);
+        if (failed_) return nil_value;
+        if (truthy(v) != is_and || i + 1 == e.args.size()) return v;
+      }
+      return nil_value;
+    }
+    value_buffer<inline_args> args(e.args.size());
+    for (std::size_t i = 0; i < e.args.size(); ++i) {
+      const value& v = eval(e.args[i], dot, f, args[i]);
+      if (failed_) return nil_value;
+      assign(args[i], v);
+    }
+    std::string error;
+    std::span<const value> span(args.data(), e.args.size());
+    value result = e.table_fn ? (*e.table_fn)(span, error) : e.builtin_def->fn(span, error);
+    if (!error.empty()) {
+      fail(f, e.line, "error calling " + e.name + ": " + error);
+      return nil_value;
+    }
+    scratch = std::move(result);
+    return scratch;
+  }
+
+  void emit(const value& v, const node& n) {
+    if (v.is_null()) return;
+    if (const std::int64_t* i = v.if_int()) {
+      append_int(out_, *i);  // digits and "-" are safe everywhere
+      return;
+    }
+    std::string printed;
+    const std::string* s = v.if_string();
+    if (!s) {
+      append_value(printed, v);
+      s = &printed;
+    }
+    switch (n.escape) {
+      case escape_mode::html:
+        if (n.final_escaper == predefined_escaper::html)
+          out_ += *s;
+        else
+          append_html_escaped(out_, *s);
+        return;
+      case escape_mode::url_start:
+      case escape_mode::url_scheme:
+        if (!url_scheme_allowed(*s, n.escape == escape_mode::url_start)) {
+          out_ += unsafe_url;
+          return;
+        }
+        append_url_attr(out_, *s);
+        return;
+      case escape_mode::url_path:
+        append_url_attr(out_, *s);
+        return;
+      case escape_mode::url_query:
+        if (n.final_escaper == predefined_escaper::urlquery)
+          append_html_escaped(out_, *s);
+        else
+          append_query_escaped(out_, *s, false);
+        return;
+    }
+  }
+
+  const std::vector<const template_def*>& resolved_;
+  std::string& out_;
+  std::string error_;
+  bool failed_ = false;
+  int calls_ = 0;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+std::string execute(const template_def& entry, const std::vector<const template_def*>& resolved,
+                    const value& data, std::string& out) {
+  return executor(resolved, out).run(entry, data);
+}
+
+}  // namespace platform::tmpl::detail

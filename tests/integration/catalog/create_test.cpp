@@ -1,0 +1,36 @@
+// The process-wide client built from the configuration.
+#include "api-client/zu-catalog/client.hpp"
+#include "models/config.hpp"
+
+#include <gtest/gtest.h>
+
+namespace swagger {
+namespace {
+
+TEST(CreateZUCatalogAPI, BuildsTheSharedClientFromTheConfiguration) {
+  models::GetConfig().ZuCatalogUrl = "catalog.local:49618";
+  models::GetConfig().ZuCatalogToken = "jwt.token.value";
+  CreateZUCatalogAPI();
+  ASSERT_TRUE(ZUCatalogAPI);
+  const Configuration& cfg = *ZUCatalogAPI->cfg;
+  EXPECT_EQ(cfg.BasePath, "http://catalog.local:49618/v1");
+  EXPECT_EQ(cfg.DefaultHeader, (std::map<std::string, std::string>{{"authorization", "jwt.token.value"}}));
+  EXPECT_EQ(cfg.Host, "");
+  EXPECT_EQ(cfg.Scheme, "");
+  EXPECT_EQ(cfg.UserAgent, "");
+  EXPECT_EQ(cfg.HTTPClient, &platform::http::default_client());
+  // Every handle reaches the one client.
+  EXPECT_EQ(ZUCatalogAPI->common.client, ZUCatalogAPI.get());
+  EXPECT_EQ(ZUCatalogAPI->SearchApi.client, ZUCatalogAPI.get());
+  EXPECT_EQ(ZUCatalogAPI->WorkflowApi.client, ZUCatalogAPI.get());
+
+  // A second call replaces the first client.
+  const APIClient* first = ZUCatalogAPI.get();
+  models::GetConfig().ZuCatalogToken = "";
+  CreateZUCatalogAPI();
+  EXPECT_NE(ZUCatalogAPI.get(), first);
+  EXPECT_EQ(ZUCatalogAPI->cfg->DefaultHeader.at("authorization"), "");
+}
+
+}  // namespace
+}  // namespace swagger

@@ -1,0 +1,271 @@
+// The eleven operations at the wire level, against a recording loopback server.
+#include "api-client/zu-catalog/client.hpp"
+#include "recording_server.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace swagger {
+namespace {
+
+namespace asio = boost::asio;
+using catalog_test::http_response;
+using catalog_test::recorded_request;
+
+constexpr const char* token = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ6dSJ9.c2ln";
+
+class Operations : public ::testing::Test {
+ protected:
+  Operations() : server(io) {
+    auto cfg = std::make_shared<Configuration>();
+    cfg->BasePath = "http://127.0.0.1:" + std::to_string(server.port()) + "/v1";
+    cfg->DefaultHeader["authorization"] = token;
+    cfg->HTTPClient = &http;
+    api = std::make_unique<APIClient>(cfg);
+  }
+
+  // Runs one call to its end, within a bounded time.
+  template <class T>
+  T run(asio::awaitable<T> call) {
+    std::optional<T> out;
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> {
+          out = co_await std::move(call);
+          io.stop();
+        },
+        asio::detached);
+    io.restart();
+    io.run_for(std::chrono::seconds(10));
+    if (!out) throw std::runtime_error("the call did not finish");
+    return std::move(*out);
+  }
+
+  const recorded_request& only_request() {
+    if (server.requests().size() != 1) throw std::runtime_error("expected one request");
+    return server.requests()[0];
+  }
+
+  asio::io_context io;
+  catalog_test::recording_server server;
+  platform::http::client http;
+  std::unique_ptr<APIClient> api;
+};
+
+struct WireCase {
+  const char* name;
+  std::function<asio::awaitable<Error>(APIClient&)> call;
+  const char* request_line;
+};
+
+template <class R>
+asio::awaitable<Error> error_of(asio::awaitable<R> call) {
+  R result = co_await std::move(call);
+  co_return result.err;
+}
+
+TEST_F(Operations, EachCallSendsItsRequestLineAndOnlyTheAuthorization) {
+  using ids = std::vector<std::string>;
+  const WireCase cases[] = {
+      {"computing by id", [](APIClient& c) { return error_of(c.ComputingApi.ComputingControllerGetComputingByID(Background(), "a/b")); },
+       "GET /v1/computing/a%2Fb HTTP/1.1"},
+      {"id with ? and #", [](APIClient& c) { return error_of(c.ComputingApi.ComputingControllerGetComputingByID(Background(), "x?y#z")); },
+       "GET /v1/computing/x%3Fy%23z HTTP/1.1"},
+      {"computing multi", [](APIClient& c) { return error_of(c.ComputingApi.ComputingControllerGetMultipleComputingByIDs(Background(), ids{"a1", "b2"})); },
+       "GET /v1/computing/multi/%5Ba1%20b2%5D HTTP/1.1"},
+      {"data by id", [](APIClient& c) { return error_of(c.DataApi.DataControllerGetDataByID(Background(), "d1")); },
+       "GET /v1/data/d1 HTTP/1.1"},
+      {"data multi", [](APIClient& c) { return error_of(c.DataApi.DataControllerGetMultipleDataByIDs(Background(), ids{"a1"})); },
+       "GET /v1/data/multi/%5Ba1%5D HTTP/1.1"},
+      {"datacenter multi", [](APIClient& c) { return error_of(c.DatacenterApi.DatacenterControllerGetMultipleDatacentersByIDs(Background(), ids{})); },
+       "GET /v1/datacenter/multi/%5B%5D HTTP/1.1"},
+      {"datacenter one", [](APIClient& c) { return error_of(c.DatacenterApi.DatacenterControllerGetOneDatacenter(Background(), "dc 1")); },
+       "GET /v1/datacenter/dc%201 HTTP/1.1"},
+      {"search", [](APIClient& c) { return error_of(c.SearchApi.SearchControllerSearchByWord(Background(), "big data")); },
+       "GET /v1/search/byWord?word=big+data HTTP/1.1"},
+      {"search empty", [](APIClient& c) { return error_of(c.SearchApi.SearchControllerSearchByWord(Background(), "")); },
+       "GET /v1/search/byWord?word= HTTP/1.1"},
+      {"search & +", [](APIClient& c) { return error_of(c.SearchApi.SearchControllerSearchByWord(Background(), "a&b+c")); },
+       "GET /v1/search/byWord?word=a%26b%2Bc HTTP/1.1"},
+      {"storage", [](APIClient& c) { return error_of(c.StorageApi.StorageControllerGet(Background(), "s~1.x_y-z")); },
+       "GET /v1/storage/s~1.x_y-z HTTP/1.1"},
+      {"storage multi", [](APIClient& c) { return error_of(c.StorageApi.StorageControllerGetMultipleStoragesByIDs(Background(), ids{"s1", "s2"})); },
+       "GET /v1/storage/multi/%5Bs1%20s2%5D HTTP/1.1"},
+      {"add to workspace", [](APIClient& c) { return error_of(c.WorkspaceApi.WorkspaceControllerAddModelToWorkspace(Background(), "id 1", "storage")); },
+       "POST /v1/workspace/?id=id+1&rtype=storage HTTP/1.1"},
+      {"workspace", [](APIClient& c) { return error_of(c.WorkspaceApi.WorkspaceControllerGetWorkspace(Background())); },
+       "GET /v1/workspace/list HTTP/1.1"},
+  };
+  const std::string host = "127.0.0.1:" + std::to_string(server.port());
+  server.respond_with(http_response("200 OK", "application/json", "null"));
+  for (const WireCase& c : cases) {
+    const std::size_t before = server.requests().size();
+    const Error err = run(c.call(*api));
+    EXPECT_FALSE(err) << c.name << ": " << err.Error();
+    ASSERT_EQ(server.requests().size(), before + 1) << c.name;
+    const recorded_request& r = server.requests().back();
+    EXPECT_EQ(r.request_line, c.request_line) << c.name;
+    const bool post = r.request_line.starts_with("POST");
+    // No User-Agent, no Accept, no Content-Type: only these lines.
+    std::vector<std::pair<std::string, std::string>> expect = {{"Host", host}};
+    if (post) expect.emplace_back("Content-Length", "0");
+    expect.emplace_back("Authorization", token);
+    EXPECT_EQ(r.headers, expect) << c.name;
+    EXPECT_EQ(r.body, "") << c.name;
+  }
+}
+
+TEST_F(Operations, AnEmptyTokenGoesOutAsAnEmptyAuthorization) {
+  api->cfg->DefaultHeader["authorization"] = "";
+  server.respond_with(http_response("200 OK", "application/json", "{}"));
+  EXPECT_FALSE(run(api->WorkspaceApi.WorkspaceControllerGetWorkspace(Background())).err);
+  EXPECT_EQ(only_request().values("Authorization"), std::vector<std::string>{""});
+}
+
+TEST_F(Operations, AContextAccessTokenAddsASecondAuthorization) {
+  server.respond_with(http_response("200 OK", "application/json", "{}"));
+  const Context ctx = Background().WithValue(ContextAccessToken, std::string("ctx-token"));
+  EXPECT_FALSE(run(api->DataApi.DataControllerGetDataByID(ctx, "d")).err);
+  EXPECT_EQ(only_request().values("Authorization"), (std::vector<std::string>{"Bearer ctx-token", token}));
+}
+
+TEST_F(Operations, ACredentialThatWouldSplitTheHeaderIsNotSent) {
+  api->cfg->DefaultHeader["authorization"] = "tok\r\nX-Injected: 1";
+  server.respond_with(http_response("200 OK", "application/json", "{}"));
+  const auto result = run(api->DataApi.DataControllerGetDataByID(Background(), "d"));
+  ASSERT_TRUE(result.err);
+  EXPECT_NE(result.err.Error().find("invalid header field value for \"Authorization\""), std::string::npos);
+  EXPECT_EQ(result.err.Error().find("tok"), std::string::npos);  // the credential is not repeated
+  EXPECT_FALSE(result.response);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(Operations, SuccessDecodesTheAnswer) {
+  server.respond_with(http_response("200 OK", "application/json; charset=utf-8",
+                                    R"({"computing": [{"ID": "c1", "name": "Solver"}], "data": null,
+                                        "storage": [{"id": "s1", "bookingPrice": 5}]})"));
+  const Result<ModelsSearchResult> r = run(api->SearchApi.SearchControllerSearchByWord(Background(), "x"));
+  ASSERT_FALSE(r.err) << r.err.Error();
+  ASSERT_TRUE(r.response);
+  EXPECT_EQ(r.response->status, 200u);
+  ASSERT_EQ(r.value.Computing.size(), 1u);
+  EXPECT_EQ(r.value.Computing[0].Name, "Solver");
+  EXPECT_TRUE(r.value.Data.empty());
+  ASSERT_EQ(r.value.Storage.size(), 1u);
+  EXPECT_EQ(r.value.Storage[0].ID, "s1");
+  EXPECT_EQ(r.value.Storage[0].BookingPrice, 5);
+}
+
+TEST_F(Operations, XmlAnswersAreReadAsXml) {
+  server.respond_with(http_response("200 OK", "application/xml", "<r><ID>s1</ID><Size>10</Size></r>"));
+  const Result<ModelsStorageModel> r = run(api->StorageApi.StorageControllerGet(Background(), "s1"));
+  ASSERT_FALSE(r.err) << r.err.Error();
+  EXPECT_EQ(r.value.ID, "s1");
+  EXPECT_EQ(r.value.Size, 10);
+}
+
+TEST_F(Operations, AnErrorStatusIsAGenericSwaggerError) {
+  server.respond_with(http_response("404 Not Found", "text/plain", "no such resource"));
+  const Result<ModelsComputingModel> r = run(api->ComputingApi.ComputingControllerGetComputingByID(Background(), "c9"));
+  ASSERT_TRUE(r.err);
+  EXPECT_EQ(r.err.Error(), "404 Not Found");
+  ASSERT_NE(r.err.swagger(), nullptr);
+  EXPECT_EQ(r.err.swagger()->Error(), "404 Not Found");
+  EXPECT_EQ(r.err.swagger()->Body(), "no such resource");
+  EXPECT_FALSE(r.err.swagger()->Model().has_value());
+  ASSERT_TRUE(r.response);
+  EXPECT_EQ(r.response->status, 404u);
+  EXPECT_EQ(r.value.ID, "");
+}
+
+TEST_F(Operations, A3xxThatReachesTheCallIsAnError) {
+  server.respond_with(http_response("300 Multiple Choices", "application/json", R"({"ID": "x"})"));
+  const Result<ModelsDataModel> r = run(api->DataApi.DataControllerGetDataByID(Background(), "d"));
+  ASSERT_TRUE(r.err);
+  EXPECT_EQ(r.err.Error(), "300 Multiple Choices");
+  EXPECT_EQ(r.value.ID, "");
+}
+
+TEST_F(Operations, NoContentWithoutTypeIsAnUndefinedResponseType) {
+  server.respond_with("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
+  const Result<ModelsDatacenterModel> r = run(api->DatacenterApi.DatacenterControllerGetOneDatacenter(Background(), "d"));
+  ASSERT_TRUE(r.err);
+  EXPECT_EQ(r.err.Error(), "undefined response type");
+  EXPECT_EQ(r.err.swagger(), nullptr);
+  ASSERT_TRUE(r.response);
+  EXPECT_EQ(r.response->status, 204u);
+}
+
+TEST_F(Operations, AddingToTheWorkspaceSucceedsOnAnyStatusBelow300) {
+  server.respond_with(http_response("201 Created", "", ""));
+  const Response added = run(api->WorkspaceApi.WorkspaceControllerAddModelToWorkspace(Background(), "s1", "storage"));
+  EXPECT_FALSE(added.err) << added.err.Error();
+  ASSERT_TRUE(added.response);
+  EXPECT_EQ(added.response->status, 201u);
+
+  server.respond_with(http_response("500 Internal Server Error", "text/plain", "boom"));
+  const Response failed = run(api->WorkspaceApi.WorkspaceControllerAddModelToWorkspace(Background(), "s1", "storage"));
+  ASSERT_TRUE(failed.err);
+  EXPECT_EQ(failed.err.Error(), "500 Internal Server Error");
+  ASSERT_NE(failed.err.swagger(), nullptr);
+  EXPECT_EQ(failed.err.swagger()->Body(), "boom");
+}
+
+TEST_F(Operations, DatacentersThroughTheMultiCallAreComputingRecords) {
+  server.respond_with(http_response("200 OK", "application/json", R"([
+      {"ID": "d1", "name": "North", "logo": "n.png", "description": "Long", "short_description": "Short",
+       "owner": "Org", "type": "datacenter", "acronym": "N", "bookingPrice": 3000000000,
+       "cpu": {"cores": 64}, "gpu": [{"model": "A100"}], "hosts": ["h1"], "ram": {"size": 512}},
+      {"ID": "d2", "name": "South"}])"));
+  const Result<std::vector<ModelsComputingModel>> r =
+      run(api->DatacenterApi.DatacenterControllerGetMultipleDatacentersByIDs(Background(), {"d1", "d2"}));
+  ASSERT_FALSE(r.err) << r.err.Error();
+  ASSERT_EQ(r.value.size(), 2u);
+  const ModelsComputingModel& d1 = r.value[0];
+  EXPECT_EQ(d1.ID, "d1");
+  EXPECT_EQ(d1.Name, "North");
+  EXPECT_EQ(d1.Logo, "n.png");
+  EXPECT_EQ(d1.Description, "Long");
+  EXPECT_EQ(d1.ShortDescription, "Short");
+  EXPECT_EQ(d1.Owner, "Org");
+  EXPECT_EQ(d1.Type_, "datacenter");
+  EXPECT_EQ(r.value[1].Name, "South");
+}
+
+TEST_F(Operations, ADecodeFailureKeepsWhatWasFilled) {
+  server.respond_with(http_response("200 OK", "application/json",
+                                    R"({"Workflows": {"data": {"referenceID": "oops"}}, "user_id": "u1"})"));
+  const Result<ModelsWorkspace> r = run(api->WorkspaceApi.WorkspaceControllerGetWorkspace(Background()));
+  ASSERT_TRUE(r.err);
+  EXPECT_EQ(r.err.swagger(), nullptr);
+  EXPECT_EQ(r.value.UserId, "u1");
+  ASSERT_TRUE(r.value.Workflows);
+  EXPECT_TRUE(r.value.Workflows->Data);
+  ASSERT_TRUE(r.response);
+}
+
+TEST_F(Operations, ARefusedConnectionIsTheClientsError) {
+  unsigned short closed_port;
+  {
+    asio::ip::tcp::acceptor probe(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    closed_port = probe.local_endpoint().port();
+  }
+  api->cfg->BasePath = "http://127.0.0.1:" + std::to_string(closed_port) + "/v1";
+  const Result<ModelsSearchResult> r = run(api->SearchApi.SearchControllerSearchByWord(Background(), "x"));
+  ASSERT_TRUE(r.err);
+  EXPECT_NE(r.err.Error().find("refused"), std::string::npos) << r.err.Error();
+  EXPECT_EQ(r.err.swagger(), nullptr);
+  EXPECT_FALSE(r.response);
+}
+
+}  // namespace
+}  // namespace swagger

@@ -1,0 +1,400 @@
+// The HTTP server over loopback sockets: framing, limits, spooling, timeouts, failures.
+#include "loopback.hpp"
+
+#include "platform/http/server.hpp"
+#include "platform/log/log.hpp"
+
+#include <gtest/gtest.h>
+
+#include <boost/beast/http/field.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace http_test;
+namespace fs = std::filesystem;
+namespace bhttp = boost::beast::http;
+using platform::http::server_request;
+using platform::http::server_response;
+
+// What the handler saw of a spooled upload.
+struct spool_record {
+  std::mutex mutex;
+  fs::path path;
+  bool existed = false;
+  std::uintmax_t size = 0;
+};
+
+server_response custom_error(unsigned status) {
+  server_response res;
+  res.status = status;
+  res.headers.set(bhttp::field::content_type, "text/html; charset=utf-8");
+  res.body = "<title>error " + std::to_string(status) + "</title>";
+  return res;
+}
+
+class server_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    spool_dir = fs::temp_directory_path() / ("http-server-test-" + std::to_string(::getpid()));
+    fs::create_directories(spool_dir);
+    static_file = spool_dir / "static.txt";
+    std::ofstream(static_file) << "static file content";
+    big_file = spool_dir / "big.bin";
+    big_content.resize(3 * 1024 * 1024 + 7);
+    for (std::size_t i = 0; i < big_content.size(); ++i) big_content[i] = static_cast<char>('a' + i % 23);
+    std::ofstream(big_file, std::ios::binary) << big_content;
+  }
+  void TearDown() override {
+    server.reset();
+    fs::remove_all(spool_dir);
+  }
+
+  void start(platform::http::server_options options = {}) {
+    options.address = "127.0.0.1";
+    options.port = 0;
+    options.threads = 2;
+    options.header_limit = 4096;
+    options.body_limit = 1024;
+    options.multipart_limit = 8192;
+    options.spool_directory = spool_dir;
+    if (!options.error_response) options.error_response = custom_error;
+    server = std::make_unique<platform::http::server>(options, [this](server_request& req) { return handle(req); });
+    std::string error;
+    ASSERT_TRUE(server->listen(error)) << error;
+    server->start();
+  }
+
+  boost::asio::awaitable<server_response> handle(server_request& req) {
+    const auto full_target = req.head.target();
+    const std::string target(full_target.substr(0, full_target.find('?')));
+    if (target == "/throw") throw std::runtime_error("boom in handler");
+    server_response res;
+    res.headers.set("X-Method", std::string(req.head.method_string()));
+    if (target == "/file" || target == "/big" || target == "/missing") {
+      res.file = target == "/file" ? static_file : target == "/big" ? big_file : spool_dir / "missing";
+      co_return res;
+    }
+    if (target == "/close") res.close = true;
+    if (req.body_file) {
+      std::lock_guard lock(spooled.mutex);
+      spooled.path = *req.body_file;
+      spooled.existed = fs::exists(*req.body_file);
+      spooled.size = spooled.existed ? fs::file_size(*req.body_file) : 0;
+      res.body = "spooled";
+    } else {
+      res.body = "echo:" + req.body;
+    }
+    co_return res;
+  }
+
+  unsigned short port() const { return server->port(); }
+
+  // Sends raw bytes on a new connection; returns the answer and whether the server then closed.
+  std::pair<std::string, bool> exchange_and_close(const std::string& bytes) {
+    auto s = raw_socket::connect(port());
+    EXPECT_TRUE(s.send(bytes));
+    auto answer = s.read_message();
+    auto rest = s.read_until_closed();
+    return {answer.value_or(""), rest.has_value()};
+  }
+
+  fs::path spool_dir;
+  fs::path static_file;
+  fs::path big_file;
+  std::string big_content;
+  spool_record spooled;
+  std::unique_ptr<platform::http::server> server;
+};
+
+TEST_F(server_test, keeps_the_connection_alive_and_answers_pipelined_requests) {
+  start();
+  auto s = raw_socket::connect(port());
+  ASSERT_TRUE(s.send("GET /a HTTP/1.1\r\nHost: x\r\n\r\n"));
+  auto first = s.read_message();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(status_of(*first), 200u);
+  EXPECT_EQ(body_of(*first), "echo:");
+  // Two requests in one write: both are answered, in order, on the same connection.
+  ASSERT_TRUE(s.send("POST /b HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc"
+                     "GET /c HTTP/1.1\r\nHost: x\r\n\r\n"));
+  auto second = s.read_message();
+  auto third = s.read_message();
+  ASSERT_TRUE(second && third);
+  EXPECT_EQ(body_of(*second), "echo:abc");
+  EXPECT_EQ(header_value(*second, "X-Method"), "POST");
+  EXPECT_EQ(header_value(*third, "X-Method"), "GET");
+}
+
+TEST_F(server_test, head_answers_carry_the_length_but_no_body) {
+  start();
+  auto s = raw_socket::connect(port());
+  for (const std::string target : {"/plain", "/file"}) {
+    ASSERT_TRUE(s.send("HEAD " + target + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+    auto head = s.read_message(5s, true);
+    ASSERT_TRUE(head) << target;
+    EXPECT_EQ(status_of(*head), 200u);
+    EXPECT_EQ(header_value(*head, "Content-Length"), target == "/file" ? "19" : "5") << target;
+  }
+  // Had a body followed either head, it would show up in front of this answer.
+  ASSERT_TRUE(s.send("GET /file HTTP/1.1\r\nHost: x\r\n\r\n"));
+  auto get = s.read_message();
+  ASSERT_TRUE(get);
+  EXPECT_EQ(status_of(*get), 200u);
+  EXPECT_EQ(body_of(*get), "static file content");
+}
+
+TEST_F(server_test, streams_files_small_and_large_on_one_connection) {
+  start();
+  auto s = raw_socket::connect(port());
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(s.send("GET /big HTTP/1.1\r\nHost: x\r\n\r\nGET /file HTTP/1.1\r\nHost: x\r\n\r\n"));
+    auto big = s.read_message(10s);
+    auto small = s.read_message();
+    ASSERT_TRUE(big && small);
+    EXPECT_EQ(header_value(*big, "Content-Length"), std::to_string(big_content.size()));
+    EXPECT_TRUE(body_of(*big) == big_content);
+    EXPECT_EQ(body_of(*small), "static file content");
+  }
+  ASSERT_TRUE(s.send("HEAD /big HTTP/1.1\r\nHost: x\r\n\r\nGET /missing HTTP/1.1\r\nHost: x\r\n\r\n"));
+  auto head = s.read_message(5s, true);
+  auto missing = s.read_message();
+  ASSERT_TRUE(head && missing);
+  EXPECT_EQ(header_value(*head, "Content-Length"), std::to_string(big_content.size()));
+  EXPECT_EQ(status_of(*missing), 404u);
+  EXPECT_EQ(body_of(*missing), "<title>error 404</title>");
+}
+
+TEST_F(server_test, too_large_headers_get_431_and_close) {
+  start();
+  auto [answer, closed] =
+      exchange_and_close("GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(5000, 'a') + "\r\n\r\n");
+  EXPECT_EQ(status_of(answer), 431u);
+  EXPECT_EQ(body_of(answer), "<title>error 431</title>");
+  EXPECT_TRUE(closed);
+}
+
+TEST_F(server_test, bodies_over_their_cap_get_413) {
+  start();
+  const std::string multipart = "Content-Type: multipart/form-data; boundary=xyz\r\n";
+  struct row {
+    const char* name;
+    std::string request;
+  };
+  const std::vector<row> rows = {
+      {"length over body limit", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1025\r\n\r\n" + std::string(1025, 'a')},
+      {"chunked over body limit",
+       "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n400\r\n" + std::string(1024, 'a') +
+           "\r\n10\r\n" + std::string(16, 'b') + "\r\n0\r\n\r\n"},
+      {"multipart over its limit",
+       "POST / HTTP/1.1\r\nHost: x\r\n" + multipart + "Content-Length: 8193\r\n\r\n" + std::string(8193, 'a')},
+  };
+  for (const auto& r : rows) {
+    auto [answer, closed] = exchange_and_close(r.request);
+    EXPECT_EQ(status_of(answer), 413u) << r.name;
+    EXPECT_TRUE(closed) << r.name;
+  }
+}
+
+TEST_F(server_test, multipart_bodies_are_spooled_to_a_file_removed_afterwards) {
+  start();
+  const std::string body(5000, 'm');  // over body_limit, under multipart_limit
+  auto s = raw_socket::connect(port());
+  ASSERT_TRUE(s.send("POST /upload HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=xyz\r\n"
+                     "Content-Length: 5000\r\n\r\n" + body));
+  auto answer = s.read_message();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(status_of(*answer), 200u);
+  EXPECT_EQ(body_of(*answer), "spooled");
+  std::lock_guard lock(spooled.mutex);
+  EXPECT_TRUE(spooled.existed);
+  EXPECT_EQ(spooled.size, 5000u);
+  EXPECT_EQ(spooled.path.parent_path(), spool_dir);
+  bool removed = false;
+  for (int i = 0; i < 200 && !removed; ++i) {
+    removed = !fs::exists(spooled.path);
+    if (!removed) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(removed);
+}
+
+TEST_F(server_test, malformed_and_ambiguous_requests_get_400_and_close) {
+  start();
+  struct row {
+    const char* name;
+    std::string request;
+  };
+  const std::vector<row> rows = {
+      {"bad request line", "GARBAGE\r\n\r\n"},
+      {"length and chunked", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n"
+                             "0\r\n\r\n"},
+      {"chunked and length", "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n"
+                             "0\r\n\r\n"},
+      {"two different lengths", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd"},
+      {"coding other than chunked", "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\nabcd"},
+      {"length not a number", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 3x\r\n\r\nabc"},
+  };
+  for (const auto& r : rows) {
+    auto [answer, closed] = exchange_and_close(r.request);
+    EXPECT_EQ(status_of(answer), 400u) << r.name;
+    EXPECT_EQ(body_of(answer), "<title>error 400</title>") << r.name;
+    EXPECT_TRUE(closed) << r.name;
+  }
+}
+
+TEST_F(server_test, the_default_error_answer_is_short_plain_text) {
+  platform::http::server_options defaults;
+  defaults.address = "127.0.0.1";
+  defaults.port = 0;
+  defaults.threads = 1;
+  server = std::make_unique<platform::http::server>(
+      defaults, [](server_request&) -> boost::asio::awaitable<server_response> { co_return server_response{}; });
+  std::string error;
+  ASSERT_TRUE(server->listen(error)) << error;
+  server->start();
+  auto [answer, closed] = exchange_and_close("GARBAGE\r\n\r\n");
+  EXPECT_EQ(status_of(answer), 400u);
+  EXPECT_EQ(header_value(answer, "Content-Type"), "text/plain; charset=utf-8");
+  EXPECT_EQ(body_of(answer), "400 Bad Request\n");
+}
+
+TEST_F(server_test, a_handler_exception_gets_500_and_one_critical_line_and_serving_goes_on) {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  platform::log::set_capture([&](platform::log::stream, std::string_view line) {
+    std::lock_guard lock(mutex);
+    lines.emplace_back(line);
+  });
+  start();
+  auto s = raw_socket::connect(port());
+  ASSERT_TRUE(s.send("GET /throw?secret=1 HTTP/1.1\r\nHost: x\r\n\r\n"));
+  auto failed = s.read_message();
+  ASSERT_TRUE(s.send("GET /after HTTP/1.1\r\nHost: x\r\n\r\n"));
+  auto after = s.read_message();
+  platform::log::set_capture({});
+  ASSERT_TRUE(failed && after);
+  EXPECT_EQ(status_of(*failed), 500u);
+  EXPECT_EQ(body_of(*failed), "<title>error 500</title>");
+  EXPECT_EQ(status_of(*after), 200u);
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("[C]"), std::string::npos);
+  EXPECT_NE(lines[0].find("boom in handler"), std::string::npos);
+  EXPECT_EQ(lines[0].find("secret"), std::string::npos);
+}
+
+TEST_F(server_test, a_close_answer_ends_the_connection) {
+  start();
+  auto [answer, closed] = exchange_and_close("GET /close HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(status_of(answer), 200u);
+  EXPECT_EQ(header_value(answer, "Connection"), "close");
+  EXPECT_TRUE(closed);
+}
+
+TEST_F(server_test, expect_continue_gets_an_interim_answer_before_the_body) {
+  start();
+  auto s = raw_socket::connect(port());
+  ASSERT_TRUE(s.send("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\nExpect: 100-continue\r\n\r\n"));
+  auto interim = s.read_message();
+  ASSERT_TRUE(interim);
+  EXPECT_EQ(status_of(*interim), 100u);
+  ASSERT_TRUE(s.send("data"));
+  auto answer = s.read_message();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(body_of(*answer), "echo:data");
+}
+
+TEST_F(server_test, a_slow_header_is_cut_off_while_others_are_served) {
+  platform::http::server_options options;
+  options.header_timeout = 400ms;
+  start(options);
+  auto slow = raw_socket::connect(port());
+  const std::string head = "GET /slow HTTP/1.1\r\nHost: x\r\nX-Padding: " + std::string(40, 'p') + "\r\n\r\n";
+  bool cut_off = false;
+  int served = 0;
+  // One byte per 50 ms would take over 3 s for the whole head.
+  for (std::size_t i = 0; i < head.size() && !cut_off; ++i) {
+    cut_off = !slow.send(head.substr(i, 1));
+    if (i % 4 == 0) {
+      auto [answer, closed] = exchange_and_close("GET /fast HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+      served += status_of(answer) == 200u ? 1 : 0;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  // The server closed the slow connection without answering it.
+  auto rest = slow.read_until_closed(2s);
+  EXPECT_TRUE(cut_off || (rest && rest->empty()));
+  EXPECT_GE(served, 2);
+}
+
+TEST_F(server_test, an_idle_keep_alive_connection_is_closed) {
+  platform::http::server_options options;
+  options.idle_timeout = 300ms;
+  start(options);
+  auto s = raw_socket::connect(port());
+  ASSERT_TRUE(s.send("GET / HTTP/1.1\r\nHost: x\r\n\r\n"));
+  ASSERT_TRUE(s.read_message());
+  auto rest = s.read_until_closed(3s);
+  ASSERT_TRUE(rest);
+  EXPECT_TRUE(rest->empty());
+}
+
+TEST_F(server_test, listen_fails_with_a_text_when_the_port_is_taken) {
+  start();
+  platform::http::server_options options;
+  options.address = "127.0.0.1";
+  options.port = port();
+  platform::http::server second(options, [](server_request&) -> boost::asio::awaitable<server_response> {
+    co_return server_response{};
+  });
+  std::string error;
+  EXPECT_FALSE(second.listen(error));
+  EXPECT_NE(error.find("address already in use"), std::string::npos) << error;
+}
+
+TEST_F(server_test, accepting_survives_running_out_of_descriptors) {
+  start();
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  EXPECT_EQ(limit.rlim_cur, limit.rlim_max);  // raised by listen()
+
+  constexpr int clients = 6;
+  std::vector<int> fds;
+  for (int i = 0; i < clients; ++i) fds.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  std::size_t open_now = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) open_now += entry.exists() ? 1 : 0;
+  // Room for two accepted connections only.
+  rlimit tight = limit;
+  tight.rlim_cur = open_now + 2;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  std::vector<raw_socket> sockets;
+  for (int fd : fds) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port());
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    sockets.emplace_back(fd);
+  }
+  std::this_thread::sleep_for(200ms);  // the server hits the limit meanwhile
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+  int answered = 0;
+  for (auto& s : sockets) {
+    if (!s.send("GET / HTTP/1.1\r\nHost: x\r\n\r\n")) continue;
+    auto answer = s.read_message();
+    answered += answer && status_of(*answer) == 200u ? 1 : 0;
+  }
+  EXPECT_EQ(answered, clients);
+}
+
+}  // namespace

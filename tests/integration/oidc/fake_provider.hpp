@@ -1,0 +1,57 @@
+// A provider that the tests steer: discovery, key set and token endpoint on 127.0.0.1:5556
+// under /dex, answering however a test asks, and recording how it was called.
+#pragma once
+
+#include "../../unit/oidc/jose_test_keys.hpp"
+
+#include <boost/json/object.hpp>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform::http {
+class server;
+}
+
+namespace oidc_test {
+
+inline const std::string provider_issuer = "http://127.0.0.1:5556/dex";
+
+struct provider_behaviour {
+  std::string issuer = provider_issuer;  // what discovery names as the issuer
+  unsigned discovery_status = 200;
+  std::string token_path = "/dex/token";
+  bool accept_basic = true;  // client credentials as HTTP Basic
+  bool accept_form = true;   // client credentials in the form body
+};
+
+class fake_provider {
+ public:
+  explicit fake_provider(std::string client_secret);
+  ~fake_provider();
+
+  void behave(provider_behaviour b);
+  // The token endpoint answers this code with this JSON object (status 200).
+  void issue(const std::string& code, boost::json::object response);
+
+  const test_key& key() const { return key_; }
+  // An RS256 ID token signed with the published key, or with another key of the same id.
+  std::string id_token(const boost::json::object& claims, bool forged = false) const;
+
+  std::vector<std::string> token_requests() const;  // "basic" or "form", in order
+  int key_fetches() const;
+
+ private:
+  struct impl;
+  std::unique_ptr<impl> impl_;
+  test_key key_ = rsa_key("fake-1");
+  test_key impostor_ = rsa_key("fake-1");
+};
+
+// Claims of a valid ID token for the portal's client; `email` empty leaves the claim out.
+boost::json::object valid_claims(const std::string& email);
+
+}  // namespace oidc_test

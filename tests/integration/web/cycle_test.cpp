@@ -1,0 +1,170 @@
+// The request cycle over HTTP: routing, verbs, rendering and failures.
+#include "web_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const form_type = "Content-Type: application/x-www-form-urlencoded\r\n";
+
+bool has_title(const raw_response& r, const std::string& title) {
+  return r.body.find("<title>" + title + "</title>") != std::string::npos;
+}
+
+TEST(Cycle, StatusMatrix) {
+  struct row {
+    const char* method;
+    const char* target;
+    unsigned status;
+    const char* body;   // the exact body, or null for a default error page
+    const char* title;  // its title
+  };
+  const row rows[] = {
+      {"GET", "/", 200, "<h1>Hello &lt;World&gt;</h1>", nullptr},
+      {"POST", "/", 405, "Method Not Allowed", nullptr},
+      {"PUT", "/", 405, "Method Not Allowed", nullptr},
+      {"DELETE", "/", 405, "Method Not Allowed", nullptr},
+      {"PATCH", "/", 405, "Method Not Allowed", nullptr},
+      {"OPTIONS", "/", 405, "Method Not Allowed", nullptr},
+      {"HEAD", "/", 405, "", nullptr},
+      {"TRACE", "/", 405, "Method Not Allowed", nullptr},
+      {"PROPFIND", "/", 405, "Method Not Allowed", nullptr},
+      {"BREW", "/", 405, nullptr, "Method Not Allowed"},
+      {"get", "/", 405, nullptr, "Method Not Allowed"},
+      {"GET", "/search/", 200, "search for ", nullptr},
+      {"GET", "//search", 200, "search for ", nullptr},
+      {"GET", "/se%61rch?q=a%20b", 200, "search for a b", nullptr},
+      {"GET", "/Search", 404, nullptr, "Not Found"},
+      {"GET", "/nowhere", 404, nullptr, "Not Found"},
+      {"GET", "/oidc", 200, "connect", nullptr},
+      {"POST", "/oidc", 404, nullptr, "Not Found"},
+      {"GET", "/item/add", 200, "item page", nullptr},
+      {"PUT", "/item/add", 200, "item page", nullptr},
+      {"HEAD", "/item/add", 200, "", nullptr},
+      {"MKCOL", "/item/add", 200, "item page", nullptr},
+      {"GET", "/details/storage/abc", 200, "details abc", nullptr},
+      {"GET", "/details/storage/a%20b", 200, "details a b", nullptr},
+      {"PUT", "/details/storage/abc", 404, nullptr, "Not Found"},
+      {"GET", "/details/storage", 404, nullptr, "Not Found"},
+      {"GET", "/details/storage/a/b", 404, nullptr, "Not Found"},
+      {"GET", "/details/other/abc", 404, nullptr, "Not Found"},
+      {"GET", "/status", 202, "", nullptr},
+      {"GET", "/bad%zzpath", 400, nullptr, "Bad Request"},
+      {"GET", "/search?q=%zz", 400, nullptr, "Bad Request"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.method) + " " + r.target);
+    auto res = web().request(r.method, r.target);
+    EXPECT_EQ(res.status, r.status);
+    if (r.body) {
+      EXPECT_EQ(res.body, r.body);
+    } else {
+      EXPECT_TRUE(has_title(res, r.title)) << res.body;
+      EXPECT_EQ(res.header("content-type"), "text/html; charset=utf-8");
+    }
+  }
+}
+
+TEST(Cycle, PagesAndVerbAnswersHaveTheirTypes) {
+  auto page = web().request("GET", "/");
+  EXPECT_EQ(page.header("content-type"), "text/html; charset=utf-8");
+  auto verb = web().request("POST", "/");
+  EXPECT_EQ(verb.header("content-type"), "text/plain; charset=utf-8");
+  // HEAD is answered without a body but with the length of the GET answer.
+  auto head = web().request("HEAD", "/item/add");
+  EXPECT_EQ(head.header("content-length"), "9");
+}
+
+TEST(Cycle, DerivedTemplateNames) {
+  auto submitted = web().request("POST", "/details/storage/x7", form_type, "a=1");
+  EXPECT_EQ(submitted.status, 200u);
+  EXPECT_EQ(submitted.body, "submitted x7");
+  auto search = web().request("GET", "/search?q=word");
+  EXPECT_EQ(search.body, "search for word");
+}
+
+TEST(Cycle, MethodOverrideReachesTheVerbHandlerOnly) {
+  const int before = submit_runs.load();
+  struct row {
+    const char* target;
+    const char* body;
+  };
+  for (const row& r : {row{"/details/storage/x", "_method=PUT"}, row{"/details/storage/x?_method=DELETE", ""},
+                       row{"/details/storage/x?_method=PUT", "a=1"}}) {
+    SCOPED_TRACE(std::string(r.target) + " " + r.body);
+    auto res = web().request("POST", r.target, form_type, r.body);
+    EXPECT_EQ(res.status, 405u);
+    EXPECT_EQ(res.body, "Method Not Allowed");
+  }
+  EXPECT_EQ(submit_runs.load(), before);
+  // Other values do not override; a "*" mapping runs for the overridden method too.
+  EXPECT_EQ(web().request("POST", "/details/storage/x", form_type, "_method=PATCH").body, "submitted x");
+  EXPECT_EQ(submit_runs.load(), before + 1);
+  EXPECT_EQ(web().request("POST", "/echo", form_type, "_method=PUT&a=1").body.substr(0, 10), "POST /echo");
+}
+
+TEST(Cycle, MissingTemplateIs500WithOneCriticalLine) {
+  web().clear_log();
+  auto res = web().request("GET", "/missing?x=1");
+  EXPECT_EQ(res.status, 500u);
+  EXPECT_EQ(res.body, "");
+  auto critical = web().log_lines("[C]");
+  ASSERT_EQ(critical.size(), 1u);
+  EXPECT_NE(critical[0].find("[C] GET /missing: MissingController.Get -> render \"search.tpl\": template not found"),
+            std::string::npos)
+      << critical[0];
+  EXPECT_EQ(web().log_lines().size(), 1u);
+}
+
+TEST(Cycle, ExecutionErrorIs200WithEmptyBody) {
+  web().clear_log();
+  auto res = web().request("GET", "/broken");
+  EXPECT_EQ(res.status, 200u);
+  EXPECT_EQ(res.body, "");
+  EXPECT_TRUE(web().log_lines("[C]").empty());
+  auto errors = web().log_lines("[E]");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("GET /broken: BrokenController.Get -> render \"broken.tpl\": "), std::string::npos)
+      << errors[0];
+  EXPECT_NE(errors[0].find("always fails"), std::string::npos) << errors[0];
+}
+
+TEST(Cycle, ExceptionIs500AndTheServerGoesOn) {
+  web().clear_log();
+  auto res = web().request("GET", "/throw");
+  EXPECT_EQ(res.status, 500u);
+  EXPECT_EQ(res.body, "");
+  auto critical = web().log_lines("[C]");
+  ASSERT_EQ(critical.size(), 1u);
+  EXPECT_NE(critical[0].find("GET /throw: ThrowController.Get: boom"), std::string::npos) << critical[0];
+  // An answer that had begun is sent as it was.
+  auto begun = web().request("POST", "/throw");
+  EXPECT_EQ(begun.status, 302u);
+  EXPECT_EQ(begun.header("location"), "/elsewhere");
+  EXPECT_EQ(web().request("GET", "/").status, 200u);
+}
+
+TEST(Cycle, PrepareRedirectSkipsTheAction) {
+  const int before = guarded_runs.load();
+  auto get = web().request("GET", "/guard");
+  EXPECT_EQ(get.status, 302u);
+  EXPECT_EQ(get.header("location"), "/login");
+  EXPECT_EQ(get.body, "<a href=\"/login\">Found</a>.\n");
+  auto post = web().request("POST", "/guard");
+  EXPECT_EQ(post.status, 302u);
+  EXPECT_EQ(post.body, "");
+  EXPECT_EQ(guarded_runs.load(), before);
+  EXPECT_TRUE(get.header("set-cookie").empty());  // reading the session made none
+}
+
+TEST(Cycle, ParametersComeFromPathThenFormThenQuery) {
+  auto res = web().request("POST", "/echo/p1?a=qa&b=qb&id=qid", std::string(form_type) + "X-Test: yes\r\n",
+                           "a=fa&a=fa2&id=fid");
+  EXPECT_EQ(res.body, "POST /echo/p1 /echo/:id a=fa b=qb id=p1 x=yes");
+  auto get = web().request("GET", "/echo/p%2F2?a=1");
+  EXPECT_EQ(get.status, 404u);  // the decoded "/" splits the segment
+  auto decoded = web().request("GET", "/echo/a%20b?a=%E2%9C%93");
+  EXPECT_EQ(decoded.body, "GET /echo/a b /echo/:id a=\xE2\x9C\x93 b= id=a b x=");
+}
+
+}  // namespace

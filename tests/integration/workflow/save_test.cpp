@@ -1,0 +1,270 @@
+// Saving workflow graphs through the portal: the echo and summary lines, graph.xml and the
+// answers.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "platform/http/codec.hpp"
+#include "tests/integration/workflow/portal.hpp"
+
+namespace workflow_test {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::http::query_escape;
+using Lines = std::vector<std::string>;
+
+std::optional<std::string> GraphFile() {
+  std::ifstream in("graph.xml", std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Model(const std::string& cells) {
+  return "<mxGraphModel><root>" + cells + "</root></mxGraphModel>";
+}
+
+const std::string usual_model = Model(
+    R"(<mxCell id="0"/><mxCell id="1" parent="0"/>)"
+    R"(<mxCell id="2" value="Sea temperatures" style="data" vertex="1" parent="1" rID="42" rType="data">)"
+    R"(<mxGeometry x="20" y="20" width="150" height="54" as="geometry"/></mxCell>)"
+    R"(<mxCell id="3" value="Aligner" style="computing" vertex="1" parent="1" rID="c1">)"
+    R"(<mxGeometry x="210" y="20" width="150" height="54" as="geometry"/></mxCell>)"
+    R"(<mxCell id="4" edge="1" parent="1" source="2" target="3"><mxGeometry relative="1" as="geometry"/></mxCell>)");
+
+// The timestamp of a rejected save, then the error text.
+void ExpectRejectedLine(const Lines& err, const std::string& error) {
+  ASSERT_EQ(err.size(), 1u) << testing::PrintToString(err);
+  static const std::regex stamp(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} )");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(err[0], m, stamp)) << err[0];
+  EXPECT_EQ(err[0].substr(m.length()), error);
+}
+
+class SaveTest : public testing::Test {
+ protected:
+  // Sent the way the editor sends it: escaped once, then form-encoded.
+  platform::http::client_response PostGraph(const std::string& xml) {
+    return portal_.Send("POST", "/workflow/save", "xml=" + query_escape(query_escape(xml)), true);
+  }
+  void ExpectEmptyAnswer(const platform::http::client_response& r, unsigned status) {
+    EXPECT_EQ(r.status, status);
+    EXPECT_EQ(r.body, "");
+    EXPECT_EQ(r.header("Content-Type").find("text/html"), std::string::npos);
+  }
+  Portal portal_;
+};
+
+TEST_F(SaveTest, TheUsualModelPrintsEchoesBoxesAndLinksAndKeepsTheText) {
+  auto r = PostGraph(usual_model);
+  ExpectEmptyAnswer(r, 200);
+  auto printed = portal_.TakePrinted();
+  EXPECT_EQ(printed.out, (Lines{query_escape(usual_model), usual_model, "2: 42 data", "3: c1 <nil>",
+                                "Link: 2 3"}));
+  EXPECT_EQ(printed.err, Lines{});
+  EXPECT_EQ(GraphFile(), usual_model);
+  struct stat st {};
+  ASSERT_EQ(::stat("graph.xml", &st), 0);
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 07777, 0660u & ~mask);
+}
+
+// Every way of reaching Save reads the parameter alike.
+TEST_F(SaveTest, QueryAndFormOfAnyMethodBehaveAlike) {
+  const std::string xml = Model(R"(<mxCell id="7" style="s" rID="42" rType="data"/>)");
+  const std::string twice = query_escape(query_escape(xml));
+  struct Way {
+    std::string method, target, body;
+    bool has_body;
+  };
+  for (const auto& way : {Way{"GET", "/workflow/save?xml=" + twice, "", false},
+                          Way{"POST", "/workflow/save", "xml=" + twice, true},
+                          Way{"PUT", "/workflow/save/", "xml=" + twice, true},
+                          Way{"POST", "/workflow/save?xml=ignored", "xml=" + twice, true}}) {
+    SCOPED_TRACE(way.method + " " + way.target);
+    fs::remove("graph.xml");
+    ExpectEmptyAnswer(portal_.Send(way.method, way.target, way.body, way.has_body), 200);
+    EXPECT_EQ(portal_.TakePrinted().out, (Lines{query_escape(xml), xml, "7: 42 data"}));
+    EXPECT_EQ(GraphFile(), xml);
+  }
+}
+
+TEST_F(SaveTest, AMissingOrEmptyParameterTruncatesTheFileAndIsRejected) {
+  for (const std::string body : {"", "xml=", "other=1"}) {
+    SCOPED_TRACE(body);
+    { std::ofstream("graph.xml") << usual_model; }
+    ExpectEmptyAnswer(portal_.Send("POST", "/workflow/save", body, true), 400);
+    auto printed = portal_.TakePrinted();
+    EXPECT_EQ(printed.out, (Lines{"", ""}));
+    ExpectRejectedLine(printed.err, "invalid document");
+    EXPECT_EQ(GraphFile(), "");
+  }
+}
+
+// The form decodes "+" to a space once; sent without the editor's own escaping, a "+" in the
+// XML reaches the handler as "+" and becomes a space there.
+TEST_F(SaveTest, APlusEscapedOnlyByTheFormBecomesASpace) {
+  const std::string sent =
+      Model(R"(<mxCell id="2" value="a+b" style="s" rID="x+y" rType="data"/>)");
+  const std::string kept =
+      Model(R"(<mxCell id="2" value="a b" style="s" rID="x y" rType="data"/>)");
+  ExpectEmptyAnswer(portal_.Send("POST", "/workflow/save", "xml=" + query_escape(sent), true), 200);
+  EXPECT_EQ(portal_.TakePrinted().out, (Lines{sent, kept, "2: x y data"}));
+  EXPECT_EQ(GraphFile(), kept);
+}
+
+TEST_F(SaveTest, ABadEscapeLeavesTheFileAsItWas) {
+  { std::ofstream("graph.xml") << usual_model; }
+  const std::string once = Model(R"(<mxCell id="2" value="100%" style="s" rID="1"/>)");
+  ExpectEmptyAnswer(portal_.Send("POST", "/workflow/save", "xml=" + query_escape(once), true), 400);
+  auto printed = portal_.TakePrinted();
+  EXPECT_EQ(printed.out, Lines{once});
+  ExpectRejectedLine(printed.err, R"(invalid URL escape "%\" ")");
+  EXPECT_EQ(GraphFile(), usual_model);
+}
+
+struct DocumentCase {
+  const char* name;
+  std::string xml;
+  unsigned status;
+  std::string error;  // of a rejected save
+  Lines summary;      // of an accepted one
+};
+
+class Documents : public SaveTest, public testing::WithParamInterface<DocumentCase> {};
+
+TEST_P(Documents, AreWrittenThenReadOrRejected) {
+  const auto& c = GetParam();
+  ExpectEmptyAnswer(PostGraph(c.xml), c.status);
+  auto printed = portal_.TakePrinted();
+  Lines out{query_escape(c.xml), c.xml};
+  out.insert(out.end(), c.summary.begin(), c.summary.end());
+  EXPECT_EQ(printed.out, out);
+  if (c.status == 400) {
+    ExpectRejectedLine(printed.err, c.error);
+  } else {
+    EXPECT_EQ(printed.err, Lines{});
+  }
+  EXPECT_EQ(GraphFile(), c.xml);  // written before it is read, even when rejected
+}
+
+std::string DeepModel(int depth, bool closed) {
+  std::string open, close;
+  for (int i = 0; i < depth; ++i) open += "<g>", close += "</g>";
+  return Model(open + (closed ? close : "") +
+               R"(<mxCell id="9" style="s" rID="deep" rType="data"/>)");
+}
+
+std::string EntityBomb() {
+  std::string xml = "<!DOCTYPE mxGraphModel [<!ENTITY a0 \"lol\">";
+  for (int i = 1; i <= 9; ++i) {
+    xml += "<!ENTITY a" + std::to_string(i) + " \"";
+    for (int k = 0; k < 10; ++k) xml += "&a" + std::to_string(i - 1) + ";";
+    xml += "\">";
+  }
+  return xml + "]>" + Model(R"(<mxCell id="2" style="s" rID="&a9;" rType="data"/>)");
+}
+
+void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Save, Documents,
+    testing::Values(
+        DocumentCase{"single_cell",
+                     Model(R"(<mxCell id="1" style="s" rID="r" rType="storage"/>)"),
+                     200,
+                     "",
+                     {"1: r storage"}},
+        DocumentCase{"rid_without_style_and_source_without_target",
+                     Model(R"(<mxCell id="1" rID="r"/><mxCell id="2" style="e" source="1"/>)"),
+                     200,
+                     "",
+                     {}},
+        DocumentCase{"other_document_element",
+                     R"(<graph><root><mxCell id="1" style="s" rID="r"/></root></graph>)",
+                     200,
+                     "",
+                     {}},
+        DocumentCase{"no_root",
+                     R"(<mxGraphModel><mxCell id="1" style="s" rID="r"/></mxGraphModel>)",
+                     200,
+                     "",
+                     {}},
+        DocumentCase{
+            "multi_line_with_declaration",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mxGraphModel>\n<root>\n"
+            "<mxCell id=\"5\" style=\"s\" rID=\"Zürich 42\" rType=\"datacenter\"/>\n</root>\n"
+            "</mxGraphModel>\n",
+            200,
+            "",
+            {"5: Zürich 42 datacenter"}},
+        DocumentCase{"entity_bomb_unexpanded", EntityBomb(), 200, "", {"2: &a9; data"}},
+        DocumentCase{"deep_nesting", DeepModel(100000, true), 200, "", {"9: deep data"}},
+        DocumentCase{"deep_nesting_unclosed",
+                     DeepModel(100000, false),
+                     400,
+                     "XML syntax error on line 1: Start-end tags mismatch",
+                     {}},
+        DocumentCase{"syntax_error_with_line",
+                     "<mxGraphModel>\n<root>\n<mxCell id=\"1\">\n</root>",
+                     400,
+                     "XML syntax error on line 4: Start-end tags mismatch",
+                     {}},
+        DocumentCase{"text_outside",
+                     Model("") + "\ntrailing words",
+                     400,
+                     "data at the root level is invalid",
+                     {}},
+        DocumentCase{"no_element", "<!-- only a comment -->", 400, "invalid document", {}},
+        DocumentCase{
+            "other_encoding",
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + Model(R"(<mxCell id="1"/>)"),
+            400,
+            "XML syntax error on line 1: encoding \"ISO-8859-1\" declared, but only UTF-8 is read",
+            {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Many editors save at once: each save is answered and summarised, and graph.xml ends up
+// holding exactly one of the texts.
+TEST_F(SaveTest, ConcurrentSavesLeaveOneWholeGraph) {
+  constexpr int editors = 24;
+  std::vector<std::string> graphs;
+  for (int i = 0; i < editors; ++i) {
+    std::string padding(20000 + i * 97, 'x');
+    graphs.push_back(Model(R"(<mxCell id="2" value=")" + padding + R"(" style="s" rID="r)" +
+                           std::to_string(i) + R"(" rType="data"/>)"));
+  }
+  std::vector<unsigned> statuses(editors);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < editors; ++i) {
+    threads.emplace_back([&, i] { statuses[i] = PostGraph(graphs[i]).status; });
+  }
+  for (auto& t : threads) t.join();
+
+  EXPECT_EQ(statuses, std::vector<unsigned>(editors, 200u));
+  const std::set<std::string> sent(graphs.begin(), graphs.end());
+  auto file = GraphFile();
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(sent.contains(*file))
+      << "graph.xml holds " << file->size() << " bytes of no one save";
+  std::multiset<std::string> summaries;
+  for (const auto& line : portal_.TakePrinted().out) {
+    if (line.rfind("2: ", 0) == 0) summaries.insert(line);
+  }
+  std::multiset<std::string> expected;
+  for (int i = 0; i < editors; ++i) expected.insert("2: r" + std::to_string(i) + " data");
+  EXPECT_EQ(summaries, expected);
+  std::vector<fs::path> left(fs::directory_iterator("."), fs::directory_iterator{});
+  EXPECT_EQ(left, std::vector<fs::path>{"./graph.xml"});
+}
+
+}  // namespace
+}  // namespace workflow_test

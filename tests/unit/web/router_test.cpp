@@ -1,0 +1,155 @@
+#include "platform/web/router.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using platform::web::router;
+namespace asio = boost::asio;
+
+struct PageController : platform::web::controller {
+  static constexpr std::string_view controller_name = "PageController";
+  asio::awaitable<void> Connect() { co_return; }
+  asio::awaitable<void> Save() { co_return; }
+};
+
+struct ItemsController : platform::web::controller {
+  static constexpr std::string_view controller_name = "ItemsController";
+  asio::awaitable<void> Show(std::string) { co_return; }
+  asio::awaitable<void> Submit(std::string) { co_return; }
+  asio::awaitable<void> List() { co_return; }
+};
+
+router make_router() {
+  router r;
+  r.add<PageController>("/");
+  r.add<PageController>("/search");
+  r.add<PageController>("/oidc", "get:Connect", {{"Connect", &PageController::Connect}});
+  r.add<PageController>("/workflow/save", "*:Save", {{"Save", &PageController::Save}});
+  r.add<PageController>("/two", "post,put:Save;get:Connect",
+                        {{"Save", &PageController::Save}, {"Connect", &PageController::Connect}});
+  r.mount<ItemsController>("/details", {
+                                           {"Submit", "/data/:id", {"POST"}, &ItemsController::Submit},
+                                           {"Show", "/data/:id", {"GET"}, &ItemsController::Show},
+                                       });
+  r.mount<ItemsController>("/workspace", {{"List", "/", {"GET"}, &ItemsController::List}});
+  return r;
+}
+
+struct match_case {
+  const char* method;
+  const char* path;
+  const char* pattern;  // null: no route
+  const char* id;
+};
+
+TEST(Router, MatchesByMethodAndPath) {
+  const auto r = make_router();
+  const match_case cases[] = {
+      {"GET", "/", "/", ""},
+      {"GET", "", "/", ""},
+      {"POST", "/", "/", ""},  // verb routes answer every method; the verb picks the handler
+      {"BREW", "/", nullptr, ""},
+      {"GET", "/search", "/search", ""},
+      {"GET", "/search/", "/search", ""},
+      {"GET", "//search//", "/search", ""},
+      {"GET", "/Search", nullptr, ""},
+      {"GET", "/search/x", nullptr, ""},
+      {"GET", "/oidc", "/oidc", ""},
+      {"POST", "/oidc", nullptr, ""},
+      {"PUT", "/workflow/save", "/workflow/save", ""},
+      {"HEAD", "/workflow/save", "/workflow/save", ""},
+      {"UNLOCK", "/workflow/save", "/workflow/save", ""},
+      {"PUT", "/two", "/two", ""},
+      {"DELETE", "/two", nullptr, ""},
+      {"GET", "/details/data/abc", "/details/data/:id", "abc"},
+      {"POST", "/details/data/abc", "/details/data/:id", "abc"},
+      {"GET", "/details//data/abc/", "/details/data/:id", "abc"},
+      {"GET", "/details/data/a b%2F", "/details/data/:id", "a b%2F"},  // already decoded text
+      {"PUT", "/details/data/abc", nullptr, ""},
+      {"GET", "/details/data", nullptr, ""},
+      {"GET", "/details/data/", nullptr, ""},
+      {"GET", "/details/data/a/b", nullptr, ""},
+      {"GET", "/details/other/abc", nullptr, ""},
+      {"GET", "/workspace", "/workspace/", ""},
+      {"GET", "/workspace/", "/workspace/", ""},
+      {"POST", "/workspace", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.path);
+    auto m = r.match(c.method, c.path);
+    if (!c.pattern) {
+      EXPECT_FALSE(m);
+      continue;
+    }
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->route->pattern, c.pattern);
+    EXPECT_EQ(m->id, c.id);
+  }
+}
+
+TEST(Router, DeclaredRoutesPickTheirAction) {
+  const auto r = make_router();
+  auto get = r.match("GET", "/details/data/x");
+  auto post = r.match("POST", "/details/data/x");
+  ASSERT_TRUE(get && post);
+  ASSERT_TRUE(get->route->action_for("GET"));
+  EXPECT_EQ(get->route->action_for("GET")->first, "Show");
+  EXPECT_EQ(post->route->action_for("POST")->first, "Submit");
+  // An overridden method finds no action on a declared route: the verb handler answers.
+  EXPECT_EQ(post->route->action_for("PUT"), nullptr);
+  EXPECT_EQ(post->route->controller_name, "ItemsController");
+}
+
+TEST(Router, MappingStrings) {
+  const auto r = make_router();
+  auto star = r.match("DELETE", "/workflow/save");
+  ASSERT_TRUE(star);
+  ASSERT_TRUE(star->route->action_for("DELETE"));
+  EXPECT_EQ(star->route->action_for("DELETE")->first, "Save");
+  EXPECT_EQ(star->route->methods.size(), 16u);
+  EXPECT_FALSE(star->route->verb_route);
+
+  auto two = r.match("POST", "/two");
+  ASSERT_TRUE(two);
+  EXPECT_EQ(two->route->action_for("POST")->first, "Save");
+  EXPECT_EQ(two->route->action_for("PUT")->first, "Save");
+  EXPECT_EQ(two->route->action_for("GET")->first, "Connect");
+  EXPECT_EQ(two->route->action_for("PATCH"), nullptr);
+
+  auto verb = r.match("PATCH", "/");
+  ASSERT_TRUE(verb);
+  EXPECT_TRUE(verb->route->verb_route);
+  EXPECT_EQ(verb->route->action_for("PATCH"), nullptr);
+}
+
+TEST(Router, BadRegistrationsThrow) {
+  const char* bad_mappings[] = {"get:Nope", "get", "brew:Connect", ":Connect", "get:", ";", "get,:Connect"};
+  for (const char* mapping : bad_mappings) {
+    SCOPED_TRACE(mapping);
+    router r;
+    EXPECT_THROW(r.add<PageController>("/x", mapping, {{"Connect", &PageController::Connect}}),
+                 std::invalid_argument);
+  }
+  router r;
+  EXPECT_THROW(r.add<PageController>("/a/:id/:other"), std::invalid_argument);
+  EXPECT_THROW(r.add<PageController>("/a/:"), std::invalid_argument);
+  EXPECT_THROW(r.mount<ItemsController>("/d", {{"Show", "/:id", {"get"}, &ItemsController::Show}}),
+               std::invalid_argument);
+  EXPECT_THROW(r.mount<ItemsController>("/d", {{"Show", "/:id", {}, &ItemsController::Show}}),
+               std::invalid_argument);
+}
+
+TEST(Router, RecognisedMethods) {
+  for (const char* m : {"GET", "POST", "PUT", "DELETE", "PATCH", "OPTIONS", "HEAD", "TRACE", "CONNECT",
+                        "MKCOL", "COPY", "MOVE", "PROPFIND", "PROPPATCH", "LOCK", "UNLOCK"}) {
+    EXPECT_TRUE(platform::web::is_recognised_method(m)) << m;
+  }
+  for (const char* m : {"BREW", "get", "", "GETS", "SEARCH"}) {
+    EXPECT_FALSE(platform::web::is_recognised_method(m)) << m;
+  }
+}
+
+}  // namespace

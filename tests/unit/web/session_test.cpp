@@ -1,0 +1,159 @@
+#include "platform/web/session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace platform::web;
+using std::chrono::seconds;
+
+// The id a Set-Cookie value carries.
+std::string id_of(const std::string& cookie) {
+  auto start = cookie.find('=') + 1;
+  return cookie.substr(start, cookie.find(';') - start);
+}
+
+TEST(Session, ReadsCreateNothing) {
+  session_store store;
+  session s(store, "");
+  EXPECT_EQ(s.get("login"), std::nullopt);
+  s.erase("login");
+  s.regenerate_id();
+  EXPECT_EQ(store.size(), 0u);
+  EXPECT_EQ(s.cookie_to_set(), std::nullopt);
+}
+
+TEST(Session, FirstWriteCreatesWithCookie) {
+  session_store store;
+  session s(store, "");
+  s.set("login", "a@example.org");
+  EXPECT_EQ(store.size(), 1u);
+  auto cookie = s.cookie_to_set();
+  ASSERT_TRUE(cookie);
+  auto id = id_of(*cookie);
+  EXPECT_EQ(*cookie, "zuscoutsession=" + id + "; Path=/; HttpOnly; SameSite=Lax");
+  EXPECT_GE(id.size(), 22u);  // at least 128 bits in base64
+
+  session again(store, id);
+  EXPECT_EQ(again.get("login"), "a@example.org");
+  EXPECT_EQ(again.cookie_to_set(), std::nullopt);  // a known session needs no new cookie
+  again.set("state", "xyz");
+  EXPECT_EQ(again.cookie_to_set(), std::nullopt);
+  again.erase("login");
+  EXPECT_EQ(session(store, id).get("login"), std::nullopt);
+  EXPECT_EQ(session(store, id).get("state"), "xyz");
+}
+
+TEST(Session, CookieAttributesFollowOptions) {
+  session_options o;
+  o.cookie_name = "sid";
+  o.secure_cookie = true;
+  session_store store(o);
+  session s(store, "");
+  s.set("k", "v");
+  auto cookie = s.cookie_to_set();
+  ASSERT_TRUE(cookie);
+  EXPECT_EQ(*cookie, "sid=" + id_of(*cookie) + "; Path=/; HttpOnly; SameSite=Lax; Secure");
+}
+
+TEST(Session, UnknownIdIsNeverAdopted) {
+  session_store store;
+  session s(store, "chosen-by-the-client");
+  EXPECT_EQ(s.get("k"), std::nullopt);
+  s.set("k", "v");
+  auto cookie = s.cookie_to_set();
+  ASSERT_TRUE(cookie);
+  EXPECT_NE(id_of(*cookie), "chosen-by-the-client");
+  EXPECT_EQ(session(store, "chosen-by-the-client").get("k"), std::nullopt);
+}
+
+TEST(Session, RegenerateKeepsContentUnderFreshId) {
+  session_store store;
+  session first(store, "");
+  first.set("state", "s1");
+  auto old_id = id_of(*first.cookie_to_set());
+
+  session s(store, old_id);
+  s.regenerate_id();
+  s.set("login", "a@example.org");
+  auto cookie = s.cookie_to_set();
+  ASSERT_TRUE(cookie);
+  auto new_id = id_of(*cookie);
+  EXPECT_NE(new_id, old_id);
+  EXPECT_EQ(store.size(), 1u);
+  EXPECT_EQ(session(store, old_id).get("state"), std::nullopt);
+  EXPECT_EQ(session(store, new_id).get("state"), "s1");
+  EXPECT_EQ(session(store, new_id).get("login"), "a@example.org");
+}
+
+TEST(Session, SweepDropsIdleSessions) {
+  session_options o;
+  o.max_idle = seconds(3600);
+  session_store store(o);
+  session a(store, "");
+  a.set("k", "a");
+  auto a_id = id_of(*a.cookie_to_set());
+  auto now = std::chrono::steady_clock::now();
+
+  store.sweep(now + seconds(3599));
+  EXPECT_EQ(store.size(), 1u);
+  store.sweep(now + seconds(3601));
+  EXPECT_EQ(store.size(), 0u);
+  EXPECT_EQ(session(store, a_id).get("k"), std::nullopt);
+}
+
+TEST(Session, UseKeepsASessionFromTheSweep) {
+  session_store store;
+  session a(store, "");
+  a.set("k", "a");
+  auto a_id = id_of(*a.cookie_to_set());
+  session b(store, "");
+  b.set("k", "b");
+  auto b_id = id_of(*b.cookie_to_set());
+  // a is used after b, so b is the longer idle one.
+  auto before_use = std::chrono::steady_clock::now();
+  EXPECT_EQ(session(store, a_id).get("k"), "a");
+
+  store.sweep(before_use + seconds(3600));  // b idle >= 3600 s; a used after before_use
+  EXPECT_EQ(store.size(), 1u);
+  EXPECT_EQ(session(store, a_id).get("k"), "a");
+  EXPECT_EQ(session(store, b_id).get("k"), std::nullopt);
+}
+
+TEST(Session, BoundEvictsLongestIdle) {
+  session_options o;
+  o.max_sessions = 3;
+  session_store store(o);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 3; ++i) {
+    session s(store, "");
+    s.set("n", std::to_string(i));
+    ids.push_back(id_of(*s.cookie_to_set()));
+  }
+  EXPECT_EQ(session(store, ids[0]).get("n"), "0");  // ids[1] is now the longest idle
+  session extra(store, "");
+  extra.set("n", "3");
+  EXPECT_EQ(store.size(), 3u);
+  EXPECT_EQ(session(store, ids[1]).get("n"), std::nullopt);
+  EXPECT_EQ(session(store, ids[0]).get("n"), "0");
+  EXPECT_EQ(session(store, ids[2]).get("n"), "2");
+}
+
+TEST(Session, RandomTokens) {
+  std::set<std::string> seen;
+  for (int i = 0; i < 100; ++i) {
+    auto t = random_token();
+    EXPECT_EQ(t.size(), 43u);  // 32 bytes
+    EXPECT_EQ(t.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+              std::string::npos);
+    seen.insert(t);
+  }
+  EXPECT_EQ(seen.size(), 100u);
+  EXPECT_EQ(random_token(16).size(), 22u);
+  EXPECT_EQ(random_token(4).size(), 22u);  // never fewer than 128 bits
+}
+
+}  // namespace

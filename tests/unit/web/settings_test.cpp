@@ -1,0 +1,71 @@
+#include "platform/web/application.hpp"
+
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::web::load_settings;
+
+TEST(Settings, DefaultsWithoutAFile) {
+  temp_dir root;
+  auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(root.path);
+  std::string error;
+  auto s = load_settings(error);
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->server.address, "0.0.0.0");
+  EXPECT_EQ(s->server.port, 8080);
+  EXPECT_EQ(s->run_mode, "prod");
+  EXPECT_EQ(s->view_path, "views");
+  ASSERT_EQ(s->static_mappings.size(), 1u);
+  EXPECT_EQ(s->static_mappings[0].url_prefix, "/static");
+  EXPECT_EQ(s->session.max_idle, std::chrono::seconds(3600));
+  EXPECT_EQ(s->session.sweep_interval, std::chrono::seconds(3600));
+  EXPECT_FALSE(s->sessions_on);
+}
+
+TEST(Settings, ReadsConfAppConfFromTheWorkingDirectory) {
+  temp_dir root;
+  root.write("conf/app.conf",
+             "address = 127.0.0.1\nport = 9090\nthreads = 3\nrunmode = dev\nheader_timeout = 5\n"
+             "idle_timeout = 30\nsession_name = sid\nsession_secure = true\nsession_max = 50\n"
+             "max_idle_sessions_seconds = 600\nappname = ignored\n[extra]\nother = 1\n");
+  auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(root.path);
+  std::string error;
+  auto s = load_settings(error);
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->server.address, "127.0.0.1");
+  EXPECT_EQ(s->server.port, 9090);
+  EXPECT_EQ(s->server.threads, 3u);
+  EXPECT_EQ(s->run_mode, "dev");
+  EXPECT_EQ(s->server.header_timeout, std::chrono::seconds(5));
+  EXPECT_EQ(s->server.idle_timeout, std::chrono::seconds(30));
+  EXPECT_EQ(s->session.cookie_name, "sid");
+  EXPECT_TRUE(s->session.secure_cookie);
+  EXPECT_EQ(s->session.max_sessions, 50u);
+  EXPECT_EQ(s->session.max_idle, std::chrono::seconds(600));
+}
+
+TEST(Settings, BadValuesAreErrors) {
+  const char* bad[] = {
+      "port = 65536",        "port = -1",          "port = 80x",       "port =",
+      "threads = many",      "runmode = fast",     "header_timeout = 0", "idle_timeout = 1.5",
+      "session_name = a;b",  "session_name =",     "session_secure = yes", "session_max = 0",
+      "max_idle_sessions_seconds = 0", "[broken",
+  };
+  for (const char* line : bad) {
+    SCOPED_TRACE(line);
+    temp_dir root;
+    auto file = root.write("app.conf", std::string(line) + "\n");
+    std::string error;
+    EXPECT_FALSE(load_settings(file, error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace

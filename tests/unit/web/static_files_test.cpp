@@ -1,0 +1,175 @@
+#include "platform/web/static_files.hpp"
+
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform::web;
+namespace bhttp = boost::beast::http;
+
+struct StaticFiles : ::testing::Test {
+  temp_dir root;
+  fs::path dir;
+  void SetUp() override {
+    dir = root.path / "static";
+    root.write("static/a.css", "body{}");
+    root.write("static/sub/index.html", "<p>index</p>");
+    root.write("static/plain/x.txt", "x");
+    root.write("static/%2e%2e/decoy.txt", "literal");
+    root.write("secret.txt", "secret");
+    root.write("outside/x.txt", "outside");
+    fs::create_symlink("../secret.txt", dir / "link_out");
+    fs::create_symlink("../outside", dir / "dir_out");
+    fs::create_symlink("a.css", dir / "link_in");
+  }
+};
+
+TEST_F(StaticFiles, ResolutionNeverLeavesTheDirectory) {
+  struct resolve_case {
+    std::string rest;
+    entry_kind kind;
+    const char* file;  // relative to dir, for found entries
+  };
+  const resolve_case cases[] = {
+      {"/a.css", entry_kind::file, "a.css"},
+      {"a.css", entry_kind::file, "a.css"},
+      {"//a.css", entry_kind::file, "a.css"},
+      {"/link_in", entry_kind::file, "a.css"},
+      {"", entry_kind::directory, ""},
+      {"/", entry_kind::directory, ""},
+      {"/sub", entry_kind::directory, "sub"},
+      {"/missing.css", entry_kind::none, nullptr},
+      {"/../secret.txt", entry_kind::none, nullptr},
+      {"/sub/../../secret.txt", entry_kind::none, nullptr},
+      {"/sub/../a.css", entry_kind::none, nullptr},
+      {"/./a.css", entry_kind::none, nullptr},
+      {"/..", entry_kind::none, nullptr},
+      {"\\..\\secret.txt", entry_kind::none, nullptr},
+      {"/sub\\..\\..\\secret.txt", entry_kind::none, nullptr},
+      {std::string("/a.css\0.txt", 11), entry_kind::none, nullptr},
+      {"/link_out", entry_kind::none, nullptr},
+      {"/dir_out/x.txt", entry_kind::none, nullptr},
+      {"/dir_out", entry_kind::none, nullptr},
+      {"/%2e%2e/decoy.txt", entry_kind::file, "%2e%2e/decoy.txt"},  // a name, not a step up
+      {"/%2e%2e/secret.txt", entry_kind::none, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rest);
+    auto r = resolve_under(dir, c.rest);
+    EXPECT_EQ(r.kind, c.kind);
+    if (c.file) {
+      EXPECT_EQ(r.path, fs::canonical(dir / c.file));
+    }
+  }
+  EXPECT_EQ(resolve_under(root.path / "nowhere", "/a.css").kind, entry_kind::none);
+}
+
+TEST_F(StaticFiles, ServesFilesWithTypeAndDate) {
+  fs::last_write_time(dir / "a.css", fs::file_time_type::clock::now() - std::chrono::hours(2));
+  static_files files({{{"/static", dir}}, false, false});
+  auto res = files.serve("/static/a.css", "", "");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200u);
+  EXPECT_EQ(res->body, "body{}");
+  EXPECT_EQ(res->headers[bhttp::field::content_type], "text/css; charset=utf-8");
+  std::string last_modified(res->headers[bhttp::field::last_modified]);
+  EXPECT_NE(last_modified.find(" GMT"), std::string::npos);
+
+  auto again = files.serve("/static/a.css", "", last_modified);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 304u);
+  EXPECT_TRUE(again->body.empty());
+  auto older = files.serve("/static/a.css", "", "Sun, 06 Nov 1994 08:49:37 GMT");
+  ASSERT_TRUE(older);
+  EXPECT_EQ(older->status, 200u);
+
+  for (const char* path : {"/static/../secret.txt", "/static/missing", "/staticx/a.css", "/a.css",
+                           "/static/link_out", "/static/sub/../../secret.txt"}) {
+    EXPECT_FALSE(files.serve(path, "", "")) << path;
+  }
+}
+
+TEST_F(StaticFiles, CachedFilesAreRevalidated) {
+  static_files files({{{"/static", dir}}, false, false});
+  ASSERT_EQ(files.serve("/static/a.css", "", "")->body, "body{}");
+  root.write("static/a.css", "body{color:red}");
+  fs::last_write_time(dir / "a.css", fs::file_time_type::clock::now() + std::chrono::hours(1));
+  EXPECT_EQ(files.serve("/static/a.css", "", "")->body, "body{color:red}");
+  fs::remove(dir / "a.css");
+  EXPECT_FALSE(files.serve("/static/a.css", "", ""));
+  // A file swapped for a symlink out of the directory is not served from the cache either.
+  root.write("static/b.css", "b");
+  ASSERT_EQ(files.serve("/static/b.css", "", "")->body, "b");
+  fs::remove(dir / "b.css");
+  fs::create_symlink("../secret.txt", dir / "b.css");
+  EXPECT_FALSE(files.serve("/static/b.css", "", ""));
+}
+
+TEST_F(StaticFiles, LargeFilesAreSentFromDisk) {
+  root.write("static/big.bin", std::string(2 * 1024 * 1024, 'x'));
+  static_files files({{{"/static", dir}}, false, false});
+  auto res = files.serve("/static/big.bin", "", "");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200u);
+  ASSERT_TRUE(res->file);
+  EXPECT_EQ(*res->file, fs::canonical(dir / "big.bin"));
+  EXPECT_EQ(res->headers[bhttp::field::content_type], "application/octet-stream");
+}
+
+TEST_F(StaticFiles, Directories) {
+  static_files listing({{{"/static", dir}}, true, false});
+  auto redirect = listing.serve("/static/sub", "a=1&b=%20", "");
+  ASSERT_TRUE(redirect);
+  EXPECT_EQ(redirect->status, 302u);
+  EXPECT_EQ(redirect->headers[bhttp::field::location], "/static/sub/?a=1&b=%20");
+  // The target is rebuilt from the segments, never a scheme-relative "//host".
+  auto doubled = listing.serve("//static//sub", "", "");
+  ASSERT_TRUE(doubled);
+  EXPECT_EQ(doubled->headers[bhttp::field::location], "/static/sub/");
+
+  auto index = listing.serve("/static/sub/", "", "");
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->body, "<p>index</p>");
+  EXPECT_EQ(index->headers[bhttp::field::content_type], "text/html; charset=utf-8");
+
+  auto list = listing.serve("/static/plain/", "", "");
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->status, 200u);
+  EXPECT_NE(list->body.find("<title>Index of /static/plain/</title>"), std::string::npos);
+  EXPECT_NE(list->body.find("href=\"./x.txt\""), std::string::npos);
+
+  auto top = listing.serve("/static", "", "");
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->headers[bhttp::field::location], "/static/");
+
+  // Without listings a directory without index.html is not answered here.
+  static_files bare({{{"/static", dir}}, false, false});
+  EXPECT_FALSE(bare.serve("/static/plain/", "", ""));
+  EXPECT_FALSE(bare.serve("/static/plain", "", ""));
+  ASSERT_TRUE(bare.serve("/static/sub/", "", ""));
+  EXPECT_EQ(bare.serve("/static/sub", "", "")->status, 302u);
+}
+
+TEST_F(StaticFiles, FaviconFromWorkingDirectoryElseStatic) {
+  root.write("static/favicon.ico", "static icon");
+  root.write("static/robots.txt", "static robots");
+  auto cwd = fs::current_path();
+  fs::current_path(root.path);
+  static_files files({{{"/static", dir}}, false, true});
+  EXPECT_EQ(files.serve("/favicon.ico", "", "")->body, "static icon");
+  EXPECT_EQ(files.serve("/robots.txt", "", "")->body, "static robots");
+  root.write("favicon.ico", "own icon");
+  EXPECT_EQ(files.serve("/favicon.ico", "", "")->body, "own icon");
+  EXPECT_EQ(files.serve("/favicon.ico", "", "")->headers[bhttp::field::content_type], "image/x-icon");
+
+  static_files off({{{"/static", dir}}, false, false});
+  EXPECT_FALSE(off.serve("/favicon.ico", "", ""));
+  fs::current_path(cwd);
+}
+
+}  // namespace
