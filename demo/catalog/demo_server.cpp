@@ -26,22 +26,24 @@ std::string local_url(const std::string& address, unsigned short port) {
 
 // The delay waits on a timer, so a slow answer holds no thread.
 http::asio::awaitable<http::server_response> handle(const catalog_service& service,
-                                                    std::chrono::milliseconds delay,
+                                                    const demo_options& options,
                                                     http::server_request& request) {
   auto started = std::chrono::steady_clock::now();
-  if (delay.count() > 0) {
-    http::asio::steady_timer timer(co_await http::asio::this_coro::executor, delay);
+  if (options.delay.count() > 0) {
+    http::asio::steady_timer timer(co_await http::asio::this_coro::executor, options.delay);
     co_await timer.async_wait(http::asio::use_awaitable);
   }
   auto auth = request.head.find(http::beast::http::field::authorization);
   reply r = service.answer(request_view{
       request.head.method_string(), request.head.target(),
       auth == request.head.end() ? std::nullopt : std::optional<std::string_view>(auth->value())});
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                  started);
-  platform::log::info(std::string(request.head.method_string()) + " " +
-                      std::string(request.head.target()) + " " + std::to_string(r.status) + " " +
-                      std::to_string(ms.count()) + " ms");
+  if (!options.quiet) {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    platform::log::info(std::string(request.head.method_string()) + " " +
+                        std::string(request.head.target()) + " " + std::to_string(r.status) + " " +
+                        std::to_string(ms.count()) + " ms");
+  }
   http::server_response out;
   out.status = r.status;
   out.headers.set(http::beast::http::field::content_type, r.content_type);
@@ -70,7 +72,7 @@ std::unique_ptr<demo_server> demo_server::open(const demo_options& options, std:
   demo_server* me = self.get();
   self->server_ =
       std::make_unique<http::server>(server_options, [me](http::server_request& request) {
-        return handle(*me->service_, me->options_.delay, request);
+        return handle(*me->service_, me->options_, request);
       });
   if (!self->server_->listen(error)) return nullptr;
 

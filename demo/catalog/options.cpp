@@ -33,6 +33,7 @@ std::string usage() {
          "  --delay-ms N           wait N milliseconds before every answer (0)\n"
          "  --public-url URL       base of the logo URLs (http://<address>:<port>)\n"
          "  --replicate N          serve N copies of every resource, IDs suffixed -2, -3, ... (1)\n"
+         "  --quiet                no log line per request\n"
          "  --help                 show this text";
 }
 
@@ -83,6 +84,10 @@ std::optional<demo_options> parse_options(std::span<const std::string_view> args
     std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+      continue;
+    }
+    if (arg == "--quiet") {
+      o.quiet = true;
       continue;
     }
     std::size_t eq = arg.find('=');

@@ -20,6 +20,7 @@ struct demo_options {
   std::chrono::milliseconds delay{0};
   std::string public_url;  // empty: http://<address>:<bound port>
   unsigned replicate = 1;
+  bool quiet = false;  // no log line per request (load tests)
   bool help = false;
 };
 

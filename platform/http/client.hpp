@@ -42,7 +42,9 @@ struct client_response {
 
 struct client_result {
   std::optional<client_response> response;
-  std::string error;  // empty on success
+  // Empty on success, else what failed, after the method and URL:
+  // Get "http://127.0.0.1:1/v1/x": dial tcp 127.0.0.1:1: connect: connection refused
+  std::string error;
   bool ok() const { return error.empty(); }
 };
 
@@ -51,7 +53,7 @@ struct client_options {
   std::chrono::milliseconds idle_timeout{std::chrono::seconds(90)};  // idle pooled connections older are closed
   std::chrono::milliseconds connect_timeout{std::chrono::seconds(30)};
   unsigned max_redirects = 10;
-  bool proxy_from_environment = true;  // HTTP_PROXY / http_proxy, NO_PROXY / no_proxy
+  bool proxy_from_environment = true;  // HTTP_PROXY / http_proxy, NO_PROXY / no_proxy, read at construction
 };
 
 class client {
@@ -61,8 +63,10 @@ class client {
   client(const client&) = delete;
   client& operator=(const client&) = delete;
 
-  // Sends the request on the caller's executor, following redirects. A status of 300 or
-  // more that is not followed is a response, not an error.
+  // Sends the request on the caller's executor, following redirects (301, 302, 303: as GET
+  // without a body; 307, 308: unchanged; credentials are dropped on the way to another host).
+  // A status of 300 or more that is not followed is a response, not an error. A request that
+  // fails on a reused connection before any answer arrived is sent once more on a new one.
   asio::awaitable<client_result> send(client_request request);
 
   // Connections opened so far (benchmarks and pool tests).

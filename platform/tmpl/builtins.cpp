@@ -83,8 +83,9 @@ std::optional<int> compare(const value& a, const value& b, bool ordering, std::s
     error = "incompatible types for comparison: " + std::string(kind_name(a)) + " and " +
             std::string(kind_name(b));
   else
-    error = std::string(ordering ? "can't order values of type " : "can't compare values of type ") +
-            std::string(kind_name(basic(a) ? b : a));
+    error =
+        std::string(ordering ? "can't order values of type " : "can't compare values of type ") +
+        std::string(kind_name(basic(a) ? b : a));
   return std::nullopt;
 }
 

@@ -71,8 +71,8 @@ class escaper {
         html_context then_c = c;
         html_context else_c = c;
         if (!walk(n.body, then_c) || !walk(n.else_body, else_c)) return false;
-        return joined(n.line, n.kind == node_kind::if_node ? "{{if}}" : "{{with}}", then_c,
-                      else_c, c);
+        return joined(n.line, n.kind == node_kind::if_node ? "{{if}}" : "{{with}}", then_c, else_c,
+                      c);
       }
       case node_kind::range_node:
         return walk_range(n, c);
@@ -123,35 +123,55 @@ class escaper {
       case html_state::value_quoted:
         break;
       case html_state::raw:
-        return fail(n.line, c.el == element::script
-                                ? "an action inside <script> is not allowed: the value would run as script"
-                                : "an action inside <style> is not allowed: the value would be read as CSS");
+        return fail(
+            n.line,
+            c.el == element::script
+                ? "an action inside <script> is not allowed: the value would run as script"
+                : "an action inside <style> is not allowed: the value would be read as CSS");
       case html_state::comment:
         return fail(n.line, "an action inside an HTML comment is not allowed");
       case html_state::before_value:
       case html_state::value_unquoted:
-        return fail(n.line, "an action in an unquoted attribute value is not allowed; put the value in quotes");
+        return fail(
+            n.line,
+            "an action in an unquoted attribute value is not allowed; put the value in quotes");
       default:
         return fail(n.line, "an action in " + std::string(describe(c)) +
                                 " is not allowed: the value could add markup");
     }
     switch (c.attr) {
       case attr_kind::event:
-        return fail(n.line, "an action in an event handler attribute (on...) is not allowed: the value would run as script");
+        return fail(n.line,
+                    "an action in an event handler attribute (on...) is not allowed: the value "
+                    "would run as script");
       case attr_kind::style:
-        return fail(n.line, "an action in a style attribute is not allowed: the value would be read as CSS");
+        return fail(
+            n.line,
+            "an action in a style attribute is not allowed: the value would be read as CSS");
       case attr_kind::srcdoc:
-        return fail(n.line, "an action in a srcdoc attribute is not allowed: the value would be read as HTML");
+        return fail(
+            n.line,
+            "an action in a srcdoc attribute is not allowed: the value would be read as HTML");
       case attr_kind::normal:
       case attr_kind::url:
         break;
     }
     switch (c.url) {
-      case url_part::none: n.escape = escape_mode::html; break;
-      case url_part::start: n.escape = escape_mode::url_start; break;
-      case url_part::scheme: n.escape = escape_mode::url_scheme; break;
-      case url_part::path: n.escape = escape_mode::url_path; break;
-      case url_part::query: n.escape = escape_mode::url_query; break;
+      case url_part::none:
+        n.escape = escape_mode::html;
+        break;
+      case url_part::start:
+        n.escape = escape_mode::url_start;
+        break;
+      case url_part::scheme:
+        n.escape = escape_mode::url_scheme;
+        break;
+      case url_part::path:
+        n.escape = escape_mode::url_path;
+        break;
+      case url_part::query:
+        n.escape = escape_mode::url_query;
+        break;
     }
     return true;
   }
@@ -163,8 +183,6 @@ class escaper {
 
 }  // namespace
 
-bool escape_template(template_def& t, std::string& error) {
-  return escaper(t).run(t.body, error);
-}
+bool escape_template(template_def& t, std::string& error) { return escaper(t).run(t.body, error); }
 
 }  // namespace platform::tmpl::detail

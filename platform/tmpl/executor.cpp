@@ -84,8 +84,8 @@ class executor {
 
   bool call(const template_def& t, const value& dot, const frame* caller, int line) {
     if (calls_ >= max_call_depth)
-      return fail(*caller, line, "template calls nested more than " +
-                                     std::to_string(max_call_depth) + " deep");
+      return fail(*caller, line,
+                  "template calls nested more than " + std::to_string(max_call_depth) + " deep");
     if (depth_ >= max_depth) return fail(*caller, line, "templates nested too deeply");
     value_buffer<inline_slots> slots(static_cast<std::size_t>(t.slots));
     frame f{&t, &dot, slots.data()};

@@ -30,11 +30,16 @@ std::string_view name_of(const html_context& c) {
 
 std::string_view element_name(element e) {
   switch (e) {
-    case element::script: return "script";
-    case element::style: return "style";
-    case element::textarea: return "textarea";
-    case element::title: return "title";
-    case element::other: break;
+    case element::script:
+      return "script";
+    case element::style:
+      return "style";
+    case element::textarea:
+      return "textarea";
+    case element::title:
+      return "title";
+    case element::other:
+      break;
   }
   return {};
 }
@@ -54,9 +59,9 @@ attr_kind classify_attr(const html_context& c) {
   if (n == "style") return attr_kind::style;
   if (n == "srcdoc") return attr_kind::srcdoc;
   static constexpr std::array<std::string_view, 20> url_attrs{
-      "action", "archive", "background", "cite",     "classid",  "codebase", "data",
-      "dynsrc", "formaction", "href",    "icon",     "longdesc", "lowsrc",   "manifest",
-      "ping",   "poster",     "profile", "src",      "srcset",   "usemap"};
+      "action", "archive",    "background", "cite", "classid",  "codebase", "data",
+      "dynsrc", "formaction", "href",       "icon", "longdesc", "lowsrc",   "manifest",
+      "ping",   "poster",     "profile",    "src",  "srcset",   "usemap"};
   for (std::string_view u : url_attrs)
     if (n == u) return attr_kind::url;
   return attr_kind::normal;
@@ -71,10 +76,16 @@ void close_tag(html_context& c) {
   c.match = 0;
   switch (c.el) {
     case element::script:
-    case element::style: c.state = html_state::raw; break;
+    case element::style:
+      c.state = html_state::raw;
+      break;
     case element::textarea:
-    case element::title: c.state = html_state::rcdata; break;
-    case element::other: c.state = html_state::text; break;
+    case element::title:
+      c.state = html_state::rcdata;
+      break;
+    case element::other:
+      c.state = html_state::text;
+      break;
   }
 }
 
@@ -141,10 +152,14 @@ bool step(html_context& c, char ch, std::string& error) {
       }
       return true;
     case html_state::lt_slash:
-      c.state = is_letter(ch) ? html_state::end_tag : ch == '>' ? html_state::text : html_state::markup;
+      c.state = is_letter(ch) ? html_state::end_tag
+                : ch == '>'   ? html_state::text
+                              : html_state::markup;
       return true;
     case html_state::lt_bang:
-      c.state = ch == '-' ? html_state::lt_bang_dash : ch == '>' ? html_state::text : html_state::markup;
+      c.state = ch == '-'   ? html_state::lt_bang_dash
+                : ch == '>' ? html_state::text
+                            : html_state::markup;
       return true;
     case html_state::lt_bang_dash:
       c.state = ch == '-' ? html_state::comment : ch == '>' ? html_state::text : html_state::markup;
@@ -236,7 +251,7 @@ bool step(html_context& c, char ch, std::string& error) {
         if (ch == '?' || ch == '#')
           c.url = url_part::query;
         else if (c.url == url_part::start || c.url == url_part::scheme)
-          c.url = (ch == '/' || ch == ':') ? url_part::path
+          c.url = (ch == '/' || ch == ':')                     ? url_part::path
                   : (is_space(ch) && c.url == url_part::start) ? url_part::start
                                                                : url_part::scheme;
       }
@@ -248,8 +263,9 @@ bool step(html_context& c, char ch, std::string& error) {
       } else if (ch == '>') {
         close_tag(c);
       } else if (ch == '=' || c.names_may_continue) {
-        error = "after branches that end in different attribute states, the text must go on "
-                "with a space, \"/\" or \">\"";
+        error =
+            "after branches that end in different attribute states, the text must go on "
+            "with a space, \"/\" or \">\"";
         return false;
       } else {
         start_attr_name(c, ch);
@@ -308,23 +324,31 @@ std::optional<html_context> join(const html_context& a, const html_context& b) {
 
 std::string_view describe(const html_context& c) {
   switch (c.state) {
-    case html_state::text: return "HTML text";
-    case html_state::rcdata: return c.el == element::title ? "<title> text" : "<textarea> text";
-    case html_state::raw: return c.el == element::script ? "<script> content" : "<style> content";
+    case html_state::text:
+      return "HTML text";
+    case html_state::rcdata:
+      return c.el == element::title ? "<title> text" : "<textarea> text";
+    case html_state::raw:
+      return c.el == element::script ? "<script> content" : "<style> content";
     case html_state::lt:
     case html_state::lt_slash:
     case html_state::tag_name:
-    case html_state::end_tag: return "a tag name";
+    case html_state::end_tag:
+      return "a tag name";
     case html_state::lt_bang:
     case html_state::lt_bang_dash:
-    case html_state::markup: return "a <!...> or <?...> declaration";
-    case html_state::comment: return "an HTML comment";
+    case html_state::markup:
+      return "a <!...> or <?...> declaration";
+    case html_state::comment:
+      return "an HTML comment";
     case html_state::in_tag:
     case html_state::attr_name:
     case html_state::after_attr_name:
-    case html_state::tag_joined: return "a tag, where attribute names go";
+    case html_state::tag_joined:
+      return "a tag, where attribute names go";
     case html_state::before_value:
-    case html_state::value_unquoted: return "an unquoted attribute value";
+    case html_state::value_unquoted:
+      return "an unquoted attribute value";
     case html_state::value_quoted:
       return c.url != url_part::none ? "a quoted URL attribute value" : "a quoted attribute value";
   }

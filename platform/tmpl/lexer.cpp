@@ -100,9 +100,7 @@ class lexer {
     }
   }
 
-  bool at_trim_close() const {
-    return pos_ + 3 < in_.size() && in_.substr(pos_ + 1, 3) == "-}}";
-  }
+  bool at_trim_close() const { return pos_ + 3 < in_.size() && in_.substr(pos_ + 1, 3) == "-}}"; }
 
   bool comment(bool& trim_next) {
     int start_line = line_;
@@ -133,17 +131,29 @@ class lexer {
     char c = in_[pos_];
     char next = pos_ + 1 < in_.size() ? in_[pos_ + 1] : '\0';
     switch (c) {
-      case '|': push(token_kind::pipe, space, 1); return true;
-      case '(': push(token_kind::lparen, space, 1); return true;
-      case ')': push(token_kind::rparen, space, 1); return true;
-      case ',': push(token_kind::comma, space, 1); return true;
-      case '=': push(token_kind::assign, space, 1); return true;
+      case '|':
+        push(token_kind::pipe, space, 1);
+        return true;
+      case '(':
+        push(token_kind::lparen, space, 1);
+        return true;
+      case ')':
+        push(token_kind::rparen, space, 1);
+        return true;
+      case ',':
+        push(token_kind::comma, space, 1);
+        return true;
+      case '=':
+        push(token_kind::assign, space, 1);
+        return true;
       case ':':
         if (next != '=') return fail("expected :=");
         push(token_kind::declare, space, 2);
         return true;
-      case '"': return quoted(space);
-      case '`': return raw(space);
+      case '"':
+        return quoted(space);
+      case '`':
+        return raw(space);
       case '$': {
         std::size_t n = 1;
         while (pos_ + n < in_.size() && is_alnum(in_[pos_ + n])) ++n;

@@ -27,11 +27,16 @@ bool is_operand_start(token_kind k) {
 
 std::string describe(const token& t) {
   switch (t.kind) {
-    case token_kind::right: return "\"}}\"";
-    case token_kind::eof: return "end of file";
-    case token_kind::text: return "text";
-    case token_kind::field: return "\"." + std::string(t.text) + "\"";
-    default: return "\"" + std::string(t.text) + "\"";
+    case token_kind::right:
+      return "\"}}\"";
+    case token_kind::eof:
+      return "end of file";
+    case token_kind::text:
+      return "text";
+    case token_kind::field:
+      return "\"." + std::string(t.text) + "\"";
+    default:
+      return "\"" + std::string(t.text) + "\"";
   }
 }
 
@@ -82,8 +87,7 @@ class parser {
 
   bool expect(token_kind k, std::string_view where) {
     const token& t = peek();
-    if (t.kind != k)
-      return fail(t.line, "unexpected " + describe(t) + " in " + std::string(where));
+    if (t.kind != k) return fail(t.line, "unexpected " + describe(t) + " in " + std::string(where));
     ++pos_;
     return true;
   }
@@ -141,8 +145,7 @@ class parser {
   // One {{...}} after its opening delimiter; k is its first token.
   bool action(std::vector<node>& out, const token& k, std::string_view word, bool top) {
     bool keyword = word == "if" || word == "with" || word == "range" || word == "define" ||
-                   word == "template" || word == "block" || word == "break" ||
-                   word == "continue";
+                   word == "template" || word == "block" || word == "break" || word == "continue";
     if (!keyword) return parse_action(out, k.line);
     ++pos_;
     if (word == "if") return parse_if(out, node_kind::if_node, k.line);
@@ -371,7 +374,8 @@ class parser {
       bool is_call = false;
       if (!parse_command(cmd, is_call)) return false;
       if (!first) {
-        if (!is_call) return fail(cmd.line, "can't pipe a value into something that is not a function");
+        if (!is_call)
+          return fail(cmd.line, "can't pipe a value into something that is not a function");
         cmd.args.push_back(std::move(out));
       }
       if (!check_arity(cmd)) return false;
@@ -390,8 +394,8 @@ class parser {
       if (!function_call(out, t)) return false;
       ++pos_;
       if (peek().kind == token_kind::field && !peek().space_before)
-        return fail(t.line, "can't read a field of function " + std::string(t.text) +
-                                "; use parentheses");
+        return fail(t.line,
+                    "can't read a field of function " + std::string(t.text) + "; use parentheses");
       while (is_operand_start(peek().kind)) {
         expr arg;
         if (!parse_operand(arg)) return false;
@@ -402,8 +406,8 @@ class parser {
     }
     if (!parse_operand(out)) return false;
     if (is_operand_start(peek().kind))
-      return fail(peek().line, "unexpected " + describe(peek()) +
-                                   ": only a function takes arguments");
+      return fail(peek().line,
+                  "unexpected " + describe(peek()) + ": only a function takes arguments");
     return true;
   }
 
@@ -453,7 +457,8 @@ class parser {
         break;
       case token_kind::string: {
         std::string s;
-        if (!unquote(t.text, s)) return fail(t.line, "malformed quoted text " + std::string(t.text));
+        if (!unquote(t.text, s))
+          return fail(t.line, "malformed quoted text " + std::string(t.text));
         out.kind = expr_kind::literal;
         out.literal = std::move(s);
         break;

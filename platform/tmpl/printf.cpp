@@ -127,8 +127,9 @@ bool format_one(std::string& out, const spec& s, const value& v) {
         d = static_cast<double>(*i);
       else
         return false;
-      if (!format_float(body, d, spec{s.minus, s.plus, s.zero, s.space, s.width, s.precision,
-                                      s.verb == 'F' ? 'f' : s.verb}))
+      if (!format_float(body, d,
+                        spec{s.minus, s.plus, s.zero, s.space, s.width, s.precision,
+                             s.verb == 'F' ? 'f' : s.verb}))
         return false;
       signed_number(body, s);
       numeric = true;

@@ -92,7 +92,9 @@ class typed_record final : public record {
   std::string_view type_name() const noexcept override {
     return record_type_name(static_cast<const T*>(nullptr));
   }
-  bool field(std::string_view name, value& out) const override { return record_field(v_, name, out); }
+  bool field(std::string_view name, value& out) const override {
+    return record_field(v_, name, out);
+  }
   const T& get() const { return *v_; }
 
  private:
@@ -113,7 +115,8 @@ const T* value::as() const {
 // `self` (std::shared_ptr's aliasing constructor), so reading fields copies nothing.
 template <class T>
 value make_record(std::shared_ptr<const T> v) {
-  return value(std::shared_ptr<const record>(std::make_shared<const typed_record<T>>(std::move(v))));
+  return value(
+      std::shared_ptr<const record>(std::make_shared<const typed_record<T>>(std::move(v))));
 }
 template <class T>
 value make_record(T v) {

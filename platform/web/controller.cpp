@@ -9,17 +9,6 @@
 
 namespace platform::web {
 
-namespace {
-
-const std::string* first_value(const http::param_list& params, std::string_view key) {
-  for (const auto& [k, v] : params) {
-    if (k == key) return &v;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 asio::awaitable<void> controller::Prepare() { co_return; }
 
 asio::awaitable<void> controller::method_not_allowed() {

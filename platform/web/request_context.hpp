@@ -38,4 +38,12 @@ struct request_context {
   bool started = false;
 };
 
+// The first value of a parameter; null when there is none.
+inline const std::string* first_value(const http::param_list& params, std::string_view key) {
+  for (const auto& [k, v] : params) {
+    if (k == key) return &v;
+  }
+  return nullptr;
+}
+
 }  // namespace platform::web

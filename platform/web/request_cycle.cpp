@@ -22,13 +22,6 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-const std::string* first_value(const http::param_list& params, std::string_view key) {
-  for (const auto& [k, v] : params) {
-    if (k == key) return &v;
-  }
-  return nullptr;
-}
-
 // The value of one cookie in a Cookie header; empty when it is not there.
 std::string cookie_value(std::string_view header, std::string_view name) {
   while (!header.empty()) {

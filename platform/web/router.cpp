@@ -1,5 +1,7 @@
 #include "platform/web/router.hpp"
 
+#include "platform/web/path_segments.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -15,19 +17,6 @@ constexpr std::array<std::string_view, 16> recognised_methods{
 
 std::vector<std::string> all_methods() {
   return {recognised_methods.begin(), recognised_methods.end()};
-}
-
-// Path segments without the empty ones, so leading, trailing and doubled "/" do not count.
-std::vector<std::string_view> split_segments(std::string_view path) {
-  std::vector<std::string_view> out;
-  while (!path.empty()) {
-    auto slash = path.find('/');
-    auto part = path.substr(0, slash);
-    if (!part.empty()) out.push_back(part);
-    if (slash == std::string_view::npos) break;
-    path.remove_prefix(slash + 1);
-  }
-  return out;
 }
 
 std::vector<std::string> parse_pattern(std::string_view pattern) {

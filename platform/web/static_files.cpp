@@ -4,6 +4,7 @@
 #include "platform/web/content_type.hpp"
 #include "platform/web/http_date.hpp"
 #include "platform/web/listing.hpp"
+#include "platform/web/path_segments.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,18 +25,6 @@ namespace {
 
 constexpr std::size_t cache_file_limit = 1024 * 1024;
 constexpr std::size_t cache_total_limit = 64 * 1024 * 1024;
-
-std::vector<std::string_view> split_segments(std::string_view path) {
-  std::vector<std::string_view> out;
-  while (!path.empty()) {
-    auto slash = path.find('/');
-    auto part = path.substr(0, slash);
-    if (!part.empty()) out.push_back(part);
-    if (slash == std::string_view::npos) break;
-    path.remove_prefix(slash + 1);
-  }
-  return out;
-}
 
 bool inside(const fs::path& root, const fs::path& p) {
   return std::mismatch(root.begin(), root.end(), p.begin(), p.end()).first == root.end();

@@ -23,15 +23,18 @@ INSTANTIATE_TEST_SUITE_P(
     text_and_attributes, escaping,
     testing::Values(
         escape_case{"<p>{{.v}}</p>", "<b>&\"'", "<p>&lt;b&gt;&amp;&#34;&#39;</p>"},
-        escape_case{"<title>{{.v}}</title>", "</title><script>", "<title>&lt;/title&gt;&lt;script&gt;</title>"},
+        escape_case{"<title>{{.v}}</title>", "</title><script>",
+                    "<title>&lt;/title&gt;&lt;script&gt;</title>"},
         escape_case{"<textarea>{{.v}}</textarea>", "a<b", "<textarea>a&lt;b</textarea>"},
-        escape_case{"<input value=\"{{.v}}\">", "\" onfocus=\"x", "<input value=\"&#34; onfocus=&#34;x\">"},
+        escape_case{"<input value=\"{{.v}}\">", "\" onfocus=\"x",
+                    "<input value=\"&#34; onfocus=&#34;x\">"},
         escape_case{"<input value='{{.v}}'>", "' x='", "<input value='&#39; x=&#39;'>"},
         escape_case{"<a title=\"{{.v}}\" class=x>", "1 > 0", "<a title=\"1 &gt; 0\" class=x>"},
         escape_case{"<p>{{.v | html}}</p>", "<b>", "<p>&lt;b&gt;</p>"},
         escape_case{"<!-- c --><p>{{.v}}</p>", "<", "<!-- c --><p>&lt;</p>"},
         escape_case{"<script>var a = 1;</script>{{.v}}", "<", "<script>var a = 1;</script>&lt;"},
-        escape_case{"<style>p { }</style><p class=\"{{.v}}\">", "a", "<style>p { }</style><p class=\"a\">"},
+        escape_case{"<style>p { }</style><p class=\"{{.v}}\">", "a",
+                    "<style>p { }</style><p class=\"a\">"},
         escape_case{"<SCRIPT>x</Script >{{.v}}", "&", "<SCRIPT>x</Script >&amp;"},
         escape_case{"<!DOCTYPE html><p>{{.v}}", "'", "<!DOCTYPE html><p>&#39;"},
         escape_case{"a < b {{.v}}", ">", "a < b &gt;"},
@@ -49,19 +52,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "<a href=\"https://example.org/a%20b?x=1&amp;y=&#39;2&#39;\">"},
         escape_case{"<a href=\"{{.v}}\">", "HTTP://x", "<a href=\"HTTP://x\">"},
         escape_case{"<a href=\"{{.v}}\">", "mailto:a@b.org", "<a href=\"mailto:a@b.org\">"},
-        escape_case{"<a href=\"{{.v}}\">", "/search?q=a\"b<c>", "<a href=\"/search?q=a%22b%3Cc%3E\">"},
+        escape_case{"<a href=\"{{.v}}\">", "/search?q=a\"b<c>",
+                    "<a href=\"/search?q=a%22b%3Cc%3E\">"},
         escape_case{"<a href=\"{{.v}}\">", "../rel/x:y", "<a href=\"../rel/x:y\">"},
         escape_case{"<a href=\"{{.v}}\">", "100%25 %zz", "<a href=\"100%25%20%25zz\">"},
         escape_case{"<a href=\"{{.v}}\">", "\xc3\xa9", "<a href=\"%C3%A9\">"},
-        escape_case{"<a href=\"/details/{{.v}}\">", "javascript:x", "<a href=\"/details/javascript:x\">"},
+        escape_case{"<a href=\"/details/{{.v}}\">", "javascript:x",
+                    "<a href=\"/details/javascript:x\">"},
         escape_case{"<a href=\"/p/{{.v}}\">", "a b/c", "<a href=\"/p/a%20b/c\">"},
-        escape_case{"<a href=\"/s?q={{.v}}\">", "a b&c=d/é", "<a href=\"/s?q=a%20b%26c%3Dd%2F%C3%A9\">"},
+        escape_case{"<a href=\"/s?q={{.v}}\">", "a b&c=d/é",
+                    "<a href=\"/s?q=a%20b%26c%3Dd%2F%C3%A9\">"},
         escape_case{"<a href=\"/s#{{.v}}\">", "x y", "<a href=\"/s#x%20y\">"},
         escape_case{"<a href=\"/s?q={{.v | urlquery}}\">", "a b", "<a href=\"/s?q=a+b\">"},
         escape_case{"<a href=\"java{{.v}}\">", "script:alert(1)", "<a href=\"java#ZgotmplZ\">"},
         escape_case{"<a href=\"{{.v}}{{.v}}\">", "http:", "<a href=\"http:#ZgotmplZ\">"},
         escape_case{"<form action=\"{{.v}}\">", "javascript:x", "<form action=\"#ZgotmplZ\">"},
-        escape_case{"<svg><a xlink:href=\"{{.v}}\">", "javascript:x", "<svg><a xlink:href=\"#ZgotmplZ\">"},
+        escape_case{"<svg><a xlink:href=\"{{.v}}\">", "javascript:x",
+                    "<svg><a xlink:href=\"#ZgotmplZ\">"},
         escape_case{"<a HREF=\"{{.v}}\">", "javascript:x", "<a HREF=\"#ZgotmplZ\">"},
         escape_case{"<a href=\"{{.v}}\" title=\"{{.v}}\">", "javascript:x",
                     "<a href=\"#ZgotmplZ\" title=\"javascript:x\">"}));
@@ -115,24 +122,33 @@ TEST(escaping, branches_must_agree_on_the_context) {
   };
   const bad cases[] = {
       {"{{if .a}}<a href=\"{{end}}x\">",
-       "t.tpl:1: {{if}} leaves the page in different contexts: a quoted URL attribute value and HTML text"},
+       "t.tpl:1: {{if}} leaves the page in different contexts: a quoted URL attribute value and "
+       "HTML text"},
       {"{{range .a}}<p title=\"{{end}}",
-       "t.tpl:1: {{range}} leaves the page in different contexts: HTML text and a quoted attribute value"},
+       "t.tpl:1: {{range}} leaves the page in different contexts: HTML text and a quoted attribute "
+       "value"},
       {"<a on{{if .a}}x{{end}}click=\"{{.v}}\">",
-       "t.tpl:1: after branches that end in different attribute states, the text must go on with a space, \"/\" or \">\""},
+       "t.tpl:1: after branches that end in different attribute states, the text must go on with a "
+       "space, \"/\" or \">\""},
       {"<a {{if .a}}href{{end}}=\"x\">",
-       "t.tpl:1: after branches that end in different attribute states, the text must go on with a space, \"/\" or \">\""},
-      {"<p>\n<a href=\"x", "t.tpl:2: template \"t.tpl\" ends in a quoted URL attribute value; it must end in HTML text"},
-      {"<script>", "t.tpl:1: template \"t.tpl\" ends in <script> content; it must end in HTML text"},
+       "t.tpl:1: after branches that end in different attribute states, the text must go on with a "
+       "space, \"/\" or \">\""},
+      {"<p>\n<a href=\"x",
+       "t.tpl:2: template \"t.tpl\" ends in a quoted URL attribute value; it must end in HTML "
+       "text"},
+      {"<script>",
+       "t.tpl:1: template \"t.tpl\" ends in <script> content; it must end in HTML text"},
       {"<a title=\"{{template \"x\"}}\">{{define \"x\"}}{{end}}",
-       "t.tpl:1: a {{template}} or {{block}} call in a quoted attribute value is not allowed; call it in HTML text"},
+       "t.tpl:1: a {{template}} or {{block}} call in a quoted attribute value is not allowed; call "
+       "it in HTML text"},
   };
   for (const bad& c : cases) EXPECT_EQ(render(c.text).error, c.error) << c.text;
 }
 
 TEST(escaping, attribute_sets_built_by_branches_and_loops) {
   result r = render(
-      "<p {{if .a}}class=\"{{.a}}\"{{end}} id=\"x\">{{range .l}}<a href=\"/i/{{.}}\">{{.}}</a>{{end}}",
+      "<p {{if .a}}class=\"{{.a}}\"{{end}} id=\"x\">{{range .l}}<a "
+      "href=\"/i/{{.}}\">{{.}}</a>{{end}}",
       tmpl::map{{"a", "c<"}, {"l", tmpl::list{"1 2", "3"}}});
   EXPECT_EQ(r.error, "");
   EXPECT_EQ(r.output,

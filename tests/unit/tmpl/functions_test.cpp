@@ -36,15 +36,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     logic_and_comparison, builtins,
-    testing::Values(
-        call_case{"{{and 1 0 2}} {{and 1 2}} {{or 0 \"\" 3}} {{or 0 \"\"}}", "0 2 3 "},
-        call_case{"{{and .t .missing.x}} {{or .s (index .l 99)}}", " héllo"},
-        call_case{"{{not 0}} {{not .s}}", "true false"},
-        call_case{"{{eq .i 7}} {{eq .i 1 2 7}} {{eq .i 1 2}} {{eq .s \"héllo\"}}", "true true false true"},
-        call_case{"{{eq 2 2.0}} {{eq .t true}} {{eq .none nil}} {{eq .s nil}}", "true true true false"},
-        call_case{"{{ne 1 2}} {{ne \"a\" \"a\"}}", "true false"},
-        call_case{"{{lt 1 2}} {{le 2 2}} {{gt 1.5 1}} {{ge \"b\" \"a\"}} {{lt \"b\" \"a\"}}",
-                  "true true true true false"}));
+    testing::Values(call_case{"{{and 1 0 2}} {{and 1 2}} {{or 0 \"\" 3}} {{or 0 \"\"}}", "0 2 3 "},
+                    call_case{"{{and .t .missing.x}} {{or .s (index .l 99)}}", " héllo"},
+                    call_case{"{{not 0}} {{not .s}}", "true false"},
+                    call_case{"{{eq .i 7}} {{eq .i 1 2 7}} {{eq .i 1 2}} {{eq .s \"héllo\"}}",
+                              "true true false true"},
+                    call_case{"{{eq 2 2.0}} {{eq .t true}} {{eq .none nil}} {{eq .s nil}}",
+                              "true true true false"},
+                    call_case{"{{ne 1 2}} {{ne \"a\" \"a\"}}", "true false"},
+                    call_case{
+                        "{{lt 1 2}} {{le 2 2}} {{gt 1.5 1}} {{ge \"b\" \"a\"}} {{lt \"b\" \"a\"}}",
+                        "true true true true false"}));
 
 INSTANTIATE_TEST_SUITE_P(
     printing, builtins,

@@ -16,14 +16,25 @@ const char* const seeds[] = {
     "{{- /* c */ -}} {{$x := 1}}{{$x = index .l 0}}{{len .l | print}}{{range 3}}{{break}}{{end}}",
 };
 
-const char* const fragments[] = {"{{", "}}", "{{end}}", "{{else}}", "\"", "'", "<", ">", "(",
-                                 ")", "|", "$x", ".l", "{{range .l}}", "{{if 1}}", "-", "`",
-                                 "<script>", "<a href=\"", "{{define \"z\"}}", "/*", "*/", "="};
+const char* const fragments[] = {"{{",         "}}",
+                                 "{{end}}",    "{{else}}",
+                                 "\"",         "'",
+                                 "<",          ">",
+                                 "(",          ")",
+                                 "|",          "$x",
+                                 ".l",         "{{range .l}}",
+                                 "{{if 1}}",   "-",
+                                 "`",          "<script>",
+                                 "<a href=\"", "{{define \"z\"}}",
+                                 "/*",         "*/",
+                                 "="};
 
 TEST(fuzz_inputs, mangled_templates_fail_cleanly) {
   std::mt19937 rng(12345);
   tmpl::function_table functions;
-  tmpl::value data = tmpl::map{{"u", "javascript:x"}, {"t", "<"}, {"a", 1},
+  tmpl::value data = tmpl::map{{"u", "javascript:x"},
+                               {"t", "<"},
+                               {"a", 1},
                                {"l", tmpl::list{tmpl::map{{"x", 2}}, "s"}},
                                {"m", tmpl::map{{"k", "v"}}}};
   int parsed = 0;
@@ -33,9 +44,15 @@ TEST(fuzz_inputs, mangled_templates_fail_cleanly) {
     for (int e = 0; e < edits && !text.empty(); ++e) {
       std::size_t at = rng() % (text.size() + 1);
       switch (rng() % 3) {
-        case 0: text.insert(at, fragments[rng() % std::size(fragments)]); break;
-        case 1: text.erase(at, 1 + rng() % 6); break;
-        default: text.insert(at, 1, static_cast<char>(rng() % 256)); break;
+        case 0:
+          text.insert(at, fragments[rng() % std::size(fragments)]);
+          break;
+        case 1:
+          text.erase(at, 1 + rng() % 6);
+          break;
+        default:
+          text.insert(at, 1, static_cast<char>(rng() % 256));
+          break;
       }
     }
     result r = render_files({{"f.tpl", text}}, "f.tpl", data, functions);

@@ -1,10 +1,10 @@
 #include "support.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace tmpl_test {
 namespace {
@@ -17,8 +17,9 @@ const std::pair<std::string, std::string> layout{
 TEST(lookup, a_page_fills_the_layout_block_with_its_own_definition) {
   std::vector<std::pair<std::string, std::string>> files{
       layout,
-      {"search.tpl", "{{define \"title\"}}Search {{.who}}{{end}}{{template \"header\" .}}|"
-                     "{{template \"footer\" .}}"},
+      {"search.tpl",
+       "{{define \"title\"}}Search {{.who}}{{end}}{{template \"header\" .}}|"
+       "{{template \"footer\" .}}"},
       {"details.tpl", "{{define \"title\"}}Details{{end}}{{template \"header\" .}}"},
       {"home.tpl", "{{template \"header\" .}}"}};
   tmpl::map data{{"who", "Ann"}};
@@ -54,10 +55,9 @@ TEST(lookup, own_definition_wins_over_other_files) {
 }
 
 TEST(lookup, unresolvable_calls_fail_at_finish) {
-  std::vector<std::pair<std::string, std::string>> ambiguous{
-      {"a.tpl", "{{define \"x\"}}a{{end}}"},
-      {"b.tpl", "{{define \"x\"}}b{{end}}"},
-      {"c.tpl", "\n{{template \"x\"}}"}};
+  std::vector<std::pair<std::string, std::string>> ambiguous{{"a.tpl", "{{define \"x\"}}a{{end}}"},
+                                                             {"b.tpl", "{{define \"x\"}}b{{end}}"},
+                                                             {"c.tpl", "\n{{template \"x\"}}"}};
   EXPECT_EQ(render_files(ambiguous, "c.tpl", {}).error,
             "c.tpl:2: template \"x\" is defined in a.tpl and b.tpl; c.tpl must define it itself");
   std::vector<std::pair<std::string, std::string>> via_layout{

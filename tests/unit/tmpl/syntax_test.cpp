@@ -20,8 +20,8 @@ tmpl::value sample() {
       {"m", tmpl::map{{"b", 2}, {"a", 1}}},
       {"nested", tmpl::map{{"inner", tmpl::map{{"x", "deep"}}}}},
       {"p", tmpl::make_record(person{"Bob", 42, {"x", "y"}})},
-      {"people", tmpl::list{tmpl::make_record(person{"Cy", 7, {}}),
-                            tmpl::make_record(person{"Di", 9, {}})}},
+      {"people",
+       tmpl::list{tmpl::make_record(person{"Cy", 7, {}}), tmpl::make_record(person{"Di", 9, {}})}},
       {"nothing", nullptr},
   };
 }
@@ -41,32 +41,32 @@ TEST_P(syntax, renders) {
 
 INSTANTIATE_TEST_SUITE_P(
     fields_and_literals, syntax,
-    testing::Values(
-        syntax_case{"plain text", "plain text"}, syntax_case{"", ""},
-        syntax_case{"Hi {{.name}}!", "Hi Ann!"},
-        syntax_case{"{{.nested.inner.x}}", "deep"},
-        syntax_case{"[{{.missing}}][{{.missing.deeper}}][{{.nothing}}]", "[][][]"},
-        syntax_case{"{{.p.Name}} {{.p.Age}} {{.p.Tags}}", "Bob 42 [x y]"},
-        syntax_case{"{{.list}} {{.m}} {{.emptylist}}", "[a b c] map[a:1 b:2] []"},
-        syntax_case{"{{.f}} {{.yes}} {{.n}}", "1.5 true 3"},
-        syntax_case{"{{\"q\\t\\\"x\\\"\"}}", "q\t&#34;x&#34;"},
-        syntax_case{"{{`raw \\n`}}", "raw \\n"},
-        syntax_case{"{{42}} {{-7}} {{0x1F}} {{2.50}} {{1e3}} {{true}} {{nil}}", "42 -7 31 2.5 1000 true "},
-        syntax_case{"{{\"\\u00e9\\x41\\101\"}}", "\xc3\xa9" "AA"},
-        syntax_case{"{{with .nested}}{{.inner.x}}{{$.name}}{{end}}", "deepAnn"},
-        syntax_case{"{{(index .list 1)}}{{(.nested).inner.x}}", "bdeep"},
-        syntax_case{"{{with .nested}}{{.}}{{end}}", "map[inner:map[x:deep]]"}));
+    testing::Values(syntax_case{"plain text", "plain text"}, syntax_case{"", ""},
+                    syntax_case{"Hi {{.name}}!", "Hi Ann!"},
+                    syntax_case{"{{.nested.inner.x}}", "deep"},
+                    syntax_case{"[{{.missing}}][{{.missing.deeper}}][{{.nothing}}]", "[][][]"},
+                    syntax_case{"{{.p.Name}} {{.p.Age}} {{.p.Tags}}", "Bob 42 [x y]"},
+                    syntax_case{"{{.list}} {{.m}} {{.emptylist}}", "[a b c] map[a:1 b:2] []"},
+                    syntax_case{"{{.f}} {{.yes}} {{.n}}", "1.5 true 3"},
+                    syntax_case{"{{\"q\\t\\\"x\\\"\"}}", "q\t&#34;x&#34;"},
+                    syntax_case{"{{`raw \\n`}}", "raw \\n"},
+                    syntax_case{"{{42}} {{-7}} {{0x1F}} {{2.50}} {{1e3}} {{true}} {{nil}}",
+                                "42 -7 31 2.5 1000 true "},
+                    syntax_case{"{{\"\\u00e9\\x41\\101\"}}",
+                                "\xc3\xa9"
+                                "AA"},
+                    syntax_case{"{{with .nested}}{{.inner.x}}{{$.name}}{{end}}", "deepAnn"},
+                    syntax_case{"{{(index .list 1)}}{{(.nested).inner.x}}", "bdeep"},
+                    syntax_case{"{{with .nested}}{{.}}{{end}}", "map[inner:map[x:deep]]"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    trim_markers_and_comments, syntax,
-    testing::Values(
-        syntax_case{"a  {{- .name -}}  b", "aAnnb"},
-        syntax_case{"a \n {{- .name}} \n b", "aAnn \n b"},
-        syntax_case{"a {{.name -}} \n\t b", "a Annb"},
-        syntax_case{"a{{/* note */}}b", "ab"},
-        syntax_case{"a \n{{- /* multi\nline */ -}}\n b", "ab"},
-        syntax_case{"{{-3}}", "-3"},
-        syntax_case{"x {{- if .yes}} y {{- end}}", "x y"}));
+INSTANTIATE_TEST_SUITE_P(trim_markers_and_comments, syntax,
+                         testing::Values(syntax_case{"a  {{- .name -}}  b", "aAnnb"},
+                                         syntax_case{"a \n {{- .name}} \n b", "aAnn \n b"},
+                                         syntax_case{"a {{.name -}} \n\t b", "a Annb"},
+                                         syntax_case{"a{{/* note */}}b", "ab"},
+                                         syntax_case{"a \n{{- /* multi\nline */ -}}\n b", "ab"},
+                                         syntax_case{"{{-3}}", "-3"},
+                                         syntax_case{"x {{- if .yes}} y {{- end}}", "x y"}));
 
 INSTANTIATE_TEST_SUITE_P(
     conditionals, syntax,
@@ -81,56 +81,56 @@ INSTANTIATE_TEST_SUITE_P(
                     "bothneither"},
         syntax_case{"{{if not .emptylist}}empty{{end}}", "empty"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    truthiness, syntax,
-    testing::Values(syntax_case{"{{if false}}t{{else}}f{{end}}", "f"},
-                    syntax_case{"{{if 0}}t{{else}}f{{end}}", "f"},
-                    syntax_case{"{{if 0.0}}t{{else}}f{{end}}", "f"},
-                    syntax_case{"{{if nil}}t{{else}}f{{end}}", "f"},
-                    syntax_case{"{{if \"\"}}t{{else}}f{{end}}", "f"},
-                    syntax_case{"{{if .emptylist}}t{{else}}f{{end}}", "f"},
-                    syntax_case{"{{if .m}}t{{else}}f{{end}}", "t"},
-                    syntax_case{"{{if .p}}t{{else}}f{{end}}", "t"},
-                    syntax_case{"{{if 0.1}}t{{else}}f{{end}}", "t"},
-                    syntax_case{"{{if \"0\"}}t{{else}}f{{end}}", "t"}));
+INSTANTIATE_TEST_SUITE_P(truthiness, syntax,
+                         testing::Values(syntax_case{"{{if false}}t{{else}}f{{end}}", "f"},
+                                         syntax_case{"{{if 0}}t{{else}}f{{end}}", "f"},
+                                         syntax_case{"{{if 0.0}}t{{else}}f{{end}}", "f"},
+                                         syntax_case{"{{if nil}}t{{else}}f{{end}}", "f"},
+                                         syntax_case{"{{if \"\"}}t{{else}}f{{end}}", "f"},
+                                         syntax_case{"{{if .emptylist}}t{{else}}f{{end}}", "f"},
+                                         syntax_case{"{{if .m}}t{{else}}f{{end}}", "t"},
+                                         syntax_case{"{{if .p}}t{{else}}f{{end}}", "t"},
+                                         syntax_case{"{{if 0.1}}t{{else}}f{{end}}", "t"},
+                                         syntax_case{"{{if \"0\"}}t{{else}}f{{end}}", "t"}));
 
 INSTANTIATE_TEST_SUITE_P(
     ranges, syntax,
-    testing::Values(
-        syntax_case{"{{range .list}}({{.}}){{end}}", "(a)(b)(c)"},
-        syntax_case{"{{range $i, $e := .list}}{{$i}}={{$e}} {{end}}", "0=a 1=b 2=c "},
-        syntax_case{"{{range $e := .list}}{{$e}}{{end}}", "abc"},
-        syntax_case{"{{range $k, $v := .m}}{{$k}}:{{$v}};{{end}}", "a:1;b:2;"},
-        syntax_case{"{{range .emptylist}}x{{else}}none{{end}}", "none"},
-        syntax_case{"{{range .missing}}x{{else}}none{{end}}", "none"},
-        syntax_case{"{{range .nums}}{{if eq . 3}}{{break}}{{end}}{{.}}{{end}}", "12"},
-        syntax_case{"{{range .nums}}{{if eq . 2}}{{continue}}{{end}}{{.}}{{end}}", "134"},
-        syntax_case{"{{range .people}}{{.Name}}({{.Age}}) {{end}}", "Cy(7) Di(9) "},
-        syntax_case{"{{range 3}}{{.}}{{end}}", "012"},
-        syntax_case{"{{range $i, $l := .list}}{{range $.nums}}{{if gt . 1}}{{break}}{{end}}{{$l}}{{.}}{{end}}{{end}}",
-                    "a1b1c1"}));
+    testing::Values(syntax_case{"{{range .list}}({{.}}){{end}}", "(a)(b)(c)"},
+                    syntax_case{"{{range $i, $e := .list}}{{$i}}={{$e}} {{end}}", "0=a 1=b 2=c "},
+                    syntax_case{"{{range $e := .list}}{{$e}}{{end}}", "abc"},
+                    syntax_case{"{{range $k, $v := .m}}{{$k}}:{{$v}};{{end}}", "a:1;b:2;"},
+                    syntax_case{"{{range .emptylist}}x{{else}}none{{end}}", "none"},
+                    syntax_case{"{{range .missing}}x{{else}}none{{end}}", "none"},
+                    syntax_case{"{{range .nums}}{{if eq . 3}}{{break}}{{end}}{{.}}{{end}}", "12"},
+                    syntax_case{"{{range .nums}}{{if eq . 2}}{{continue}}{{end}}{{.}}{{end}}",
+                                "134"},
+                    syntax_case{"{{range .people}}{{.Name}}({{.Age}}) {{end}}", "Cy(7) Di(9) "},
+                    syntax_case{"{{range 3}}{{.}}{{end}}", "012"},
+                    syntax_case{"{{range $i, $l := .list}}{{range $.nums}}{{if gt . "
+                                "1}}{{break}}{{end}}{{$l}}{{.}}{{end}}{{end}}",
+                                "a1b1c1"}));
 
 INSTANTIATE_TEST_SUITE_P(
     variables, syntax,
-    testing::Values(
-        syntax_case{"{{$x := .name}}{{$x}}", "Ann"},
-        syntax_case{"{{$x := 1}}{{if .yes}}{{$x = 2}}{{end}}{{$x}}", "2"},
-        syntax_case{"{{$x := 1}}{{if .yes}}{{$x := 2}}{{$x}}{{end}}{{$x}}", "21"},
-        syntax_case{"{{$n := 0}}{{range .nums}}{{$n = .}}{{end}}{{$n}}", "4"},
-        syntax_case{"{{with $v := .nested.inner}}{{$v.x}}{{end}}", "deep"},
-        syntax_case{"{{if $v := .name}}{{$v}}{{end}}", "Ann"},
-        syntax_case{"{{with .nested}}{{$.name}} {{.}}{{end}}", "Ann map[inner:map[x:deep]]"},
-        syntax_case{"{{$l := .list}}{{range $l}}{{$l = 1}}{{.}}{{end}}{{$l}}", "abc1"},
-        syntax_case{"{{$p := .p}}{{$p.Name}}{{$p = $p.Tags}}{{$p}}", "Bob[x y]"}));
+    testing::Values(syntax_case{"{{$x := .name}}{{$x}}", "Ann"},
+                    syntax_case{"{{$x := 1}}{{if .yes}}{{$x = 2}}{{end}}{{$x}}", "2"},
+                    syntax_case{"{{$x := 1}}{{if .yes}}{{$x := 2}}{{$x}}{{end}}{{$x}}", "21"},
+                    syntax_case{"{{$n := 0}}{{range .nums}}{{$n = .}}{{end}}{{$n}}", "4"},
+                    syntax_case{"{{with $v := .nested.inner}}{{$v.x}}{{end}}", "deep"},
+                    syntax_case{"{{if $v := .name}}{{$v}}{{end}}", "Ann"},
+                    syntax_case{"{{with .nested}}{{$.name}} {{.}}{{end}}",
+                                "Ann map[inner:map[x:deep]]"},
+                    syntax_case{"{{$l := .list}}{{range $l}}{{$l = 1}}{{.}}{{end}}{{$l}}", "abc1"},
+                    syntax_case{"{{$p := .p}}{{$p.Name}}{{$p = $p.Tags}}{{$p}}", "Bob[x y]"}));
 
 INSTANTIATE_TEST_SUITE_P(
     pipelines, syntax,
-    testing::Values(
-        syntax_case{"{{.name | printf \"<%s>\"}}", "&lt;Ann&gt;"},
-        syntax_case{"{{.list | len}}", "3"},
-        syntax_case{"{{\"a\" | printf \"%s%s\" \"b\"}}", "ba"},
-        syntax_case{"{{.n | eq 3 | not}}", "false"},
-        syntax_case{"{{printf \"%d-%d\" (len .list) (len (index .nested \"inner\"))}}", "3-1"}));
+    testing::Values(syntax_case{"{{.name | printf \"<%s>\"}}", "&lt;Ann&gt;"},
+                    syntax_case{"{{.list | len}}", "3"},
+                    syntax_case{"{{\"a\" | printf \"%s%s\" \"b\"}}", "ba"},
+                    syntax_case{"{{.n | eq 3 | not}}", "false"},
+                    syntax_case{"{{printf \"%d-%d\" (len .list) (len (index .nested \"inner\"))}}",
+                                "3-1"}));
 
 TEST(syntax_errors, report_file_line_and_reason) {
   struct error_case {
@@ -153,7 +153,8 @@ TEST(syntax_errors, report_file_line_and_reason) {
       {"{{range .x}}{{else}}{{continue}}{{end}}", "t.tpl:1: {{continue}} outside {{range}}"},
       {"{{if .a}}{{define \"x\"}}{{end}}{{end}}",
        "t.tpl:1: {{define}} is only allowed at the top level of a file"},
-      {"{{define \"x\"}}{{end}}{{define \"x\"}}{{end}}", "t.tpl:1: template \"x\" is defined twice"},
+      {"{{define \"x\"}}{{end}}{{define \"x\"}}{{end}}",
+       "t.tpl:1: template \"x\" is defined twice"},
       {"{{.x .y}}", "t.tpl:1: unexpected \".y\": only a function takes arguments"},
       {"{{.x | .y}}", "t.tpl:1: can't pipe a value into something that is not a function"},
       {"{{len}}", "t.tpl:1: wrong number of arguments for len: want 1, got 0"},
@@ -200,8 +201,8 @@ TEST(execution_errors, field_of_a_non_container_and_bad_range) {
 }
 
 TEST(execution_errors, recursion_is_bounded) {
-  result r = render_files({{"t.tpl", "{{define \"r\"}}x{{template \"r\" .}}{{end}}{{template \"r\"}}"}},
-                          "t.tpl", {});
+  result r = render_files(
+      {{"t.tpl", "{{define \"r\"}}x{{template \"r\" .}}{{end}}{{template \"r\"}}"}}, "t.tpl", {});
   EXPECT_EQ(r.error, "t.tpl:1: template calls nested more than 100 deep");
   std::string nested = "{{define \"r\"}}";
   for (int i = 0; i < 40; ++i) nested += "{{if 1}}";
