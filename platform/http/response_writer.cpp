@@ -39,6 +39,16 @@ void append_number(std::string& out, std::uint64_t n) {
   out.append(digits, end);
 }
 
+// A line break inside a value would end the header line early and start a header of the
+// value's choosing, so breaks become spaces.
+void append_value(std::string& out, std::string_view value) {
+  if (value.find_first_of("\r\n") == std::string_view::npos) {
+    out.append(value);
+    return;
+  }
+  for (char c : value) out.push_back(c == '\r' || c == '\n' ? ' ' : c);
+}
+
 // Status line and header lines. The server owns the framing: Content-Length (of the body
 // even when it is not sent, as for HEAD) and Connection are its own, except that a 304
 // keeps the length of the representation it stands for.
@@ -56,7 +66,9 @@ void write_head_text(std::string& out, const server_response& res, const answer_
     if (name == bhttp::field::connection || name == bhttp::field::transfer_encoding ||
         (name == bhttp::field::content_length && res.status != 304))
       continue;
-    out.append(f.name_string()).append(": ").append(f.value()).append("\r\n");
+    out.append(f.name_string()).append(": ");
+    append_value(out, f.value());
+    out.append("\r\n");
   }
   if (!status_without_body(res.status)) {
     out.append("Content-Length: ");
@@ -138,6 +150,7 @@ asio::awaitable<bool> write_response(beast::tcp_stream& stream, std::string& scr
                                      answer_form form, std::chrono::milliseconds timeout,
                                      const std::function<server_response(unsigned)>& error_response) {
   stream.expires_after(timeout);
+  if (res.status < 100 || res.status > 999) res = error_response(500);
   if (!res.file) co_return co_await write_text(stream, scratch, res, form);
 
   const file_descriptor file(::open(res.file->c_str(), O_RDONLY | O_CLOEXEC));

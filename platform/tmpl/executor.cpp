@@ -202,12 +202,6 @@ class executor {
         if (n.pipe.vars.size() == 2) key = k;
         if (!iterate(n, &key, e, f, result)) break;
       }
-    } else if (const std::int64_t* count = held.if_int()) {
-      if (*count <= 0) return run_list(n.else_body, dot, f);
-      for (std::int64_t i = 0; i < *count; ++i) {
-        value number = i;
-        if (!iterate(n, &number, number, f, result)) break;
-      }
     } else if (held.is_null()) {
       return run_list(n.else_body, dot, f);
     } else {

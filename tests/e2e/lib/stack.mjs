@@ -2,7 +2,7 @@
 // a process of its own on loopback, and stops them again.
 import { spawn, execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { mkdtempSync, mkdirSync, symlinkSync, writeFileSync, existsSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, symlinkSync, writeFileSync, existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -65,9 +65,13 @@ function makeWorkdir(port) {
 // The portal listens on 127.0.0.1:8080, where the sign-in provider sends browsers back.
 export async function startStack({ catalog = true, provider = false, port = 8080, env = {} } = {}) {
   const started = [];
-  const stop = async () => { for (const p of started.reverse()) await stopProcess(p); };
+  let workdir = null;
+  const stop = async () => {
+    for (const p of started.reverse()) await stopProcess(p);
+    if (workdir) rmSync(workdir, { recursive: true, force: true });
+  };
   try {
-    const workdir = makeWorkdir(port);
+    workdir = makeWorkdir(port);
     const portalEnv = { ...env };
     let catalogUrl = null;
     if (catalog) {

@@ -86,6 +86,8 @@ class server_test : public ::testing::Test {
       co_return res;
     }
     if (target == "/close") res.close = true;
+    if (target == "/split") res.headers.set("X-Split", "a\r\nInjected: 1");
+    if (target == "/bad-status") res.status = 42;
     if (req.body_file) {
       std::lock_guard lock(spooled.mutex);
       spooled.path = *req.body_file;
@@ -294,6 +296,18 @@ TEST_F(server_test, a_handler_exception_gets_500_and_one_critical_line_and_servi
   EXPECT_NE(lines[0].find("[C]"), std::string::npos);
   EXPECT_NE(lines[0].find("boom in handler"), std::string::npos);
   EXPECT_EQ(lines[0].find("secret"), std::string::npos);
+}
+
+TEST_F(server_test, handler_mistakes_cannot_break_the_framing) {
+  start();
+  auto s = raw_socket::connect(port());
+  ASSERT_TRUE(s.send("GET /split HTTP/1.1\r\nHost: x\r\n\r\nGET /bad-status HTTP/1.1\r\nHost: x\r\n\r\n"));
+  auto split = s.read_message();
+  auto bad = s.read_message();
+  ASSERT_TRUE(split && bad);
+  EXPECT_EQ(split->find("\r\nInjected:"), std::string::npos) << *split;
+  EXPECT_EQ(header_value(*split, "X-Split"), "a  Injected: 1");
+  EXPECT_EQ(status_of(*bad), 500u);
 }
 
 TEST_F(server_test, a_close_answer_ends_the_connection) {

@@ -13,7 +13,7 @@ const char* const seeds[] = {
     "{{define \"x\"}}{{block \"y\" .}}d{{end}}{{end}}{{template \"x\" .}}{{with .m}}{{.k}}{{end}}",
     "{{if and .a (or .b (not .c))}}{{printf \"%5.2f %q\" 1.5 \"s\"}}{{else if eq .a 1 2}}{{end}}",
     "<script>{{if .a}}x{{end}}</script><!-- c --><p {{if .a}}class=\"{{.a}}\"{{end}}>",
-    "{{- /* c */ -}} {{$x := 1}}{{$x = index .l 0}}{{len .l | print}}{{range 3}}{{break}}{{end}}",
+    "{{- /* c */ -}} {{$x := 1}}{{$x = index .l 0}}{{len .l | print}}{{range .l}}{{break}}{{end}}",
 };
 
 const char* const fragments[] = {"{{",         "}}",

@@ -105,8 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                     syntax_case{"{{range .nums}}{{if eq . 2}}{{continue}}{{end}}{{.}}{{end}}",
                                 "134"},
                     syntax_case{"{{range .people}}{{.Name}}({{.Age}}) {{end}}", "Cy(7) Di(9) "},
-                    syntax_case{"{{range 3}}{{.}}{{end}}", "012"},
-                    syntax_case{"{{range $i, $l := .list}}{{range $.nums}}{{if gt . "
+                                syntax_case{"{{range $i, $l := .list}}{{range $.nums}}{{if gt . "
                                 "1}}{{break}}{{end}}{{$l}}{{.}}{{end}}{{end}}",
                                 "a1b1c1"}));
 
@@ -198,6 +197,7 @@ TEST(execution_errors, field_of_a_non_container_and_bad_range) {
             "t.tpl:1: range can't iterate over text");
   EXPECT_EQ(render("{{range .p}}{{end}}", sample()).error,
             "t.tpl:1: range can't iterate over person");
+  EXPECT_EQ(render("{{range 3}}{{end}}").error, "t.tpl:1: range can't iterate over int");
 }
 
 TEST(execution_errors, recursion_is_bounded) {
