@@ -49,6 +49,7 @@ void loadConfig() {
   portal.OidcClientSecret = layers.text("oidc-client-secret", "");
 
   log::info("Value for zu-catalog url : " + config.ZuCatalogUrl);
+  if (portal.OidcClientSecret.empty()) log::warning("oidc-client-secret is not set: sign-in will fail");
 }
 
 int main() {

@@ -12,12 +12,19 @@ std::string search_answer_json(std::size_t records) {
   for (std::size_t i = 0; i < records; ++i) {
     const char* type = lists[i % 4];
     boost::json::object r;
-    r["ID"] = "6" + std::to_string(100000000 + i);
-    r["name"] = std::string("Resource number ") + std::to_string(i);
+    // Appended, not concatenated: g++ 12 at -O3 warns falsely on "literal" + std::string.
+    std::string id = "6", name = "Resource number ";
+    id += std::to_string(100000000 + i);
+    name += std::to_string(i);
+    r["ID"] = id;
+    r["name"] = name;
     r["short_description"] = "A short description of the resource, about one line long.";
     r["description"] = "A longer description that explains what the resource holds, who runs it, "
                        "and how researchers use it in their workflows.";
-    r["logo"] = "http://127.0.0.1:49618/logos/" + std::string(type) + ".svg";
+    std::string logo = "http://127.0.0.1:49618/logos/";
+    logo += type;
+    logo += ".svg";
+    r["logo"] = logo;
     r["type"] = type;
     r["owner"] = "Example Institute";
     if (i % 4 == 0) {

@@ -4,6 +4,8 @@
 
 namespace controllers {
 
+namespace asio = boost::asio;
+
 class DatacenterController : public platform::web::controller {
  public:
   static constexpr std::string_view controller_name = "DatacenterController";

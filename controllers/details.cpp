@@ -1,5 +1,10 @@
 #include "controllers/details.hpp"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "api-client/zu-catalog/api_computing.hpp"
 #include "api-client/zu-catalog/api_data.hpp"
 #include "api-client/zu-catalog/api_datacenter.hpp"
@@ -7,11 +12,6 @@
 #include "api-client/zu-catalog/api_workspace.hpp"
 #include "api-client/zu-catalog/client.hpp"
 #include "platform/log/log.hpp"
-
-#include <algorithm>
-#include <string>
-#include <string_view>
-#include <utility>
 
 namespace controllers {
 
@@ -49,18 +49,21 @@ void WriteMessagePage(platform::web::controller& c, unsigned status, std::string
 // Shows the fetched record, or tells the browser why there is none: the catalog does not
 // know the ID (404), or it failed or could not be reached (502).
 template <class T>
-void ShowRecord(platform::web::controller& c, const std::string& word, swagger::Result<T>&& fetched) {
+void ShowRecord(platform::web::controller& c, const std::string& word,
+                swagger::Result<T>&& fetched) {
   if (!fetched.err) {
     c.data()["data"] = swagger::ToValue(std::move(fetched.value));
     c.set_template("details.tpl");
     return;
   }
   if (fetched.err.swagger() && fetched.response && fetched.response->status == 404) {
-    WriteMessagePage(c, 404, "Resource not found",
-                     "The catalog holds no " + word + " resource with this ID. It may have been removed.");
+    WriteMessagePage(
+        c, 404, "Resource not found",
+        "The catalog holds no " + word + " resource with this ID. It may have been removed.");
   } else {
     WriteMessagePage(c, 502, "Catalog unavailable",
-                     "The catalog could not be reached or did not answer properly. Please try again in a moment.");
+                     "The catalog could not be reached or did not answer properly. Please try "
+                     "again in a moment.");
   }
 }
 
@@ -70,13 +73,19 @@ asio::awaitable<void> DetailsController::GetElementInfo(std::string id) {
   const std::string word = TypeWord(route_pattern());
   auto& api = *swagger::ZUCatalogAPI;
   if (word == "computing") {
-    ShowRecord(*this, word, co_await api.ComputingApi.ComputingControllerGetComputingByID(swagger::Background(), id));
+    ShowRecord(
+        *this, word,
+        co_await api.ComputingApi.ComputingControllerGetComputingByID(swagger::Background(), id));
   } else if (word == "data") {
-    ShowRecord(*this, word, co_await api.DataApi.DataControllerGetDataByID(swagger::Background(), id));
+    ShowRecord(*this, word,
+               co_await api.DataApi.DataControllerGetDataByID(swagger::Background(), id));
   } else if (word == "datacenter") {
-    ShowRecord(*this, word, co_await api.DatacenterApi.DatacenterControllerGetOneDatacenter(swagger::Background(), id));
+    ShowRecord(
+        *this, word,
+        co_await api.DatacenterApi.DatacenterControllerGetOneDatacenter(swagger::Background(), id));
   } else if (word == "storage") {
-    ShowRecord(*this, word, co_await api.StorageApi.StorageControllerGet(swagger::Background(), id));
+    ShowRecord(*this, word,
+               co_await api.StorageApi.StorageControllerGet(swagger::Background(), id));
   }
 }
 
@@ -85,8 +94,9 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(std::string id) {
       swagger::Background(), id, TypeWord(route_pattern()));
   if (added.err) {
     platform::log::warning(added.err.Error());
-    WriteMessagePage(*this, 502, "Not added to your workspace",
-                     "The catalog could not add this resource to your workspace. Please try again in a moment.");
+    WriteMessagePage(
+        *this, 502, "Not added to your workspace",
+        "The catalog could not add this resource to your workspace. Please try again in a moment.");
     co_return;
   }
   // See other: the browser shows the workspace with a GET, and a reload does not post again.

@@ -130,7 +130,7 @@ asio::awaitable<void> OidcController::Callback() {
 
   const std::shared_ptr<const SignInClients> clients = Clients().load();
   if (!clients->oauth2Config || !clients->idTokenVerifier) {
-    // Only reachable when a state outlived the clients; nothing to exchange with.
+    // A pending state is only handed out after the clients are set; never dereference null.
     platform::log::print_line("oidc: sign-in is not set up");
     set_status(500);
     co_return;

@@ -4,6 +4,8 @@
 
 namespace controllers {
 
+namespace asio = boost::asio;
+
 class WorkflowController : public platform::web::controller {
  public:
   static constexpr std::string_view controller_name = "WorkflowController";

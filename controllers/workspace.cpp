@@ -1,5 +1,8 @@
 #include "controllers/workspace.hpp"
 
+#include <utility>
+#include <vector>
+
 #include "api-client/zu-catalog/api_computing.hpp"
 #include "api-client/zu-catalog/api_data.hpp"
 #include "api-client/zu-catalog/api_datacenter.hpp"
@@ -7,9 +10,6 @@
 #include "api-client/zu-catalog/api_workspace.hpp"
 #include "api-client/zu-catalog/client.hpp"
 #include "platform/log/log.hpp"
-
-#include <utility>
-#include <vector>
 
 namespace controllers {
 
@@ -36,7 +36,8 @@ asio::awaitable<void> WorkspaceController::GetWorkspace() {
   // storage calls answer with computing records, which are kept as they come.
   platform::tmpl::list entries;
   if (!ids.Data.empty()) {
-    AppendGroup(entries, co_await api.DataApi.DataControllerGetMultipleDataByIDs(swagger::Background(), ids.Data));
+    AppendGroup(entries, co_await api.DataApi.DataControllerGetMultipleDataByIDs(
+                             swagger::Background(), ids.Data));
   }
   if (!ids.Computing.empty()) {
     AppendGroup(entries, co_await api.ComputingApi.ComputingControllerGetMultipleComputingByIDs(
@@ -54,7 +55,8 @@ asio::awaitable<void> WorkspaceController::GetWorkspace() {
   set_template("workspace.tpl");
 }
 
-std::vector<platform::web::declared_route<WorkspaceController>> WorkspaceController::Declarations() {
+std::vector<platform::web::declared_route<WorkspaceController>>
+WorkspaceController::Declarations() {
   return {{"GetWorkspace", "/", {"GET"}, &WorkspaceController::GetWorkspace}};
 }
 

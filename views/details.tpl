@@ -39,7 +39,7 @@
 {{with .ExecutionRequirements}}<dl class="row mb-0">
 <dt class="col-sm-4">CPUs</dt><dd class="col-sm-8">{{.Cpus}}</dd>
 <dt class="col-sm-4">Memory (RAM)</dt><dd class="col-sm-8">{{.Ram}}</dd>
-<dt class="col-sm-4">GPUs</dt><dd class="col-sm-8">{{.Gpus}}</dd>
+<dt class="col-sm-4">GPUs</dt><dd class="col-sm-8">{{with .Gpus}}{{.}}{{else}}None{{end}}</dd>
 {{with .DiskIo}}<dt class="col-sm-4">Disk I/O</dt><dd class="col-sm-8">{{.}}</dd>{{end}}
 <dt class="col-sm-4">Runs in parallel</dt><dd class="col-sm-8">{{if .Parallel}}Yes{{else}}No{{end}}</dd>
 {{with .ScalingModel}}<dt class="col-sm-4">Scaling model</dt><dd class="col-sm-8">{{.}}</dd>{{end}}

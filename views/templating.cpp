@@ -1,16 +1,17 @@
 #include "views/templating.hpp"
 
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "api-client/zu-catalog/model_computing_model.hpp"
 #include "api-client/zu-catalog/model_data_model.hpp"
 #include "api-client/zu-catalog/model_datacenter_model.hpp"
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "api-client/zu-catalog/model_storage_model.hpp"
 #include "platform/log/log.hpp"
-
-#include <optional>
-#include <string>
-#include <string_view>
-#include <utility>
 
 namespace views {
 
@@ -43,7 +44,8 @@ std::string_view kind_of(const value& v) {
 
 bool one_argument(std::string_view name, std::span<const value> args, std::string& error) {
   if (args.size() == 1) return true;
-  error = "wrong number of args for " + std::string(name) + ": want 1 got " + std::to_string(args.size());
+  error = "wrong number of args for " + std::string(name) + ": want 1 got " +
+          std::to_string(args.size());
   return false;
 }
 
@@ -85,10 +87,14 @@ value search_resource_to_list(std::span<const value> args, std::string& error) {
 void RegisterFunctions(platform::tmpl::function_table& functions) {
   auto type_word = [](const auto&, std::string_view word) { return std::string(word); };
   functions.add("getID", reader("getID", [](const auto& r, std::string_view) { return r.ID; }));
-  functions.add("getName", reader("getName", [](const auto& r, std::string_view) { return r.Name; }));
+  functions.add("getName",
+                reader("getName", [](const auto& r, std::string_view) { return r.Name; }));
   functions.add("getShortDescription",
-                reader("getShortDescription", [](const auto& r, std::string_view) { return r.ShortDescription; }));
-  functions.add("getLogo", reader("getLogo", [](const auto& r, std::string_view) { return r.Logo; }, true));
+                reader("getShortDescription",
+                       [](const auto& r, std::string_view) { return r.ShortDescription; }));
+  functions.add("getLogo",
+                reader(
+                    "getLogo", [](const auto& r, std::string_view) { return r.Logo; }, true));
   functions.add("getType", reader("getType", type_word));
   functions.add("getRtype", reader("getRtype", type_word));
   functions.add("searchResourceToList", search_resource_to_list);

@@ -8,13 +8,15 @@ namespace swagger {
 using platform::http::path_segment_escape;
 
 boost::asio::awaitable<Result<std::vector<ModelsComputingModel>>>
-DatacenterApiService::DatacenterControllerGetMultipleDatacentersByIDs(Context ctx, std::vector<std::string> IDs) {
+DatacenterApiService::DatacenterControllerGetMultipleDatacentersByIDs(
+    Context ctx, std::vector<std::string> IDs) {
   co_return co_await detail::get_decoded<std::vector<ModelsComputingModel>>(
-      *client, ctx, client->cfg->BasePath + "/datacenter/multi/" + path_segment_escape(listText(IDs)));
+      *client, ctx,
+      client->cfg->BasePath + "/datacenter/multi/" + path_segment_escape(listText(IDs)));
 }
 
-boost::asio::awaitable<Result<ModelsDatacenterModel>> DatacenterApiService::DatacenterControllerGetOneDatacenter(
-    Context ctx, std::string ID) {
+boost::asio::awaitable<Result<ModelsDatacenterModel>>
+DatacenterApiService::DatacenterControllerGetOneDatacenter(Context ctx, std::string ID) {
   co_return co_await detail::get_decoded<ModelsDatacenterModel>(
       *client, ctx, client->cfg->BasePath + "/datacenter/" + path_segment_escape(ID));
 }

@@ -1,16 +1,15 @@
 // Operations on datacenter resources.
 #pragma once
 
-#include "api-client/zu-catalog/context.hpp"
-#include "api-client/zu-catalog/result.hpp"
-#include "api-client/zu-catalog/service.hpp"
-#include "api-client/zu-catalog/model_computing_model.hpp"
-#include "api-client/zu-catalog/model_datacenter_model.hpp"
-
 #include <boost/asio/awaitable.hpp>
-
 #include <string>
 #include <vector>
+
+#include "api-client/zu-catalog/context.hpp"
+#include "api-client/zu-catalog/model_computing_model.hpp"
+#include "api-client/zu-catalog/model_datacenter_model.hpp"
+#include "api-client/zu-catalog/result.hpp"
+#include "api-client/zu-catalog/service.hpp"
 
 namespace swagger {
 
@@ -20,8 +19,8 @@ struct DatacenterApiService : service {
   boost::asio::awaitable<Result<std::vector<ModelsComputingModel>>>
   DatacenterControllerGetMultipleDatacentersByIDs(Context ctx, std::vector<std::string> IDs);
   // GET /datacenter/{ID}
-  boost::asio::awaitable<Result<ModelsDatacenterModel>> DatacenterControllerGetOneDatacenter(Context ctx,
-                                                                                             std::string ID);
+  boost::asio::awaitable<Result<ModelsDatacenterModel>> DatacenterControllerGetOneDatacenter(
+      Context ctx, std::string ID);
 };
 
 }  // namespace swagger

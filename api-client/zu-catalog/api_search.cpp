@@ -5,12 +5,12 @@
 
 namespace swagger {
 
-boost::asio::awaitable<Result<ModelsSearchResult>> SearchApiService::SearchControllerSearchByWord(Context ctx,
-                                                                                                  std::string word) {
+boost::asio::awaitable<Result<ModelsSearchResult>> SearchApiService::SearchControllerSearchByWord(
+    Context ctx, std::string word) {
   platform::http::form_values query;
   query["word"].push_back(parameterToString(word, ""));
-  co_return co_await detail::get_decoded<ModelsSearchResult>(*client, ctx, client->cfg->BasePath + "/search/byWord",
-                                                             std::move(query));
+  co_return co_await detail::get_decoded<ModelsSearchResult>(
+      *client, ctx, client->cfg->BasePath + "/search/byWord", std::move(query));
 }
 
 }  // namespace swagger

@@ -5,17 +5,19 @@
 
 namespace swagger {
 
-boost::asio::awaitable<Response> WorkspaceApiService::WorkspaceControllerAddModelToWorkspace(Context ctx,
-                                                                                            std::string id,
-                                                                                            std::string rtype) {
+boost::asio::awaitable<Response> WorkspaceApiService::WorkspaceControllerAddModelToWorkspace(
+    Context ctx, std::string id, std::string rtype) {
   platform::http::form_values query;
   query["id"].push_back(parameterToString(id, ""));
   query["rtype"].push_back(parameterToString(rtype, ""));
-  co_return co_await detail::exchange(*client, ctx, "POST", client->cfg->BasePath + "/workspace/", std::move(query));
+  co_return co_await detail::exchange(*client, ctx, "POST", client->cfg->BasePath + "/workspace/",
+                                      std::move(query));
 }
 
-boost::asio::awaitable<Result<ModelsWorkspace>> WorkspaceApiService::WorkspaceControllerGetWorkspace(Context ctx) {
-  co_return co_await detail::get_decoded<ModelsWorkspace>(*client, ctx, client->cfg->BasePath + "/workspace/list");
+boost::asio::awaitable<Result<ModelsWorkspace>>
+WorkspaceApiService::WorkspaceControllerGetWorkspace(Context ctx) {
+  co_return co_await detail::get_decoded<ModelsWorkspace>(
+      *client, ctx, client->cfg->BasePath + "/workspace/list");
 }
 
 }  // namespace swagger

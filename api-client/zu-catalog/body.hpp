@@ -1,8 +1,6 @@
 // Request bodies: the kinds of value a body can be made from, setBody and detectContentType.
 #pragma once
 
-#include "api-client/zu-catalog/error.hpp"
-
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -10,6 +8,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "api-client/zu-catalog/error.hpp"
 
 namespace platform::http {
 class multipart_writer;
@@ -46,6 +46,7 @@ std::string detectContentType(const Body& body);
 std::string sniffContentType(std::string_view data);
 
 // Adds the file at path as a part named fieldName, with the last element of path as its name.
-Error addFile(platform::http::multipart_writer& writer, std::string_view fieldName, const std::string& path);
+Error addFile(platform::http::multipart_writer& writer, std::string_view fieldName,
+              const std::string& path);
 
 }  // namespace swagger

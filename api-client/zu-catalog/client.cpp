@@ -10,8 +10,9 @@ APIClient::APIClient(std::shared_ptr<Configuration> config) : cfg(std::move(conf
   if (!cfg->HTTPClient) cfg->HTTPClient = &platform::http::default_client();
   common.client = this;
   // Every handle is a view of the one common record.
-  ComputingApi.client = DataApi.client = DatacenterApi.client = ScheduleApi.client = SearchApi.client =
-      StorageApi.client = UserApi.client = WorkflowApi.client = WorkspaceApi.client = common.client;
+  ComputingApi.client = DataApi.client = DatacenterApi.client = ScheduleApi.client =
+      SearchApi.client = StorageApi.client = UserApi.client = WorkflowApi.client =
+          WorkspaceApi.client = common.client;
 }
 
 boost::asio::awaitable<platform::http::client_result> APIClient::callAPI(

@@ -2,6 +2,12 @@
 // decoding, and the process-wide client ZUCatalogAPI.
 #pragma once
 
+#include <boost/asio/awaitable.hpp>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "api-client/zu-catalog/api_computing.hpp"
 #include "api-client/zu-catalog/api_data.hpp"
 #include "api-client/zu-catalog/api_datacenter.hpp"
@@ -15,13 +21,6 @@
 #include "api-client/zu-catalog/service.hpp"
 #include "platform/http/client.hpp"
 #include "platform/http/codec.hpp"
-
-#include <boost/asio/awaitable.hpp>
-
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
 
 namespace swagger {
 
@@ -42,14 +41,16 @@ class APIClient {
   // Builds a request: body, multipart or URL-encoded form, URL with query, headers, Host,
   // User-Agent, context credentials, default headers. `path` is the full URL text; ctx may be
   // null; headerParams may be changed (its Content-Type).
-  PreparedRequest prepareRequest(const Context* ctx, const std::string& path, const std::string& method,
-                                 const Body* postBody, HeaderParams& headerParams,
+  PreparedRequest prepareRequest(const Context* ctx, const std::string& path,
+                                 const std::string& method, const Body* postBody,
+                                 HeaderParams& headerParams,
                                  const platform::http::form_values& queryParams,
-                                 const platform::http::form_values& formParams, const std::string& fileName,
-                                 const std::string& fileBytes) const;
+                                 const platform::http::form_values& formParams,
+                                 const std::string& fileName, const std::string& fileBytes) const;
 
   // Sends with the configured HTTP client; a status of 300 or more is no error here.
-  boost::asio::awaitable<platform::http::client_result> callAPI(platform::http::client_request request) const;
+  boost::asio::awaitable<platform::http::client_result> callAPI(
+      platform::http::client_request request) const;
 
   std::shared_ptr<Configuration> cfg;
   service common;

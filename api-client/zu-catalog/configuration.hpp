@@ -15,8 +15,8 @@ struct Configuration {
   std::string Host;      // when non-empty, the Host header of every request
   std::string Scheme;    // not read by the request builder
   std::map<std::string, std::string> DefaultHeader;  // added to every request, after all others
-  std::string UserAgent;                            // empty: no User-Agent line at all
-  platform::http::client* HTTPClient = nullptr;     // null: the shared default client
+  std::string UserAgent;                             // empty: no User-Agent line at all
+  platform::http::client* HTTPClient = nullptr;      // null: the shared default client
 };
 
 }  // namespace swagger

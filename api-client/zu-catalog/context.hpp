@@ -1,14 +1,14 @@
 // The call context that every operation takes: values under the three credential keys.
 #pragma once
 
-#include "api-client/zu-catalog/error.hpp"
-
 #include <any>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "api-client/zu-catalog/error.hpp"
 
 namespace swagger {
 

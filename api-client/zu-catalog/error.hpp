@@ -34,7 +34,9 @@ class error {
   error() = default;  // no error
   explicit error(std::string text) : text_(std::move(text)), set_(true) {}
   error(GenericSwaggerError e)
-      : text_(e.Error()), swagger_(std::make_shared<const GenericSwaggerError>(std::move(e))), set_(true) {}
+      : text_(e.Error()),
+        swagger_(std::make_shared<const GenericSwaggerError>(std::move(e))),
+        set_(true) {}
 
   explicit operator bool() const { return set_; }
   std::string Error() const { return text_; }

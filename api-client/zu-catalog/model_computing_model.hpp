@@ -1,10 +1,6 @@
 // A computing (processing) resource.
 #pragma once
 
-#include "api-client/zu-catalog/model_execution_requirements_model.hpp"
-#include "api-client/zu-catalog/model_repository_model.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,6 +8,10 @@
 #include <string_view>
 #include <tuple>
 #include <vector>
+
+#include "api-client/zu-catalog/model_execution_requirements_model.hpp"
+#include "api-client/zu-catalog/model_repository_model.hpp"
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger {
 
@@ -38,7 +38,8 @@ constexpr auto record_fields(const ModelsComputingModel*) {
       field("Doutputs", &T::Doutputs, "Doutputs", Written::if_set),
       field("ID", &T::ID, "ID", Written::always),
       field("description", &T::Description, "Description", Written::if_set),
-      field("execution_requirements", &T::ExecutionRequirements, "ExecutionRequirements", Written::if_set),
+      field("execution_requirements", &T::ExecutionRequirements, "ExecutionRequirements",
+            Written::if_set),
       field("license", &T::License, "License", Written::if_set),
       field("logo", &T::Logo, "Logo", Written::if_set),
       field("name", &T::Name, "Name", Written::if_set),
@@ -49,7 +50,9 @@ constexpr auto record_fields(const ModelsComputingModel*) {
       field("type", &T::Type_, "Type_", Written::if_set)};
 }
 
-constexpr std::string_view record_type_name(const ModelsComputingModel*) { return "swagger.ModelsComputingModel"; }
+constexpr std::string_view record_type_name(const ModelsComputingModel*) {
+  return "swagger.ModelsComputingModel";
+}
 
 // Template field access by C++ field name; nested records alias `self`.
 bool record_field(const std::shared_ptr<const ModelsComputingModel>& self, std::string_view name,

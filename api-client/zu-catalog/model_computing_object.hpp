@@ -1,15 +1,15 @@
 // A computing element of a workflow.
 #pragma once
 
-#include "api-client/zu-catalog/model_primitive_object_id.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
+
+#include "api-client/zu-catalog/model_primitive_object_id.hpp"
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger {
 
@@ -22,14 +22,15 @@ struct ModelsComputingObject {
 
 constexpr auto record_fields(const ModelsComputingObject*) {
   using T = ModelsComputingObject;
-  return std::tuple{
-      field("datacenterID", &T::DatacenterID, "DatacenterID", Written::if_set),
-      field("inputs", &T::Inputs, "Inputs", Written::if_set),
-      field("outputs", &T::Outputs, "Outputs", Written::if_set),
-      field("referenceID", &T::ReferenceID, "ReferenceID", Written::if_set)};
+  return std::tuple{field("datacenterID", &T::DatacenterID, "DatacenterID", Written::if_set),
+                    field("inputs", &T::Inputs, "Inputs", Written::if_set),
+                    field("outputs", &T::Outputs, "Outputs", Written::if_set),
+                    field("referenceID", &T::ReferenceID, "ReferenceID", Written::if_set)};
 }
 
-constexpr std::string_view record_type_name(const ModelsComputingObject*) { return "swagger.ModelsComputingObject"; }
+constexpr std::string_view record_type_name(const ModelsComputingObject*) {
+  return "swagger.ModelsComputingObject";
+}
 
 // Template field access by C++ field name; nested records alias `self`.
 bool record_field(const std::shared_ptr<const ModelsComputingObject>& self, std::string_view name,

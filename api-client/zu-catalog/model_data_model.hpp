@@ -1,13 +1,13 @@
 // A data resource.
 #pragma once
 
-#include "api-client/zu-catalog/record_table.hpp"
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
+
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger {
 
@@ -39,7 +39,9 @@ constexpr auto record_fields(const ModelsDataModel*) {
       field("type", &T::Type_, "Type_", Written::if_set)};
 }
 
-constexpr std::string_view record_type_name(const ModelsDataModel*) { return "swagger.ModelsDataModel"; }
+constexpr std::string_view record_type_name(const ModelsDataModel*) {
+  return "swagger.ModelsDataModel";
+}
 
 // Template field access by C++ field name; nested records alias `self`.
 bool record_field(const std::shared_ptr<const ModelsDataModel>& self, std::string_view name,

@@ -1,13 +1,13 @@
 // A data element of a workflow.
 #pragma once
 
-#include "api-client/zu-catalog/model_primitive_object_id.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
-
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <tuple>
+
+#include "api-client/zu-catalog/model_primitive_object_id.hpp"
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger {
 
@@ -17,11 +17,12 @@ struct ModelsDataObject {
 
 constexpr auto record_fields(const ModelsDataObject*) {
   using T = ModelsDataObject;
-  return std::tuple{
-      field("referenceID", &T::ReferenceID, "ReferenceID", Written::if_set)};
+  return std::tuple{field("referenceID", &T::ReferenceID, "ReferenceID", Written::if_set)};
 }
 
-constexpr std::string_view record_type_name(const ModelsDataObject*) { return "swagger.ModelsDataObject"; }
+constexpr std::string_view record_type_name(const ModelsDataObject*) {
+  return "swagger.ModelsDataObject";
+}
 
 // Template field access by C++ field name; nested records alias `self`.
 bool record_field(const std::shared_ptr<const ModelsDataObject>& self, std::string_view name,

@@ -4,8 +4,8 @@
 
 namespace swagger {
 
-bool record_field(const std::shared_ptr<const ModelsDatacenterCpuModel>& self, std::string_view name,
-                  platform::tmpl::value& out) {
+bool record_field(const std::shared_ptr<const ModelsDatacenterCpuModel>& self,
+                  std::string_view name, platform::tmpl::value& out) {
   return field_value(self, name, out);
 }
 

@@ -1,13 +1,13 @@
 // The processors of a datacenter.
 #pragma once
 
-#include "api-client/zu-catalog/record_table.hpp"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
+
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger {
 
@@ -21,18 +21,19 @@ struct ModelsDatacenterCpuModel {
 
 constexpr auto record_fields(const ModelsDatacenterCpuModel*) {
   using T = ModelsDatacenterCpuModel;
-  return std::tuple{
-      field("architecture", &T::Architecture, "Architecture", Written::if_set),
-      field("cores", &T::Cores, "Cores", Written::always),
-      field("minimum_memory", &T::MinimumMemory, "MinimumMemory", Written::if_set),
-      field("platform", &T::Platform, "Platform", Written::if_set),
-      field("shared", &T::Shared, "Shared", Written::if_set)};
+  return std::tuple{field("architecture", &T::Architecture, "Architecture", Written::if_set),
+                    field("cores", &T::Cores, "Cores", Written::always),
+                    field("minimum_memory", &T::MinimumMemory, "MinimumMemory", Written::if_set),
+                    field("platform", &T::Platform, "Platform", Written::if_set),
+                    field("shared", &T::Shared, "Shared", Written::if_set)};
 }
 
-constexpr std::string_view record_type_name(const ModelsDatacenterCpuModel*) { return "swagger.ModelsDatacenterCpuModel"; }
+constexpr std::string_view record_type_name(const ModelsDatacenterCpuModel*) {
+  return "swagger.ModelsDatacenterCpuModel";
+}
 
 // Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const ModelsDatacenterCpuModel>& self, std::string_view name,
-                  platform::tmpl::value& out);
+bool record_field(const std::shared_ptr<const ModelsDatacenterCpuModel>& self,
+                  std::string_view name, platform::tmpl::value& out);
 
 }  // namespace swagger

@@ -1,13 +1,13 @@
 // One kind of graphics processor of a datacenter.
 #pragma once
 
-#include "api-client/zu-catalog/record_table.hpp"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
+
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger {
 
@@ -20,17 +20,18 @@ struct ModelsDatacenterGpuModel {
 
 constexpr auto record_fields(const ModelsDatacenterGpuModel*) {
   using T = ModelsDatacenterGpuModel;
-  return std::tuple{
-      field("cuda_cores", &T::CudaCores, "CudaCores", Written::if_set),
-      field("memory", &T::Memory, "Memory", Written::if_set),
-      field("model", &T::Model, "Model", Written::if_set),
-      field("tensor_cores", &T::TensorCores, "TensorCores", Written::if_set)};
+  return std::tuple{field("cuda_cores", &T::CudaCores, "CudaCores", Written::if_set),
+                    field("memory", &T::Memory, "Memory", Written::if_set),
+                    field("model", &T::Model, "Model", Written::if_set),
+                    field("tensor_cores", &T::TensorCores, "TensorCores", Written::if_set)};
 }
 
-constexpr std::string_view record_type_name(const ModelsDatacenterGpuModel*) { return "swagger.ModelsDatacenterGpuModel"; }
+constexpr std::string_view record_type_name(const ModelsDatacenterGpuModel*) {
+  return "swagger.ModelsDatacenterGpuModel";
+}
 
 // Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const ModelsDatacenterGpuModel>& self, std::string_view name,
-                  platform::tmpl::value& out);
+bool record_field(const std::shared_ptr<const ModelsDatacenterGpuModel>& self,
+                  std::string_view name, platform::tmpl::value& out);
 
 }  // namespace swagger

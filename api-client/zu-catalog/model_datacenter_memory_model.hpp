@@ -1,12 +1,12 @@
 // The memory of a datacenter.
 #pragma once
 
-#include "api-client/zu-catalog/record_table.hpp"
-
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <tuple>
+
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger {
 
@@ -17,15 +17,16 @@ struct ModelsDatacenterMemoryModel {
 
 constexpr auto record_fields(const ModelsDatacenterMemoryModel*) {
   using T = ModelsDatacenterMemoryModel;
-  return std::tuple{
-      field("ecc", &T::Ecc, "Ecc", Written::if_set),
-      field("size", &T::Size, "Size", Written::if_set)};
+  return std::tuple{field("ecc", &T::Ecc, "Ecc", Written::if_set),
+                    field("size", &T::Size, "Size", Written::if_set)};
 }
 
-constexpr std::string_view record_type_name(const ModelsDatacenterMemoryModel*) { return "swagger.ModelsDatacenterMemoryModel"; }
+constexpr std::string_view record_type_name(const ModelsDatacenterMemoryModel*) {
+  return "swagger.ModelsDatacenterMemoryModel";
+}
 
 // Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const ModelsDatacenterMemoryModel>& self, std::string_view name,
-                  platform::tmpl::value& out);
+bool record_field(const std::shared_ptr<const ModelsDatacenterMemoryModel>& self,
+                  std::string_view name, platform::tmpl::value& out);
 
 }  // namespace swagger

@@ -1,11 +1,6 @@
 // A datacenter resource. Its booking price is 64 bits wide (32 in storage records).
 #pragma once
 
-#include "api-client/zu-catalog/model_datacenter_cpu_model.hpp"
-#include "api-client/zu-catalog/model_datacenter_gpu_model.hpp"
-#include "api-client/zu-catalog/model_datacenter_memory_model.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +8,11 @@
 #include <string_view>
 #include <tuple>
 #include <vector>
+
+#include "api-client/zu-catalog/model_datacenter_cpu_model.hpp"
+#include "api-client/zu-catalog/model_datacenter_gpu_model.hpp"
+#include "api-client/zu-catalog/model_datacenter_memory_model.hpp"
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger {
 
@@ -50,7 +50,9 @@ constexpr auto record_fields(const ModelsDatacenterModel*) {
       field("type", &T::Type_, "Type_", Written::if_set)};
 }
 
-constexpr std::string_view record_type_name(const ModelsDatacenterModel*) { return "swagger.ModelsDatacenterModel"; }
+constexpr std::string_view record_type_name(const ModelsDatacenterModel*) {
+  return "swagger.ModelsDatacenterModel";
+}
 
 // Template field access by C++ field name; nested records alias `self`.
 bool record_field(const std::shared_ptr<const ModelsDatacenterModel>& self, std::string_view name,

@@ -1,13 +1,13 @@
 // What a computing resource needs to run.
 #pragma once
 
-#include "api-client/zu-catalog/record_table.hpp"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
+
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger {
 
@@ -22,19 +22,20 @@ struct ModelsExecutionRequirementsModel {
 
 constexpr auto record_fields(const ModelsExecutionRequirementsModel*) {
   using T = ModelsExecutionRequirementsModel;
-  return std::tuple{
-      field("cpus", &T::Cpus, "Cpus", Written::always),
-      field("disk_io", &T::DiskIo, "DiskIo", Written::if_set),
-      field("gpus", &T::Gpus, "Gpus", Written::if_set),
-      field("parallel", &T::Parallel, "Parallel", Written::if_set),
-      field("ram", &T::Ram, "Ram", Written::always),
-      field("scaling_model", &T::ScalingModel, "ScalingModel", Written::if_set)};
+  return std::tuple{field("cpus", &T::Cpus, "Cpus", Written::always),
+                    field("disk_io", &T::DiskIo, "DiskIo", Written::if_set),
+                    field("gpus", &T::Gpus, "Gpus", Written::if_set),
+                    field("parallel", &T::Parallel, "Parallel", Written::if_set),
+                    field("ram", &T::Ram, "Ram", Written::always),
+                    field("scaling_model", &T::ScalingModel, "ScalingModel", Written::if_set)};
 }
 
-constexpr std::string_view record_type_name(const ModelsExecutionRequirementsModel*) { return "swagger.ModelsExecutionRequirementsModel"; }
+constexpr std::string_view record_type_name(const ModelsExecutionRequirementsModel*) {
+  return "swagger.ModelsExecutionRequirementsModel";
+}
 
 // Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const ModelsExecutionRequirementsModel>& self, std::string_view name,
-                  platform::tmpl::value& out);
+bool record_field(const std::shared_ptr<const ModelsExecutionRequirementsModel>& self,
+                  std::string_view name, platform::tmpl::value& out);
 
 }  // namespace swagger

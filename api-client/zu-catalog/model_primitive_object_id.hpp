@@ -1,21 +1,21 @@
 // A database object identifier. Only its presence carries information.
 #pragma once
 
-#include "api-client/zu-catalog/record_table.hpp"
-
 #include <memory>
 #include <string_view>
 #include <tuple>
+
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger {
 
 struct PrimitiveObjectId {};
 
-constexpr auto record_fields(const PrimitiveObjectId*) {
-  return std::tuple<>{};
-}
+constexpr auto record_fields(const PrimitiveObjectId*) { return std::tuple<>{}; }
 
-constexpr std::string_view record_type_name(const PrimitiveObjectId*) { return "swagger.PrimitiveObjectId"; }
+constexpr std::string_view record_type_name(const PrimitiveObjectId*) {
+  return "swagger.PrimitiveObjectId";
+}
 
 // Template field access by C++ field name; nested records alias `self`.
 bool record_field(const std::shared_ptr<const PrimitiveObjectId>& self, std::string_view name,

@@ -1,12 +1,12 @@
 // Where a computing resource's code lives.
 #pragma once
 
-#include "api-client/zu-catalog/record_table.hpp"
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
+
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger {
 
@@ -17,12 +17,13 @@ struct ModelsRepositoryModel {
 
 constexpr auto record_fields(const ModelsRepositoryModel*) {
   using T = ModelsRepositoryModel;
-  return std::tuple{
-      field("credentials", &T::Credentials, "Credentials", Written::if_set),
-      field("url", &T::Url, "Url", Written::if_set)};
+  return std::tuple{field("credentials", &T::Credentials, "Credentials", Written::if_set),
+                    field("url", &T::Url, "Url", Written::if_set)};
 }
 
-constexpr std::string_view record_type_name(const ModelsRepositoryModel*) { return "swagger.ModelsRepositoryModel"; }
+constexpr std::string_view record_type_name(const ModelsRepositoryModel*) {
+  return "swagger.ModelsRepositoryModel";
+}
 
 // Template field access by C++ field name; nested records alias `self`.
 bool record_field(const std::shared_ptr<const ModelsRepositoryModel>& self, std::string_view name,

@@ -1,13 +1,13 @@
 // A storage resource.
 #pragma once
 
-#include "api-client/zu-catalog/record_table.hpp"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
+
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger {
 
@@ -43,7 +43,9 @@ constexpr auto record_fields(const ModelsStorageModel*) {
       field("type", &T::Type_, "Type_", Written::if_set)};
 }
 
-constexpr std::string_view record_type_name(const ModelsStorageModel*) { return "swagger.ModelsStorageModel"; }
+constexpr std::string_view record_type_name(const ModelsStorageModel*) {
+  return "swagger.ModelsStorageModel";
+}
 
 // Template field access by C++ field name; nested records alias `self`.
 bool record_field(const std::shared_ptr<const ModelsStorageModel>& self, std::string_view name,

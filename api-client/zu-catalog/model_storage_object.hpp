@@ -1,15 +1,15 @@
 // A storage element of a workflow.
 #pragma once
 
-#include "api-client/zu-catalog/model_primitive_object_id.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
+
+#include "api-client/zu-catalog/model_primitive_object_id.hpp"
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger {
 
@@ -21,13 +21,14 @@ struct ModelsStorageObject {
 
 constexpr auto record_fields(const ModelsStorageObject*) {
   using T = ModelsStorageObject;
-  return std::tuple{
-      field("inputs", &T::Inputs, "Inputs", Written::if_set),
-      field("outputs", &T::Outputs, "Outputs", Written::if_set),
-      field("referenceID", &T::ReferenceID, "ReferenceID", Written::if_set)};
+  return std::tuple{field("inputs", &T::Inputs, "Inputs", Written::if_set),
+                    field("outputs", &T::Outputs, "Outputs", Written::if_set),
+                    field("referenceID", &T::ReferenceID, "ReferenceID", Written::if_set)};
 }
 
-constexpr std::string_view record_type_name(const ModelsStorageObject*) { return "swagger.ModelsStorageObject"; }
+constexpr std::string_view record_type_name(const ModelsStorageObject*) {
+  return "swagger.ModelsStorageObject";
+}
 
 // Template field access by C++ field name; nested records alias `self`.
 bool record_field(const std::shared_ptr<const ModelsStorageObject>& self, std::string_view name,

@@ -1,18 +1,18 @@
 // A workflow kept in a workspace.
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+
 #include "api-client/zu-catalog/model_computing_object.hpp"
 #include "api-client/zu-catalog/model_data_object.hpp"
 #include "api-client/zu-catalog/model_datacenter_object.hpp"
 #include "api-client/zu-catalog/model_storage_object.hpp"
 #include "api-client/zu-catalog/model_workflow_schedule.hpp"
 #include "api-client/zu-catalog/record_table.hpp"
-
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <tuple>
 
 namespace swagger {
 
@@ -27,16 +27,17 @@ struct ModelsWorkflow {
 
 constexpr auto record_fields(const ModelsWorkflow*) {
   using T = ModelsWorkflow;
-  return std::tuple{
-      field("MxgraphXML", &T::MxgraphXML, "MxgraphXML", Written::if_set),
-      field("computing", &T::Computing, "Computing", Written::if_set),
-      field("data", &T::Data, "Data", Written::if_set),
-      field("datacenter", &T::Datacenter, "Datacenter", Written::if_set),
-      field("schedules", &T::Schedules, "Schedules", Written::if_set),
-      field("storage", &T::Storage, "Storage", Written::if_set)};
+  return std::tuple{field("MxgraphXML", &T::MxgraphXML, "MxgraphXML", Written::if_set),
+                    field("computing", &T::Computing, "Computing", Written::if_set),
+                    field("data", &T::Data, "Data", Written::if_set),
+                    field("datacenter", &T::Datacenter, "Datacenter", Written::if_set),
+                    field("schedules", &T::Schedules, "Schedules", Written::if_set),
+                    field("storage", &T::Storage, "Storage", Written::if_set)};
 }
 
-constexpr std::string_view record_type_name(const ModelsWorkflow*) { return "swagger.ModelsWorkflow"; }
+constexpr std::string_view record_type_name(const ModelsWorkflow*) {
+  return "swagger.ModelsWorkflow";
+}
 
 // Template field access by C++ field name; nested records alias `self`.
 bool record_field(const std::shared_ptr<const ModelsWorkflow>& self, std::string_view name,

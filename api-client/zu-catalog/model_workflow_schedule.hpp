@@ -1,13 +1,13 @@
 // When a workflow runs.
 #pragma once
 
-#include "api-client/zu-catalog/record_table.hpp"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
+
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger {
 
@@ -23,17 +23,18 @@ struct ModelsWorkflowSchedule {
 
 constexpr auto record_fields(const ModelsWorkflowSchedule*) {
   using T = ModelsWorkflowSchedule;
-  return std::tuple{
-      field("IsService", &T::IsService, "IsService", Written::if_set),
-      field("StartDate", &T::StartDate, "StartDate", Written::if_set),
-      field("StopDate", &T::StopDate, "StopDate", Written::if_set),
-      field("cron", &T::Cron, "Cron", Written::if_set),
-      field("duration", &T::Duration, "Duration", Written::if_set),
-      field("events", &T::Events, "Events", Written::if_set),
-      field("isBooked", &T::IsBooked, "IsBooked", Written::if_set)};
+  return std::tuple{field("IsService", &T::IsService, "IsService", Written::if_set),
+                    field("StartDate", &T::StartDate, "StartDate", Written::if_set),
+                    field("StopDate", &T::StopDate, "StopDate", Written::if_set),
+                    field("cron", &T::Cron, "Cron", Written::if_set),
+                    field("duration", &T::Duration, "Duration", Written::if_set),
+                    field("events", &T::Events, "Events", Written::if_set),
+                    field("isBooked", &T::IsBooked, "IsBooked", Written::if_set)};
 }
 
-constexpr std::string_view record_type_name(const ModelsWorkflowSchedule*) { return "swagger.ModelsWorkflowSchedule"; }
+constexpr std::string_view record_type_name(const ModelsWorkflowSchedule*) {
+  return "swagger.ModelsWorkflowSchedule";
+}
 
 // Template field access by C++ field name; nested records alias `self`.
 bool record_field(const std::shared_ptr<const ModelsWorkflowSchedule>& self, std::string_view name,

@@ -2,15 +2,15 @@
 // resource type, and one workflow.
 #pragma once
 
-#include "api-client/zu-catalog/model_workflow.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
+
+#include "api-client/zu-catalog/model_workflow.hpp"
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger {
 
@@ -25,16 +25,17 @@ struct ModelsWorkspace {
 
 constexpr auto record_fields(const ModelsWorkspace*) {
   using T = ModelsWorkspace;
-  return std::tuple{
-      field("Workflows", &T::Workflows, "Workflows", Written::if_set),
-      field("computing", &T::Computing, "Computing", Written::if_set),
-      field("data", &T::Data, "Data", Written::if_set),
-      field("datacenter", &T::Datacenter, "Datacenter", Written::if_set),
-      field("storage", &T::Storage, "Storage", Written::if_set),
-      field("user_id", &T::UserId, "UserId", Written::if_set)};
+  return std::tuple{field("Workflows", &T::Workflows, "Workflows", Written::if_set),
+                    field("computing", &T::Computing, "Computing", Written::if_set),
+                    field("data", &T::Data, "Data", Written::if_set),
+                    field("datacenter", &T::Datacenter, "Datacenter", Written::if_set),
+                    field("storage", &T::Storage, "Storage", Written::if_set),
+                    field("user_id", &T::UserId, "UserId", Written::if_set)};
 }
 
-constexpr std::string_view record_type_name(const ModelsWorkspace*) { return "swagger.ModelsWorkspace"; }
+constexpr std::string_view record_type_name(const ModelsWorkspace*) {
+  return "swagger.ModelsWorkspace";
+}
 
 // Template field access by C++ field name; nested records alias `self`.
 bool record_field(const std::shared_ptr<const ModelsWorkspace>& self, std::string_view name,

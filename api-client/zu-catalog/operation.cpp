@@ -2,11 +2,13 @@
 
 namespace swagger::detail {
 
-boost::asio::awaitable<Response> exchange(const APIClient& client, const Context& ctx, std::string method,
-                                          std::string url, platform::http::form_values query) {
+boost::asio::awaitable<Response> exchange(const APIClient& client, const Context& ctx,
+                                          std::string method, std::string url,
+                                          platform::http::form_values query) {
   // These operations declare no accepted media types, so no Accept header is made.
   HeaderParams headers;
-  PreparedRequest prepared = client.prepareRequest(&ctx, url, method, nullptr, headers, query, {}, "", "");
+  PreparedRequest prepared =
+      client.prepareRequest(&ctx, url, method, nullptr, headers, query, {}, "", "");
   if (prepared.err) co_return Response{std::nullopt, prepared.err};
 
   platform::http::client_result sent = co_await client.callAPI(std::move(*prepared.request));

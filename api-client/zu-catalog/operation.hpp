@@ -3,23 +3,24 @@
 // decode the body of a successful answer.
 #pragma once
 
+#include <boost/asio/awaitable.hpp>
+#include <string>
+
 #include "api-client/zu-catalog/client.hpp"
 #include "api-client/zu-catalog/decode.hpp"
 #include "api-client/zu-catalog/result.hpp"
 #include "platform/http/codec.hpp"
 
-#include <boost/asio/awaitable.hpp>
-
-#include <string>
-
 namespace swagger::detail {
 
 // The answer with its error; the body has been read whole by the HTTP client.
-boost::asio::awaitable<Response> exchange(const APIClient& client, const Context& ctx, std::string method,
-                                          std::string url, platform::http::form_values query = {});
+boost::asio::awaitable<Response> exchange(const APIClient& client, const Context& ctx,
+                                          std::string method, std::string url,
+                                          platform::http::form_values query = {});
 
 template <class T>
-boost::asio::awaitable<Result<T>> get_decoded(const APIClient& client, const Context& ctx, std::string url,
+boost::asio::awaitable<Result<T>> get_decoded(const APIClient& client, const Context& ctx,
+                                              std::string url,
                                               platform::http::form_values query = {}) {
   Response answer = co_await exchange(client, ctx, "GET", std::move(url), std::move(query));
   Result<T> result{T{}, std::move(answer.response), std::move(answer.err)};

@@ -9,7 +9,8 @@ namespace {
 
 std::string lower(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return out;
 }
 
@@ -32,7 +33,8 @@ std::string listText(const std::vector<std::string>& values) {
   return out + "]";
 }
 
-std::string parameterToString(const std::vector<std::string>& values, std::string_view collectionFormat) {
+std::string parameterToString(const std::vector<std::string>& values,
+                              std::string_view collectionFormat) {
   const std::string_view delim = delimiter(collectionFormat);
   std::string joined;
   for (char c : listText(values)) {
@@ -43,8 +45,10 @@ std::string parameterToString(const std::vector<std::string>& values, std::strin
     }
   }
   std::string_view trimmed = joined;
-  while (!trimmed.empty() && (trimmed.front() == '[' || trimmed.front() == ']')) trimmed.remove_prefix(1);
-  while (!trimmed.empty() && (trimmed.back() == '[' || trimmed.back() == ']')) trimmed.remove_suffix(1);
+  while (!trimmed.empty() && (trimmed.front() == '[' || trimmed.front() == ']'))
+    trimmed.remove_prefix(1);
+  while (!trimmed.empty() && (trimmed.back() == '[' || trimmed.back() == ']'))
+    trimmed.remove_suffix(1);
   return std::string(trimmed);
 }
 
@@ -65,7 +69,8 @@ std::string selectHeaderAccept(const std::vector<std::string>& accepts) {
 
 bool contains(const std::vector<std::string>& haystack, std::string_view needle) {
   const std::string wanted = lower(needle);
-  return std::any_of(haystack.begin(), haystack.end(), [&](const std::string& s) { return lower(s) == wanted; });
+  return std::any_of(haystack.begin(), haystack.end(),
+                     [&](const std::string& s) { return lower(s) == wanted; });
 }
 
 }  // namespace swagger

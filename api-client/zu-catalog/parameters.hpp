@@ -13,7 +13,8 @@ std::string listText(const std::vector<std::string>& values);
 
 // A list in the delimiter of collectionFormat ("csv" ",", "ssv" " ", "tsv" tab, "pipes" "|",
 // anything else nothing), with every leading and trailing bracket stripped.
-std::string parameterToString(const std::vector<std::string>& values, std::string_view collectionFormat);
+std::string parameterToString(const std::vector<std::string>& values,
+                              std::string_view collectionFormat);
 std::string parameterToString(std::string_view value, std::string_view collectionFormat);
 template <std::integral I>
 std::string parameterToString(I value, std::string_view /*collectionFormat*/) {

@@ -1,16 +1,16 @@
 // The request builder that every operation uses.
-#include "api-client/zu-catalog/client.hpp"
-#include "api-client/zu-catalog/headers.hpp"
-#include "platform/http/multipart.hpp"
-
-#include <boost/url/parse.hpp>
-#include <boost/url/url.hpp>
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <any>
+#include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
 #include <filesystem>
 #include <vector>
+
+#include "api-client/zu-catalog/client.hpp"
+#include "api-client/zu-catalog/headers.hpp"
+#include "platform/http/multipart.hpp"
 
 namespace swagger {
 
@@ -33,7 +33,8 @@ void set_header(header_list& headers, const std::string& name, std::string value
 std::string base64(std::string_view data) {
   std::string out(4 * ((data.size() + 2) / 3), '\0');
   const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+                                reinterpret_cast<const unsigned char*>(data.data()),
+                                static_cast<int>(data.size()));
   out.resize(static_cast<std::size_t>(n));
   return out;
 }
@@ -51,7 +52,8 @@ built_body multipart_body(const form_values& formParams, const std::string& file
   for (const auto& [key, values] : formParams) {
     for (const std::string& value : values) {
       if (key.starts_with("@")) {
-        if (Error err = addFile(writer, std::string_view(key).substr(1), value)) return {std::nullopt, err};
+        if (Error err = addFile(writer, std::string_view(key).substr(1), value))
+          return {std::nullopt, err};
       } else {
         writer.write_field(key, value);
       }
@@ -77,21 +79,23 @@ Error apply_context(const Context& ctx, header_list& headers) {
   }
   if (const std::any* v = ctx.Value(ContextBasicAuth)) {
     if (const BasicAuth* auth = std::any_cast<BasicAuth>(v)) {
-      set_header(headers, "Authorization", "Basic " + base64(auth->UserName + ":" + auth->Password));
+      set_header(headers, "Authorization",
+                 "Basic " + base64(auth->UserName + ":" + auth->Password));
     }
   }
   if (const std::any* v = ctx.Value(ContextAccessToken)) {
-    if (const std::string* token = std::any_cast<std::string>(v)) headers.emplace_back("Authorization", "Bearer " + *token);
+    if (const std::string* token = std::any_cast<std::string>(v))
+      headers.emplace_back("Authorization", "Bearer " + *token);
   }
   return {};
 }
 
 }  // namespace
 
-PreparedRequest APIClient::prepareRequest(const Context* ctx, const std::string& path, const std::string& method,
-                                          const Body* postBody, HeaderParams& headerParams,
-                                          const form_values& queryParams, const form_values& formParams,
-                                          const std::string& fileName, const std::string& fileBytes) const {
+PreparedRequest APIClient::prepareRequest(
+    const Context* ctx, const std::string& path, const std::string& method, const Body* postBody,
+    HeaderParams& headerParams, const form_values& queryParams, const form_values& formParams,
+    const std::string& fileName, const std::string& fileBytes) const {
   std::optional<std::string> body;
 
   // 1. Body.
@@ -107,9 +111,11 @@ PreparedRequest APIClient::prepareRequest(const Context* ctx, const std::string&
   }
 
   // 2. Multipart form.
-  if ((lookup(headerParams, "Content-Type").starts_with("multipart/form-data") && !formParams.empty()) ||
+  if ((lookup(headerParams, "Content-Type").starts_with("multipart/form-data") &&
+       !formParams.empty()) ||
       (!fileBytes.empty() && !fileName.empty())) {
-    if (body) return {std::nullopt, Error("Cannot specify postBody and multipart form at the same time.")};
+    if (body)
+      return {std::nullopt, Error("Cannot specify postBody and multipart form at the same time.")};
     built_body built = multipart_body(formParams, fileName, fileBytes, headerParams);
     if (built.err) return {std::nullopt, built.err};
     body = std::move(built.body);
@@ -118,7 +124,9 @@ PreparedRequest APIClient::prepareRequest(const Context* ctx, const std::string&
   // 3. URL-encoded form.
   if (lookup(headerParams, "Content-Type").starts_with("application/x-www-form-urlencoded") &&
       !formParams.empty()) {
-    if (body) return {std::nullopt, Error("Cannot specify postBody and x-www-form-urlencoded form at the same time.")};
+    if (body)
+      return {std::nullopt,
+              Error("Cannot specify postBody and x-www-form-urlencoded form at the same time.")};
     body = platform::http::form_encode(formParams);
   }
 
@@ -152,7 +160,8 @@ PreparedRequest APIClient::prepareRequest(const Context* ctx, const std::string&
   if (body) request.body = std::move(*body);
 
   // 6. Header parameters.
-  for (const auto& [key, value] : headerParams) request.headers.emplace_back(canonicalHeaderKey(key), value);
+  for (const auto& [key, value] : headerParams)
+    request.headers.emplace_back(canonicalHeaderKey(key), value);
 
   // 7. Host.
   if (!cfg->Host.empty()) set_header(request.headers, "Host", cfg->Host);
@@ -166,7 +175,8 @@ PreparedRequest APIClient::prepareRequest(const Context* ctx, const std::string&
   }
 
   // 10. Default headers, beside any value already present.
-  for (const auto& [key, value] : cfg->DefaultHeader) request.headers.emplace_back(canonicalHeaderKey(key), value);
+  for (const auto& [key, value] : cfg->DefaultHeader)
+    request.headers.emplace_back(canonicalHeaderKey(key), value);
 
   // Header names and values that could break the request are refused by the HTTP client.
   return {std::move(request), {}};

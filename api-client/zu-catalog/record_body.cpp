@@ -6,7 +6,7 @@ namespace swagger {
 
 Encodable jsonBody(boost::json::value value) {
   Encodable body;
-  body.kind = value.is_object() ? Encodable::Kind::map
+  body.kind = value.is_object()  ? Encodable::Kind::map
               : value.is_array() ? Encodable::Kind::list
                                  : Encodable::Kind::other;
   auto held = std::make_shared<const boost::json::value>(std::move(value));

@@ -1,15 +1,14 @@
 // Request bodies made from wire records, lists of them, or plain JSON values.
 #pragma once
 
+#include <boost/json/value.hpp>
+#include <memory>
+#include <utility>
+
 #include "api-client/zu-catalog/body.hpp"
 #include "api-client/zu-catalog/record_json.hpp"
 #include "api-client/zu-catalog/record_kinds.hpp"
 #include "api-client/zu-catalog/record_xml.hpp"
-
-#include <boost/json/value.hpp>
-
-#include <memory>
-#include <utility>
 
 namespace swagger {
 

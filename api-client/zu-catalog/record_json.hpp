@@ -1,19 +1,18 @@
 // JSON decoding and encoding of wire records through their field tables.
 #pragma once
 
-#include "api-client/zu-catalog/error.hpp"
-#include "api-client/zu-catalog/record_kinds.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
-
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
-
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include "api-client/zu-catalog/error.hpp"
+#include "api-client/zu-catalog/record_kinds.hpp"
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger {
 
@@ -21,14 +20,20 @@ namespace detail {
 
 inline std::string_view json_kind(const boost::json::value& v) {
   switch (v.kind()) {
-    case boost::json::kind::bool_: return "bool";
+    case boost::json::kind::bool_:
+      return "bool";
     case boost::json::kind::int64:
     case boost::json::kind::uint64:
-    case boost::json::kind::double_: return "number";
-    case boost::json::kind::string: return "string";
-    case boost::json::kind::array: return "array";
-    case boost::json::kind::object: return "object";
-    case boost::json::kind::null: break;
+    case boost::json::kind::double_:
+      return "number";
+    case boost::json::kind::string:
+      return "string";
+    case boost::json::kind::array:
+      return "array";
+    case boost::json::kind::object:
+      return "object";
+    case boost::json::kind::null:
+      break;
   }
   return "null";
 }
@@ -44,7 +49,8 @@ template <class T>
 void read_json(T& out, const boost::json::value& v, const std::string& where, failures& fails);
 
 template <WireRecord T>
-void read_json_record(T& out, const boost::json::object& object, const std::string& where, failures& fails) {
+void read_json_record(T& out, const boost::json::object& object, const std::string& where,
+                      failures& fails) {
   for (const auto& member : object) {
     const std::string_view key = member.key();
     bool matched = false;

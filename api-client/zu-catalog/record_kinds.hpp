@@ -2,8 +2,6 @@
 // their error messages use.
 #pragma once
 
-#include "api-client/zu-catalog/record_table.hpp"
-
 #include <cctype>
 #include <cstdint>
 #include <optional>
@@ -11,6 +9,8 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger::detail {
 
@@ -57,7 +57,8 @@ std::string root_label() {
 inline bool equal_fold(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   }
   return true;

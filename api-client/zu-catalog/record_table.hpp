@@ -3,12 +3,12 @@
 // template field access all walk this one table.
 #pragma once
 
-#include "platform/tmpl/value.hpp"
-
 #include <memory>
 #include <string_view>
 #include <tuple>
 #include <utility>
+
+#include "platform/tmpl/value.hpp"
 
 namespace swagger {
 
@@ -16,26 +16,30 @@ enum class Written { always, if_set };
 
 template <class T, class M>
 struct Field {
-  std::string_view key;   // JSON member name
+  std::string_view key;  // JSON member name
   M T::*member;
   std::string_view name;  // C++ field name: XML element name and template field name
   Written rule;
 };
 
 template <class T, class M>
-constexpr Field<T, M> field(std::string_view key, M T::*member, std::string_view name, Written rule) {
+constexpr Field<T, M> field(std::string_view key, M T::*member, std::string_view name,
+                            Written rule) {
   return {key, member, name, rule};
 }
 
 // A wire record is a type with a table `record_fields(const T*)` found by argument-dependent
 // lookup.
 template <class T>
-concept WireRecord = requires(const T* p) { record_fields(p); };
+concept WireRecord = requires(const T* p) {
+  record_fields(p);
+};
 
 // Calls f(field) for each row of T's table, in declared order.
 template <WireRecord T, class F>
 constexpr void for_each_field(F&& f) {
-  std::apply([&](const auto&... row) { (f(row), ...); }, record_fields(static_cast<const T*>(nullptr)));
+  std::apply([&](const auto&... row) { (f(row), ...); },
+             record_fields(static_cast<const T*>(nullptr)));
 }
 
 // A record as a template value that keeps its own type.

@@ -2,15 +2,15 @@
 // are handed out as values that share ownership of the enclosing record, so nothing is copied.
 #pragma once
 
-#include "api-client/zu-catalog/record_table.hpp"
-#include "platform/tmpl/value.hpp"
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "api-client/zu-catalog/record_table.hpp"
+#include "platform/tmpl/value.hpp"
 
 namespace swagger {
 
@@ -33,11 +33,13 @@ platform::tmpl::value field_as_value(const std::shared_ptr<Owner>&, std::int64_t
   return v;
 }
 template <class Owner>
-platform::tmpl::value field_as_value(const std::shared_ptr<Owner>&, const std::vector<std::string>& v) {
+platform::tmpl::value field_as_value(const std::shared_ptr<Owner>&,
+                                     const std::vector<std::string>& v) {
   return platform::tmpl::list(v.begin(), v.end());
 }
 template <class Owner, WireRecord R>
-platform::tmpl::value field_as_value(const std::shared_ptr<Owner>& owner, const std::optional<R>& v) {
+platform::tmpl::value field_as_value(const std::shared_ptr<Owner>& owner,
+                                     const std::optional<R>& v) {
   if (!v) return nullptr;
   return platform::tmpl::make_record(std::shared_ptr<const R>(owner, &*v));
 }
@@ -45,7 +47,8 @@ template <class Owner, WireRecord R>
 platform::tmpl::value field_as_value(const std::shared_ptr<Owner>& owner, const std::vector<R>& v) {
   platform::tmpl::list out;
   out.reserve(v.size());
-  for (const R& e : v) out.push_back(platform::tmpl::make_record(std::shared_ptr<const R>(owner, &e)));
+  for (const R& e : v)
+    out.push_back(platform::tmpl::make_record(std::shared_ptr<const R>(owner, &e)));
   return out;
 }
 
@@ -53,7 +56,8 @@ platform::tmpl::value field_as_value(const std::shared_ptr<Owner>& owner, const 
 
 // Sets out to the field called `name` (its C++ name); false when T has no such field.
 template <WireRecord T>
-bool field_value(const std::shared_ptr<const T>& self, std::string_view name, platform::tmpl::value& out) {
+bool field_value(const std::shared_ptr<const T>& self, std::string_view name,
+                 platform::tmpl::value& out) {
   bool found = false;
   for_each_field<T>([&](const auto& f) {
     if (!found && f.name == name) {

@@ -2,18 +2,17 @@
 // exactly; attributes and the root element's name are not looked at.
 #pragma once
 
-#include "api-client/zu-catalog/error.hpp"
-#include "api-client/zu-catalog/record_kinds.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
-
-#include <pugixml.hpp>
-
 #include <charconv>
 #include <cstdint>
+#include <pugixml.hpp>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include "api-client/zu-catalog/error.hpp"
+#include "api-client/zu-catalog/record_kinds.hpp"
+#include "api-client/zu-catalog/record_table.hpp"
 
 namespace swagger {
 
@@ -23,7 +22,8 @@ namespace detail {
 inline std::string xml_text(const pugi::xml_node& node) {
   std::string text;
   for (const pugi::xml_node& child : node.children()) {
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+      text += child.value();
   }
   return text;
 }
@@ -65,12 +65,14 @@ template <class T>
 void read_xml(T& out, const pugi::xml_node& node, const std::string& where, failures& fails);
 
 template <WireRecord T>
-void read_xml_record(T& out, const pugi::xml_node& node, const std::string& where, failures& fails) {
+void read_xml_record(T& out, const pugi::xml_node& node, const std::string& where,
+                     failures& fails) {
   for (const pugi::xml_node& child : node.children()) {
     if (child.type() != pugi::node_element) continue;
     const std::string_view name = child.name();
     for_each_field<T>([&](const auto& f) {
-      if (f.name == name) read_xml(out.*(f.member), child, where + "." + std::string(f.name), fails);
+      if (f.name == name)
+        read_xml(out.*(f.member), child, where + "." + std::string(f.name), fails);
     });
   }
 }
@@ -83,7 +85,8 @@ void read_xml(T& out, const pugi::xml_node& node, const std::string& where, fail
   } else if constexpr (std::is_arithmetic_v<T>) {
     const std::string text = xml_text(node);
     if (!parse_xml_scalar(text, out)) {
-      fails.add("xml: cannot read \"" + text + "\" into field " + where + " of type " + type_label<T>());
+      fails.add("xml: cannot read \"" + text + "\" into field " + where + " of type " +
+                type_label<T>());
     }
   } else if constexpr (is_vector<T>::value) {
     read_xml(out.emplace_back(), node, where, fails);
@@ -121,7 +124,8 @@ Error decodeXML(T& target, std::string_view text) {
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
   if (!parsed) {
-    return Error("xml: " + std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset));
+    return Error("xml: " + std::string(parsed.description()) + " at offset " +
+                 std::to_string(parsed.offset));
   }
   detail::failures fails;
   detail::read_xml(target, doc.document_element(), detail::root_label<T>(), fails);

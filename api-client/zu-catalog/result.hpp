@@ -2,16 +2,16 @@
 // error, side by side.
 #pragma once
 
+#include <optional>
+
 #include "api-client/zu-catalog/error.hpp"
 #include "platform/http/client.hpp"
-
-#include <optional>
 
 namespace swagger {
 
 template <class T>
 struct Result {
-  T value;                                                   // empty unless decoded
+  T value;                                                  // empty unless decoded
   std::optional<platform::http::client_response> response;  // absent when none came back
   Error err;
 };

@@ -40,11 +40,11 @@ struct file_stamp {
 
 file_stamp stamp_of(const struct stat& st) { return {st.st_size, st.st_mtim}; }
 
-// Headers and body of a file answer, or the 304 when the browser's copy is current.
-http::server_response file_answer(const fs::path& file, std::time_t mtime,
-                                  std::string_view if_modified_since) {
+// The headers of a file answer, or the 304 when the browser's copy is current.
+http::server_response file_answer(std::string_view content_type, std::time_t mtime,
+                                  const std::string& last_modified, std::string_view if_modified_since) {
   http::server_response res;
-  res.headers.set(bhttp::field::last_modified, format_http_date(mtime));
+  res.headers.set(bhttp::field::last_modified, last_modified);
   if (!if_modified_since.empty()) {
     auto since = parse_http_date(if_modified_since);
     if (since && mtime <= *since) {
@@ -52,7 +52,7 @@ http::server_response file_answer(const fs::path& file, std::time_t mtime,
       return res;
     }
   }
-  res.headers.set(bhttp::field::content_type, content_type_for(file));
+  res.headers.set(bhttp::field::content_type, content_type);
   return res;
 }
 
@@ -81,6 +81,8 @@ struct static_files::cache_entry {
   fs::path path;
   file_stamp stamp;
   std::string content;
+  std::string_view content_type;
+  std::string last_modified;
 };
 
 struct static_files::cache {
@@ -130,6 +132,8 @@ struct static_files::cache {
     if (!ok) return nullptr;
     e->path = path;
     e->stamp = stamp_of(st);
+    e->content_type = content_type_for(path);
+    e->last_modified = format_http_date(st.st_mtime);
     std::unique_lock lock(mutex);
     if (bytes + e->content.size() > cache_total_limit || entries.count(key) != 0) return e;
     bytes += e->content.size();
@@ -139,7 +143,7 @@ struct static_files::cache {
 };
 
 http::server_response static_files::cached_answer(const cache_entry& e, std::string_view if_modified_since) {
-  auto res = file_answer(e.path, e.stamp.mtime.tv_sec, if_modified_since);
+  auto res = file_answer(e.content_type, e.stamp.mtime.tv_sec, e.last_modified, if_modified_since);
   if (res.status == 200) res.body = e.content;
   return res;
 }
@@ -160,7 +164,7 @@ std::optional<http::server_response> static_files::serve_file(const fs::path& fi
   if (auto e = cache_->store(cache_key, file)) return cached_answer(*e, if_modified_since);
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-  auto res = file_answer(file, st.st_mtime, if_modified_since);
+  auto res = file_answer(content_type_for(file), st.st_mtime, format_http_date(st.st_mtime), if_modified_since);
   if (res.status == 200) res.file = file;
   return res;
 }

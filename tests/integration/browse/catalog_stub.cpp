@@ -1,10 +1,10 @@
 #include "tests/integration/browse/catalog_stub.hpp"
 
-#include "platform/http/server.hpp"
-
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
+
+#include "platform/http/server.hpp"
 
 namespace browse_test {
 
@@ -29,8 +29,11 @@ CatalogStub::CatalogStub() : impl_(std::make_unique<impl>()) {
   options.threads = 2;
   impl* self = impl_.get();
   impl_->server = std::make_unique<platform::http::server>(
-      options, [self](platform::http::server_request& request) -> boost::asio::awaitable<platform::http::server_response> {
-        CatalogCall call{std::string(request.head.method_string()), std::string(request.head.target()),
+      options,
+      [self](platform::http::server_request& request)
+          -> boost::asio::awaitable<platform::http::server_response> {
+        CatalogCall call{std::string(request.head.method_string()),
+                         std::string(request.head.target()),
                          std::string(request.head["Authorization"])};
         CatalogReply reply = self->handle(call);
         platform::http::server_response response;

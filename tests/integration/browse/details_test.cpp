@@ -19,8 +19,10 @@ std::vector<TypeCase> TypeCases() {
   computing["owner"] = "Genome lab";
   computing["license"] = "GPL-3.0";
   computing["price"] = 12;
-  computing["execution_requirements"] = {{"cpus", 8}, {"ram", 32}, {"gpus", 2}, {"disk_io", "fast"}, {"parallel", true}};
-  computing["repository"] = {{"url", "https://git.example/aligner"}, {"credentials", "s3cr3t-token"}};
+  computing["execution_requirements"] = {
+      {"cpus", 8}, {"ram", 32}, {"gpus", 2}, {"disk_io", "fast"}, {"parallel", true}};
+  computing["repository"] = {{"url", "https://git.example/aligner"},
+                             {"credentials", "s3cr3t-token"}};
   computing["Dinputs"] = boost::json::array{"reads.fastq"};
   computing["Doutputs"] = boost::json::array{"aligned.bam"};
 
@@ -29,7 +31,8 @@ std::vector<TypeCase> TypeCases() {
   datacenter["owner"] = "North university";
   datacenter["bookingPrice"] = 3000000000LL;
   datacenter["cpu"] = {{"architecture", "x86_64"}, {"cores", 64}, {"platform", "EPYC"}};
-  datacenter["gpu"] = boost::json::array{{{"model", "A100"}, {"memory", 80}, {"cuda_cores", 6912}, {"tensor_cores", 432}}};
+  datacenter["gpu"] = boost::json::array{
+      {{"model", "A100"}, {"memory", 80}, {"cuda_cores", 6912}, {"tensor_cores", 432}}};
   datacenter["ram"] = {{"size", 512}, {"ecc", true}};
   datacenter["hosts"] = boost::json::array{"node1.north.example", "node2.north.example"};
 
@@ -48,17 +51,26 @@ std::vector<TypeCase> TypeCases() {
   data["example"] = "sst[0] = 12.5";
 
   return {
-      {"computing", computing,
-       {"Aligner", "Aligns reads to a reference.", "Genome lab", "GPL-3.0", "<dd class=\"col-sm-8\">8</dd>",
-        "<dd class=\"col-sm-8\">32</dd>", "fast", "reads.fastq", "aligned.bam",
-        "href=\"https://git.example/aligner\"", "needs credentials", "src=\"https://logos.example/c1.png\""},
+      {"computing",
+       computing,
+       {"Aligner", "Aligns reads to a reference.", "Genome lab", "GPL-3.0",
+        "<dd class=\"col-sm-8\">8</dd>", "<dd class=\"col-sm-8\">32</dd>", "fast", "reads.fastq",
+        "aligned.bam", "href=\"https://git.example/aligner\"", "needs credentials",
+        "src=\"https://logos.example/c1.png\""},
        {"s3cr3t-token"}},
-      {"datacenter", datacenter,
-       {"North site", "NDC", "North university", "3000000000", "x86_64", "EPYC", "A100", "6912", "432", "512",
-        "node2.north.example"},
+      {"datacenter",
+       datacenter,
+       {"North site", "NDC", "North university", "3000000000", "x86_64", "EPYC", "A100", "6912",
+        "432", "512", "node2.north.example"},
        {}},
-      {"storage", storage, {"Cold store", "NDC", "500", "RAID 6", "Encrypted", "10 Gb/s", "40"}, {}},
-      {"data", data, {"Sea temperatures", "netcdf", "https://data.example/sst", ">s3<", "sst[0] = 12.5"}, {}},
+      {"storage",
+       storage,
+       {"Cold store", "NDC", "500", "RAID 6", "Encrypted", "10 Gb/s", "40"},
+       {}},
+      {"data",
+       data,
+       {"Sea temperatures", "netcdf", "https://data.example/sst", ">s3<", "sst[0] = 12.5"},
+       {}},
   };
 }
 
@@ -70,7 +82,8 @@ TEST_F(DetailsTest, GetFetchesTheRecordOfTheRouteTypeOnceAndShowsIt) {
     auto page = App().Get("/details/" + c.word + "/" + id);
     EXPECT_EQ(page.status, 200u);
     EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/" + c.word + "/" + id});
-    EXPECT_NE(At(page.body, "<span class=\"badge rtype rtype-" + c.word + " mb-2\">" + c.word + "</span>"),
+    EXPECT_NE(At(page.body,
+                 "<span class=\"badge rtype rtype-" + c.word + " mb-2\">" + c.word + "</span>"),
               std::string::npos);
     for (const auto& text : c.shown) EXPECT_NE(At(page.body, text), std::string::npos) << text;
     for (const auto& text : c.hidden) EXPECT_EQ(At(page.body, text), std::string::npos) << text;
@@ -93,7 +106,9 @@ TEST_F(DetailsTest, TheIdGoesToTheCatalogAsOneSegmentWhateverTheRecordIs) {
 TEST_F(DetailsTest, WorkflowLinkEncodesItsParts) {
   AnswerAll({200, Json(Resource("id:1&x", "Deep sea: temps & salinity"))});
   auto page = App().Get("/details/data/id1");
-  EXPECT_NE(At(page.body, "href=\"/workflow#add=data:id%3A1%26x:Deep%20sea%3A%20temps%20%26%20salinity\""), std::string::npos)
+  EXPECT_NE(At(page.body,
+               "href=\"/workflow#add=data:id%3A1%26x:Deep%20sea%3A%20temps%20%26%20salinity\""),
+            std::string::npos)
       << page.body;
 }
 
@@ -155,7 +170,8 @@ TEST_F(DetailsTest, FailedAddLogsOneWarningAndAnswers502) {
   EXPECT_EQ(answer.status, 502u);
   EXPECT_NE(At(answer.body, "Not added to your workspace"), std::string::npos);
   EXPECT_EQ(Catalog().calls().size(), 1u);
-  EXPECT_EQ(Portal::Warnings(App().TakeLog()), std::vector<std::string>{"500 Internal Server Error"});
+  EXPECT_EQ(Portal::Warnings(App().TakeLog()),
+            std::vector<std::string>{"500 Internal Server Error"});
 
   Portal::UseCatalogPort(ClosedPort());
   answer = App().Post("/details/data/abc");

@@ -2,15 +2,15 @@
 // every test a fresh script, an empty call record and an empty log.
 #pragma once
 
-#include "tests/integration/browse/catalog_stub.hpp"
-#include "tests/integration/browse/portal.hpp"
-
-#include <boost/json.hpp>
 #include <gtest/gtest.h>
 
+#include <boost/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/integration/browse/catalog_stub.hpp"
+#include "tests/integration/browse/portal.hpp"
 
 namespace browse_test {
 
@@ -38,8 +38,10 @@ class BrowseTest : public ::testing::Test {
 inline std::string Json(const boost::json::value& v) { return boost::json::serialize(v); }
 
 // A resource record as the catalog sends it.
-inline boost::json::object Resource(std::string_view id, std::string_view name, std::string_view logo = "") {
-  boost::json::object o{{"ID", id}, {"name", name}, {"short_description", std::string(name) + " in short"}};
+inline boost::json::object Resource(std::string_view id, std::string_view name,
+                                    std::string_view logo = "") {
+  boost::json::object o{
+      {"ID", id}, {"name", name}, {"short_description", std::string(name) + " in short"}};
   if (!logo.empty()) o["logo"] = logo;
   return o;
 }

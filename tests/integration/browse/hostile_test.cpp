@@ -19,7 +19,8 @@ boost::json::object HostileRecord() {
 
 // Nothing of the record survives as markup, attribute or active URL.
 void ExpectHarmless(const std::string& body) {
-  for (const char* active : {"<script>alert", "<img src=x", "<iframe", "onmouseover=\"alert", "=\"javascript:"}) {
+  for (const char* active :
+       {"<script>alert", "<img src=x", "<iframe", "onmouseover=\"alert", "=\"javascript:"}) {
     EXPECT_EQ(At(body, active), std::string::npos) << active;
   }
   EXPECT_NE(At(body, "&lt;script&gt;alert("), std::string::npos);

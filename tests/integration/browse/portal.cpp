@@ -1,12 +1,5 @@
 #include "tests/integration/browse/portal.hpp"
 
-#include "api-client/zu-catalog/client.hpp"
-#include "models/config.hpp"
-#include "platform/log/log.hpp"
-#include "platform/web/application.hpp"
-#include "routers/router.hpp"
-#include "views/templating.hpp"
-
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -17,12 +10,18 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
-
 #include <chrono>
 #include <cstdlib>
 #include <future>
 #include <mutex>
 #include <stdexcept>
+
+#include "api-client/zu-catalog/client.hpp"
+#include "models/config.hpp"
+#include "platform/log/log.hpp"
+#include "platform/web/application.hpp"
+#include "routers/router.hpp"
+#include "views/templating.hpp"
 
 namespace browse_test {
 

@@ -2,11 +2,11 @@
 // with the real templates and its catalog client pointed at a given catalog port.
 #pragma once
 
-#include "platform/http/client.hpp"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/http/client.hpp"
 
 namespace browse_test {
 

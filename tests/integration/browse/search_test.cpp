@@ -38,15 +38,18 @@ TEST_F(SearchTest, FourEmptyListsShowTheEmptyState) {
   EXPECT_EQ(page.status, 200u);
   EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
   EXPECT_NE(At(page.body, "No resources found"), std::string::npos);
-  EXPECT_NE(At(page.body, R"(<input class="form-control" type="search" id="search-q" name="q")"), std::string::npos);
+  EXPECT_NE(At(page.body, R"(<input class="form-control" type="search" id="search-q" name="q")"),
+            std::string::npos);
   EXPECT_EQ(At(page.body, "result-total"), std::string::npos);
   EXPECT_TRUE(App().TakeLog().empty());
 }
 
 TEST_F(SearchTest, GroupsHitsByTypeInListOrderWithCounts) {
   boost::json::object result{
-      {"computing", boost::json::array{Resource("c1", "Alpha compute", "https://logos.example/c1.png")}},
-      {"data", boost::json::array{Resource("d1", "Beta data", "https://logos.example/d1.png"), Resource("d2", "Gamma data")}},
+      {"computing",
+       boost::json::array{Resource("c1", "Alpha compute", "https://logos.example/c1.png")}},
+      {"data", boost::json::array{Resource("d1", "Beta data", "https://logos.example/d1.png"),
+                                  Resource("d2", "Gamma data")}},
       {"datacenter", boost::json::array{Resource("dc1", "Delta center")}},
       {"storage", boost::json::array{Resource("s1", "Epsilon store")}},
   };
@@ -57,34 +60,40 @@ TEST_F(SearchTest, GroupsHitsByTypeInListOrderWithCounts) {
 
   // data, computing, storage, datacenter
   std::vector<std::size_t> where;
-  for (const char* name : {"Beta data", "Gamma data", "Alpha compute", "Epsilon store", "Delta center"}) {
+  for (const char* name :
+       {"Beta data", "Gamma data", "Alpha compute", "Epsilon store", "Delta center"}) {
     where.push_back(At(body, name));
     ASSERT_NE(where.back(), std::string::npos) << name;
   }
   EXPECT_TRUE(std::is_sorted(where.begin(), where.end()));
 
   EXPECT_NE(At(body, R"(<span class="result-total">5</span> resources found)"), std::string::npos);
-  for (const char* count : {R"(Data sets <span class="text-body-secondary fw-normal">(2)</span>)",
-                            R"(Computing units <span class="text-body-secondary fw-normal">(1)</span>)",
-                            R"(Storage offers <span class="text-body-secondary fw-normal">(1)</span>)",
-                            R"(Datacenters <span class="text-body-secondary fw-normal">(1)</span>)"}) {
+  for (const char* count :
+       {R"(Data sets <span class="text-body-secondary fw-normal">(2)</span>)",
+        R"(Computing units <span class="text-body-secondary fw-normal">(1)</span>)",
+        R"(Storage offers <span class="text-body-secondary fw-normal">(1)</span>)",
+        R"(Datacenters <span class="text-body-secondary fw-normal">(1)</span>)"}) {
     EXPECT_NE(At(body, count), std::string::npos) << count;
   }
-  for (const char* link : {R"(href="/details/data/d1")", R"(href="/details/data/d2")", R"(href="/details/computing/c1")",
-                           R"(href="/details/storage/s1")", R"(href="/details/datacenter/dc1")"}) {
+  for (const char* link : {R"(href="/details/data/d1")", R"(href="/details/data/d2")",
+                           R"(href="/details/computing/c1")", R"(href="/details/storage/s1")",
+                           R"(href="/details/datacenter/dc1")"}) {
     EXPECT_NE(At(body, link), std::string::npos) << link;
   }
   EXPECT_NE(At(body, R"(src="https://logos.example/d1.png")"), std::string::npos);
   EXPECT_NE(At(body, "Gamma data in short"), std::string::npos);
-  EXPECT_NE(At(body, R"(<span class="badge rtype rtype-storage">storage</span>)"), std::string::npos);
+  EXPECT_NE(At(body, R"(<span class="badge rtype rtype-storage">storage</span>)"),
+            std::string::npos);
   // Records without a logo are recognised records: no "Unable to parse Logo".
   EXPECT_TRUE(App().TakeLog().empty());
 }
 
 TEST_F(SearchTest, OneHitSaysResource) {
-  AnswerAll({200, Json(boost::json::object{{"data", boost::json::array{Resource("d1", "Only one")}}})});
+  AnswerAll(
+      {200, Json(boost::json::object{{"data", boost::json::array{Resource("d1", "Only one")}}})});
   auto page = App().Get("/search?q=only");
-  EXPECT_NE(At(page.body, R"(<span class="result-total">1</span> resource found)"), std::string::npos);
+  EXPECT_NE(At(page.body, R"(<span class="result-total">1</span> resource found)"),
+            std::string::npos);
 }
 
 TEST_F(SearchTest, CatalogFailureLogsOneWarningAndAnswers500) {
@@ -108,8 +117,10 @@ TEST_F(SearchTest, CatalogFailureLogsOneWarningAndAnswers500) {
     EXPECT_EQ(Catalog().calls().size(), 1u);
     auto warnings = Portal::Warnings(App().TakeLog());
     ASSERT_EQ(warnings.size(), 1u);
-    if (!c.warning.empty()) EXPECT_EQ(warnings[0], c.warning);
-    else EXPECT_FALSE(warnings[0].empty());
+    if (!c.warning.empty())
+      EXPECT_EQ(warnings[0], c.warning);
+    else
+      EXPECT_FALSE(warnings[0].empty());
   }
 }
 

@@ -1,7 +1,7 @@
 // The workspace page: its one to five catalog calls, the order of its list, its failures.
-#include "tests/integration/browse/fixture.hpp"
-
 #include <map>
+
+#include "tests/integration/browse/fixture.hpp"
 
 namespace browse_test {
 namespace {
@@ -25,7 +25,9 @@ std::string List(std::initializer_list<boost::json::object> records) {
 TEST_F(WorkspaceTest, EmptyWorkspaceCostsOneCallAndShowsTheEmptyState) {
   for (const std::string path : {"/workspace", "/workspace/"}) {
     SCOPED_TRACE(path);
-    AnswerByPath({{"/v1/workspace/list", {200, R"({"computing":[],"data":[],"datacenter":[],"storage":[],"user_id":"u"})"}}});
+    AnswerByPath(
+        {{"/v1/workspace/list",
+          {200, R"({"computing":[],"data":[],"datacenter":[],"storage":[],"user_id":"u"})"}}});
     auto page = App().Get(path);
     EXPECT_EQ(page.status, 200u);
     EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/workspace/list"});
@@ -44,7 +46,8 @@ TEST_F(WorkspaceTest, OneIdPerGroupMakesFiveCallsInOrder) {
   auto storage = Resource("s1", "Cold store");
   storage["size"] = 500;
   AnswerByPath({
-      {"/v1/workspace/list", {200, R"({"data":["d1"],"computing":["c1"],"datacenter":["dc1"],"storage":["s1"]})"}},
+      {"/v1/workspace/list",
+       {200, R"({"data":["d1"],"computing":["c1"],"datacenter":["dc1"],"storage":["s1"]})"}},
       {"/v1/data/multi/%5Bd1%5D", {200, List({Resource("d1", "Sea temperatures")})}},
       {"/v1/computing/multi/%5Bc1%5D", {200, List({Resource("c1", "Aligner")})}},
       {"/v1/datacenter/multi/%5Bdc1%5D", {200, List({datacenter})}},
@@ -52,9 +55,11 @@ TEST_F(WorkspaceTest, OneIdPerGroupMakesFiveCallsInOrder) {
   });
   auto page = App().Get("/workspace");
   ASSERT_EQ(page.status, 200u);
-  EXPECT_EQ(CallTargets(), (std::vector<std::string>{
-                               "GET /v1/workspace/list", "GET /v1/data/multi/%5Bd1%5D", "GET /v1/computing/multi/%5Bc1%5D",
-                               "GET /v1/datacenter/multi/%5Bdc1%5D", "GET /v1/storage/multi/%5Bs1%5D"}));
+  EXPECT_EQ(CallTargets(),
+            (std::vector<std::string>{"GET /v1/workspace/list", "GET /v1/data/multi/%5Bd1%5D",
+                                      "GET /v1/computing/multi/%5Bc1%5D",
+                                      "GET /v1/datacenter/multi/%5Bdc1%5D",
+                                      "GET /v1/storage/multi/%5Bs1%5D"}));
   std::vector<std::size_t> where;
   for (const char* link : {"href=\"/details/data/d1\"", "href=\"/details/computing/c1\"",
                            "href=\"/details/computing/dc1\"", "href=\"/details/computing/s1\""}) {
@@ -72,12 +77,14 @@ TEST_F(WorkspaceTest, OneIdPerGroupMakesFiveCallsInOrder) {
 TEST_F(WorkspaceTest, SkipsEmptyGroupsAndSendsIdListsAsGiven) {
   AnswerByPath({
       {"/v1/workspace/list", {200, R"({"data":["d2","d1","d2"],"storage":["s1"]})"}},
-      {"/v1/data/multi/%5Bd2%20d1%20d2%5D", {200, List({Resource("d2", "Second data"), Resource("d1", "First data")})}},
+      {"/v1/data/multi/%5Bd2%20d1%20d2%5D",
+       {200, List({Resource("d2", "Second data"), Resource("d1", "First data")})}},
       {"/v1/storage/multi/%5Bs1%5D", {200, List({Resource("s1", "Cold store")})}},
   });
   auto page = App().Get("/workspace");
   ASSERT_EQ(page.status, 200u);
-  EXPECT_EQ(CallTargets(), (std::vector<std::string>{"GET /v1/workspace/list", "GET /v1/data/multi/%5Bd2%20d1%20d2%5D",
+  EXPECT_EQ(CallTargets(), (std::vector<std::string>{"GET /v1/workspace/list",
+                                                     "GET /v1/data/multi/%5Bd2%20d1%20d2%5D",
                                                      "GET /v1/storage/multi/%5Bs1%5D"}));
   auto second = At(page.body, "Second data");
   auto first = At(page.body, "First data");
@@ -108,7 +115,8 @@ TEST_F(WorkspaceTest, FailingWorkspaceCallEndsWithOneWarningAnd500) {
   EXPECT_EQ(page.status, 500u);
   EXPECT_EQ(page.body, "");
   EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/workspace/list"});
-  EXPECT_EQ(Portal::Warnings(App().TakeLog()), std::vector<std::string>{"500 Internal Server Error"});
+  EXPECT_EQ(Portal::Warnings(App().TakeLog()),
+            std::vector<std::string>{"500 Internal Server Error"});
 
   Portal::UseCatalogPort(ClosedPort());
   page = App().Get("/workspace");

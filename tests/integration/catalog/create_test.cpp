@@ -1,8 +1,8 @@
 // The process-wide client built from the configuration.
+#include <gtest/gtest.h>
+
 #include "api-client/zu-catalog/client.hpp"
 #include "models/config.hpp"
-
-#include <gtest/gtest.h>
 
 namespace swagger {
 namespace {
@@ -14,7 +14,8 @@ TEST(CreateZUCatalogAPI, BuildsTheSharedClientFromTheConfiguration) {
   ASSERT_TRUE(ZUCatalogAPI);
   const Configuration& cfg = *ZUCatalogAPI->cfg;
   EXPECT_EQ(cfg.BasePath, "http://catalog.local:49618/v1");
-  EXPECT_EQ(cfg.DefaultHeader, (std::map<std::string, std::string>{{"authorization", "jwt.token.value"}}));
+  EXPECT_EQ(cfg.DefaultHeader,
+            (std::map<std::string, std::string>{{"authorization", "jwt.token.value"}}));
   EXPECT_EQ(cfg.Host, "");
   EXPECT_EQ(cfg.Scheme, "");
   EXPECT_EQ(cfg.UserAgent, "");

@@ -1,18 +1,18 @@
 // The eleven operations at the wire level, against a recording loopback server.
-#include "api-client/zu-catalog/client.hpp"
-#include "recording_server.hpp"
+#include <gtest/gtest.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "api-client/zu-catalog/client.hpp"
+#include "recording_server.hpp"
 
 namespace swagger {
 namespace {
@@ -76,33 +76,80 @@ asio::awaitable<Error> error_of(asio::awaitable<R> call) {
 TEST_F(Operations, EachCallSendsItsRequestLineAndOnlyTheAuthorization) {
   using ids = std::vector<std::string>;
   const WireCase cases[] = {
-      {"computing by id", [](APIClient& c) { return error_of(c.ComputingApi.ComputingControllerGetComputingByID(Background(), "a/b")); },
+      {"computing by id",
+       [](APIClient& c) {
+         return error_of(c.ComputingApi.ComputingControllerGetComputingByID(Background(), "a/b"));
+       },
        "GET /v1/computing/a%2Fb HTTP/1.1"},
-      {"id with ? and #", [](APIClient& c) { return error_of(c.ComputingApi.ComputingControllerGetComputingByID(Background(), "x?y#z")); },
+      {"id with ? and #",
+       [](APIClient& c) {
+         return error_of(c.ComputingApi.ComputingControllerGetComputingByID(Background(), "x?y#z"));
+       },
        "GET /v1/computing/x%3Fy%23z HTTP/1.1"},
-      {"computing multi", [](APIClient& c) { return error_of(c.ComputingApi.ComputingControllerGetMultipleComputingByIDs(Background(), ids{"a1", "b2"})); },
+      {"computing multi",
+       [](APIClient& c) {
+         return error_of(c.ComputingApi.ComputingControllerGetMultipleComputingByIDs(
+             Background(), ids{"a1", "b2"}));
+       },
        "GET /v1/computing/multi/%5Ba1%20b2%5D HTTP/1.1"},
-      {"data by id", [](APIClient& c) { return error_of(c.DataApi.DataControllerGetDataByID(Background(), "d1")); },
+      {"data by id",
+       [](APIClient& c) {
+         return error_of(c.DataApi.DataControllerGetDataByID(Background(), "d1"));
+       },
        "GET /v1/data/d1 HTTP/1.1"},
-      {"data multi", [](APIClient& c) { return error_of(c.DataApi.DataControllerGetMultipleDataByIDs(Background(), ids{"a1"})); },
+      {"data multi",
+       [](APIClient& c) {
+         return error_of(c.DataApi.DataControllerGetMultipleDataByIDs(Background(), ids{"a1"}));
+       },
        "GET /v1/data/multi/%5Ba1%5D HTTP/1.1"},
-      {"datacenter multi", [](APIClient& c) { return error_of(c.DatacenterApi.DatacenterControllerGetMultipleDatacentersByIDs(Background(), ids{})); },
+      {"datacenter multi",
+       [](APIClient& c) {
+         return error_of(
+             c.DatacenterApi.DatacenterControllerGetMultipleDatacentersByIDs(Background(), ids{}));
+       },
        "GET /v1/datacenter/multi/%5B%5D HTTP/1.1"},
-      {"datacenter one", [](APIClient& c) { return error_of(c.DatacenterApi.DatacenterControllerGetOneDatacenter(Background(), "dc 1")); },
+      {"datacenter one",
+       [](APIClient& c) {
+         return error_of(
+             c.DatacenterApi.DatacenterControllerGetOneDatacenter(Background(), "dc 1"));
+       },
        "GET /v1/datacenter/dc%201 HTTP/1.1"},
-      {"search", [](APIClient& c) { return error_of(c.SearchApi.SearchControllerSearchByWord(Background(), "big data")); },
+      {"search",
+       [](APIClient& c) {
+         return error_of(c.SearchApi.SearchControllerSearchByWord(Background(), "big data"));
+       },
        "GET /v1/search/byWord?word=big+data HTTP/1.1"},
-      {"search empty", [](APIClient& c) { return error_of(c.SearchApi.SearchControllerSearchByWord(Background(), "")); },
+      {"search empty",
+       [](APIClient& c) {
+         return error_of(c.SearchApi.SearchControllerSearchByWord(Background(), ""));
+       },
        "GET /v1/search/byWord?word= HTTP/1.1"},
-      {"search & +", [](APIClient& c) { return error_of(c.SearchApi.SearchControllerSearchByWord(Background(), "a&b+c")); },
+      {"search & +",
+       [](APIClient& c) {
+         return error_of(c.SearchApi.SearchControllerSearchByWord(Background(), "a&b+c"));
+       },
        "GET /v1/search/byWord?word=a%26b%2Bc HTTP/1.1"},
-      {"storage", [](APIClient& c) { return error_of(c.StorageApi.StorageControllerGet(Background(), "s~1.x_y-z")); },
+      {"storage",
+       [](APIClient& c) {
+         return error_of(c.StorageApi.StorageControllerGet(Background(), "s~1.x_y-z"));
+       },
        "GET /v1/storage/s~1.x_y-z HTTP/1.1"},
-      {"storage multi", [](APIClient& c) { return error_of(c.StorageApi.StorageControllerGetMultipleStoragesByIDs(Background(), ids{"s1", "s2"})); },
+      {"storage multi",
+       [](APIClient& c) {
+         return error_of(
+             c.StorageApi.StorageControllerGetMultipleStoragesByIDs(Background(), ids{"s1", "s2"}));
+       },
        "GET /v1/storage/multi/%5Bs1%20s2%5D HTTP/1.1"},
-      {"add to workspace", [](APIClient& c) { return error_of(c.WorkspaceApi.WorkspaceControllerAddModelToWorkspace(Background(), "id 1", "storage")); },
+      {"add to workspace",
+       [](APIClient& c) {
+         return error_of(c.WorkspaceApi.WorkspaceControllerAddModelToWorkspace(Background(), "id 1",
+                                                                               "storage"));
+       },
        "POST /v1/workspace/?id=id+1&rtype=storage HTTP/1.1"},
-      {"workspace", [](APIClient& c) { return error_of(c.WorkspaceApi.WorkspaceControllerGetWorkspace(Background())); },
+      {"workspace",
+       [](APIClient& c) {
+         return error_of(c.WorkspaceApi.WorkspaceControllerGetWorkspace(Background()));
+       },
        "GET /v1/workspace/list HTTP/1.1"},
   };
   const std::string host = "127.0.0.1:" + std::to_string(server.port());
@@ -135,7 +182,8 @@ TEST_F(Operations, AContextAccessTokenAddsASecondAuthorization) {
   server.respond_with(http_response("200 OK", "application/json", "{}"));
   const Context ctx = Background().WithValue(ContextAccessToken, std::string("ctx-token"));
   EXPECT_FALSE(run(api->DataApi.DataControllerGetDataByID(ctx, "d")).err);
-  EXPECT_EQ(only_request().values("Authorization"), (std::vector<std::string>{"Bearer ctx-token", token}));
+  EXPECT_EQ(only_request().values("Authorization"),
+            (std::vector<std::string>{"Bearer ctx-token", token}));
 }
 
 TEST_F(Operations, ACredentialThatWouldSplitTheHeaderIsNotSent) {
@@ -143,7 +191,8 @@ TEST_F(Operations, ACredentialThatWouldSplitTheHeaderIsNotSent) {
   server.respond_with(http_response("200 OK", "application/json", "{}"));
   const auto result = run(api->DataApi.DataControllerGetDataByID(Background(), "d"));
   ASSERT_TRUE(result.err);
-  EXPECT_NE(result.err.Error().find("invalid header field value for \"Authorization\""), std::string::npos);
+  EXPECT_NE(result.err.Error().find("invalid header field value for \"Authorization\""),
+            std::string::npos);
   EXPECT_EQ(result.err.Error().find("tok"), std::string::npos);  // the credential is not repeated
   EXPECT_FALSE(result.response);
   EXPECT_TRUE(server.requests().empty());
@@ -153,7 +202,8 @@ TEST_F(Operations, SuccessDecodesTheAnswer) {
   server.respond_with(http_response("200 OK", "application/json; charset=utf-8",
                                     R"({"computing": [{"ID": "c1", "name": "Solver"}], "data": null,
                                         "storage": [{"id": "s1", "bookingPrice": 5}]})"));
-  const Result<ModelsSearchResult> r = run(api->SearchApi.SearchControllerSearchByWord(Background(), "x"));
+  const Result<ModelsSearchResult> r =
+      run(api->SearchApi.SearchControllerSearchByWord(Background(), "x"));
   ASSERT_FALSE(r.err) << r.err.Error();
   ASSERT_TRUE(r.response);
   EXPECT_EQ(r.response->status, 200u);
@@ -166,8 +216,10 @@ TEST_F(Operations, SuccessDecodesTheAnswer) {
 }
 
 TEST_F(Operations, XmlAnswersAreReadAsXml) {
-  server.respond_with(http_response("200 OK", "application/xml", "<r><ID>s1</ID><Size>10</Size></r>"));
-  const Result<ModelsStorageModel> r = run(api->StorageApi.StorageControllerGet(Background(), "s1"));
+  server.respond_with(
+      http_response("200 OK", "application/xml", "<r><ID>s1</ID><Size>10</Size></r>"));
+  const Result<ModelsStorageModel> r =
+      run(api->StorageApi.StorageControllerGet(Background(), "s1"));
   ASSERT_FALSE(r.err) << r.err.Error();
   EXPECT_EQ(r.value.ID, "s1");
   EXPECT_EQ(r.value.Size, 10);
@@ -175,7 +227,8 @@ TEST_F(Operations, XmlAnswersAreReadAsXml) {
 
 TEST_F(Operations, AnErrorStatusIsAGenericSwaggerError) {
   server.respond_with(http_response("404 Not Found", "text/plain", "no such resource"));
-  const Result<ModelsComputingModel> r = run(api->ComputingApi.ComputingControllerGetComputingByID(Background(), "c9"));
+  const Result<ModelsComputingModel> r =
+      run(api->ComputingApi.ComputingControllerGetComputingByID(Background(), "c9"));
   ASSERT_TRUE(r.err);
   EXPECT_EQ(r.err.Error(), "404 Not Found");
   ASSERT_NE(r.err.swagger(), nullptr);
@@ -197,7 +250,8 @@ TEST_F(Operations, A3xxThatReachesTheCallIsAnError) {
 
 TEST_F(Operations, NoContentWithoutTypeIsAnUndefinedResponseType) {
   server.respond_with("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
-  const Result<ModelsDatacenterModel> r = run(api->DatacenterApi.DatacenterControllerGetOneDatacenter(Background(), "d"));
+  const Result<ModelsDatacenterModel> r =
+      run(api->DatacenterApi.DatacenterControllerGetOneDatacenter(Background(), "d"));
   ASSERT_TRUE(r.err);
   EXPECT_EQ(r.err.Error(), "undefined response type");
   EXPECT_EQ(r.err.swagger(), nullptr);
@@ -207,13 +261,15 @@ TEST_F(Operations, NoContentWithoutTypeIsAnUndefinedResponseType) {
 
 TEST_F(Operations, AddingToTheWorkspaceSucceedsOnAnyStatusBelow300) {
   server.respond_with(http_response("201 Created", "", ""));
-  const Response added = run(api->WorkspaceApi.WorkspaceControllerAddModelToWorkspace(Background(), "s1", "storage"));
+  const Response added =
+      run(api->WorkspaceApi.WorkspaceControllerAddModelToWorkspace(Background(), "s1", "storage"));
   EXPECT_FALSE(added.err) << added.err.Error();
   ASSERT_TRUE(added.response);
   EXPECT_EQ(added.response->status, 201u);
 
   server.respond_with(http_response("500 Internal Server Error", "text/plain", "boom"));
-  const Response failed = run(api->WorkspaceApi.WorkspaceControllerAddModelToWorkspace(Background(), "s1", "storage"));
+  const Response failed =
+      run(api->WorkspaceApi.WorkspaceControllerAddModelToWorkspace(Background(), "s1", "storage"));
   ASSERT_TRUE(failed.err);
   EXPECT_EQ(failed.err.Error(), "500 Internal Server Error");
   ASSERT_NE(failed.err.swagger(), nullptr);
@@ -222,12 +278,14 @@ TEST_F(Operations, AddingToTheWorkspaceSucceedsOnAnyStatusBelow300) {
 
 TEST_F(Operations, DatacentersThroughTheMultiCallAreComputingRecords) {
   server.respond_with(http_response("200 OK", "application/json", R"([
-      {"ID": "d1", "name": "North", "logo": "n.png", "description": "Long", "short_description": "Short",
-       "owner": "Org", "type": "datacenter", "acronym": "N", "bookingPrice": 3000000000,
+      {"ID": "d1", "name": "North", "logo": "n.png", "description": "Long",
+       "short_description": "Short", "owner": "Org", "type": "datacenter", "acronym": "N",
+       "bookingPrice": 3000000000,
        "cpu": {"cores": 64}, "gpu": [{"model": "A100"}], "hosts": ["h1"], "ram": {"size": 512}},
       {"ID": "d2", "name": "South"}])"));
   const Result<std::vector<ModelsComputingModel>> r =
-      run(api->DatacenterApi.DatacenterControllerGetMultipleDatacentersByIDs(Background(), {"d1", "d2"}));
+      run(api->DatacenterApi.DatacenterControllerGetMultipleDatacentersByIDs(Background(),
+                                                                             {"d1", "d2"}));
   ASSERT_FALSE(r.err) << r.err.Error();
   ASSERT_EQ(r.value.size(), 2u);
   const ModelsComputingModel& d1 = r.value[0];
@@ -242,9 +300,11 @@ TEST_F(Operations, DatacentersThroughTheMultiCallAreComputingRecords) {
 }
 
 TEST_F(Operations, ADecodeFailureKeepsWhatWasFilled) {
-  server.respond_with(http_response("200 OK", "application/json",
-                                    R"({"Workflows": {"data": {"referenceID": "oops"}}, "user_id": "u1"})"));
-  const Result<ModelsWorkspace> r = run(api->WorkspaceApi.WorkspaceControllerGetWorkspace(Background()));
+  server.respond_with(
+      http_response("200 OK", "application/json",
+                    R"({"Workflows": {"data": {"referenceID": "oops"}}, "user_id": "u1"})"));
+  const Result<ModelsWorkspace> r =
+      run(api->WorkspaceApi.WorkspaceControllerGetWorkspace(Background()));
   ASSERT_TRUE(r.err);
   EXPECT_EQ(r.err.swagger(), nullptr);
   EXPECT_EQ(r.value.UserId, "u1");
@@ -256,11 +316,13 @@ TEST_F(Operations, ADecodeFailureKeepsWhatWasFilled) {
 TEST_F(Operations, ARefusedConnectionIsTheClientsError) {
   unsigned short closed_port;
   {
-    asio::ip::tcp::acceptor probe(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    asio::ip::tcp::acceptor probe(io,
+                                  asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
     closed_port = probe.local_endpoint().port();
   }
   api->cfg->BasePath = "http://127.0.0.1:" + std::to_string(closed_port) + "/v1";
-  const Result<ModelsSearchResult> r = run(api->SearchApi.SearchControllerSearchByWord(Background(), "x"));
+  const Result<ModelsSearchResult> r =
+      run(api->SearchApi.SearchControllerSearchByWord(Background(), "x"));
   ASSERT_TRUE(r.err);
   EXPECT_NE(r.err.Error().find("refused"), std::string::npos) << r.err.Error();
   EXPECT_EQ(r.err.swagger(), nullptr);

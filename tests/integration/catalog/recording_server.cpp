@@ -6,7 +6,6 @@
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
-
 #include <charconv>
 
 namespace catalog_test {
@@ -38,8 +37,8 @@ asio::awaitable<void> recording_server::accept_loop() {
 asio::awaitable<void> recording_server::serve(tcp::socket socket) {
   try {
     std::string buffer;
-    const std::size_t head_end = co_await asio::async_read_until(socket, asio::dynamic_buffer(buffer), "\r\n\r\n",
-                                                                 asio::use_awaitable);
+    const std::size_t head_end = co_await asio::async_read_until(
+        socket, asio::dynamic_buffer(buffer), "\r\n\r\n", asio::use_awaitable);
     recorded_request request;
     std::string_view head(buffer.data(), head_end - 2);
     std::size_t line_end = head.find("\r\n");
@@ -52,12 +51,14 @@ asio::awaitable<void> recording_server::serve(tcp::socket socket) {
       std::string_view value = line.substr(colon + 1);
       if (value.starts_with(' ')) value.remove_prefix(1);
       request.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
-      if (line.substr(0, colon) == "Content-Length") std::from_chars(value.data(), value.data() + value.size(), content_length);
+      if (line.substr(0, colon) == "Content-Length")
+        std::from_chars(value.data(), value.data() + value.size(), content_length);
       at = end + 2;
     }
     if (buffer.size() < head_end + content_length) {
       co_await asio::async_read(socket, asio::dynamic_buffer(buffer),
-                                asio::transfer_exactly(head_end + content_length - buffer.size()), asio::use_awaitable);
+                                asio::transfer_exactly(head_end + content_length - buffer.size()),
+                                asio::use_awaitable);
     }
     request.body = buffer.substr(head_end, content_length);
     requests_.push_back(std::move(request));
@@ -67,7 +68,8 @@ asio::awaitable<void> recording_server::serve(tcp::socket socket) {
   }
 }
 
-std::string http_response(std::string_view status_line, std::string_view content_type, std::string_view body) {
+std::string http_response(std::string_view status_line, std::string_view content_type,
+                          std::string_view body) {
   std::string out = "HTTP/1.1 " + std::string(status_line) + "\r\n";
   if (!content_type.empty()) out += "Content-Type: " + std::string(content_type) + "\r\n";
   out += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";

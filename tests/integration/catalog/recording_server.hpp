@@ -5,7 +5,6 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-
 #include <string>
 #include <vector>
 
@@ -35,6 +34,7 @@ class recording_server {
 };
 
 // A complete response with Content-Length and Connection: close.
-std::string http_response(std::string_view status_line, std::string_view content_type, std::string_view body);
+std::string http_response(std::string_view status_line, std::string_view content_type,
+                          std::string_view body);
 
 }  // namespace catalog_test

@@ -1,9 +1,10 @@
 #include "api-client/zu-catalog/decode.hpp"
-#include "api-client/zu-catalog/model_data_model.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "api-client/zu-catalog/model_data_model.hpp"
 
 namespace swagger {
 namespace {

@@ -1,3 +1,10 @@
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <sstream>
+#include <string>
+
 #include "api-client/zu-catalog/body.hpp"
 #include "api-client/zu-catalog/model_computing_model.hpp"
 #include "api-client/zu-catalog/model_data_model.hpp"
@@ -7,13 +14,6 @@
 #include "api-client/zu-catalog/record_body.hpp"
 #include "api-client/zu-catalog/record_json.hpp"
 #include "api-client/zu-catalog/record_xml.hpp"
-
-#include <boost/json/parse.hpp>
-#include <boost/json/serialize.hpp>
-#include <gtest/gtest.h>
-
-#include <sstream>
-#include <string>
 
 namespace swagger {
 namespace {
@@ -32,7 +32,8 @@ TEST(JsonEncode, WritesAlwaysFieldsAndSetOnesInDeclaredOrder) {
   m.Dinputs = {"a"};
   m.Price = 5;
   m.Repository = ModelsRepositoryModel{};
-  EXPECT_EQ(json_of(m), R"({"Dinputs":["a"],"ID":"c1","price":5,"repository":{},"type":"computing"})");
+  EXPECT_EQ(json_of(m),
+            R"({"Dinputs":["a"],"ID":"c1","price":5,"repository":{},"type":"computing"})");
 
   ModelsWorkflow w;
   w.Data = ModelsDataObject{};
@@ -43,7 +44,8 @@ TEST(JsonEncode, WritesAlwaysFieldsAndSetOnesInDeclaredOrder) {
 }
 
 TEST(JsonEncode, DecodingTheEncodingGivesTheRecordBack) {
-  ModelsDataModel m{"d1", "desc", "csv", "ex", "loc", "logo", "name", {"http", "s3"}, "short", "data"};
+  ModelsDataModel m{"d1",   "desc", "csv",          "ex",    "loc",
+                    "logo", "name", {"http", "s3"}, "short", "data"};
   ModelsDataModel back;
   ASSERT_FALSE(decodeJSON(back, json_of(m)));
   EXPECT_EQ(json_of(back), json_of(m));
@@ -57,7 +59,8 @@ TEST(XmlEncode, WritesEveryFieldUnderTheRecordName) {
   r.DiskIo = "a<b";
   EXPECT_EQ(encodeXML(r),
             "<ModelsExecutionRequirementsModel><Cpus>2</Cpus><DiskIo>a&lt;b</DiskIo><Gpus>0</Gpus>"
-            "<Parallel>true</Parallel><Ram>0</Ram><ScalingModel>0</ScalingModel></ModelsExecutionRequirementsModel>");
+            "<Parallel>true</Parallel><Ram>0</Ram><ScalingModel>0</ScalingModel></"
+            "ModelsExecutionRequirementsModel>");
 }
 
 TEST(SetBody, CopiesStreamsBytesTextsAndReferences) {
@@ -82,18 +85,22 @@ TEST(SetBody, CopiesStreamsBytesTextsAndReferences) {
 TEST(SetBody, EncodesRecordsByContentType) {
   ModelsRepositoryModel repo{"", "https://x?a=1&b=<2>"};
   const Body body = recordBody(repo);
-  for (const char* type : {"application/json", "text/json; charset=utf-8", "Application/JSON", "x, application/json"}) {
+  for (const char* type : {"application/json", "text/json; charset=utf-8", "Application/JSON",
+                           "x, application/json"}) {
     BodyResult r = setBody(body, type);
     ASSERT_FALSE(r.err) << type;
-    EXPECT_EQ(r.buffer, R"({"url":"https://x?a=1\u0026b=\u003c2\u003e"})" "\n") << type;
+    EXPECT_EQ(r.buffer, R"({"url":"https://x?a=1\u0026b=\u003c2\u003e"})"
+                        "\n")
+        << type;
     // The escaped form is still the same JSON.
     EXPECT_EQ(boost::json::parse(r.buffer).at("url").as_string(), "https://x?a=1&b=<2>");
   }
   BodyResult xml = setBody(body, "text/XML");
   ASSERT_FALSE(xml.err);
-  EXPECT_EQ(xml.buffer,
-            "<ModelsRepositoryModel><Credentials></Credentials><Url>https://x?a=1&amp;b=&lt;2&gt;</Url>"
-            "</ModelsRepositoryModel>");
+  EXPECT_EQ(
+      xml.buffer,
+      "<ModelsRepositoryModel><Credentials></Credentials><Url>https://x?a=1&amp;b=&lt;2&gt;</Url>"
+      "</ModelsRepositoryModel>");
 }
 
 TEST(SetBody, NothingWrittenIsAnError) {

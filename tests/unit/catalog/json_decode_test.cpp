@@ -1,14 +1,14 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 #include "api-client/zu-catalog/model_computing_model.hpp"
 #include "api-client/zu-catalog/model_datacenter_model.hpp"
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "api-client/zu-catalog/model_storage_model.hpp"
 #include "api-client/zu-catalog/model_workspace.hpp"
 #include "api-client/zu-catalog/record_json.hpp"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace swagger {
 namespace {
@@ -66,7 +66,8 @@ TEST(JsonDecode, NullOrMissingMembersLeaveFieldsEmpty) {
     EXPECT_TRUE(r.Data.empty()) << text;
   }
   ModelsComputingModel m;
-  ASSERT_FALSE(decodeJSON(m, R"({"ID": null, "price": null, "repository": null, "Dinputs": null})"));
+  ASSERT_FALSE(
+      decodeJSON(m, R"({"ID": null, "price": null, "repository": null, "Dinputs": null})"));
   EXPECT_EQ(m.ID, "");
   EXPECT_EQ(m.Price, 0);
   EXPECT_FALSE(m.Repository);
@@ -98,7 +99,8 @@ TEST(JsonDecode, BookingPriceIs64BitsInDatacentersAnd32InStorages) {
   const Error err = decodeJSON(st, R"({"ID": "s", "bookingPrice": 3000000000, "name": "after"})");
   ASSERT_TRUE(err);
   EXPECT_EQ(err.Error(),
-            "json: cannot read number 3000000000 into field ModelsStorageModel.bookingPrice of type int32");
+            "json: cannot read number 3000000000 into field ModelsStorageModel.bookingPrice of "
+            "type int32");
   EXPECT_EQ(st.BookingPrice, 0);
   EXPECT_EQ(st.ID, "s");
   EXPECT_EQ(st.Name, "after");
@@ -112,11 +114,19 @@ struct NumberCase {
 
 TEST(JsonDecode, IntegersTakeOnlyWholeNumbersInRange) {
   const NumberCase cases[] = {
-      {"12", true, 12},           {"-12", true, -12},      {"2147483647", true, 2147483647},
-      {"-2147483648", true, -2147483647 - 1},              {"2147483648", false, 0},
-      {"12.5", false, 0},         {"12.0", false, 0},      {"1e2", false, 0},
-      {"18446744073709551615", false, 0},                  {"\"12\"", false, 0},
-      {"true", false, 0},         {"[12]", false, 0},      {"{}", false, 0},
+      {"12", true, 12},
+      {"-12", true, -12},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483647 - 1},
+      {"2147483648", false, 0},
+      {"12.5", false, 0},
+      {"12.0", false, 0},
+      {"1e2", false, 0},
+      {"18446744073709551615", false, 0},
+      {"\"12\"", false, 0},
+      {"true", false, 0},
+      {"[12]", false, 0},
+      {"{}", false, 0},
   };
   for (const NumberCase& c : cases) {
     ModelsComputingModel m;
@@ -137,9 +147,10 @@ TEST(JsonDecode, TypeFailureSkipsTheMemberFillsTheRestAndReportsTheFirst) {
                   "schedules": {"IsService": true, "duration": 30}},
     "computing": ["c1"], "data": ["d1"], "storage": ["s1"], "user_id": "u"})");
   ASSERT_TRUE(err);
-  EXPECT_EQ(err.Error(),
-            "json: cannot read string into field ModelsWorkspace.Workflows.computing.referenceID of type "
-            "swagger.PrimitiveObjectId");
+  EXPECT_EQ(
+      err.Error(),
+      "json: cannot read string into field ModelsWorkspace.Workflows.computing.referenceID of type "
+      "swagger.PrimitiveObjectId");
   ASSERT_TRUE(w.Workflows);
   EXPECT_EQ(w.Workflows->MxgraphXML, "<mxGraphModel/>");
   ASSERT_TRUE(w.Workflows->Computing);
@@ -164,7 +175,9 @@ TEST(JsonDecode, WorkflowsAsAListIsATypeFailure) {
   ModelsWorkspace w;
   const Error err = decodeJSON(w, R"({"Workflows": [{"MxgraphXML": "x"}], "user_id": "u"})");
   ASSERT_TRUE(err);
-  EXPECT_EQ(err.Error(), "json: cannot read array into field ModelsWorkspace.Workflows of type swagger.ModelsWorkflow");
+  EXPECT_EQ(err.Error(),
+            "json: cannot read array into field ModelsWorkspace.Workflows of type "
+            "swagger.ModelsWorkflow");
   EXPECT_FALSE(w.Workflows);
   EXPECT_EQ(w.UserId, "u");
 }

@@ -22,7 +22,7 @@ TEST(ParameterToString, JoinsListsByCollectionFormat) {
       {{"a", "b"}, "tsv", "a\tb"},
       {{"a", "b"}, "pipes", "a|b"},
       {{"a", "b"}, "", "ab"},
-      {{"a", "b"}, "CSV", "ab"},     // compared exactly
+      {{"a", "b"}, "CSV", "ab"},  // compared exactly
       {{"a", "b"}, "multi", "ab"},
       {{"a b", "c"}, "csv", "a,b,c"},  // spaces inside elements too
       {{"[x]", "y]"}, "csv", "x],y"},  // only the outer brackets go

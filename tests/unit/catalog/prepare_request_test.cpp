@@ -1,14 +1,14 @@
-#include "api-client/zu-catalog/client.hpp"
-#include "api-client/zu-catalog/headers.hpp"
-#include "api-client/zu-catalog/record_body.hpp"
-#include "platform/http/multipart.hpp"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+
+#include "api-client/zu-catalog/client.hpp"
+#include "api-client/zu-catalog/headers.hpp"
+#include "api-client/zu-catalog/record_body.hpp"
+#include "platform/http/multipart.hpp"
 
 namespace swagger {
 namespace {
@@ -28,8 +28,8 @@ class PrepareRequest : public ::testing::Test {
   PreparedRequest prepare(const Context* ctx, const std::string& method, const Body* body = nullptr,
                           form_values query = {}, form_values form = {}, std::string file_name = "",
                           std::string file_bytes = "") {
-    return client->prepareRequest(ctx, client->cfg->BasePath + "/x", method, body, headers, query, form,
-                                  file_name, file_bytes);
+    return client->prepareRequest(ctx, client->cfg->BasePath + "/x", method, body, headers, query,
+                                  form, file_name, file_bytes);
   }
 
   std::unique_ptr<APIClient> client;
@@ -70,17 +70,19 @@ TEST_F(PrepareRequest, QueryParametersJoinTheQueryTheUrlHas) {
   form_values query;
   query["a"] = {"2"};
   query["c"] = {"3"};
-  PreparedRequest r = client->prepareRequest(nullptr, "http://h/v1/x?c=1&a=1", "GET", nullptr, headers, query, {},
-                                             "", "");
+  PreparedRequest r = client->prepareRequest(nullptr, "http://h/v1/x?c=1&a=1", "GET", nullptr,
+                                             headers, query, {}, "", "");
   ASSERT_FALSE(r.err);
   EXPECT_EQ(r.request->url, "http://h/v1/x?a=1&a=2&c=1&c=3");
 
-  PreparedRequest bad = client->prepareRequest(nullptr, "http://h/x?a=%zz", "GET", nullptr, headers, {}, {}, "", "");
+  PreparedRequest bad =
+      client->prepareRequest(nullptr, "http://h/x?a=%zz", "GET", nullptr, headers, {}, {}, "", "");
   EXPECT_TRUE(bad.err);
 }
 
 TEST_F(PrepareRequest, AnUnparsableUrlFails) {
-  PreparedRequest r = client->prepareRequest(nullptr, "http://[::1/x", "GET", nullptr, headers, {}, {}, "", "");
+  PreparedRequest r =
+      client->prepareRequest(nullptr, "http://[::1/x", "GET", nullptr, headers, {}, {}, "", "");
   ASSERT_TRUE(r.err);
   EXPECT_FALSE(r.request);
   EXPECT_NE(r.err.Error().find("http://[::1/x"), std::string::npos);
@@ -106,23 +108,26 @@ TEST_F(PrepareRequest, AccessTokenFromTheContextComesBeforeTheDefault) {
   const Context ctx = Background().WithValue(ContextAccessToken, std::string("ctx-token"));
   PreparedRequest r = prepare(&ctx, "GET");
   ASSERT_FALSE(r.err);
-  EXPECT_EQ(r.request->headers,
-            (header_list{{"Authorization", "Bearer ctx-token"}, {"Authorization", "eyJ.token.sig"}}));
+  EXPECT_EQ(r.request->headers, (header_list{{"Authorization", "Bearer ctx-token"},
+                                             {"Authorization", "eyJ.token.sig"}}));
 }
 
 TEST_F(PrepareRequest, BasicAuthAndTokenSourceReplaceEarlierValues) {
   headers["Authorization"] = "from params";
-  const Context basic = Background().WithValue(ContextBasicAuth, BasicAuth{"Aladdin", "open sesame"});
+  const Context basic =
+      Background().WithValue(ContextBasicAuth, BasicAuth{"Aladdin", "open sesame"});
   PreparedRequest r = prepare(&basic, "GET");
   ASSERT_FALSE(r.err);
-  EXPECT_EQ(r.request->headers, (header_list{{"Authorization", "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ=="},
-                                             {"Authorization", "eyJ.token.sig"}}));
+  EXPECT_EQ(r.request->headers,
+            (header_list{{"Authorization", "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ=="},
+                         {"Authorization", "eyJ.token.sig"}}));
 
   const TokenSource source = [] { return TokenResult{{"tok", ""}, {}}; };
   const Context oauth = Background().WithValue(ContextOAuth2, source);
   r = prepare(&oauth, "GET");
   ASSERT_FALSE(r.err);
-  EXPECT_EQ(r.request->headers[0], (std::pair<std::string, std::string>{"Authorization", "Bearer tok"}));
+  EXPECT_EQ(r.request->headers[0],
+            (std::pair<std::string, std::string>{"Authorization", "Bearer tok"}));
 
   const TokenSource mac = [] { return TokenResult{{"tok", "MAC"}, {}}; };
   r = prepare(&(const Context&)Background().WithValue(ContextOAuth2, mac), "GET");
@@ -156,7 +161,8 @@ TEST_F(PrepareRequest, ABodyGetsADetectedContentType) {
   EXPECT_EQ(headers["Content-Type"], "text/plain; charset=utf-8");
   EXPECT_EQ(r.request->body, "hello");
   EXPECT_TRUE(r.request->has_body);
-  EXPECT_EQ(r.request->headers[0], (std::pair<std::string, std::string>{"Content-Type", "text/plain; charset=utf-8"}));
+  EXPECT_EQ(r.request->headers[0],
+            (std::pair<std::string, std::string>{"Content-Type", "text/plain; charset=utf-8"}));
 
   headers.clear();
   const Body record = recordBody(ModelsRepositoryModel{"", "u"});
@@ -190,7 +196,8 @@ TEST_F(PrepareRequest, ABodyAndAFormTogetherFailBeforeSending) {
   headers["Content-Type"] = "application/x-www-form-urlencoded";
   r = prepare(nullptr, "POST", &text, {}, form);
   ASSERT_TRUE(r.err);
-  EXPECT_EQ(r.err.Error(), "Cannot specify postBody and x-www-form-urlencoded form at the same time.");
+  EXPECT_EQ(r.err.Error(),
+            "Cannot specify postBody and x-www-form-urlencoded form at the same time.");
 }
 
 TEST_F(PrepareRequest, UrlEncodedForm) {
@@ -204,7 +211,8 @@ TEST_F(PrepareRequest, UrlEncodedForm) {
 }
 
 TEST_F(PrepareRequest, MultipartFormWithFieldsAndFiles) {
-  const std::filesystem::path attached = std::filesystem::path(::testing::TempDir()) / "catalog_attached.txt";
+  const std::filesystem::path attached =
+      std::filesystem::path(::testing::TempDir()) / "catalog_attached.txt";
   std::ofstream(attached) << "file on disk";
   headers["Content-Type"] = "multipart/form-data";
   form_values form;
@@ -240,8 +248,12 @@ TEST(Headers, CanonicalKeys) {
   const struct {
     const char* in;
     const char* out;
-  } cases[] = {{"authorization", "Authorization"}, {"content-TYPE", "Content-Type"}, {"x-a-b", "X-A-B"},
-               {"WWW-authenticate", "Www-Authenticate"}, {"a b", "a b"}, {"", ""}};
+  } cases[] = {{"authorization", "Authorization"},
+               {"content-TYPE", "Content-Type"},
+               {"x-a-b", "X-A-B"},
+               {"WWW-authenticate", "Www-Authenticate"},
+               {"a b", "a b"},
+               {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(canonicalHeaderKey(c.in), c.out);
 }
 

@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
 #include "api-client/zu-catalog/model_computing_model.hpp"
 #include "api-client/zu-catalog/model_datacenter_model.hpp"
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "api-client/zu-catalog/model_storage_model.hpp"
 #include "api-client/zu-catalog/model_workspace.hpp"
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
 
 namespace swagger {
 namespace {
@@ -63,7 +63,8 @@ TEST(RecordValue, NestedRecordsAliasTheirParent) {
   result->Computing.resize(2);
   result->Computing[1].ID = "c2";
   result->Computing[1].Repository = ModelsRepositoryModel{"", "https://git"};
-  const platform::tmpl::value v = platform::tmpl::make_record(std::shared_ptr<const ModelsSearchResult>(result));
+  const platform::tmpl::value v =
+      platform::tmpl::make_record(std::shared_ptr<const ModelsSearchResult>(result));
 
   const platform::tmpl::list* computing = field_of(v, "Computing").if_list();
   ASSERT_NE(computing, nullptr);
@@ -75,7 +76,6 @@ TEST(RecordValue, NestedRecordsAliasTheirParent) {
   const platform::tmpl::value repo = field_of((*computing)[1], "Repository");
   EXPECT_EQ(repo.as<ModelsRepositoryModel>(), &*result->Computing[1].Repository);
   EXPECT_EQ(*field_of(repo, "Url").if_string(), "https://git");
-
 }
 
 TEST(RecordValue, ANestedValueKeepsItsParentAlive) {
@@ -85,7 +85,8 @@ TEST(RecordValue, ANestedValueKeepsItsParentAlive) {
   const std::weak_ptr<ModelsSearchResult> watch = result;
   platform::tmpl::value kept;
   {
-    const platform::tmpl::value v = platform::tmpl::make_record(std::shared_ptr<const ModelsSearchResult>(result));
+    const platform::tmpl::value v =
+        platform::tmpl::make_record(std::shared_ptr<const ModelsSearchResult>(result));
     result.reset();
     kept = (*field_of(v, "Computing").if_list())[0];
   }

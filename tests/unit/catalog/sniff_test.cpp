@@ -1,8 +1,8 @@
-#include "api-client/zu-catalog/body.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "api-client/zu-catalog/body.hpp"
 
 namespace swagger {
 namespace {
@@ -42,8 +42,14 @@ TEST(Sniff, FindsTheMediaTypeOfBytes) {
       {"MThd\x00\x00\x00\x06\x00\x01"s, "audio/midi"},
       {"RIFF\0\0\0\0AVI LIST"s, "video/avi"},
       {"RIFF\0\0\0\0WAVEfmt "s, "audio/wave"},
-      {"\x00\x00\x00\x18" "ftypmp42\x00\x00\x00\x00" "isommp42"s, "video/mp4"},
-      {"\x00\x00\x00\x14" "ftypisom\x00\x00\x02\x00" "mp41"s, "video/mp4"},
+      {"\x00\x00\x00\x18"
+       "ftypmp42\x00\x00\x00\x00"
+       "isommp42"s,
+       "video/mp4"},
+      {"\x00\x00\x00\x14"
+       "ftypisom\x00\x00\x02\x00"
+       "mp41"s,
+       "video/mp4"},
       {"\x1A\x45\xDF\xA3", "video/webm"},
       {std::string(34, 'x') + "LP", "application/vnd.ms-fontobject"},
       {"\x00\x01\x00\x00"s, "font/ttf"},
@@ -55,7 +61,9 @@ TEST(Sniff, FindsTheMediaTypeOfBytes) {
       {"PK\x03\x04", "application/zip"},
       {"Rar!\x1A\x07\x00"s, "application/x-rar-compressed"},
       {"Rar!\x1A\x07\x01\x00"s, "application/x-rar-compressed"},
-      {"\x00" "asm\x01\x00\x00\x00"s, "application/wasm"},
+      {"\x00"
+       "asm\x01\x00\x00\x00"s,
+       "application/wasm"},
       {"\x01\x02\x03", "application/octet-stream"},
       {"escape \x1B is text", "text/plain; charset=utf-8"},
       {"but \x1C is not", "application/octet-stream"},

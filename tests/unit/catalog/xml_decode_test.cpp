@@ -1,12 +1,12 @@
-#include "api-client/zu-catalog/model_computing_model.hpp"
-#include "api-client/zu-catalog/model_datacenter_model.hpp"
-#include "api-client/zu-catalog/model_workspace.hpp"
-#include "api-client/zu-catalog/record_xml.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "api-client/zu-catalog/model_computing_model.hpp"
+#include "api-client/zu-catalog/model_datacenter_model.hpp"
+#include "api-client/zu-catalog/model_workspace.hpp"
+#include "api-client/zu-catalog/record_xml.hpp"
 
 namespace swagger {
 namespace {
@@ -17,7 +17,8 @@ TEST(XmlDecode, ElementsNamedAfterFieldsFillThem) {
     <anything ID="ignored-attribute">
       <ID>d1</ID><Name>Center &amp; Co</Name><BookingPrice>3000000000</BookingPrice>
       <Hosts>h1</Hosts><Hosts>h2</Hosts>
-      <Cpu><Cores> 8 </Cores><Shared>true</Shared><Architecture><![CDATA[x86<64>]]></Architecture></Cpu>
+      <Cpu><Cores> 8 </Cores><Shared>true</Shared>
+           <Architecture><![CDATA[x86<64>]]></Architecture></Cpu>
       <Gpu><Model>A100</Model></Gpu><Gpu><Model>T4</Model><Memory>16</Memory></Gpu>
       <name>lower-case element names are not field names</name>
       <Unknown>ignored</Unknown>
@@ -41,7 +42,8 @@ TEST(XmlDecode, ANumberThatDoesNotParseIsReportedAndTheRestFilled) {
   ModelsComputingModel m;
   const Error err = decodeXML(m, "<m><Price>12.5</Price><Name>n</Name><ID>c</ID></m>");
   ASSERT_TRUE(err);
-  EXPECT_EQ(err.Error(), R"(xml: cannot read "12.5" into field ModelsComputingModel.Price of type int32)");
+  EXPECT_EQ(err.Error(),
+            R"(xml: cannot read "12.5" into field ModelsComputingModel.Price of type int32)");
   EXPECT_EQ(m.Price, 0);
   EXPECT_EQ(m.Name, "n");
   EXPECT_EQ(m.ID, "c");
@@ -49,7 +51,8 @@ TEST(XmlDecode, ANumberThatDoesNotParseIsReportedAndTheRestFilled) {
 
 TEST(XmlDecode, NestedOptionalRecordsAndIdentifiers) {
   ModelsWorkspace w;
-  ASSERT_FALSE(decodeXML(w, "<w><Workflows><Data><ReferenceID/></Data></Workflows><UserId>u</UserId></w>"));
+  ASSERT_FALSE(
+      decodeXML(w, "<w><Workflows><Data><ReferenceID/></Data></Workflows><UserId>u</UserId></w>"));
   ASSERT_TRUE(w.Workflows);
   ASSERT_TRUE(w.Workflows->Data);
   EXPECT_TRUE(w.Workflows->Data->ReferenceID);

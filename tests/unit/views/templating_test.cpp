@@ -1,5 +1,11 @@
 #include "views/templating.hpp"
 
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "api-client/zu-catalog/model_computing_model.hpp"
 #include "api-client/zu-catalog/model_data_model.hpp"
 #include "api-client/zu-catalog/model_datacenter_model.hpp"
@@ -9,12 +15,6 @@
 #include "platform/log/log.hpp"
 #include "platform/tmpl/engine.hpp"
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <vector>
-
 namespace {
 
 using platform::tmpl::value;
@@ -23,7 +23,8 @@ using platform::tmpl::value;
 class LogCapture {
  public:
   LogCapture() {
-    platform::log::set_capture([this](platform::log::stream, std::string_view line) { lines.emplace_back(line); });
+    platform::log::set_capture(
+        [this](platform::log::stream, std::string_view line) { lines.emplace_back(line); });
   }
   ~LogCapture() { platform::log::set_capture({}); }
   std::vector<std::string> lines;
@@ -99,13 +100,15 @@ TEST_F(TemplatingTest, FieldTextsComeBackExactlyAsStored) {
 }
 
 TEST_F(TemplatingTest, AnythingButAResourceRecordGivesEmptyTextAndOnlyGetLogoWarns) {
-  platform::tmpl::map look_alike{{"ID", "x"}, {"Name", "n"}, {"Logo", "l"}, {"ShortDescription", "s"}};
+  platform::tmpl::map look_alike{
+      {"ID", "x"}, {"Name", "n"}, {"Logo", "l"}, {"ShortDescription", "s"}};
   const std::vector<std::pair<std::string, value>> others = {
       {"missing value", value()},
       {"text", value("storage")},
       {"integer", value(7)},
       {"bool", value(true)},
-      {"list of records", value(platform::tmpl::list{swagger::ToValue(Resource<swagger::ModelsDataModel>("d"))})},
+      {"list of records",
+       value(platform::tmpl::list{swagger::ToValue(Resource<swagger::ModelsDataModel>("d"))})},
       {"look-alike map", value(look_alike)},
       {"search result", swagger::ToValue(swagger::ModelsSearchResult{})},
       {"workspace", swagger::ToValue(swagger::ModelsWorkspace{})},
@@ -144,7 +147,8 @@ TEST_F(TemplatingTest, ReadingFunctionsTakeExactlyOneArgument) {
     for (std::size_t n : {0u, 2u}) {
       std::string error;
       Call(name, std::vector<value>(n), error);
-      EXPECT_EQ(error, "wrong number of args for " + std::string(name) + ": want 1 got " + std::to_string(n));
+      EXPECT_EQ(error, "wrong number of args for " + std::string(name) + ": want 1 got " +
+                           std::to_string(n));
     }
   }
 }
@@ -152,7 +156,8 @@ TEST_F(TemplatingTest, ReadingFunctionsTakeExactlyOneArgument) {
 TEST_F(TemplatingTest, SearchResourceToListOrdersDataComputingStorageDatacenter) {
   swagger::ModelsSearchResult result;
   result.Computing = {Resource<swagger::ModelsComputingModel>("c1")};
-  result.Data = {Resource<swagger::ModelsDataModel>("d1"), Resource<swagger::ModelsDataModel>("d2")};
+  result.Data = {Resource<swagger::ModelsDataModel>("d1"),
+                 Resource<swagger::ModelsDataModel>("d2")};
   result.Datacenter = {Resource<swagger::ModelsDatacenterModel>("dc1")};
   result.Storage = {Resource<swagger::ModelsStorageModel>("s1")};
 
@@ -163,8 +168,8 @@ TEST_F(TemplatingTest, SearchResourceToListOrdersDataComputingStorageDatacenter)
   ASSERT_NE(entries, nullptr);
   std::vector<std::string> seen;
   for (const auto& e : *entries) seen.push_back(Text("getType", e) + ":" + Text("getID", e));
-  EXPECT_EQ(seen, (std::vector<std::string>{"data:d1-id", "data:d2-id", "computing:c1-id", "storage:s1-id",
-                                            "datacenter:dc1-id"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"data:d1-id", "data:d2-id", "computing:c1-id",
+                                            "storage:s1-id", "datacenter:dc1-id"}));
   // The entries are the records themselves, with all their fields.
   ASSERT_NE((*entries)[2].as<swagger::ModelsComputingModel>(), nullptr);
   EXPECT_EQ((*entries)[2].as<swagger::ModelsComputingModel>()->Name, "c1 name");
@@ -172,7 +177,8 @@ TEST_F(TemplatingTest, SearchResourceToListOrdersDataComputingStorageDatacenter)
 
 TEST_F(TemplatingTest, SearchResourceToListOfAnEmptyResultIsAnEmptyList) {
   std::string error;
-  value out = Call("searchResourceToList", {swagger::ToValue(swagger::ModelsSearchResult{})}, error);
+  value out =
+      Call("searchResourceToList", {swagger::ToValue(swagger::ModelsSearchResult{})}, error);
   EXPECT_EQ(error, "");
   ASSERT_NE(out.if_list(), nullptr);
   EXPECT_TRUE(out.if_list()->empty());
@@ -202,21 +208,26 @@ TEST_F(TemplatingTest, TemplatesCallTheFunctionsByName) {
   result.Data = {Resource<swagger::ModelsDataModel>("d")};
   platform::tmpl::template_set set(functions_);
   std::string error;
-  ASSERT_TRUE(set.add("t.tpl",
-                      "{{range searchResourceToList .list}}{{getRtype .}}/{{getID .}}={{getName .}};{{end}}"
-                      "{{getLogo .missing}}|{{getID .missing}}",
-                      error))
+  ASSERT_TRUE(
+      set.add("t.tpl",
+              "{{range searchResourceToList .list}}{{getRtype .}}/{{getID .}}={{getName .}};{{end}}"
+              "{{getLogo .missing}}|{{getID .missing}}",
+              error))
       << error;
   ASSERT_TRUE(set.finish(error)) << error;
   LogCapture log;
   std::string out;
-  EXPECT_EQ(set.execute("t.tpl", value(platform::tmpl::map{{"list", swagger::ToValue(result)}}), out), "");
+  EXPECT_EQ(
+      set.execute("t.tpl", value(platform::tmpl::map{{"list", swagger::ToValue(result)}}), out),
+      "");
   EXPECT_EQ(out, "data/d-id=d name;storage/s-id=s name;|");
   EXPECT_EQ(log.lines.size(), 1u);
 
   out.clear();
-  const std::string failure = set.execute("t.tpl", value(platform::tmpl::map{{"list", value("x")}}), out);
-  EXPECT_NE(failure.find("searchResourceToList: expected swagger.ModelsSearchResult, got string"), std::string::npos)
+  const std::string failure =
+      set.execute("t.tpl", value(platform::tmpl::map{{"list", value("x")}}), out);
+  EXPECT_NE(failure.find("searchResourceToList: expected swagger.ModelsSearchResult, got string"),
+            std::string::npos)
       << failure;
 }
 
