@@ -15,7 +15,8 @@
 </div>
 {{/* The list comes grouped by type; a heading opens each group. */}}
 {{$group := ""}}
-{{range .list}}{{$t := getType .}}
+{{range .list}}{{$t := getType .}}{{/* Datacenter and storage entries arrive as computing records; the type they
+carry tells which details page they belong to. */}}{{$link := $t}}{{if or (eq .Type_ "datacenter") (eq .Type_ "storage")}}{{$link = .Type_}}{{end}}
 {{if ne $t $group}}{{if $group}}</ul>
 </section>
 {{end}}<section class="mb-4 workspace-group">
@@ -26,12 +27,12 @@
 {{with getLogo .}}<img class="resource-logo flex-shrink-0" src="{{.}}" alt="" width="48" height="48" loading="lazy">{{else}}<span class="resource-logo flex-shrink-0" aria-hidden="true"></span>{{end}}
 <div class="flex-grow-1">
 <div class="d-flex flex-wrap align-items-center gap-2">
-<h3 class="h6 mb-0"><a href="/details/{{$t}}/{{urlquery (getID .)}}">{{with getName .}}{{.}}{{else}}Unnamed resource{{end}}</a></h3>
+<h3 class="h6 mb-0"><a href="/details/{{$link}}/{{urlquery (getID .)}}">{{with getName .}}{{.}}{{else}}Unnamed resource{{end}}</a></h3>
 <span class="badge rtype rtype-{{$t}}">{{$t}}</span>
 </div>
 {{with getShortDescription .}}<p class="mb-0 mt-1 text-body-secondary">{{.}}</p>{{end}}
 </div>
-<a class="btn btn-sm btn-outline-secondary flex-shrink-0" href="/workflow#add={{$t}}:{{getID .}}:{{getName .}}">Use in a workflow</a>
+<a class="btn btn-sm btn-outline-secondary flex-shrink-0" href="/workflow#add={{$link}}:{{getID .}}:{{getName .}}">Use in a workflow</a>
 </li>
 {{end}}
 {{if $group}}</ul>

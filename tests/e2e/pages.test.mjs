@@ -41,10 +41,13 @@ for (const [path, heading] of pages) {
   });
 }
 
-test('the header search box leads to the search page with the word', async () => {
+test('the header search box asks the search page for the word', async () => {
   const page = await browser.newPage();
   await page.goto(stack.portalUrl + '/');
   await page.fill('#header-q', 'climate data');
-  await Promise.all([page.waitForURL(/\/search\?q=climate\+data$/), page.press('#header-q', 'Enter')]);
+  // No catalog runs here, so only the request the box makes is checked.
+  const [request] = await Promise.all([page.waitForRequest(/\/search\?/), page.press('#header-q', 'Enter')]);
+  assert.equal(new URL(request.url()).pathname, '/search');
+  assert.equal(new URL(request.url()).searchParams.get('q'), 'climate data');
   await page.close();
 });

@@ -4,6 +4,8 @@
 
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -140,6 +142,33 @@ TEST(Session, BoundEvictsLongestIdle) {
   EXPECT_EQ(session(store, ids[1]).get("n"), std::nullopt);
   EXPECT_EQ(session(store, ids[0]).get("n"), "0");
   EXPECT_EQ(session(store, ids[2]).get("n"), "2");
+}
+
+TEST(Session, ConcurrentUseKeepsTheStoreConsistent) {
+  session_options o;
+  o.max_sessions = 50;
+  session_store store(o);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&store, t] {
+      std::string id;
+      for (int i = 0; i < 2000; ++i) {
+        session s(store, id);
+        auto value = std::to_string(t) + ":" + std::to_string(i);
+        s.set("k", value);
+        if (i % 7 == 0) s.regenerate_id();
+        if (auto cookie = s.cookie_to_set()) id = id_of(*cookie);
+        auto back = session(store, id).get("k");
+        // Evicted by another thread's new sessions, or still this thread's own value.
+        if (back) {
+          EXPECT_EQ(*back, value);
+        }
+        if (i % 100 == 0) store.sweep();
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_LE(store.size(), 50u);
 }
 
 TEST(Session, RandomTokens) {

@@ -6,6 +6,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,6 +111,31 @@ TEST_F(StaticFiles, CachedFilesAreRevalidated) {
   fs::remove(dir / "b.css");
   fs::create_symlink("../secret.txt", dir / "b.css");
   EXPECT_FALSE(files.serve("/static/b.css", "", ""));
+}
+
+TEST_F(StaticFiles, ConcurrentReadersSeeWholeVersions) {
+  static_files files({{{"/static", dir}}, false, false});
+  std::atomic<bool> done{false};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&] {
+      while (!done) {
+        auto res = files.serve("/static/a.css", "", "");
+        if (!res) continue;  // between a removal and the next version
+        EXPECT_TRUE(res->body.empty() || res->body == "body{}" || res->body.rfind("version ", 0) == 0)
+            << res->body;
+      }
+    });
+  }
+  for (int i = 0; i < 200; ++i) {
+    // Written beside and renamed into place, as deployments do.
+    root.write("static/next.css", "version " + std::to_string(i));
+    fs::last_write_time(dir / "next.css", fs::file_time_type::clock::now() + std::chrono::seconds(i + 1));
+    fs::rename(dir / "next.css", dir / "a.css");
+  }
+  done = true;
+  for (auto& r : readers) r.join();
+  EXPECT_EQ(files.serve("/static/a.css", "", "")->body, "version 199");
 }
 
 TEST_F(StaticFiles, LargeFilesAreSentFromDisk) {
