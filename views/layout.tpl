@@ -31,12 +31,12 @@
 </ul>
 <form class="d-flex header-search" role="search" action="/search" method="get">
 <label class="visually-hidden" for="header-q">Search the catalog</label>
-<input class="form-control form-control-sm me-2" type="search" id="header-q" name="q" placeholder="Search resources" autocomplete="off">
+<input class="form-control form-control-sm me-2" type="search" id="header-q" name="q" placeholder="Search the catalog" autocomplete="off">
 <button class="btn btn-sm btn-light" type="submit">Search</button>
 </form>
-<ul class="navbar-nav ms-lg-3">
+<ul class="navbar-nav ms-lg-2 align-items-lg-center">
 <li class="nav-item"><a class="nav-link" href="/user">Account</a></li>
-<li class="nav-item"><a class="btn btn-sm btn-outline-light ms-lg-2 mt-2 mt-lg-0" href="/login">Sign in</a></li>
+<li class="nav-item"><a class="btn btn-sm btn-outline-light ms-lg-1 mt-2 mt-lg-0" href="/login">Sign in</a></li>
 </ul>
 </div>
 </div>

@@ -137,6 +137,13 @@ TEST(Cycle, ExceptionIs500AndTheServerGoesOn) {
   auto critical = web().log_lines("[C]");
   ASSERT_EQ(critical.size(), 1u);
   EXPECT_NE(critical[0].find("GET /throw: ThrowController.Get: boom"), std::string::npos) << critical[0];
+  web().clear_log();
+  auto prepare = web().request("GET", "/entry");
+  EXPECT_EQ(prepare.status, 500u);
+  EXPECT_EQ(prepare.body, "");
+  critical = web().log_lines("[C]");
+  ASSERT_EQ(critical.size(), 1u);
+  EXPECT_NE(critical[0].find("GET /entry: EntryController.Prepare: no entry"), std::string::npos) << critical[0];
   // An answer that had begun is sent as it was.
   auto begun = web().request("POST", "/throw");
   EXPECT_EQ(begun.status, 302u);

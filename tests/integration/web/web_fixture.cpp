@@ -65,6 +65,14 @@ struct ThrowController : controller {
   }
 };
 
+struct EntryController : controller {
+  static constexpr std::string_view controller_name = "EntryController";
+  asio::awaitable<void> Prepare() override {
+    throw std::out_of_range("no entry");
+    co_return;
+  }
+};
+
 struct GuardController : controller {
   static constexpr std::string_view controller_name = "GuardController";
   asio::awaitable<void> Prepare() override {
@@ -210,6 +218,7 @@ struct running_app : ::testing::Environment {
     r.add<BrokenController>("/broken");
     r.add<ThrowController>("/throw");
     r.add<GuardController>("/guard");
+    r.add<EntryController>("/entry");
     r.add<StatusController>("/status");
     r.add<OidcController>("/oidc", "get:Connect", {{"Connect", &OidcController::Connect}});
     r.add<ItemController>("/item/add", "*:Add", {{"Add", &ItemController::Add}});

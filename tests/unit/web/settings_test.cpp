@@ -51,6 +51,30 @@ TEST(Settings, ReadsConfAppConfFromTheWorkingDirectory) {
   EXPECT_EQ(s->session.max_idle, std::chrono::seconds(600));
 }
 
+TEST(Settings, FallsBackToTheFileBesideTheExecutable) {
+  auto exe_dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  auto conf_dir = exe_dir / "conf";
+  ASSERT_FALSE(std::filesystem::exists(conf_dir)) << "left over: " << conf_dir;
+  struct remove_after {
+    std::filesystem::path p;
+    ~remove_after() { std::filesystem::remove_all(p); }
+  } cleanup{conf_dir};
+  std::filesystem::create_directories(conf_dir);
+  std::ofstream(conf_dir / "app.conf") << "port = 9191\n";
+
+  temp_dir root;  // a working directory without conf/
+  auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(root.path);
+  std::string error;
+  auto beside = load_settings(error);
+  root.write("conf/app.conf", "port = 9292\n");
+  auto local = load_settings(error);
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(beside && local) << error;
+  EXPECT_EQ(beside->server.port, 9191);
+  EXPECT_EQ(local->server.port, 9292);
+}
+
 TEST(Settings, BadValuesAreErrors) {
   const char* bad[] = {
       "port = 65536",        "port = -1",          "port = 80x",       "port =",
