@@ -96,12 +96,12 @@ reply catalog_service::answer_v1(std::string_view method, const std::vector<std:
 }
 
 reply catalog_service::by_id(resource_type type, const std::string& id) const {
-  const json::object* record = store_.find(type, id);
+  const std::string* record = store_.find_json(type, id);
   if (record == nullptr) {
     return error_reply(
         404, "no " + std::string(type_word(type)) + " resource with ID " + json_quoted(id));
   }
-  return json_reply(200, *record);
+  return reply{200, std::string(json_type), *record, {}};
 }
 
 // IDs arrive as one segment "[a b]"; unknown IDs are left out of the answer.
@@ -123,14 +123,8 @@ reply catalog_service::search(std::string_view query) const {
   std::string error;
   auto params = platform::http::form_decode(query, error);
   if (!params) return error_reply(400, error);
-  auto hits = store_.search(first_value(*params, "word").value_or(""));
-  json::object out;
-  for (auto type : all_types) {
-    json::array list;
-    for (const json::object* record : hits[index_of(type)]) list.push_back(*record);
-    out[type_word(type)] = std::move(list);
-  }
-  return json_reply(200, out);
+  return reply{200, std::string(json_type),
+               store_.search_json(first_value(*params, "word").value_or("")), {}};
 }
 
 reply catalog_service::add_to_workspace(std::string_view query) const {

@@ -1,6 +1,7 @@
 #include "demo/catalog/catalog_store.hpp"
 
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 #include <fstream>
 #include <sstream>
 
@@ -152,7 +153,15 @@ std::optional<catalog_store> catalog_store::load(const fs::path& data_file, unsi
       g.search_text.push_back(search_text(g.records[i]));
     }
   }
+  store.serialize_records();
   return store;
+}
+
+void catalog_store::serialize_records() {
+  for (auto& g : groups_) {
+    g.json_text.clear();
+    for (const auto& record : g.records) g.json_text.push_back(json::serialize(record));
+  }
 }
 
 void catalog_store::set_public_url(std::string_view base) {
@@ -163,6 +172,7 @@ void catalog_store::set_public_url(std::string_view base) {
         record["logo"] = std::string(base) + "/logos/" + std::string(logo);
     }
   }
+  serialize_records();
 }
 
 const json::object* catalog_store::find(resource_type type, std::string_view id) const {
@@ -171,21 +181,62 @@ const json::object* catalog_store::find(resource_type type, std::string_view id)
   return it == g.by_id.end() ? nullptr : &g.records[it->second];
 }
 
+const std::string* catalog_store::find_json(resource_type type, std::string_view id) const {
+  const group& g = groups_[index_of(type)];
+  auto it = g.by_id.find(std::string(id));
+  return it == g.by_id.end() ? nullptr : &g.json_text[it->second];
+}
+
 const logo_file* catalog_store::find_logo(std::string_view file_name) const {
   auto it = logos_.find(file_name);
   return it == logos_.end() ? nullptr : &it->second;
 }
 
-std::array<std::vector<const json::object*>, 4> catalog_store::search(std::string_view word) const {
+std::array<std::vector<std::size_t>, 4> catalog_store::matches(std::string_view word) const {
   std::string needle = lower(word);
-  std::array<std::vector<const json::object*>, 4> hits;
+  std::array<std::vector<std::size_t>, 4> hits;
   for (std::size_t t = 0; t < groups_.size(); ++t) {
     const group& g = groups_[t];
     for (std::size_t i = 0; i < g.records.size(); ++i) {
-      if (g.search_text[i].find(needle) != std::string::npos) hits[t].push_back(&g.records[i]);
+      if (g.search_text[i].find(needle) != std::string::npos) hits[t].push_back(i);
     }
   }
   return hits;
+}
+
+std::array<std::vector<const json::object*>, 4> catalog_store::search(std::string_view word) const {
+  auto found = matches(word);
+  std::array<std::vector<const json::object*>, 4> hits;
+  for (std::size_t t = 0; t < groups_.size(); ++t) {
+    for (std::size_t i : found[t]) hits[t].push_back(&groups_[t].records[i]);
+  }
+  return hits;
+}
+
+std::string catalog_store::search_json(std::string_view word) const {
+  auto found = matches(word);
+  std::size_t size = 64;
+  for (std::size_t t = 0; t < groups_.size(); ++t) {
+    for (std::size_t i : found[t]) size += groups_[t].json_text[i].size() + 1;
+  }
+  std::string out;
+  out.reserve(size);
+  out += '{';
+  for (auto type : all_types) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    out += type_word(type);
+    out += "\":[";
+    const group& g = groups_[index_of(type)];
+    const auto& list = found[index_of(type)];
+    for (std::size_t n = 0; n < list.size(); ++n) {
+      if (n > 0) out += ',';
+      out += g.json_text[list[n]];
+    }
+    out += ']';
+  }
+  out += '}';
+  return out;
 }
 
 }  // namespace catalog_demo

@@ -34,11 +34,16 @@ class catalog_store {
   void set_public_url(std::string_view base);
 
   const boost::json::object* find(resource_type type, std::string_view id) const;
+  // The same record as JSON text, serialized once before serving; null when unknown.
+  const std::string* find_json(resource_type type, std::string_view id) const;
   const logo_file* find_logo(std::string_view file_name) const;
 
   // The records whose name, descriptions, type or owner contain the word, ignoring ASCII
   // case, per type in data file order. An empty word matches everything.
   std::array<std::vector<const boost::json::object*>, 4> search(std::string_view word) const;
+  // The search answer {"computing": [...], "data": [...], "datacenter": [...], "storage": [...]}
+  // as JSON text, built from the serialized records.
+  std::string search_json(std::string_view word) const;
 
   std::size_t size(resource_type type) const { return groups_[index_of(type)].records.size(); }
 
@@ -46,8 +51,13 @@ class catalog_store {
   struct group {
     std::vector<boost::json::object> records;
     std::vector<std::string> search_text;  // lower-cased searched fields, one per record
+    std::vector<std::string> json_text;    // each record serialized
     std::unordered_map<std::string, std::size_t> by_id;
   };
+  // Per type, the indices of the records that match.
+  std::array<std::vector<std::size_t>, 4> matches(std::string_view word) const;
+  void serialize_records();
+
   std::array<group, 4> groups_;
   std::map<std::string, logo_file, std::less<>> logos_;
 };

@@ -1,15 +1,15 @@
 #include "platform/web/application.hpp"
 
-#include "platform/log/log.hpp"
-#include "platform/web/error_page.hpp"
-#include "platform/web/request_cycle.hpp"
-
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+
+#include "platform/log/log.hpp"
+#include "platform/web/error_page.hpp"
+#include "platform/web/request_cycle.hpp"
 
 namespace platform::web {
 
@@ -52,7 +52,8 @@ struct application::impl {
       return false;
     }
     if (sessions) asio::co_spawn(server->context(), sweep(*sessions), asio::detached);
-    log::info("http server Running on http://" + config.server.address + ":" + std::to_string(server->port()));
+    log::info("http server Running on http://" + config.server.address + ":" +
+              std::to_string(server->port()));
     return true;
   }
 
@@ -67,7 +68,9 @@ struct application::impl {
   }
 };
 
-application::application(settings s) : impl_(std::make_unique<impl>()) { impl_->config = std::move(s); }
+application::application(settings s) : impl_(std::make_unique<impl>()) {
+  impl_->config = std::move(s);
+}
 
 application::~application() { stop(); }
 
@@ -90,9 +93,10 @@ bool application::start() {
 
 asio::awaitable<http::server_response> application::handle(http::server_request& request) {
   auto& i = *impl_;
-  return handle_request(cycle_parts{&i.routes, i.templates ? &*i.templates : nullptr, i.sessions.get(),
-                                    i.statics.get(), i.config.server.spool_directory},
-                        request);
+  return handle_request(
+      cycle_parts{&i.routes, i.templates ? &*i.templates : nullptr, i.sessions.get(),
+                  i.statics.get(), i.config.server.spool_directory},
+      request);
 }
 
 unsigned short application::port() const { return impl_->server ? impl_->server->port() : 0; }

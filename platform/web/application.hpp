@@ -2,17 +2,17 @@
 // sessions, and the request cycle that ties them to the HTTP server.
 #pragma once
 
-#include "platform/http/server.hpp"
-#include "platform/tmpl/engine.hpp"
-#include "platform/web/router.hpp"
-#include "platform/web/session.hpp"
-#include "platform/web/static_files.hpp"
-
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/http/server.hpp"
+#include "platform/tmpl/engine.hpp"
+#include "platform/web/router.hpp"
+#include "platform/web/session.hpp"
+#include "platform/web/static_files.hpp"
 
 namespace platform::web {
 

@@ -50,8 +50,9 @@ std::string_view content_type_for(const std::filesystem::path& file) {
   if (ext.size() < 2) return "application/octet-stream";
   ext.erase(0, 1);
   for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  auto found = std::lower_bound(types.begin(), types.end(), ext,
-                                [](const auto& entry, const std::string& e) { return entry.first < e; });
+  auto found =
+      std::lower_bound(types.begin(), types.end(), ext,
+                       [](const auto& entry, const std::string& e) { return entry.first < e; });
   if (found != types.end() && found->first == ext) return found->second;
   return "application/octet-stream";
 }

@@ -1,11 +1,10 @@
 #include "platform/web/controller.hpp"
 
+#include <boost/beast/http/status.hpp>
+#include <stdexcept>
+
 #include "platform/web/html.hpp"
 #include "platform/web/request_context.hpp"
-
-#include <boost/beast/http/status.hpp>
-
-#include <stdexcept>
 
 namespace platform::web {
 
@@ -61,7 +60,8 @@ void controller::redirect(std::string_view location, unsigned status) {
   if (c.method == "GET") {
     c.headers.set(http::beast::http::field::content_type, "text/html; charset=utf-8");
     c.body = "<a href=\"" + html_escape(location) + "\">" +
-             std::string(http::beast::http::obsolete_reason(static_cast<http::beast::http::status>(status))) +
+             std::string(http::beast::http::obsolete_reason(
+                 static_cast<http::beast::http::status>(status))) +
              "</a>.\n";
   }
   c.started = true;

@@ -2,16 +2,15 @@
 // Prepare, then the chosen action, then renders the named (or derived) template.
 #pragma once
 
-#include "platform/tmpl/value.hpp"
-#include "platform/web/session.hpp"
-
 #include <boost/asio/awaitable.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/tmpl/value.hpp"
+#include "platform/web/session.hpp"
 
 // Controllers live in namespaces of their own and declare their actions as asio::awaitable.
 namespace asio = boost::asio;

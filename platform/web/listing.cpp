@@ -1,16 +1,16 @@
 #include "platform/web/listing.hpp"
 
-#include "platform/http/codec.hpp"
-#include "platform/web/html.hpp"
-
 #include <algorithm>
 #include <system_error>
 #include <vector>
 
+#include "platform/http/codec.hpp"
+#include "platform/web/html.hpp"
+
 namespace platform::web {
 
-bool directory_listing(const std::filesystem::path& dir, std::string_view url_path, std::string& page,
-                       std::string& error) {
+bool directory_listing(const std::filesystem::path& dir, std::string_view url_path,
+                       std::string& page, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   std::vector<std::string> names;

@@ -1,8 +1,8 @@
 #include "platform/web/request_body.hpp"
 
-#include "platform/http/multipart.hpp"
-
 #include <boost/beast/core/string.hpp>
+
+#include "platform/http/multipart.hpp"
 
 namespace platform::web {
 
@@ -19,9 +19,9 @@ std::string_view media_type(std::string_view content_type) {
 
 }  // namespace
 
-bool read_form_fields(const http::server_request& request, const std::filesystem::path& spool_directory,
-                      http::param_list& fields, std::vector<std::filesystem::path>& files,
-                      std::string& error) {
+bool read_form_fields(const http::server_request& request,
+                      const std::filesystem::path& spool_directory, http::param_list& fields,
+                      std::vector<std::filesystem::path>& files, std::string& error) {
   namespace bhttp = http::beast::http;
   std::string_view content_type = request.head[bhttp::field::content_type];
   auto type = media_type(content_type);

@@ -1,14 +1,14 @@
 // The framework's state of one request, shared by the cycle and the controller base.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "platform/http/codec.hpp"
 #include "platform/http/server.hpp"
 #include "platform/tmpl/value.hpp"
 #include "platform/web/session.hpp"
-
-#include <optional>
-#include <string>
-#include <string_view>
 
 namespace platform::web {
 
@@ -16,12 +16,12 @@ struct request_context {
   explicit request_context(const http::server_request& r) : request(r) {}
 
   const http::server_request& request;
-  std::string_view method;         // as received
-  std::string path;                // percent-decoded
-  std::string_view route_pattern;  // of the matched route
+  std::string_view method;          // as received
+  std::string path;                 // percent-decoded
+  std::string_view route_pattern;   // of the matched route
   std::string_view parameter_name;  // of the route's path parameter, e.g. "id"
-  std::string parameter;           // its value
-  http::param_list form;           // fields of a form or multipart body
+  std::string parameter;            // its value
+  http::param_list form;            // fields of a form or multipart body
   http::param_list query;
 
   session_store* sessions = nullptr;  // null when sessions are off

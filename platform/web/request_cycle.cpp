@@ -1,14 +1,14 @@
 #include "platform/web/request_cycle.hpp"
 
+#include <cctype>
+#include <exception>
+#include <system_error>
+
 #include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
 #include "platform/web/error_page.hpp"
 #include "platform/web/request_body.hpp"
 #include "platform/web/request_context.hpp"
-
-#include <cctype>
-#include <exception>
-#include <system_error>
 
 namespace platform::web {
 
@@ -46,9 +46,12 @@ std::pair<std::string, action_fn> verb_handler(std::string_view method) {
     member fn;
   };
   static const verb verbs[] = {
-      {"GET", "Get", &controller::Get},          {"POST", "Post", &controller::Post},
-      {"PUT", "Put", &controller::Put},          {"DELETE", "Delete", &controller::Delete},
-      {"HEAD", "Head", &controller::Head},       {"PATCH", "Patch", &controller::Patch},
+      {"GET", "Get", &controller::Get},
+      {"POST", "Post", &controller::Post},
+      {"PUT", "Put", &controller::Put},
+      {"DELETE", "Delete", &controller::Delete},
+      {"HEAD", "Head", &controller::Head},
+      {"PATCH", "Patch", &controller::Patch},
       {"OPTIONS", "Options", &controller::Options},
   };
   for (const auto& v : verbs) {
@@ -78,7 +81,8 @@ http::server_response finish(request_context& ctx) {
   res.headers = std::move(ctx.headers);
   res.body = std::move(ctx.body);
   if (ctx.session) {
-    if (auto cookie = ctx.session->cookie_to_set()) res.headers.insert(bhttp::field::set_cookie, *cookie);
+    if (auto cookie = ctx.session->cookie_to_set())
+      res.headers.insert(bhttp::field::set_cookie, *cookie);
   }
   return res;
 }
@@ -119,20 +123,23 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
 
 }  // namespace
 
-asio::awaitable<http::server_response> handle_request(cycle_parts parts, http::server_request& request) {
+asio::awaitable<http::server_response> handle_request(cycle_parts parts,
+                                                      http::server_request& request) {
   std::string_view method = request.head.method_string();
   if (!is_recognised_method(method)) co_return error_page(405);
 
   std::string_view target = request.head.target();
   auto question = target.find('?');
   std::string_view raw_path = target.substr(0, question);
-  std::string_view raw_query = question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
+  std::string_view raw_query =
+      question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
   auto path = http::path_unescape(raw_path);
   if (!path) co_return error_page(400);
 
   const bool get_or_head = method == "GET" || method == "HEAD";
   if (get_or_head && parts.statics) {
-    if (auto res = parts.statics->serve(*path, raw_query, request.head[bhttp::field::if_modified_since])) {
+    if (auto res =
+            parts.statics->serve(*path, raw_query, request.head[bhttp::field::if_modified_since])) {
       co_return std::move(*res);
     }
   }
@@ -147,13 +154,15 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts, http::s
     ctx.query = std::move(*query);
   }
   upload_files uploads;
-  if (!get_or_head && !read_form_fields(request, parts.spool_directory, ctx.form, uploads.paths, error)) {
+  if (!get_or_head &&
+      !read_form_fields(request, parts.spool_directory, ctx.form, uploads.paths, error)) {
     co_return error_page(500);
   }
 
   if (parts.sessions) {
     ctx.sessions = parts.sessions;
-    ctx.cookie_id = cookie_value(request.head[bhttp::field::cookie], parts.sessions->options().cookie_name);
+    ctx.cookie_id =
+        cookie_value(request.head[bhttp::field::cookie], parts.sessions->options().cookie_name);
     // Opening a known session marks it as used; a new one is made only when something is stored.
     if (!ctx.cookie_id.empty()) ctx.session.emplace(*parts.sessions, ctx.cookie_id);
   }
@@ -179,7 +188,8 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts, http::s
   auto action = chosen ? *chosen : verb_handler(effective);
 
   // Log lines name the raw path: a decoded one could carry line breaks.
-  const std::string where = std::string(method) + " " + std::string(raw_path) + ": " + route.controller_name + ".";
+  const std::string where =
+      std::string(method) + " " + std::string(raw_path) + ": " + route.controller_name + ".";
   std::string step = where + "Prepare";
   try {
     auto c = route.make();
@@ -188,7 +198,8 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts, http::s
     if (!ctx.started) {
       step = where + action.first;
       co_await action.second(*c, ctx.parameter);
-      if (!ctx.started && ctx.status == 0) render(parts, ctx, route.controller_name, action.first, step);
+      if (!ctx.started && ctx.status == 0)
+        render(parts, ctx, route.controller_name, action.first, step);
     }
   } catch (const std::exception& e) {
     log::critical(step + ": " + e.what());

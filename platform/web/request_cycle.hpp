@@ -1,15 +1,14 @@
 // The cycle of one request: static files, form body, session, route, controller, render.
 #pragma once
 
+#include <boost/asio/awaitable.hpp>
+#include <filesystem>
+
 #include "platform/http/server.hpp"
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/router.hpp"
 #include "platform/web/session.hpp"
 #include "platform/web/static_files.hpp"
-
-#include <boost/asio/awaitable.hpp>
-
-#include <filesystem>
 
 namespace platform::web {
 
@@ -22,6 +21,7 @@ struct cycle_parts {
   std::filesystem::path spool_directory;          // for multipart file parts
 };
 
-asio::awaitable<http::server_response> handle_request(cycle_parts parts, http::server_request& request);
+asio::awaitable<http::server_response> handle_request(cycle_parts parts,
+                                                      http::server_request& request);
 
 }  // namespace platform::web

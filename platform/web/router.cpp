@@ -1,19 +1,19 @@
 #include "platform/web/router.hpp"
 
-#include "platform/web/path_segments.hpp"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <stdexcept>
+
+#include "platform/web/path_segments.hpp"
 
 namespace platform::web {
 
 namespace {
 
 constexpr std::array<std::string_view, 16> recognised_methods{
-    "GET",  "POST", "PUT",     "DELETE", "PATCH", "OPTIONS",  "HEAD",      "TRACE",
-    "CONNECT", "MKCOL", "COPY", "MOVE",  "PROPFIND", "PROPPATCH", "LOCK", "UNLOCK"};
+    "GET",     "POST",  "PUT",  "DELETE", "PATCH",    "OPTIONS",   "HEAD", "TRACE",
+    "CONNECT", "MKCOL", "COPY", "MOVE",   "PROPFIND", "PROPPATCH", "LOCK", "UNLOCK"};
 
 std::vector<std::string> all_methods() {
   return {recognised_methods.begin(), recognised_methods.end()};
@@ -24,9 +24,11 @@ std::vector<std::string> parse_pattern(std::string_view pattern) {
   bool has_parameter = false;
   for (auto part : split_segments(pattern)) {
     if (part.front() == ':') {
-      if (part.size() == 1) throw std::invalid_argument("route \"" + std::string(pattern) + "\": unnamed parameter");
+      if (part.size() == 1)
+        throw std::invalid_argument("route \"" + std::string(pattern) + "\": unnamed parameter");
       if (has_parameter) {
-        throw std::invalid_argument("route \"" + std::string(pattern) + "\": more than one parameter");
+        throw std::invalid_argument("route \"" + std::string(pattern) +
+                                    "\": more than one parameter");
       }
       has_parameter = true;
     }
@@ -139,7 +141,8 @@ void router::add_declared(std::string pattern, std::string name,
   r->make = std::move(make);
   for (auto m : methods) {
     if (!is_recognised_method(m)) {
-      throw std::invalid_argument("route \"" + r->pattern + "\": unknown method \"" + std::string(m) + "\"");
+      throw std::invalid_argument("route \"" + r->pattern + "\": unknown method \"" +
+                                  std::string(m) + "\"");
     }
     add_method(r->methods, std::string(m));
     r->actions.emplace_back(std::string(m), std::pair{action, fn});

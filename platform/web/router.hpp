@@ -1,10 +1,7 @@
 // The route table: per-method path patterns mapped to a controller class and its actions.
 #pragma once
 
-#include "platform/web/controller.hpp"
-
 #include <boost/asio/awaitable.hpp>
-
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -14,6 +11,8 @@
 #include <type_traits>
 #include <variant>
 #include <vector>
+
+#include "platform/web/controller.hpp"
 
 namespace platform::web {
 
@@ -36,8 +35,8 @@ struct named_action {
 template <class C>
 struct declared_route {
   std::string_view action;
-  std::string_view path;                   // "/computing/:id"
-  std::vector<std::string_view> methods;   // upper case: {"GET"}
+  std::string_view path;                  // "/computing/:id"
+  std::vector<std::string_view> methods;  // upper case: {"GET"}
   std::variant<asio::awaitable<void> (C::*)(std::string id), asio::awaitable<void> (C::*)()> fn;
 };
 
@@ -80,8 +79,8 @@ class router {
             };
           },
           r.fn);
-      add_declared(join_path(prefix, r.path), class_name<C>(), factory<C>(),
-                   std::string(r.action), r.methods, std::move(call));
+      add_declared(join_path(prefix, r.path), class_name<C>(), factory<C>(), std::string(r.action),
+                   r.methods, std::move(call));
     }
   }
 

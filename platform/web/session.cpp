@@ -68,7 +68,8 @@ std::pair<const std::string, session_store::entry>& session_store::create(values
   while (sessions_.count(id) != 0) id = random_token();
   order_.push_back(id);
   auto [it, inserted] = sessions_.emplace(
-      std::move(id), entry{std::move(content), std::chrono::steady_clock::now(), std::prev(order_.end())});
+      std::move(id),
+      entry{std::move(content), std::chrono::steady_clock::now(), std::prev(order_.end())});
   return *it;
 }
 

@@ -3,9 +3,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <list>
 #include <map>
 #include <memory>
-#include <list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,10 +17,10 @@ namespace platform::web {
 
 struct session_options {
   std::string cookie_name = "zuscoutsession";
-  bool secure_cookie = false;                          // add the Secure attribute
-  std::chrono::seconds max_idle{3600};                 // idle sessions are swept
+  bool secure_cookie = false;           // add the Secure attribute
+  std::chrono::seconds max_idle{3600};  // idle sessions are swept
   std::chrono::seconds sweep_interval{3600};
-  std::size_t max_sessions = 100000;                   // past this the longest-idle go first
+  std::size_t max_sessions = 100000;  // past this the longest-idle go first
 };
 
 class session_store;

@@ -1,10 +1,9 @@
-#include "platform/web/application.hpp"
-
-#include "platform/conf/ini.hpp"
-
 #include <cctype>
 #include <charconv>
 #include <system_error>
+
+#include "platform/conf/ini.hpp"
+#include "platform/web/application.hpp"
 
 namespace platform::web {
 
@@ -34,9 +33,12 @@ bool parse_number(const std::string& text, T low, T high, T& out) {
 }
 
 bool parse_bool(const std::string& text, bool& out) {
-  if (text == "true") out = true;
-  else if (text == "false") out = false;
-  else return false;
+  if (text == "true")
+    out = true;
+  else if (text == "false")
+    out = false;
+  else
+    return false;
   return true;
 }
 
@@ -65,16 +67,19 @@ bool apply(settings& s, const std::string& key, const std::string& value, std::s
     target = std::chrono::seconds(n);
   } else if (key == "session_name") {
     bool ok = !value.empty();
-    for (char c : value) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-');
+    for (char c : value)
+      ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-');
     if (!ok) return bad("a cookie name of letters, digits, '_' and '-'");
     s.session.cookie_name = value;
   } else if (key == "session_secure") {
     if (!parse_bool(value, s.session.secure_cookie)) return bad("true or false");
   } else if (key == "session_max") {
-    if (!parse_number<unsigned long long>(value, 1, 100000000, n)) return bad("a session count 1-100000000");
+    if (!parse_number<unsigned long long>(value, 1, 100000000, n))
+      return bad("a session count 1-100000000");
     s.session.max_sessions = static_cast<std::size_t>(n);
   } else if (key == "max_idle_sessions_seconds") {
-    if (!parse_number<unsigned long long>(value, 1, 365 * day, n)) return bad("seconds, 1-31536000");
+    if (!parse_number<unsigned long long>(value, 1, 365 * day, n))
+      return bad("seconds, 1-31536000");
     s.session.max_idle = std::chrono::seconds(n);
   }
   return true;

@@ -1,11 +1,5 @@
 #include "platform/web/static_files.hpp"
 
-#include "platform/http/codec.hpp"
-#include "platform/web/content_type.hpp"
-#include "platform/web/http_date.hpp"
-#include "platform/web/listing.hpp"
-#include "platform/web/path_segments.hpp"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +9,12 @@
 #include <shared_mutex>
 #include <system_error>
 #include <unordered_map>
+
+#include "platform/http/codec.hpp"
+#include "platform/web/content_type.hpp"
+#include "platform/web/http_date.hpp"
+#include "platform/web/listing.hpp"
+#include "platform/web/path_segments.hpp"
 
 namespace platform::web {
 
@@ -42,7 +42,8 @@ file_stamp stamp_of(const struct stat& st) { return {st.st_size, st.st_mtim}; }
 
 // The headers of a file answer, or the 304 when the browser's copy is current.
 http::server_response file_answer(std::string_view content_type, std::time_t mtime,
-                                  const std::string& last_modified, std::string_view if_modified_since) {
+                                  const std::string& last_modified,
+                                  std::string_view if_modified_since) {
   http::server_response res;
   res.headers.set(bhttp::field::last_modified, last_modified);
   if (!if_modified_since.empty()) {
@@ -59,7 +60,8 @@ http::server_response file_answer(std::string_view content_type, std::time_t mti
 }  // namespace
 
 resolved_entry resolve_under(const fs::path& dir, std::string_view rest) {
-  if (rest.find('\0') != std::string_view::npos || rest.find('\\') != std::string_view::npos) return {};
+  if (rest.find('\0') != std::string_view::npos || rest.find('\\') != std::string_view::npos)
+    return {};
   std::error_code ec;
   fs::path root = fs::canonical(dir, ec);
   if (ec) return {};
@@ -101,7 +103,8 @@ struct static_files::cache {
     }
     struct stat st {};
     // The cached path was checked when it was stored; it must still be that regular file.
-    if (::lstat(e->path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && stamp_of(st) == e->stamp) return e;
+    if (::lstat(e->path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && stamp_of(st) == e->stamp)
+      return e;
     std::unique_lock lock(mutex);
     auto found = entries.find(key);
     if (found != entries.end() && found->second == e) {
@@ -142,7 +145,8 @@ struct static_files::cache {
   }
 };
 
-http::server_response static_files::cached_answer(const cache_entry& e, std::string_view if_modified_since) {
+http::server_response static_files::cached_answer(const cache_entry& e,
+                                                  std::string_view if_modified_since) {
   auto res = file_answer(e.content_type, e.stamp.mtime.tv_sec, e.last_modified, if_modified_since);
   if (res.status == 200) res.body = e.content;
   return res;
@@ -164,12 +168,14 @@ std::optional<http::server_response> static_files::serve_file(const fs::path& fi
   if (auto e = cache_->store(cache_key, file)) return cached_answer(*e, if_modified_since);
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-  auto res = file_answer(content_type_for(file), st.st_mtime, format_http_date(st.st_mtime), if_modified_since);
+  auto res = file_answer(content_type_for(file), st.st_mtime, format_http_date(st.st_mtime),
+                         if_modified_since);
   if (res.status == 200) res.file = file;
   return res;
 }
 
-std::optional<http::server_response> static_files::serve(std::string_view path, std::string_view query,
+std::optional<http::server_response> static_files::serve(std::string_view path,
+                                                         std::string_view query,
                                                          std::string_view if_modified_since) const {
   auto segments = split_segments(path);
   const bool slash = !path.empty() && path.back() == '/';
@@ -178,7 +184,8 @@ std::optional<http::server_response> static_files::serve(std::string_view path, 
       (segments[0] == "favicon.ico" || segments[0] == "robots.txt")) {
     // Resolved on every request, so a file that appears in the working directory wins at once.
     auto found = resolve_under(fs::current_path(), segments[0]);
-    for (auto m = options_.mappings.begin(); found.kind != entry_kind::file && m != options_.mappings.end(); ++m) {
+    for (auto m = options_.mappings.begin();
+         found.kind != entry_kind::file && m != options_.mappings.end(); ++m) {
       found = resolve_under(m->directory, segments[0]);
     }
     if (found.kind == entry_kind::file) {
@@ -191,11 +198,13 @@ std::optional<http::server_response> static_files::serve(std::string_view path, 
   for (std::size_t i = 0; i < options_.mappings.size(); ++i) {
     const auto& m = options_.mappings[i];
     const auto& prefix = prefixes_[i];
-    if (prefix.size() > segments.size() || !std::equal(prefix.begin(), prefix.end(), segments.begin())) {
+    if (prefix.size() > segments.size() ||
+        !std::equal(prefix.begin(), prefix.end(), segments.begin())) {
       continue;
     }
     std::string rest;
-    for (auto s = segments.begin() + static_cast<std::ptrdiff_t>(prefix.size()); s != segments.end(); ++s) {
+    for (auto s = segments.begin() + static_cast<std::ptrdiff_t>(prefix.size());
+         s != segments.end(); ++s) {
       rest += '/';
       rest.append(*s);
     }

@@ -2,14 +2,14 @@
 // listings, and an in-memory cache of small files revalidated by their modification time.
 #pragma once
 
-#include "platform/http/server.hpp"
-
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/http/server.hpp"
 
 namespace platform::web {
 
@@ -48,7 +48,8 @@ class static_files {
  private:
   struct cache;
   struct cache_entry;
-  static http::server_response cached_answer(const cache_entry& e, std::string_view if_modified_since);
+  static http::server_response cached_answer(const cache_entry& e,
+                                             std::string_view if_modified_since);
   std::optional<http::server_response> serve_file(const std::filesystem::path& file,
                                                   std::string_view if_modified_since,
                                                   const std::string& cache_key) const;

@@ -1,7 +1,7 @@
 // The request cycle over HTTP: routing, verbs, rendering and failures.
-#include "web_fixture.hpp"
-
 #include <gtest/gtest.h>
+
+#include "web_fixture.hpp"
 
 namespace {
 
@@ -89,8 +89,9 @@ TEST(Cycle, MethodOverrideReachesTheVerbHandlerOnly) {
     const char* target;
     const char* body;
   };
-  for (const row& r : {row{"/details/storage/x", "_method=PUT"}, row{"/details/storage/x?_method=DELETE", ""},
-                       row{"/details/storage/x?_method=PUT", "a=1"}}) {
+  for (const row& r :
+       {row{"/details/storage/x", "_method=PUT"}, row{"/details/storage/x?_method=DELETE", ""},
+        row{"/details/storage/x?_method=PUT", "a=1"}}) {
     SCOPED_TRACE(std::string(r.target) + " " + r.body);
     auto res = web().request("POST", r.target, form_type, r.body);
     EXPECT_EQ(res.status, 405u);
@@ -98,9 +99,11 @@ TEST(Cycle, MethodOverrideReachesTheVerbHandlerOnly) {
   }
   EXPECT_EQ(submit_runs.load(), before);
   // Other values do not override; a "*" mapping runs for the overridden method too.
-  EXPECT_EQ(web().request("POST", "/details/storage/x", form_type, "_method=PATCH").body, "submitted x");
+  EXPECT_EQ(web().request("POST", "/details/storage/x", form_type, "_method=PATCH").body,
+            "submitted x");
   EXPECT_EQ(submit_runs.load(), before + 1);
-  EXPECT_EQ(web().request("POST", "/echo", form_type, "_method=PUT&a=1").body.substr(0, 10), "POST /echo");
+  EXPECT_EQ(web().request("POST", "/echo", form_type, "_method=PUT&a=1").body.substr(0, 10),
+            "POST /echo");
 }
 
 TEST(Cycle, MissingTemplateIs500WithOneCriticalLine) {
@@ -110,8 +113,10 @@ TEST(Cycle, MissingTemplateIs500WithOneCriticalLine) {
   EXPECT_EQ(res.body, "");
   auto critical = web().log_lines("[C]");
   ASSERT_EQ(critical.size(), 1u);
-  EXPECT_NE(critical[0].find("[C] GET /missing: MissingController.Get -> render \"search.tpl\": template not found"),
-            std::string::npos)
+  EXPECT_NE(
+      critical[0].find(
+          "[C] GET /missing: MissingController.Get -> render \"search.tpl\": template not found"),
+      std::string::npos)
       << critical[0];
   EXPECT_EQ(web().log_lines().size(), 1u);
 }
@@ -124,7 +129,8 @@ TEST(Cycle, ExecutionErrorIs200WithEmptyBody) {
   EXPECT_TRUE(web().log_lines("[C]").empty());
   auto errors = web().log_lines("[E]");
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("GET /broken: BrokenController.Get -> render \"broken.tpl\": "), std::string::npos)
+  EXPECT_NE(errors[0].find("GET /broken: BrokenController.Get -> render \"broken.tpl\": "),
+            std::string::npos)
       << errors[0];
   EXPECT_NE(errors[0].find("always fails"), std::string::npos) << errors[0];
 }
@@ -136,14 +142,16 @@ TEST(Cycle, ExceptionIs500AndTheServerGoesOn) {
   EXPECT_EQ(res.body, "");
   auto critical = web().log_lines("[C]");
   ASSERT_EQ(critical.size(), 1u);
-  EXPECT_NE(critical[0].find("GET /throw: ThrowController.Get: boom"), std::string::npos) << critical[0];
+  EXPECT_NE(critical[0].find("GET /throw: ThrowController.Get: boom"), std::string::npos)
+      << critical[0];
   web().clear_log();
   auto prepare = web().request("GET", "/entry");
   EXPECT_EQ(prepare.status, 500u);
   EXPECT_EQ(prepare.body, "");
   critical = web().log_lines("[C]");
   ASSERT_EQ(critical.size(), 1u);
-  EXPECT_NE(critical[0].find("GET /entry: EntryController.Prepare: no entry"), std::string::npos) << critical[0];
+  EXPECT_NE(critical[0].find("GET /entry: EntryController.Prepare: no entry"), std::string::npos)
+      << critical[0];
   // An answer that had begun is sent as it was.
   auto begun = web().request("POST", "/throw");
   EXPECT_EQ(begun.status, 302u);
@@ -165,8 +173,8 @@ TEST(Cycle, PrepareRedirectSkipsTheAction) {
 }
 
 TEST(Cycle, ParametersComeFromPathThenFormThenQuery) {
-  auto res = web().request("POST", "/echo/p1?a=qa&b=qb&id=qid", std::string(form_type) + "X-Test: yes\r\n",
-                           "a=fa&a=fa2&id=fid");
+  auto res = web().request("POST", "/echo/p1?a=qa&b=qb&id=qid",
+                           std::string(form_type) + "X-Test: yes\r\n", "a=fa&a=fa2&id=fid");
   EXPECT_EQ(res.body, "POST /echo/p1 /echo/:id a=fa b=qb id=p1 x=yes");
   auto get = web().request("GET", "/echo/p%2F2?a=1");
   EXPECT_EQ(get.status, 404u);  // the decoded "/" splits the segment

@@ -1,7 +1,7 @@
 // Sessions over HTTP: lazily created, cookie attributes, the signed-in guard.
-#include "web_fixture.hpp"
-
 #include <gtest/gtest.h>
+
+#include "web_fixture.hpp"
 
 namespace {
 
@@ -41,8 +41,8 @@ TEST(Sessions, StoredValueComesBackWithTheCookie) {
 }
 
 TEST(Sessions, ForgedIdsAreNotAdopted) {
-  auto res = web().request("POST", "/session", std::string(form_type) + "Cookie: zuscoutsession=forged\r\n",
-                           "login=x");
+  auto res = web().request("POST", "/session",
+                           std::string(form_type) + "Cookie: zuscoutsession=forged\r\n", "login=x");
   EXPECT_NE(cookie_pair(res), "zuscoutsession=forged");
   EXPECT_EQ(web().request("GET", "/session", "Cookie: zuscoutsession=forged\r\n").body, "<none>");
 }
@@ -50,8 +50,9 @@ TEST(Sessions, ForgedIdsAreNotAdopted) {
 TEST(Sessions, RegenerateMovesTheContentToANewId) {
   auto first = web().request("POST", "/session", form_type, "login=one");
   auto old_pair = cookie_pair(first);
-  auto second = web().request("POST", "/session", std::string(form_type) + "Cookie: " + old_pair + "\r\n",
-                              "login=two&regenerate=1");
+  auto second =
+      web().request("POST", "/session", std::string(form_type) + "Cookie: " + old_pair + "\r\n",
+                    "login=two&regenerate=1");
   auto new_pair = cookie_pair(second);
   ASSERT_FALSE(new_pair.empty());
   EXPECT_NE(new_pair, old_pair);

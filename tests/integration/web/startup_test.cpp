@@ -1,11 +1,10 @@
 // Start-up of an application: templates parsed before listening, listen failures.
-#include "web_fixture.hpp"
-
-#include "platform/web/application.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include "platform/web/application.hpp"
+#include "web_fixture.hpp"
 
 namespace {
 
@@ -31,7 +30,8 @@ TEST(Startup, TakenPortIsOneCriticalLineAndStatusZero) {
   EXPECT_EQ(app.run(), 0);
   auto lines = web().log_lines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("[C] http server could not listen on 127.0.0.1:"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("[C] http server could not listen on 127.0.0.1:"), std::string::npos)
+      << lines[0];
 }
 
 TEST(Startup, TemplateParseErrorStopsBeforeListening) {
@@ -55,8 +55,9 @@ TEST(Startup, MissingTemplateDirectoryIsNoErrorAndTheAddressIsLogged) {
   ASSERT_TRUE(app.start());
   auto lines = web().log_lines("[I]");
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("[I] http server Running on http://127.0.0.1:" + std::to_string(app.port())),
-            std::string::npos)
+  EXPECT_NE(
+      lines[0].find("[I] http server Running on http://127.0.0.1:" + std::to_string(app.port())),
+      std::string::npos)
       << lines[0];
   // With no templates every page fails as a missing template.
   auto res = raw_request(app.port(), "GET", "/page");

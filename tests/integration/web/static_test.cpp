@@ -1,9 +1,9 @@
 // Static files over HTTP: mappings, listings, redirects, favicon, caching headers, traversal.
-#include "web_fixture.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include "web_fixture.hpp"
 
 namespace {
 
@@ -21,10 +21,12 @@ TEST(Static, FilesWithTypeLengthAndDate) {
   EXPECT_EQ(head.body, "");
   EXPECT_EQ(head.header("content-length"), "6");
 
-  auto cached = web().request("GET", "/static/a.css", "If-Modified-Since: " + last_modified + "\r\n");
+  auto cached =
+      web().request("GET", "/static/a.css", "If-Modified-Since: " + last_modified + "\r\n");
   EXPECT_EQ(cached.status, 304u);
   EXPECT_EQ(cached.body, "");
-  auto stale = web().request("GET", "/static/a.css", "If-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT\r\n");
+  auto stale =
+      web().request("GET", "/static/a.css", "If-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT\r\n");
   EXPECT_EQ(stale.status, 200u);
 }
 
@@ -42,8 +44,9 @@ TEST(Static, DirectoriesRedirectListAndIndex) {
   auto listing = web().request("GET", "/static/list/");
   EXPECT_EQ(listing.status, 200u);
   EXPECT_EQ(listing.header("content-type"), "text/html; charset=utf-8");
-  EXPECT_NE(listing.body.find("<a href=\"./%3Codd%3E%20%26%20name.txt\">&lt;odd&gt; &amp; name.txt</a>"),
-            std::string::npos)
+  EXPECT_NE(
+      listing.body.find("<a href=\"./%3Codd%3E%20%26%20name.txt\">&lt;odd&gt; &amp; name.txt</a>"),
+      std::string::npos)
       << listing.body;
   EXPECT_EQ(web().request("GET", "/static/list/%3Codd%3E%20%26%20name.txt").body, "odd");
 }
@@ -53,19 +56,32 @@ TEST(Static, FaviconFallsBackToTheStaticDirectory) {
   EXPECT_EQ(icon.status, 200u);
   EXPECT_EQ(icon.body, "static icon");
   EXPECT_EQ(icon.header("content-type"), "image/x-icon");
-  EXPECT_EQ(web().request("GET", "/robots.txt").status, 404u);  // neither in the working dir nor static
+  EXPECT_EQ(web().request("GET", "/robots.txt").status,
+            404u);  // neither in the working dir nor static
   std::ofstream(web().root / "robots.txt") << "own robots";
   EXPECT_EQ(web().request("GET", "/robots.txt").body, "own robots");
 }
 
 TEST(Static, NothingOutsideTheDirectoryInAnyEncoding) {
   const char* targets[] = {
-      "/static/../secret.txt",        "/static/%2e%2e/secret.txt",     "/static/%2E%2E/secret.txt",
-      "/static/..%2fsecret.txt",      "/static/..%2Fsecret.txt",       "/static/%2e%2e%2fsecret.txt",
-      "/static/sub/..%2f..%2fsecret.txt", "/static/..%5csecret.txt",   "/static/..\\secret.txt",
-      "/static/%252e%252e/secret.txt", "/static/%252e%252e%252fsecret.txt", "/static/escape.txt",
-      "/static/a.css%00",             "/static/%00../secret.txt",      "/static/.%2e/secret.txt",
-      "/static//../secret.txt",       "/swagger/../secret.txt",        "/static/sub/../../secret.txt",
+      "/static/../secret.txt",
+      "/static/%2e%2e/secret.txt",
+      "/static/%2E%2E/secret.txt",
+      "/static/..%2fsecret.txt",
+      "/static/..%2Fsecret.txt",
+      "/static/%2e%2e%2fsecret.txt",
+      "/static/sub/..%2f..%2fsecret.txt",
+      "/static/..%5csecret.txt",
+      "/static/..\\secret.txt",
+      "/static/%252e%252e/secret.txt",
+      "/static/%252e%252e%252fsecret.txt",
+      "/static/escape.txt",
+      "/static/a.css%00",
+      "/static/%00../secret.txt",
+      "/static/.%2e/secret.txt",
+      "/static//../secret.txt",
+      "/swagger/../secret.txt",
+      "/static/sub/../../secret.txt",
   };
   for (const char* target : targets) {
     SCOPED_TRACE(target);

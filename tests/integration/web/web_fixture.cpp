@@ -1,8 +1,5 @@
 #include "web_fixture.hpp"
 
-#include "platform/log/log.hpp"
-#include "platform/web/application.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +7,9 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+
+#include "platform/log/log.hpp"
+#include "platform/web/application.hpp"
 
 std::atomic<int> guarded_runs{0};
 std::atomic<int> submit_runs{0};
@@ -105,9 +105,9 @@ struct SessionController : controller {
 struct EchoController : controller {
   static constexpr std::string_view controller_name = "EchoController";
   asio::awaitable<void> Echo() {
-    write_body(std::string(method()) + " " + std::string(path()) + " " + std::string(route_pattern()) +
-               " a=" + get_string("a") + " b=" + get_string("b") + " id=" + get_string("id") +
-               " x=" + std::string(header("X-Test")));
+    write_body(std::string(method()) + " " + std::string(path()) + " " +
+               std::string(route_pattern()) + " a=" + get_string("a") + " b=" + get_string("b") +
+               " id=" + get_string("id") + " x=" + std::string(header("X-Test")));
     co_return;
   }
 };
@@ -222,16 +222,18 @@ struct running_app : ::testing::Environment {
     r.add<StatusController>("/status");
     r.add<OidcController>("/oidc", "get:Connect", {{"Connect", &OidcController::Connect}});
     r.add<ItemController>("/item/add", "*:Add", {{"Add", &ItemController::Add}});
-    r.add<SessionController>("/session", "get:Show;post:Store",
-                             {{"Show", &SessionController::Show}, {"Store", &SessionController::Store}});
+    r.add<SessionController>(
+        "/session", "get:Show;post:Store",
+        {{"Show", &SessionController::Show}, {"Store", &SessionController::Store}});
     r.add<EchoController>("/echo", "*:Echo", {{"Echo", &EchoController::Echo}});
     r.add<EchoController>("/static/dynamic", "get:Echo", {{"Echo", &EchoController::Echo}});
     r.add<EchoController>("/echo/:id", "*:Echo", {{"Echo", &EchoController::Echo}});
     r.mount<DetailsController>(
-        "/details", {
-                        {"SubmitToWorkspace", "/storage/:id", {"POST"}, &DetailsController::SubmitToWorkspace},
-                        {"GetElementInfo", "/storage/:id", {"GET"}, &DetailsController::GetElementInfo},
-                    });
+        "/details",
+        {
+            {"SubmitToWorkspace", "/storage/:id", {"POST"}, &DetailsController::SubmitToWorkspace},
+            {"GetElementInfo", "/storage/:id", {"GET"}, &DetailsController::GetElementInfo},
+        });
     if (!app->start()) throw std::runtime_error("the test application did not start");
     fixture.port = app->port();
   }
@@ -248,7 +250,8 @@ struct running_app : ::testing::Environment {
 };
 
 // gtest owns the environment: it sets it up before the first test and tears it down after the last.
-auto* const environment = static_cast<running_app*>(::testing::AddGlobalTestEnvironment(new running_app));
+auto* const environment =
+    static_cast<running_app*>(::testing::AddGlobalTestEnvironment(new running_app));
 
 }  // namespace
 

@@ -2,16 +2,16 @@
 // working directory with small views/ and static/ fixtures and the test controllers.
 #pragma once
 
-#include "raw_http.hpp"
-
 #include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "raw_http.hpp"
+
 struct web_fixture {
-  std::filesystem::path root;         // the working directory of the application
-  std::filesystem::path spool;        // where multipart file parts go
+  std::filesystem::path root;   // the working directory of the application
+  std::filesystem::path spool;  // where multipart file parts go
   unsigned short port = 0;
 
   // Log lines written since the last clear_log(), e.g. "2026/... [C] GET /x: ...".
@@ -20,8 +20,8 @@ struct web_fixture {
   // The lines carrying a level mark such as "[C]".
   std::vector<std::string> log_lines(std::string_view mark) const;
 
-  raw_response request(std::string_view method, std::string_view target, std::string_view headers = {},
-                       std::string_view body = {}) const {
+  raw_response request(std::string_view method, std::string_view target,
+                       std::string_view headers = {}, std::string_view body = {}) const {
     return raw_request(port, method, target, headers, body);
   }
 };

@@ -30,10 +30,11 @@ router make_router() {
   r.add<PageController>("/workflow/save", "*:Save", {{"Save", &PageController::Save}});
   r.add<PageController>("/two", "post,put:Save;get:Connect",
                         {{"Save", &PageController::Save}, {"Connect", &PageController::Connect}});
-  r.mount<ItemsController>("/details", {
-                                           {"Submit", "/data/:id", {"POST"}, &ItemsController::Submit},
-                                           {"Show", "/data/:id", {"GET"}, &ItemsController::Show},
-                                       });
+  r.mount<ItemsController>("/details",
+                           {
+                               {"Submit", "/data/:id", {"POST"}, &ItemsController::Submit},
+                               {"Show", "/data/:id", {"GET"}, &ItemsController::Show},
+                           });
   r.mount<ItemsController>("/workspace", {{"List", "/", {"GET"}, &ItemsController::List}});
   return r;
 }
@@ -126,7 +127,8 @@ TEST(Router, MappingStrings) {
 }
 
 TEST(Router, BadRegistrationsThrow) {
-  const char* bad_mappings[] = {"get:Nope", "get", "brew:Connect", ":Connect", "get:", ";", "get,:Connect"};
+  const char* bad_mappings[] = {"get:Nope", "get", "brew:Connect", ":Connect",
+                                "get:",     ";",   "get,:Connect"};
   for (const char* mapping : bad_mappings) {
     SCOPED_TRACE(mapping);
     router r;
@@ -143,8 +145,9 @@ TEST(Router, BadRegistrationsThrow) {
 }
 
 TEST(Router, RecognisedMethods) {
-  for (const char* m : {"GET", "POST", "PUT", "DELETE", "PATCH", "OPTIONS", "HEAD", "TRACE", "CONNECT",
-                        "MKCOL", "COPY", "MOVE", "PROPFIND", "PROPPATCH", "LOCK", "UNLOCK"}) {
+  for (const char* m :
+       {"GET", "POST", "PUT", "DELETE", "PATCH", "OPTIONS", "HEAD", "TRACE", "CONNECT", "MKCOL",
+        "COPY", "MOVE", "PROPFIND", "PROPPATCH", "LOCK", "UNLOCK"}) {
     EXPECT_TRUE(platform::web::is_recognised_method(m)) << m;
   }
   for (const char* m : {"BREW", "get", "", "GETS", "SEARCH"}) {

@@ -176,8 +176,9 @@ TEST(Session, RandomTokens) {
   for (int i = 0; i < 100; ++i) {
     auto t = random_token();
     EXPECT_EQ(t.size(), 43u);  // 32 bytes
-    EXPECT_EQ(t.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
-              std::string::npos);
+    EXPECT_EQ(
+        t.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+        std::string::npos);
     seen.insert(t);
   }
   EXPECT_EQ(seen.size(), 100u);

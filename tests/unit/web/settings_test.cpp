@@ -1,8 +1,7 @@
-#include "platform/web/application.hpp"
-
-#include "temp_dir.hpp"
-
 #include <gtest/gtest.h>
+
+#include "platform/web/application.hpp"
+#include "temp_dir.hpp"
 
 namespace {
 
@@ -77,10 +76,20 @@ TEST(Settings, FallsBackToTheFileBesideTheExecutable) {
 
 TEST(Settings, BadValuesAreErrors) {
   const char* bad[] = {
-      "port = 65536",        "port = -1",          "port = 80x",       "port =",
-      "threads = many",      "runmode = fast",     "header_timeout = 0", "idle_timeout = 1.5",
-      "session_name = a;b",  "session_name =",     "session_secure = yes", "session_max = 0",
-      "max_idle_sessions_seconds = 0", "[broken",
+      "port = 65536",
+      "port = -1",
+      "port = 80x",
+      "port =",
+      "threads = many",
+      "runmode = fast",
+      "header_timeout = 0",
+      "idle_timeout = 1.5",
+      "session_name = a;b",
+      "session_name =",
+      "session_secure = yes",
+      "session_max = 0",
+      "max_idle_sessions_seconds = 0",
+      "[broken",
   };
   for (const char* line : bad) {
     SCOPED_TRACE(line);

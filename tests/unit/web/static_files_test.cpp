@@ -1,13 +1,12 @@
 #include "platform/web/static_files.hpp"
 
-#include "temp_dir.hpp"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <atomic>
 #include <thread>
+
+#include "temp_dir.hpp"
 
 namespace {
 
@@ -122,7 +121,8 @@ TEST_F(StaticFiles, ConcurrentReadersSeeWholeVersions) {
       while (!done) {
         auto res = files.serve("/static/a.css", "", "");
         if (!res) continue;  // between a removal and the next version
-        EXPECT_TRUE(res->body.empty() || res->body == "body{}" || res->body.rfind("version ", 0) == 0)
+        EXPECT_TRUE(res->body.empty() || res->body == "body{}" ||
+                    res->body.rfind("version ", 0) == 0)
             << res->body;
       }
     });
@@ -130,7 +130,8 @@ TEST_F(StaticFiles, ConcurrentReadersSeeWholeVersions) {
   for (int i = 0; i < 200; ++i) {
     // Written beside and renamed into place, as deployments do.
     root.write("static/next.css", "version " + std::to_string(i));
-    fs::last_write_time(dir / "next.css", fs::file_time_type::clock::now() + std::chrono::seconds(i + 1));
+    fs::last_write_time(dir / "next.css",
+                        fs::file_time_type::clock::now() + std::chrono::seconds(i + 1));
     fs::rename(dir / "next.css", dir / "a.css");
   }
   done = true;
@@ -193,7 +194,8 @@ TEST_F(StaticFiles, FaviconFromWorkingDirectoryElseStatic) {
   EXPECT_EQ(files.serve("/robots.txt", "", "")->body, "static robots");
   root.write("favicon.ico", "own icon");
   EXPECT_EQ(files.serve("/favicon.ico", "", "")->body, "own icon");
-  EXPECT_EQ(files.serve("/favicon.ico", "", "")->headers[bhttp::field::content_type], "image/x-icon");
+  EXPECT_EQ(files.serve("/favicon.ico", "", "")->headers[bhttp::field::content_type],
+            "image/x-icon");
 
   static_files off({{{"/static", dir}}, false, false});
   EXPECT_FALSE(off.serve("/favicon.ico", "", ""));

@@ -23,7 +23,8 @@ struct temp_dir {
   temp_dir& operator=(const temp_dir&) = delete;
 
   // Writes a file below the directory, making its parent directories.
-  std::filesystem::path write(const std::filesystem::path& relative, std::string_view content) const {
+  std::filesystem::path write(const std::filesystem::path& relative,
+                              std::string_view content) const {
     auto p = path / relative;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << content;
