@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
 #include <cerrno>
 #include <mutex>
 #include <string>
@@ -55,6 +59,15 @@ bool WriteGraphFile(const std::filesystem::path& path, std::string_view text) {
   }
   SyncDirectory(path.parent_path());
   return true;
+}
+
+boost::asio::awaitable<bool> WriteGraphFileOffThread(const std::filesystem::path& path,
+                                                     std::string_view text) {
+  // Writes take turns anyway, so one thread serves them all.
+  static boost::asio::thread_pool writer(1);
+  co_return co_await boost::asio::co_spawn(
+      writer, [&]() -> boost::asio::awaitable<bool> { co_return WriteGraphFile(path, text); },
+      boost::asio::use_awaitable);
 }
 
 }  // namespace controllers

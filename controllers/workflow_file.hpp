@@ -1,6 +1,8 @@
 // The file that keeps the latest workflow graph.
 #pragma once
 
+#include <boost/asio/awaitable.hpp>
+
 #include <filesystem>
 #include <string_view>
 
@@ -11,5 +13,10 @@ namespace controllers {
 // the process dies mid-write. A new file gets the mode 0660 less the umask; an existing one
 // keeps its mode. Writers in this process take turns. False when any step fails.
 bool WriteGraphFile(const std::filesystem::path& path, std::string_view text);
+
+// WriteGraphFile on a thread of its own: flushing to disk can take seconds on a busy disk,
+// and must not hold up the server thread that other connections share.
+boost::asio::awaitable<bool> WriteGraphFileOffThread(const std::filesystem::path& path,
+                                                     std::string_view text);
 
 }  // namespace controllers

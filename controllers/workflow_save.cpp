@@ -38,7 +38,7 @@ asio::awaitable<void> WorkflowController::Save() {
   log::print_line(*xml);
   // The file keeps what was sent, even a graph that is then rejected; a failed write does
   // not stop the save.
-  WriteGraphFile("graph.xml", *xml);
+  co_await WriteGraphFileOffThread("graph.xml", *xml);
   auto cells = ReadGraphCells(*xml, error);
   if (!cells) {
     LogRejectedSave(error);

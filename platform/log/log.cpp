@@ -13,6 +13,8 @@ namespace platform::log {
 namespace {
 
 std::mutex capture_mutex;
+// A line longer than a pipe's atomic write size would otherwise interleave with others.
+std::mutex write_mutex;
 std::shared_ptr<const capture_fn> capture;
 
 std::shared_ptr<const capture_fn> current_capture() {
@@ -40,6 +42,7 @@ void emit(stream s, std::string_view text) {
   line.reserve(text.size() + 1);
   line.append(text);
   line.push_back('\n');
+  std::lock_guard lock(write_mutex);
   write_all(s == stream::out ? 1 : 2, line);
 }
 
