@@ -39,7 +39,8 @@ TEST(RecordValue, FieldsByTheirCxxNames) {
   EXPECT_EQ(*field_of(v, "ID").if_string(), "d1");
   EXPECT_EQ(*field_of(v, "Type_").if_string(), "datacenter");
   EXPECT_EQ(*field_of(v, "BookingPrice").if_int(), 3000000000);
-  const platform::tmpl::list* hosts = field_of(v, "Hosts").if_list();
+  const platform::tmpl::value hosts_value = field_of(v, "Hosts");
+  const platform::tmpl::list* hosts = hosts_value.if_list();
   ASSERT_NE(hosts, nullptr);
   ASSERT_EQ(hosts->size(), 2u);
   EXPECT_EQ(*(*hosts)[1].if_string(), "h2");
@@ -66,7 +67,8 @@ TEST(RecordValue, NestedRecordsAliasTheirParent) {
   const platform::tmpl::value v =
       platform::tmpl::make_record(std::shared_ptr<const ModelsSearchResult>(result));
 
-  const platform::tmpl::list* computing = field_of(v, "Computing").if_list();
+  const platform::tmpl::value computing_value = field_of(v, "Computing");
+  const platform::tmpl::list* computing = computing_value.if_list();
   ASSERT_NE(computing, nullptr);
   ASSERT_EQ(computing->size(), 2u);
   const ModelsComputingModel* second = (*computing)[1].as<ModelsComputingModel>();

@@ -1,0 +1,111 @@
+// The mixed traffic: every route of the portal with the statuses it may answer, sent by a
+// bounded number of workers.
+import http from 'node:http';
+import { connect } from 'node:net';
+import { validGraphs, rejectedGraphs, saveBody, badEscapeBody } from './graphs.mjs';
+
+const form = { 'content-type': 'application/x-www-form-urlencoded' };
+const pick = (list) => list[Math.floor(Math.random() * list.length)];
+const ids = {
+  computing: ['comp-ocean-forecast', 'comp-genome-align', 'comp-image-segment'],
+  data: ['data-argo-floats', 'data-sst-daily', 'data-sentinel-2'],
+  datacenter: ['dc-nordlicht', 'dc-alpine', 'dc-helix'],
+  storage: ['stor-nch-parallel', 'stor-nch-archive', 'stor-arc-object'],
+};
+const detailsPath = () => {
+  const type = pick(Object.keys(ids));
+  return `/details/${type}/${Math.random() < 0.8 ? pick(ids[type]) : 'no-such-id'}`;
+};
+
+// name, statuses allowed, what to send; `needs` names the service the route calls and the
+// status it must give while that service is healthy; `raw` sends the bytes as they are.
+export const routes = [
+  { name: 'GET /', allowed: [200], make: () => ({ path: '/' }) },
+  // Verb routes define only Get, so HEAD there is 405; declared actions take any method.
+  { name: 'HEAD /', allowed: [405], make: () => ({ method: 'HEAD', path: '/' }) },
+  { name: 'HEAD /item/add', allowed: [200], make: () => ({ method: 'HEAD', path: '/item/add' }) },
+  { name: 'HEAD /static', allowed: [200], make: () => ({ method: 'HEAD', path: '/static/css/site.css' }) },
+  { name: 'GET /search', allowed: [200, 500], needs: ['catalog', 200],
+    make: () => ({ path: `/search?q=${pick(['', 'ocean', 'genome', 'a%20b', '%3Cscript%3E', 'zz'])}` }) },
+  { name: 'GET /details', allowed: [200, 404, 502], make: () => ({ path: detailsPath() }) },
+  { name: 'POST /details', allowed: [303, 502], make: () => ({ method: 'POST', path: detailsPath().replace('no-such-id', 'data-argo-floats'), headers: form, body: '' }) },
+  { name: 'GET /details/unknown-type', allowed: [404], make: () => ({ path: '/details/teapot/1' }) },
+  { name: 'GET /workspace', allowed: [200, 500], make: () => ({ path: '/workspace' }) },
+  { name: 'GET /login', allowed: [200], make: () => ({ path: '/login' }) },
+  { name: 'GET /user', allowed: [302], make: () => ({ path: '/user' }) },
+  { name: 'GET /oidc', allowed: [302, 500], needs: ['provider', 302], make: () => ({ path: '/oidc' }) },
+  { name: 'GET /oidc-callback', allowed: [400], make: () => ({ path: '/oidc-callback?state=x&code=y' }) },
+  { name: 'GET /workflow', allowed: [200], make: () => ({ path: '/workflow' }) },
+  { name: 'POST /workflow/save valid', allowed: [200], graph: () => pick(validGraphs) },
+  { name: 'POST /workflow/save rejected', allowed: [400], graph: () => pick(rejectedGraphs) },
+  { name: 'POST /workflow/save bad escape', allowed: [400], make: () => ({ method: 'POST', path: '/workflow/save', headers: form, body: badEscapeBody }) },
+  { name: 'GET /static', allowed: [200], make: () => ({ path: pick(['/static/css/site.css', '/static/js/workflow.js', '/static/robots.txt', '/static/favicon.ico']) }) },
+  { name: 'GET /static not modified', allowed: [304],
+    make: () => ({ path: '/static/robots.txt', headers: { 'if-modified-since': new Date(Date.now() + 86400000).toUTCString() } }) },
+  { name: 'GET /static missing or outside', allowed: [400, 404],
+    make: () => ({ path: pick(['/static/nope.css', '/static/../conf/app.conf', '/static/%2e%2e/conf/app.conf', '/static/css/../../conf/app.conf']) }),
+    check: (r) => (/port\s*=/.test(r.body) ? 'served a file outside static/' : null) },
+  ...['/schedule', '/map', '/datacenter', '/partner', '/item', '/item/add'].map((path) => (
+    { name: `GET ${path}`, allowed: [200], make: () => ({ path }) })),
+  { name: 'GET unknown path', allowed: [404], make: () => ({ path: pick(['/nope', '/search/deeper/x', '/wp-admin.php', '/%E2%82%AC']) }) },
+  { name: 'odd methods', allowed: [405], make: () => ({ method: pick(['DELETE', 'PATCH', 'OPTIONS', 'PUT', 'TRACE', 'PROPFIND']), path: pick(['/', '/search', '/login', '/map']) }) },
+  { name: 'unknown method', allowed: [405], raw: () => `BREW / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n` },
+  { name: 'body too large', allowed: [413],
+    raw: () => 'POST /workflow/save HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 100000000\r\n\r\n' },
+  { name: 'smuggling', allowed: [400],
+    raw: () => pick([
+      'POST /search HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: gzip\r\n\r\n',
+      'POST /search HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n',
+      'POST /search HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4\r\nContent-Length: 5\r\n\r\nabcd',
+    ]) },
+];
+
+// One exchange over a pooled keep-alive connection; resolves { status, body } or { error }.
+export function send(agent, port, { method = 'GET', path, headers = {}, body }, timeoutMs) {
+  return new Promise((resolve) => {
+    const req = http.request({ host: '127.0.0.1', port, method, path, headers, agent, timeout: timeoutMs }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, body: Buffer.concat(chunks).toString('latin1') }));
+      res.on('error', (e) => resolve({ error: e.message }));
+    });
+    req.on('timeout', () => req.destroy(new Error(`no answer within ${timeoutMs} ms`)));
+    req.on('error', (e) => resolve({ error: e.message }));
+    req.end(body);
+  });
+}
+
+// Sends bytes as they are on a connection of their own and reads the status of the answer.
+export function sendRaw(port, bytes, timeoutMs) {
+  return new Promise((resolve) => {
+    const socket = connect(port, '127.0.0.1');
+    let seen = '';
+    let done = false;
+    const finish = (result) => { if (!done) { done = true; socket.destroy(); resolve(result); } };
+    socket.setTimeout(timeoutMs, () => finish({ error: `no answer within ${timeoutMs} ms` }));
+    socket.on('connect', () => socket.write(bytes));
+    socket.on('data', (c) => {
+      seen += c.toString('latin1');
+      const m = seen.match(/^HTTP\/1\.[01] (\d{3}) /);
+      if (m) finish({ status: Number(m[1]), body: '' });
+    });
+    socket.on('error', (e) => finish({ error: e.message }));
+    socket.on('end', () => finish({ error: 'closed without an answer' }));
+  });
+}
+
+// Runs one request of a route; returns what it recorded.
+export async function exercise(route, { agent, port, timeoutMs, onGraph }) {
+  const started = Date.now();
+  let result;
+  if (route.raw) {
+    result = await sendRaw(port, route.raw(), timeoutMs);
+  } else if (route.graph) {
+    const xml = route.graph();
+    onGraph(xml);  // before sending: the file may change even when the answer is lost
+    result = await send(agent, port, { method: 'POST', path: '/workflow/save', headers: form, body: saveBody(xml) }, timeoutMs);
+  } else {
+    result = await send(agent, port, route.make(), timeoutMs);
+  }
+  return { route, started, ended: Date.now(), ...result, problem: result.error ? null : route.check?.(result) ?? null };
+}
