@@ -74,6 +74,24 @@ TEST_F(WorkspaceTest, OneIdPerGroupMakesFiveCallsInOrder) {
   EXPECT_TRUE(App().TakeLog().empty());
 }
 
+TEST_F(WorkspaceTest, EntriesCarryingTheirTypeLinkToThatTypesDetails) {
+  // A catalog that fills "type" tells which details page a computing-typed entry belongs to.
+  auto datacenter = Resource("dc1", "North site");
+  datacenter["type"] = "datacenter";
+  auto storage = Resource("s1", "Cold store");
+  storage["type"] = "storage";
+  AnswerByPath({
+      {"/v1/workspace/list", {200, R"({"datacenter":["dc1"],"storage":["s1"]})"}},
+      {"/v1/datacenter/multi/%5Bdc1%5D", {200, List({datacenter})}},
+      {"/v1/storage/multi/%5Bs1%5D", {200, List({storage})}},
+  });
+  auto page = App().Get("/workspace");
+  ASSERT_EQ(page.status, 200u);
+  EXPECT_NE(At(page.body, "href=\"/details/datacenter/dc1\""), std::string::npos);
+  EXPECT_NE(At(page.body, "href=\"/details/storage/s1\""), std::string::npos);
+  EXPECT_NE(At(page.body, "href=\"/workflow#add=storage:s1:Cold%20store\""), std::string::npos);
+}
+
 TEST_F(WorkspaceTest, SkipsEmptyGroupsAndSendsIdListsAsGiven) {
   AnswerByPath({
       {"/v1/workspace/list", {200, R"({"data":["d2","d1","d2"],"storage":["s1"]})"}},
