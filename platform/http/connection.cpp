@@ -121,6 +121,30 @@ bool attach_spool_file(spool_file& spooled, const std::filesystem::path& directo
   return !ec;
 }
 
+// Reads a request head of at most `limit` bytes in all. The parser's own limit bounds only
+// what it has not yet consumed, and it consumes each complete field as it arrives, so a head
+// of many small fields, read piece by piece, would otherwise grow without bound.
+asio::awaitable<beast::error_code> read_head(connection_state& c, bhttp::request_parser<bhttp::empty_body>& head,
+                                             std::size_t limit) {
+  std::size_t consumed = 0;
+  for (;;) {
+    if (c.buffer.size() > 0) {
+      head.header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(limit - consumed, UINT32_MAX)));
+      beast::error_code ec;
+      const auto used = head.put(c.buffer.data(), ec);
+      c.buffer.consume(used);
+      consumed += used;
+      if (!ec && head.is_header_done()) co_return ec;
+      if (ec && ec != bhttp::error::need_more) co_return ec;
+      if (consumed >= limit) co_return bhttp::error::header_limit;
+    }
+    auto [ec, n] = co_await c.stream.async_read_some(c.buffer.prepare(read_chunk), use_tuple);
+    if (ec == asio::error::eof) co_return bhttp::error::end_of_stream;
+    if (ec) co_return ec;
+    c.buffer.commit(n);
+  }
+}
+
 asio::awaitable<next> serve_one(const connection_settings& s, connection_state& c) {
   const auto& o = s.options;
   // Between requests the idle timeout applies; from the first byte on, the header timeout.
@@ -132,10 +156,9 @@ asio::awaitable<next> serve_one(const connection_settings& s, connection_state& 
   }
   c.stream.expires_after(o.header_timeout);
   bhttp::request_parser<bhttp::empty_body> head;
-  head.header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(o.header_limit, UINT32_MAX)));
   head.body_limit(boost::none);  // checked below, once the kind of body is known
   {
-    auto [ec, n] = co_await bhttp::async_read_header(c.stream, c.buffer, head, use_tuple);
+    auto ec = co_await read_head(c, head, o.header_limit);
     if (ec == bhttp::error::header_limit) co_return co_await reject(s, c, 431);
     if (is_parse_error(ec)) co_return co_await reject(s, c, 400);
     if (ec) co_return next::close;

@@ -186,6 +186,21 @@ TEST_F(server_test, too_large_headers_get_431_and_close) {
   EXPECT_TRUE(closed);
 }
 
+// The limit is on the whole head, however it arrives: here in two pieces of whole fields,
+// each under the limit, the first read (and its fields taken in) before the second is sent.
+TEST_F(server_test, a_head_over_the_limit_in_two_pieces_gets_431) {
+  start();
+  auto s = raw_socket::connect(port());
+  std::string fields;
+  while (fields.size() < 3000) fields += "X-A: b\r\n";
+  ASSERT_TRUE(s.send("GET / HTTP/1.1\r\nHost: x\r\n" + fields));
+  std::this_thread::sleep_for(100ms);
+  s.send(fields + "\r\n");
+  auto answer = s.read_message();
+  EXPECT_EQ(status_of(answer.value_or("")), 431u);
+  EXPECT_TRUE(s.read_until_closed().has_value());
+}
+
 TEST_F(server_test, bodies_over_their_cap_get_413) {
   start();
   const std::string multipart = "Content-Type: multipart/form-data; boundary=xyz\r\n";

@@ -1,0 +1,81 @@
+// Clients that hold connections without finishing a request: the slow are cut off after the
+// header time-out, the idle are held, and everyone else is served meanwhile.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "tests/integration/bad_input/portal.hpp"
+#include "tests/integration/bad_input/wire.hpp"
+
+namespace bad_input_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kRequest = "GET /static/app.css HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+
+bool Served() { return Get(PortalPort(), "/static/app.css").status == 200; }
+
+TEST(Connections, AHeadSentByteByByteIsCutOffAfterTheHeaderTimeout) {
+  Wire slow(PortalPort());
+  // Long enough never to complete in the time the test gives it.
+  const std::string head = "GET / HTTP/1.1\r\nHost: x\r\nX-Drip: " + std::string(100, 'a');
+  std::string received;
+  std::size_t sent = 0;
+  const auto start = std::chrono::steady_clock::now();
+  // The portal's header time-out is 1 s; a byte goes out every quarter of a second.
+  while (sent < head.size() && !slow.closed() && slow.Send(head.substr(sent, 1))) {
+    ++sent;
+    received += slow.Read(250ms);
+    if (sent % 4 == 0) {
+      EXPECT_TRUE(Served()) << "after " << sent << " bytes";
+    }
+  }
+  EXPECT_TRUE(slow.closed());
+  EXPECT_LT(sent, 20u) << "cut off only after " << (std::chrono::steady_clock::now() - start) / 1ms << " ms";
+  EXPECT_EQ(Statuses(received), std::vector<unsigned>{});  // no answer to half a request
+  EXPECT_TRUE(Served());
+}
+
+TEST(Connections, ThousandsOfIdleConnectionsDoNotStopTheServer) {
+  constexpr int kIdle = 2000;
+  std::vector<std::unique_ptr<Wire>> idle;
+  idle.reserve(kIdle);
+  for (int i = 0; i < kIdle; ++i) {
+    idle.push_back(std::make_unique<Wire>(PortalPort()));
+    // Half of them begin a request and stop; the rest never send a byte.
+    if (i % 2) idle.back()->Send("GET / HTTP/1.1\r\n");
+  }
+  // Accepted in order, so this one is answered only after all of them were taken on.
+  EXPECT_TRUE(Served());
+  // A request on an idle connection is answered too.
+  idle.front()->Send(kRequest);
+  EXPECT_EQ(Statuses(idle.front()->Read()), std::vector<unsigned>{200});
+  idle.clear();
+  EXPECT_TRUE(Served());
+}
+
+// Pages, files and catalog calls from many clients at once, all on the shared catalog client.
+TEST(Connections, ParallelPageRequestsAreAllAnswered) {
+  Catalog().Answer({200, R"({"computing":[],"data":[{"ID":"d1","name":"Shared"}],"datacenter":[],"storage":[]})"});
+  constexpr int kClients = 8, kRounds = 10;
+  std::atomic<int> answered{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([c, &answered] {
+      for (int r = 0; r < kRounds; ++r) {
+        for (const std::string& target : {"/search?q=w" + std::to_string(c), std::string("/"), std::string("/static/app.css")}) {
+          if (Get(PortalPort(), target).status == 200) ++answered;
+        }
+      }
+    });
+  }
+  for (auto& t : clients) t.join();
+  EXPECT_EQ(answered, kClients * kRounds * 3);
+  EXPECT_EQ(Catalog().Requests().size(), static_cast<std::size_t>(kClients * kRounds));
+}
+
+}  // namespace
+}  // namespace bad_input_test

@@ -1,0 +1,29 @@
+// The portal assembled in-process as main.cpp assembles it (routes, template functions,
+// sessions, favicon, listings, /static and /swagger), once for the whole test program, on a
+// loopback port, its catalog client pointed at a scripted catalog. It runs in a temporary
+// directory holding static/, swagger/, favicon.ico and, outside every mapping, secret.txt.
+// Two settings differ from the defaults: a 1 s header timeout, so slow senders are cut off
+// quickly, and a 4 MiB header limit, so a 1 MiB search word gets through to the catalog.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/integration/bad_input/scripted_catalog.hpp"
+
+namespace bad_input_test {
+
+constexpr std::size_t kHeaderLimit = 4 * 1024 * 1024;
+constexpr const char* kSecret = "top secret";  // secret.txt's content
+
+unsigned short PortalPort();
+ScriptedCatalog& Catalog();
+const std::filesystem::path& PortalDir();
+
+// The lines logged or printed since the last call.
+std::vector<std::string> TakeLines();
+// The warnings logged since the last call, without their time stamps and marks.
+std::vector<std::string> TakeWarnings();
+
+}  // namespace bad_input_test
