@@ -8,7 +8,7 @@ import { fileURLToPath } from 'node:url';
 import net from 'node:net';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-const build = join(root, process.env.BENCH_BUILD_DIR ?? 'build-release');
+const build = resolve(root, process.env.BENCH_BUILD_DIR ?? 'build-release');
 const cores = cpus().length;
 const params = {
   threads: Math.max(1, Math.min(4, Math.floor(cores / 2))),
@@ -22,6 +22,7 @@ const params = {
   searchWord: 'forecaster',
   replicate: 50,
   searchHits: 50,
+  settleMs: 10000,  // quiet time before the memory "after" figure
 };
 
 const children = [];
@@ -226,7 +227,7 @@ http {
   const peakKiB = rssKiB(portal.pid, 'VmHWM');
   await stop(catalog);
   nginx.kill('SIGTERM');
-  await sleep(5000);
+  await sleep(params.settleMs);
   const afterKiB = rssKiB(portal.pid);
   await stop(portal);
 
@@ -260,7 +261,7 @@ http {
   rmSync(work, { recursive: true, force: true });
 
   console.log(`\nwrk: ${params.threads} threads, ${params.connections} connections, ${params.duration} s per run, ${params.rounds} alternating rounds after ${params.warmup} s warm-up, medians; ` +
-    `slow catalog: ${params.slowConnections} connections, ${params.slowDelayMs} ms delay; search word "${params.searchWord}" (${params.searchHits} hits); ${cores} cores\n`);
+    `slow catalog: ${params.slowConnections} connections, ${params.slowDelayMs} ms delay; search word "${params.searchWord}" (${params.searchHits} hits); memory "after" ${params.settleMs / 1000} s after the last load; ${cores} cores\n`);
   const header = ['scenario', 'ours', 'anchor', 'ratio', 'p50 ms', 'p99 ms', 'target', 'met'];
   const lines = rows.map((x) => [...x.cells, (x.met ? 'yes' : 'NO') + (x.errors ? ` (errors ${x.errors})` : '')]);
   const widths = header.map((h, i) => Math.max(h.length, ...lines.map((l) => String(l[i]).length)));

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "api-client/zu-catalog/model_computing_model.hpp"
@@ -63,7 +64,7 @@ platform::tmpl::function reader(std::string_view name, Read read, bool warn_unre
 // Data, computing, storage, datacenter: the order in which result pages list the hits.
 value search_resource_to_list(std::span<const value> args, std::string& error) {
   if (!one_argument("searchResourceToList", args, error)) return {};
-  const auto* result = args[0].as<swagger::ModelsSearchResult>();
+  const auto result = args[0].shared_as<swagger::ModelsSearchResult>();
   if (!result) {
     error = "searchResourceToList: expected swagger.ModelsSearchResult, got " +
             std::string(kind_of(args[0]));
@@ -72,8 +73,12 @@ value search_resource_to_list(std::span<const value> args, std::string& error) {
   platform::tmpl::list out;
   out.reserve(result->Data.size() + result->Computing.size() + result->Storage.size() +
               result->Datacenter.size());
-  auto append = [&out](const auto& records) {
-    for (const auto& r : records) out.push_back(swagger::ToValue(r));
+  // Each entry shares the search result rather than copying its record.
+  auto append = [&out, &result](const auto& records) {
+    using record = typename std::decay_t<decltype(records)>::value_type;
+    for (const auto& r : records) {
+      out.push_back(platform::tmpl::make_record(std::shared_ptr<const record>(result, &r)));
+    }
   };
   append(result->Data);
   append(result->Computing);

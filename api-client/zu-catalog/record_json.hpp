@@ -1,6 +1,7 @@
 // JSON decoding and encoding of wire records through their field tables.
 #pragma once
 
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
@@ -17,6 +18,16 @@
 namespace swagger {
 
 namespace detail {
+
+// Where a value sits in the answer ("ModelsSearchResult.computing.name"), as a chain of
+// frames on the stack: the text is only made for a failure message.
+struct json_path {
+  const json_path* parent;
+  std::string_view part;
+  std::string text() const {
+    return parent ? parent->text() + "." + std::string(part) : std::string(part);
+  }
+};
 
 inline std::string_view json_kind(const boost::json::value& v) {
   switch (v.kind()) {
@@ -39,17 +50,19 @@ inline std::string_view json_kind(const boost::json::value& v) {
 }
 
 template <class T>
-void json_mismatch(const boost::json::value& v, const std::string& where, failures& fails) {
+void json_mismatch(const boost::json::value& v, const json_path& where, failures& fails) {
+  if (!fails.first.empty()) return;  // only the first failure is kept
   std::string what(json_kind(v));
   if (v.is_number()) what += " " + boost::json::serialize(v);
-  fails.add("json: cannot read " + what + " into field " + where + " of type " + type_label<T>());
+  fails.add("json: cannot read " + what + " into field " + where.text() + " of type " +
+            type_label<T>());
 }
 
 template <class T>
-void read_json(T& out, const boost::json::value& v, const std::string& where, failures& fails);
+void read_json(T& out, const boost::json::value& v, const json_path& where, failures& fails);
 
 template <WireRecord T>
-void read_json_record(T& out, const boost::json::object& object, const std::string& where,
+void read_json_record(T& out, const boost::json::object& object, const json_path& where,
                       failures& fails) {
   for (const auto& member : object) {
     const std::string_view key = member.key();
@@ -57,7 +70,7 @@ void read_json_record(T& out, const boost::json::object& object, const std::stri
     auto try_field = [&](const auto& f, bool exact) {
       if (matched || !(exact ? f.key == key : equal_fold(f.key, key))) return;
       matched = true;
-      read_json(out.*(f.member), member.value(), where + "." + std::string(f.key), fails);
+      read_json(out.*(f.member), member.value(), json_path{&where, f.key}, fails);
     };
     for_each_field<T>([&](const auto& f) { try_field(f, true); });
     for_each_field<T>([&](const auto& f) { try_field(f, false); });
@@ -66,7 +79,7 @@ void read_json_record(T& out, const boost::json::object& object, const std::stri
 
 // Null leaves the target as it is; a value of the wrong JSON type is a failure.
 template <class T>
-void read_json(T& out, const boost::json::value& v, const std::string& where, failures& fails) {
+void read_json(T& out, const boost::json::value& v, const json_path& where, failures& fails) {
   if (v.is_null()) return;
   if constexpr (std::is_same_v<T, std::string>) {
     if (const auto* s = v.if_string()) {
@@ -158,10 +171,13 @@ boost::json::value write_json(const T& v) {
 template <class T>
 Error decodeJSON(T& target, std::string_view text) {
   boost::system::error_code ec;
-  boost::json::value parsed = boost::json::parse(text, ec);
+  // The parsed tree lives only for this call: one growing arena instead of a heap block per node.
+  boost::json::monotonic_resource arena;
+  boost::json::value parsed = boost::json::parse(text, ec, &arena);
   if (ec) return Error("json: " + ec.message());
   detail::failures fails;
-  detail::read_json(target, parsed, detail::root_label<T>(), fails);
+  const std::string root = detail::root_label<T>();
+  detail::read_json(target, parsed, detail::json_path{nullptr, root}, fails);
   return fails.first.empty() ? Error() : Error(fails.first);
 }
 

@@ -35,11 +35,14 @@ concept WireRecord = requires(const T* p) {
   record_fields(p);
 };
 
+// T's table as a compile-time constant, so walking it builds nothing at run time.
+template <WireRecord T>
+inline constexpr auto field_table = record_fields(static_cast<const T*>(nullptr));
+
 // Calls f(field) for each row of T's table, in declared order.
 template <WireRecord T, class F>
 constexpr void for_each_field(F&& f) {
-  std::apply([&](const auto&... row) { (f(row), ...); },
-             record_fields(static_cast<const T*>(nullptr)));
+  std::apply([&](const auto&... row) { (f(row), ...); }, field_table<T>);
 }
 
 // A record as a template value that keeps its own type.

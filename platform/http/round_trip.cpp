@@ -16,8 +16,10 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -30,6 +32,7 @@ using tcp = asio::ip::tcp;
 using boost::system::error_code;
 constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
 constexpr std::uint32_t response_header_limit = 1024 * 1024;
+constexpr std::uint64_t body_read_size = 64 * 1024;
 
 std::string endpoint_text(const tcp::endpoint& ep) {
   const auto a = ep.address();
@@ -136,7 +139,15 @@ asio::awaitable<exchange_outcome> exchange(tcp::socket& socket, std::string_view
     p.header_limit(response_header_limit);
     p.body_limit(boost::none);
     p.skip(head_request);
-    auto [ec, n] = co_await bhttp::async_read(socket, buffer, p, use_tuple);
+    auto [ec, n] = co_await bhttp::async_read_header(socket, buffer, p, use_tuple);
+    if (!ec && !p.is_done()) {
+      // Beast reads as much as the buffer has room for, at least 512 bytes: room for the
+      // body (within bounds) takes it in a few reads instead of one per 512 bytes. Made only
+      // now, so a request still waiting for its answer holds no buffer.
+      const std::uint64_t expected = p.content_length().value_or(body_read_size);
+      buffer.reserve(static_cast<std::size_t>(std::min(expected, body_read_size)));
+      std::tie(ec, n) = co_await bhttp::async_read(socket, buffer, p, use_tuple);
+    }
     out.answer_started = out.answer_started || p.got_some() || buffer.size() > 0;
     if (ec) {
       out.result.error = read_error(ec, socket);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace platform::http {
@@ -25,6 +26,7 @@ namespace {
 
 using tcp = asio::ip::tcp;
 constexpr auto accept_backoff = std::chrono::milliseconds(50);
+constexpr auto trim_interval = std::chrono::seconds(5);
 
 server_response plain_error_response(unsigned status) {
   server_response res;
@@ -89,6 +91,18 @@ struct server::impl {
     }
   }
 
+  // The allocator keeps the memory a burst of requests freed (spread over per-thread arenas);
+  // handing the free pages back now and then brings the resident size down after the burst.
+  asio::awaitable<void> trim_loop() {
+    asio::steady_timer timer(*contexts.front());
+    for (;;) {
+      timer.expires_after(trim_interval);
+      auto [ec] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+      if (ec) co_return;
+      ::malloc_trim(0);
+    }
+  }
+
   // Runs contexts[first..] on new threads.
   void run_threads(std::vector<std::thread>& into, std::size_t first) {
     for (std::size_t i = first; i < contexts.size(); ++i)
@@ -128,6 +142,7 @@ bool server::listen(std::string& error) {
   acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) return fail("listen");
   asio::co_spawn(*impl_->contexts.front(), impl_->accept_loop(), asio::detached);
+  asio::co_spawn(*impl_->contexts.front(), impl_->trim_loop(), asio::detached);
   return true;
 }
 

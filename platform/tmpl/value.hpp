@@ -77,6 +77,9 @@ class value {
   // The record itself when this value holds a record of exactly type T, else null.
   template <class T>
   const T* as() const;
+  // The same, shared: parts of it can then be handed out without copies.
+  template <class T>
+  std::shared_ptr<const T> shared_as() const;
 
   const storage& raw() const { return v_; }
 
@@ -96,6 +99,7 @@ class typed_record final : public record {
     return record_field(v_, name, out);
   }
   const T& get() const { return *v_; }
+  const std::shared_ptr<const T>& shared() const { return v_; }
 
  private:
   std::shared_ptr<const T> v_;  // may alias a part of a larger record (no copy)
@@ -106,6 +110,13 @@ const T* value::as() const {
   const record* r = if_record();
   if (!r || r->type() != typeid(T)) return nullptr;
   return &static_cast<const typed_record<T>*>(r)->get();
+}
+
+template <class T>
+std::shared_ptr<const T> value::shared_as() const {
+  const record* r = if_record();
+  if (!r || r->type() != typeid(T)) return nullptr;
+  return static_cast<const typed_record<T>*>(r)->shared();
 }
 
 // Wraps a record. The record type T needs, visible by argument-dependent lookup:
