@@ -15,13 +15,32 @@ struct spec {
   char verb = 0;
 };
 
+// Widths and precisions count characters, not bytes, so UTF-8 text is never cut mid-character.
+bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::size_t char_count(std::string_view text) {
+  std::size_t n = 0;
+  for (char c : text) n += !continuation_byte(c);
+  return n;
+}
+
+// The length in bytes of the first `chars` characters of text.
+std::size_t prefix_bytes(std::string_view text, std::size_t chars) {
+  std::size_t i = 0;
+  for (std::size_t seen = 0; i < text.size(); ++i) {
+    if (!continuation_byte(text[i]) && seen++ == chars) break;
+  }
+  return i;
+}
+
 void pad(std::string& out, std::string_view body, const spec& s, bool numeric) {
   std::size_t w = s.width < 0 ? 0 : static_cast<std::size_t>(s.width);
-  if (body.size() >= w) {
+  const std::size_t length = char_count(body);
+  if (length >= w) {
     out += body;
     return;
   }
-  std::size_t fill = w - body.size();
+  std::size_t fill = w - length;
   if (s.minus) {
     out += body;
     out.append(fill, ' ');
@@ -104,9 +123,8 @@ bool format_one(std::string& out, const spec& s, const value& v) {
     case 'v':
     case 's':
       append_value(body, v);
-      if (s.verb == 's' && s.precision >= 0 && v.if_string() &&
-          body.size() > static_cast<std::size_t>(s.precision))
-        body.resize(static_cast<std::size_t>(s.precision));
+      if (s.verb == 's' && s.precision >= 0 && v.if_string())
+        body.resize(prefix_bytes(body, static_cast<std::size_t>(s.precision)));
       numeric = v.if_int() || v.if_double();
       if (numeric) signed_number(body, s);
       break;

@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         call_case{"{{printf \"%x|%X|%x|%%|%5d|%-4d|%05d|%+d\" 255 255 \"hi\" 42 7 -3 5}}",
                   "ff|FF|6869|%|   42|7   |-0003|+5"},
         call_case{"{{printf \"%.2s|%6.2f|%t\" \"abc\" 3.14159 .t}}", "ab|  3.14|true"},
+        // Precision and width count characters: "é" is two bytes but one character.
+        call_case{"{{printf \"%.2s|%5s|%-4s|\" \"héllo\" \"hé\" \"é\"}}", "hé|   hé|é   |"},
         call_case{"{{printf \"%d %s\" \"x\"}}", "%!d(text=x) %!s(MISSING)"},
         call_case{"{{printf \"%d\" 1 2}}", "1%!(EXTRA int=2)"},
         call_case{"{{printf \"%q\" \"a\\n\\\"b\\\\\"}}", "&#34;a\\n\\&#34;b\\\\&#34;"},
