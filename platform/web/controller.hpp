@@ -12,9 +12,6 @@
 #include "platform/tmpl/value.hpp"
 #include "platform/web/session.hpp"
 
-// Controllers live in namespaces of their own and declare their actions as asio::awaitable.
-namespace asio = boost::asio;
-
 namespace platform::web {
 
 namespace asio = boost::asio;
