@@ -2,9 +2,9 @@
 
 #include "platform/http/response_writer.hpp"
 #include "platform/http/spool_file.hpp"
+#include "platform/http/use_tuple.hpp"
 #include "platform/log/log.hpp"
 
-#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -25,7 +25,6 @@ namespace {
 
 namespace bhttp = beast::http;
 using tcp = asio::ip::tcp;
-constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
 constexpr std::size_t read_chunk = 16 * 1024;
 constexpr auto linger_time = std::chrono::seconds(1);
 

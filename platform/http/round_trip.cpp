@@ -1,8 +1,8 @@
 #include "platform/http/round_trip.hpp"
 
 #include "platform/http/error_text.hpp"
+#include "platform/http/use_tuple.hpp"
 
-#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/deferred.hpp>
 #include <boost/asio/experimental/parallel_group.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -30,7 +30,6 @@ namespace {
 namespace bhttp = boost::beast::http;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
-constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
 constexpr std::uint32_t response_header_limit = 1024 * 1024;
 constexpr std::uint64_t body_read_size = 64 * 1024;
 

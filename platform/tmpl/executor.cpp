@@ -11,9 +11,9 @@ namespace platform::tmpl::detail {
 namespace {
 
 // Template calls nest at most this deep, and calls and nested constructs together at most
-// max_depth, so that a recursive template can't exhaust the stack.
+// max_execution_depth, so that a recursive template can't exhaust the stack.
 constexpr int max_call_depth = 100;
-constexpr int max_depth = 2000;
+constexpr int max_execution_depth = 2000;
 // Arguments of a call up to this count live on the stack.
 constexpr std::size_t inline_args = 6;
 constexpr std::size_t inline_slots = 16;
@@ -86,7 +86,7 @@ class executor {
     if (calls_ >= max_call_depth)
       return fail(*caller, line,
                   "template calls nested more than " + std::to_string(max_call_depth) + " deep");
-    if (depth_ >= max_depth) return fail(*caller, line, "templates nested too deeply");
+    if (depth_ >= max_execution_depth) return fail(*caller, line, "templates nested too deeply");
     value_buffer<inline_slots> slots(static_cast<std::size_t>(t.slots));
     frame f{&t, &dot, slots.data()};
     ++calls_;

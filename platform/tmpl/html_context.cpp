@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint8_t name_size = sizeof(html_context::name);
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool is_html_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -117,7 +117,7 @@ void raw_char(html_context& c, char ch) {
     ++c.match;
     return;
   }
-  if (i == end.size() && (is_space(ch) || ch == '/' || ch == '>')) {
+  if (i == end.size() && (is_html_space(ch) || ch == '/' || ch == '>')) {
     c.match = 0;
     c.el = element::other;
     c.state = ch == '>' ? html_state::text : html_state::end_tag;
@@ -178,7 +178,7 @@ bool step(html_context& c, char ch, std::string& error) {
       if (ch == '>') c.state = html_state::text;
       return true;
     case html_state::tag_name:
-      if (is_space(ch) || ch == '/' || ch == '>') {
+      if (is_html_space(ch) || ch == '/' || ch == '>') {
         c.el = classify_element(c);
         clear_name(c);
         if (ch == '>')
@@ -192,11 +192,11 @@ bool step(html_context& c, char ch, std::string& error) {
     case html_state::in_tag:
       if (ch == '>')
         close_tag(c);
-      else if (!is_space(ch) && ch != '/')
+      else if (!is_html_space(ch) && ch != '/')
         start_attr_name(c, ch);
       return true;
     case html_state::attr_name:
-      if (is_space(ch)) {
+      if (is_html_space(ch)) {
         c.state = html_state::after_attr_name;
       } else if (ch == '/') {
         clear_name(c);
@@ -219,7 +219,7 @@ bool step(html_context& c, char ch, std::string& error) {
       else if (ch == '/') {
         clear_name(c);
         c.state = html_state::in_tag;
-      } else if (!is_space(ch))
+      } else if (!is_html_space(ch))
         start_attr_name(c, ch);
       return true;
     case html_state::before_value:
@@ -229,12 +229,12 @@ bool step(html_context& c, char ch, std::string& error) {
         c.url = c.attr == attr_kind::url ? url_part::start : url_part::none;
       } else if (ch == '>') {
         close_tag(c);
-      } else if (!is_space(ch)) {
+      } else if (!is_html_space(ch)) {
         c.state = html_state::value_unquoted;
       }
       return true;
     case html_state::value_unquoted:
-      if (is_space(ch)) {
+      if (is_html_space(ch)) {
         c.state = html_state::in_tag;
         c.attr = attr_kind::normal;
       } else if (ch == '>') {
@@ -252,12 +252,12 @@ bool step(html_context& c, char ch, std::string& error) {
           c.url = url_part::query;
         else if (c.url == url_part::start || c.url == url_part::scheme)
           c.url = (ch == '/' || ch == ':')                     ? url_part::path
-                  : (is_space(ch) && c.url == url_part::start) ? url_part::start
+                  : (is_html_space(ch) && c.url == url_part::start) ? url_part::start
                                                                : url_part::scheme;
       }
       return true;
     case html_state::tag_joined:
-      if (is_space(ch) || ch == '/') {
+      if (is_html_space(ch) || ch == '/') {
         c.state = html_state::in_tag;
         c.names_may_continue = false;
       } else if (ch == '>') {

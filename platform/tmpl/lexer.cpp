@@ -4,7 +4,7 @@ namespace platform::tmpl::detail {
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_template_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alnum(char c) { return is_alpha(c) || is_digit(c); }
@@ -19,7 +19,7 @@ class lexer {
       std::size_t open = in_.find("{{", pos_);
       std::size_t text_end = open == std::string_view::npos ? in_.size() : open;
       bool trim_left = open != std::string_view::npos && open + 3 < in_.size() &&
-                       in_[open + 2] == '-' && is_space(in_[open + 3]);
+                       in_[open + 2] == '-' && is_template_space(in_[open + 3]);
       emit_text(pos_, text_end, trim_next, trim_left);
       if (open == std::string_view::npos) break;
       pos_ = open + 2 + (trim_left ? 2 : 0);
@@ -40,14 +40,14 @@ class lexer {
       if (c == '\n') ++line_;
     if (trim_start) {
       std::size_t n = 0;
-      while (n < t.size() && is_space(t[n])) {
+      while (n < t.size() && is_template_space(t[n])) {
         if (t[n] == '\n') ++line;
         ++n;
       }
       t.remove_prefix(n);
     }
     if (trim_end)
-      while (!t.empty() && is_space(t.back())) t.remove_suffix(1);
+      while (!t.empty() && is_template_space(t.back())) t.remove_suffix(1);
     if (!t.empty()) out_.push_back({token_kind::text, false, line, t});
   }
 
@@ -77,7 +77,7 @@ class lexer {
         return fail("unclosed action");
       }
       char c = in_[pos_];
-      if (is_space(c)) {
+      if (is_template_space(c)) {
         if (at_trim_close()) {
           advance(1);
           pos_ += 3;
@@ -112,7 +112,7 @@ class lexer {
       trim_next = false;
       return true;
     }
-    if (pos_ < in_.size() && is_space(in_[pos_]) && at_trim_close()) {
+    if (pos_ < in_.size() && is_template_space(in_[pos_]) && at_trim_close()) {
       advance(1);
       pos_ += 3;
       trim_next = true;

@@ -8,7 +8,7 @@ namespace platform::tmpl::detail {
 namespace {
 
 // Bounds the recursion of parsing and, with it, of escaping and executing one template.
-constexpr int max_depth = 100;
+constexpr int max_nesting_depth = 100;
 
 bool is_operand_start(token_kind k) {
   switch (k) {
@@ -102,7 +102,7 @@ class parser {
   }
 
   bool parse_list(std::vector<node>& out, stop& how, bool top) {
-    if (++depth_ > max_depth) return fail(peek().line, "templates nested too deeply");
+    if (++depth_ > max_nesting_depth) return fail(peek().line, "templates nested too deeply");
     bool ok = list_items(out, how, top);
     --depth_;
     return ok;
@@ -369,7 +369,7 @@ class parser {
   bool pipeline_stages(expr& out) {
     bool first = true;
     while (true) {
-      if (++depth_ > max_depth) return fail(peek().line, "pipeline nested too deeply");
+      if (++depth_ > max_nesting_depth) return fail(peek().line, "pipeline nested too deeply");
       expr cmd;
       bool is_call = false;
       if (!parse_command(cmd, is_call)) return false;
@@ -479,7 +479,7 @@ class parser {
         }
         break;
       case token_kind::lparen: {
-        if (++depth_ > max_depth) return fail(t.line, "expression nested too deeply");
+        if (++depth_ > max_nesting_depth) return fail(t.line, "expression nested too deeply");
         bool ok = parse_commands(out) && expect(token_kind::rparen, "parenthesized pipeline");
         --depth_;
         if (!ok) return false;

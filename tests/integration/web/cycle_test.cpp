@@ -5,8 +5,6 @@
 
 namespace {
 
-const char* const form_type = "Content-Type: application/x-www-form-urlencoded\r\n";
-
 bool has_title(const raw_response& r, const std::string& title) {
   return r.body.find("<title>" + title + "</title>") != std::string::npos;
 }

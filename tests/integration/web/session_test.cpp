@@ -5,8 +5,6 @@
 
 namespace {
 
-const char* const form_type = "Content-Type: application/x-www-form-urlencoded\r\n";
-
 // "name=value" of a Set-Cookie header.
 std::string cookie_pair(const raw_response& r) {
   auto cookie = r.header("set-cookie");

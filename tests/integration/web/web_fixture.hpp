@@ -33,5 +33,8 @@ web_fixture& web();
 extern std::atomic<int> guarded_runs;
 extern std::atomic<int> submit_runs;
 
+// The header line of a urlencoded form.
+inline constexpr const char* form_type = "Content-Type: application/x-www-form-urlencoded\r\n";
+
 // The body limit of the test application (forms above it get 413).
 inline constexpr std::size_t test_body_limit = 64 * 1024;

@@ -1,3 +1,4 @@
+#include "jose_test_keys.hpp"
 #include "platform/oidc/discovery.hpp"
 
 #include <gmock/gmock.h>
@@ -9,7 +10,7 @@ using platform::oidc::parse_discovery;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-const std::string issuer = "http://127.0.0.1:5556/dex";
+using oidc_test::issuer;
 
 std::string document(std::string issuer_member, std::string extra = "") {
   return R"({"issuer":)" + issuer_member +

@@ -11,6 +11,9 @@
 
 namespace oidc_test {
 
+// The demo provider's issuer, as the tests' documents and tokens name it.
+inline const std::string issuer = "http://127.0.0.1:5556/dex";
+
 std::string base64url(std::string_view bytes);
 
 struct test_key {

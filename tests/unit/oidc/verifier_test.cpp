@@ -22,7 +22,6 @@ using namespace oidc_test;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-const std::string issuer = "http://127.0.0.1:5556/dex";
 const std::string client = "zunova-search";
 
 std::int64_t now() {
