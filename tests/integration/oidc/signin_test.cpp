@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 namespace json = boost::json;
@@ -274,6 +276,33 @@ TEST_F(SignIn, SigningInAgainReplacesTheAddress) {
   client_response page = user(b);
   EXPECT_THAT(page.body, HasSubstr("bob@example.org"));
   EXPECT_THAT(page.body, Not(HasSubstr("alice@example.org")));
+}
+
+// Each sign-in replaces the client objects while other browsers' callbacks use them: every
+// browser still ends up signed in as itself.
+TEST_F(SignIn, ManyBrowsersSignInAtOnce) {
+  constexpr int browsers = 8;
+  std::vector<std::string> emails;
+  for (int i = 0; i < browsers; ++i) {
+    emails.push_back("user" + std::to_string(i) + "@example.org");
+    issue("code-parallel-" + std::to_string(i), valid_claims(emails.back()));
+  }
+  std::vector<client_response> pages(browsers);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < browsers; ++i) {
+    threads.emplace_back([&, i] {
+      test_browser b;
+      for (int round = 0; round < 3; ++round) connect(b);  // more swaps under way
+      callback(b, connect(b), "code-parallel-" + std::to_string(i));
+      pages[i] = user(b);
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < browsers; ++i) {
+    EXPECT_EQ(pages[i].status, 200u) << emails[i];
+    EXPECT_THAT(pages[i].body, HasSubstr(emails[i]));
+  }
+  EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(SignIn, TheSessionIdChangesAtSignIn) {
