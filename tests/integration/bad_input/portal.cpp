@@ -1,21 +1,11 @@
 #include "tests/integration/bad_input/portal.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <mutex>
-#include <stdexcept>
-#include <utility>
 
-#include "api-client/zu-catalog/client.hpp"
-#include "models/config.hpp"
-#include "platform/log/log.hpp"
-#include "platform/web/application.hpp"
-#include "routers/router.hpp"
-#include "views/templating.hpp"
+#include "tests/support/in_process_portal.hpp"
 
 namespace bad_input_test {
 namespace {
@@ -24,16 +14,11 @@ namespace fs = std::filesystem;
 
 void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
-// Built before the first test and stopped after the last one.
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const char* source_dir = std::getenv("ZUSCOUT_SOURCE_DIR");
-    if (!source_dir) throw std::runtime_error("ZUSCOUT_SOURCE_DIR is not set");
-    char dir[] = "/tmp/zuscout-bad-input-XXXXXX";
-    if (!::mkdtemp(dir)) throw std::runtime_error("no temporary directory");
-    root = dir;
-    previous_dir = fs::current_path();
+// A working directory holding static/, swagger/, favicon.ico and secret.txt under www/ (the
+// portal runs in www/), and another secret.txt beside www/.
+struct PortalFiles {
+  PortalFiles() {
+    const fs::path& root = dir.path();
     fs::create_directories(root / "www" / "static" / "sub");
     fs::create_directories(root / "www" / "swagger");
     Write(root / "secret.txt", kSecret);
@@ -42,45 +27,39 @@ class Environment : public ::testing::Environment {
     Write(root / "www" / "static" / "app.css", "body{}");
     Write(root / "www" / "swagger" / "index.html", "<html></html>");
     fs::current_path(root / "www");
+  }
+  test_support::temporary_working_directory dir{"zuscout-bad-input-"};
+};
 
-    platform::log::set_capture([this](platform::log::stream, std::string_view line) {
-      std::lock_guard lock(mutex);
-      log.emplace_back(line);
-    });
+platform::web::settings Settings(const fs::path& root) {
+  auto s = test_support::portal_settings();
+  s.server.threads = 4;
+  s.server.header_timeout = std::chrono::seconds(1);
+  s.server.header_limit = kHeaderLimit;
+  s.static_mappings = {{"/static", root / "www" / "static"}, {"/swagger", root / "www" / "swagger"}};
+  s.favicon_mapping = true;
+  s.directory_listings = true;
+  return s;
+}
+
+// Built before the first test and stopped after the last one.
+class Environment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    files = std::make_unique<PortalFiles>();
     catalog = std::make_unique<ScriptedCatalog>();
-    platform::web::settings s;
-    s.server.address = "127.0.0.1";
-    s.server.port = 0;
-    s.server.threads = 4;
-    s.server.header_timeout = std::chrono::seconds(1);
-    s.server.header_limit = kHeaderLimit;
-    s.view_path = fs::path(source_dir) / "views";
-    s.static_mappings = {{"/static", root / "www" / "static"}, {"/swagger", root / "www" / "swagger"}};
-    s.sessions_on = true;
-    s.favicon_mapping = true;
-    s.directory_listings = true;
-    app = std::make_unique<platform::web::application>(std::move(s));
-    routers::Init(app->routes());
-    views::RegisterFunctions(app->functions());
-    models::GetConfig().ZuCatalogUrl = "127.0.0.1:" + std::to_string(catalog->port());
-    models::GetConfig().ZuCatalogToken = "test-token";
-    swagger::CreateZUCatalogAPI();
-    if (!app->start()) throw std::runtime_error("the portal did not start");
+    portal = std::make_unique<test_support::in_process_portal>(Settings(files->dir.path()));
+    test_support::use_catalog_port(catalog->port());
   }
   void TearDown() override {
-    app->stop();
-    app.reset();
+    portal.reset();
     catalog.reset();
-    platform::log::set_capture({});
-    fs::current_path(previous_dir);
-    fs::remove_all(root);
+    files.reset();
   }
 
-  fs::path root, previous_dir;
+  std::unique_ptr<PortalFiles> files;
   std::unique_ptr<ScriptedCatalog> catalog;
-  std::unique_ptr<platform::web::application> app;
-  std::mutex mutex;
-  std::vector<std::string> log;
+  std::unique_ptr<test_support::in_process_portal> portal;
 };
 
 Environment* const environment =
@@ -88,22 +67,12 @@ Environment* const environment =
 
 }  // namespace
 
-unsigned short PortalPort() { return environment->app->port(); }
+unsigned short PortalPort() { return environment->portal->port(); }
 ScriptedCatalog& Catalog() { return *environment->catalog; }
-const std::filesystem::path& PortalDir() { return environment->root; }
+const std::filesystem::path& PortalDir() { return environment->files->dir.path(); }
 
-std::vector<std::string> TakeLines() {
-  std::lock_guard lock(environment->mutex);
-  return std::exchange(environment->log, {});
-}
+std::vector<std::string> TakeLines() { return test_support::texts(environment->portal->take_lines()); }
 
-std::vector<std::string> TakeWarnings() {
-  std::vector<std::string> out;
-  for (const auto& line : TakeLines()) {
-    auto at = line.find(" [W] ");
-    if (at != std::string::npos) out.push_back(line.substr(at + 5));
-  }
-  return out;
-}
+std::vector<std::string> TakeWarnings() { return test_support::warnings(TakeLines()); }
 
 }  // namespace bad_input_test

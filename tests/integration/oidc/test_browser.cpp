@@ -1,21 +1,11 @@
 #include "test_browser.hpp"
 
 #include "platform/http/codec.hpp"
-
-#include <boost/asio/connect.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/http/string_body.hpp>
-#include <boost/beast/http/write.hpp>
+#include "tests/support/http_exchange.hpp"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include <strings.h>
-#include <sys/socket.h>
-#include <sys/time.h>
 
 namespace oidc_test {
 
@@ -40,47 +30,9 @@ std::string trim(std::string s) {
 }  // namespace
 
 http::client_response test_browser::send(http::client_request req) {
-  namespace asio = boost::asio;
-  namespace beast = boost::beast;
-  const std::string url = req.url;
-  // http://host:port/target
-  const std::string rest = url.substr(url.find("://") + 3);
-  const std::string authority = rest.substr(0, rest.find('/'));
-  const std::string target = rest.size() > authority.size() ? rest.substr(authority.size()) : "/";
-  const std::string host = authority.substr(0, authority.find(':'));
-  const std::string port =
-      authority.find(':') == std::string::npos ? "80" : authority.substr(authority.find(':') + 1);
-
-  beast::http::request<beast::http::string_body> out{beast::http::string_to_verb(req.method),
-                                                     target, 11};
-  out.set(beast::http::field::host, authority);
-  for (const auto& [name, value] : req.headers) out.insert(name, value);
-  if (std::string c = cookie_header(url); !c.empty()) out.set(beast::http::field::cookie, c);
-  out.body() = req.body;
-  if (req.has_body || !req.body.empty()) out.prepare_payload();
-
-  asio::io_context io;
-  asio::ip::tcp::socket socket(io);
-  beast::error_code ec;
-  socket.connect({asio::ip::make_address(host), static_cast<unsigned short>(std::stoi(port))}, ec);
-  if (ec) throw std::runtime_error("cannot connect to " + url + ": " + ec.message());
-  timeval limit{30, 0};  // a hung server fails the test instead of blocking it
-  setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  setsockopt(socket.native_handle(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  beast::http::write(socket, out, ec);
-  if (ec) throw std::runtime_error("cannot send to " + url + ": " + ec.message());
-  beast::flat_buffer buffer;
-  beast::http::response<beast::http::string_body> in;
-  beast::http::read(socket, buffer, in, ec);
-  if (ec) throw std::runtime_error("no answer from " + url + ": " + ec.message());
-
-  http::client_response res;
-  res.status = in.result_int();
-  res.status_text = std::to_string(res.status) + " " + std::string(in.reason());
-  for (const auto& field : in)
-    res.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-  res.body = std::move(in.body());
-  remember(url, res);
+  if (std::string c = cookie_header(req.url); !c.empty()) req.headers.emplace_back("Cookie", c);
+  http::client_response res = test_support::exchange(req);
+  remember(req.url, res);
   return res;
 }
 

@@ -1,13 +1,12 @@
-// The portal assembled in-process on a loopback port, run from a fresh working directory
-// (where graph.xml lands), with everything it prints captured by stream.
+// The portal in-process, run from a fresh working directory (where graph.xml lands), with
+// everything it prints captured by stream.
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/http/client.hpp"
+#include "tests/support/in_process_portal.hpp"
 
 namespace workflow_test {
 
@@ -18,18 +17,17 @@ struct Printed {
 
 class Portal {
  public:
-  Portal();   // changes the working directory to a new temporary one
-  ~Portal();  // back to the previous one, the temporary one removed
+  Portal();
 
   // One request; the answer must come within a bounded time.
   platform::http::client_response Send(const std::string& method, const std::string& target,
                                        const std::string& form_body = "", bool has_body = false);
   Printed TakePrinted();
-  const std::filesystem::path& workdir() const;
+  const std::filesystem::path& workdir() const { return workdir_.path(); }
 
  private:
-  struct impl;
-  std::unique_ptr<impl> impl_;
+  test_support::temporary_working_directory workdir_{"zuscout-workflow-"};
+  test_support::in_process_portal portal_;
 };
 
 }  // namespace workflow_test

@@ -1,0 +1,107 @@
+#include "tests/support/in_process_portal.hpp"
+
+#include "api-client/zu-catalog/client.hpp"
+#include "models/config.hpp"
+#include "routers/router.hpp"
+#include "views/templating.hpp"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+
+namespace test_support {
+
+std::filesystem::path source_dir() {
+  const char* dir = std::getenv("ZUSCOUT_SOURCE_DIR");
+  if (!dir) throw std::runtime_error("ZUSCOUT_SOURCE_DIR is not set");
+  return dir;
+}
+
+platform::web::settings portal_settings() {
+  platform::web::settings s;
+  s.server.address = "127.0.0.1";
+  s.server.port = 0;
+  s.server.threads = 2;
+  s.view_path = source_dir() / "views";
+  s.static_mappings = {{"/static", source_dir() / "static"}};
+  s.sessions_on = true;
+  return s;
+}
+
+in_process_portal::in_process_portal(platform::web::settings settings) {
+  platform::log::set_capture([this](platform::log::stream stream, std::string_view line) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back({stream, std::string(line)});
+  });
+  try {
+    app_ = std::make_unique<platform::web::application>(std::move(settings));
+    routers::Init(app_->routes());
+    views::RegisterFunctions(app_->functions());
+    if (!app_->start()) throw std::runtime_error("the portal did not start");
+  } catch (...) {
+    platform::log::set_capture({});
+    throw;
+  }
+  take_lines();
+}
+
+in_process_portal::~in_process_portal() {
+  app_->stop();
+  app_.reset();
+  platform::log::set_capture({});
+}
+
+unsigned short in_process_portal::port() const { return app_->port(); }
+
+std::string in_process_portal::url(std::string_view target) const {
+  return "http://127.0.0.1:" + std::to_string(port()) + std::string(target);
+}
+
+std::vector<captured_line> in_process_portal::take_lines() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(lines_, {});
+}
+
+temporary_working_directory::temporary_working_directory(const std::string& prefix) {
+  std::string name = "/tmp/" + prefix + "XXXXXX";
+  if (!::mkdtemp(name.data())) throw std::runtime_error("no temporary directory");
+  previous_ = std::filesystem::current_path();
+  path_ = name;
+  std::filesystem::current_path(path_);
+}
+
+temporary_working_directory::~temporary_working_directory() {
+  std::error_code ec;
+  std::filesystem::current_path(previous_, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+void use_catalog_port(unsigned short port) {
+  models::GetConfig().ZuCatalogUrl = "127.0.0.1:" + std::to_string(port);
+  models::GetConfig().ZuCatalogToken = "test-token";
+  swagger::CreateZUCatalogAPI();
+}
+
+std::vector<std::string> texts(const std::vector<captured_line>& lines) {
+  std::vector<std::string> out;
+  for (const auto& line : lines) out.push_back(line.text);
+  return out;
+}
+
+std::vector<std::string> texts(const std::vector<captured_line>& lines, platform::log::stream only) {
+  std::vector<std::string> out;
+  for (const auto& line : lines)
+    if (line.stream == only) out.push_back(line.text);
+  return out;
+}
+
+std::vector<std::string> warnings(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const auto& line : lines) {
+    auto at = line.find(" [W] ");
+    if (at != std::string::npos) out.push_back(line.substr(at + 5));
+  }
+  return out;
+}
+
+}  // namespace test_support
