@@ -2,11 +2,14 @@
 // header time-out, the idle are held, and everyone else is served meanwhile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iostream>
 #include <memory>
 #include <thread>
 
 #include "tests/integration/bad_input/portal.hpp"
+#include "tests/integration/bad_input/silent_connections.hpp"
 #include "tests/integration/bad_input/wire.hpp"
 
 namespace bad_input_test {
@@ -39,21 +42,22 @@ TEST(Connections, AHeadSentByteByByteIsCutOffAfterTheHeaderTimeout) {
   EXPECT_TRUE(Served());
 }
 
-TEST(Connections, ThousandsOfIdleConnectionsDoNotStopTheServer) {
-  constexpr int kIdle = 2000;
-  std::vector<std::unique_ptr<Wire>> idle;
-  idle.reserve(kIdle);
-  for (int i = 0; i < kIdle; ++i) {
-    idle.push_back(std::make_unique<Wire>(PortalPort()));
-    // Half of them begin a request and stop; the rest never send a byte.
-    if (i % 2) idle.back()->Send("GET / HTTP/1.1\r\n");
-  }
-  // Accepted in order, so this one is answered only after all of them were taken on.
+// Ten thousand connections that never send a byte stay open, held by another process, while
+// other clients are served and one that started a request and stopped is cut off.
+TEST(Connections, TenThousandIdleConnectionsDoNotStopTheServer) {
+  const int kIdle = std::min(10'000, ConnectionsAllowed());
+  if (kIdle < 10'000) std::cout << "this machine allows " << kIdle << " connections\n";
+  SilentConnections silent(PortalPort(), kIdle);
+  ASSERT_EQ(silent.opened(), kIdle);
+  Wire stalled(PortalPort());
+  stalled.Send("GET / HTTP/1.1\r\n");
+  Wire waiting(PortalPort());
   EXPECT_TRUE(Served());
-  // A request on an idle connection is answered too.
-  idle.front()->Send(kRequest);
-  EXPECT_EQ(Statuses(idle.front()->Read()), std::vector<unsigned>{200});
-  idle.clear();
+  waiting.Send(kRequest);
+  EXPECT_EQ(Statuses(waiting.Read()), std::vector<unsigned>{200});
+  stalled.Read(3s);
+  EXPECT_TRUE(stalled.closed()) << "a half-sent head outlived the header timeout";
+  EXPECT_EQ(silent.StillOpen(), kIdle);
   EXPECT_TRUE(Served());
 }
 
