@@ -8,10 +8,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
+
+// FNV-1a of the page, so that runs before and after a change show whether the bytes moved.
+std::uint64_t digest(const std::string& s) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
 
 void BM_RenderSearch(benchmark::State& state) {
   platform::tmpl::function_table functions;
@@ -43,6 +52,7 @@ void BM_RenderSearch(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(out.size());
+  state.SetLabel("fnv1a " + std::to_string(digest(out)));
 }
 
 }  // namespace

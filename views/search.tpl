@@ -10,32 +10,32 @@
 <button class="btn btn-primary px-4" type="submit">Search</button>
 </div>
 </form>
-{{$hits := searchResourceToList .list}}
+{{$hits := searchResourceToList .list}}{{/* Each list is read once: a read builds it. */}}{{$data := .list.Data}}{{$computing := .list.Computing}}{{$storage := .list.Storage}}{{$datacenters := .list.Datacenter}}
 {{if $hits}}
 <div class="d-flex flex-wrap align-items-baseline gap-3 mb-3">
 <h1 class="h4 mb-0" id="results-heading"><span class="result-total">{{len $hits}}</span> {{if eq (len $hits) 1}}resource{{else}}resources{{end}} found<span class="search-word"></span></h1>
 <nav aria-label="Result types">
 <ul class="nav nav-pills small">
-{{with .list.Data}}<li class="nav-item"><a class="nav-link py-1" href="#results-data">Data sets <span class="badge rtype rtype-data">{{len .}}</span></a></li>{{end}}
-{{with .list.Computing}}<li class="nav-item"><a class="nav-link py-1" href="#results-computing">Computing units <span class="badge rtype rtype-computing">{{len .}}</span></a></li>{{end}}
-{{with .list.Storage}}<li class="nav-item"><a class="nav-link py-1" href="#results-storage">Storage offers <span class="badge rtype rtype-storage">{{len .}}</span></a></li>{{end}}
-{{with .list.Datacenter}}<li class="nav-item"><a class="nav-link py-1" href="#results-datacenter">Datacenters <span class="badge rtype rtype-datacenter">{{len .}}</span></a></li>{{end}}
+{{with $data}}<li class="nav-item"><a class="nav-link py-1" href="#results-data">Data sets <span class="badge rtype rtype-data">{{len .}}</span></a></li>{{end}}
+{{with $computing}}<li class="nav-item"><a class="nav-link py-1" href="#results-computing">Computing units <span class="badge rtype rtype-computing">{{len .}}</span></a></li>{{end}}
+{{with $storage}}<li class="nav-item"><a class="nav-link py-1" href="#results-storage">Storage offers <span class="badge rtype rtype-storage">{{len .}}</span></a></li>{{end}}
+{{with $datacenters}}<li class="nav-item"><a class="nav-link py-1" href="#results-datacenter">Datacenters <span class="badge rtype rtype-datacenter">{{len .}}</span></a></li>{{end}}
 </ul>
 </nav>
 </div>
-{{with .list.Data}}<section class="result-group mb-4" id="results-data" aria-labelledby="results-data-heading">
+{{with $data}}<section class="result-group mb-4" id="results-data" aria-labelledby="results-data-heading">
 <h2 class="h5" id="results-data-heading">Data sets <span class="text-body-secondary fw-normal">({{len .}})</span></h2>
 {{template "search-hits" .}}
 </section>{{end}}
-{{with .list.Computing}}<section class="result-group mb-4" id="results-computing" aria-labelledby="results-computing-heading">
+{{with $computing}}<section class="result-group mb-4" id="results-computing" aria-labelledby="results-computing-heading">
 <h2 class="h5" id="results-computing-heading">Computing units <span class="text-body-secondary fw-normal">({{len .}})</span></h2>
 {{template "search-hits" .}}
 </section>{{end}}
-{{with .list.Storage}}<section class="result-group mb-4" id="results-storage" aria-labelledby="results-storage-heading">
+{{with $storage}}<section class="result-group mb-4" id="results-storage" aria-labelledby="results-storage-heading">
 <h2 class="h5" id="results-storage-heading">Storage offers <span class="text-body-secondary fw-normal">({{len .}})</span></h2>
 {{template "search-hits" .}}
 </section>{{end}}
-{{with .list.Datacenter}}<section class="result-group mb-4" id="results-datacenter" aria-labelledby="results-datacenter-heading">
+{{with $datacenters}}<section class="result-group mb-4" id="results-datacenter" aria-labelledby="results-datacenter-heading">
 <h2 class="h5" id="results-datacenter-heading">Datacenters <span class="text-body-secondary fw-normal">({{len .}})</span></h2>
 {{template "search-hits" .}}
 </section>{{end}}
@@ -51,12 +51,12 @@
 {{template "footer" .}}
 
 {{define "search-hits"}}<ul class="list-group result-list">
-{{range .}}<li class="list-group-item d-flex gap-3 align-items-start py-3 result">
+{{range .}}{{$type := getType .}}<li class="list-group-item d-flex gap-3 align-items-start py-3 result">
 {{template "search-logo" .}}
 <div class="flex-grow-1 min-w-0">
 <div class="d-flex flex-wrap align-items-center gap-2">
-<h3 class="h6 mb-0"><a class="result-link" href="/details/{{getType .}}/{{urlquery (getID .)}}">{{with getName .}}{{.}}{{else}}Unnamed resource{{end}}</a></h3>
-<span class="badge rtype rtype-{{getType .}}">{{getType .}}</span>
+<h3 class="h6 mb-0"><a class="result-link" href="/details/{{$type}}/{{urlquery (getID .)}}">{{with getName .}}{{.}}{{else}}Unnamed resource{{end}}</a></h3>
+<span class="badge rtype rtype-{{$type}}">{{$type}}</span>
 </div>
 {{with getShortDescription .}}<p class="mb-0 mt-1 text-body-secondary">{{.}}</p>{{end}}
 </div>

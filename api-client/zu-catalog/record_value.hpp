@@ -45,11 +45,7 @@ platform::tmpl::value field_as_value(const std::shared_ptr<Owner>& owner,
 }
 template <class Owner, WireRecord R>
 platform::tmpl::value field_as_value(const std::shared_ptr<Owner>& owner, const std::vector<R>& v) {
-  platform::tmpl::list out;
-  out.reserve(v.size());
-  for (const R& e : v)
-    out.push_back(platform::tmpl::make_record(std::shared_ptr<const R>(owner, &e)));
-  return out;
+  return platform::tmpl::make_record_list(owner, v);
 }
 
 }  // namespace detail

@@ -132,20 +132,27 @@ value fn_printf(std::span<const value> a, std::string& error) {
   return out;
 }
 
-value fn_html(std::span<const value> a, std::string&) {
+// Escapes what print would give for a; a single text is escaped as it is, without a copy.
+template <class Escape>
+value escaped_print(std::span<const value> a, Escape escape) {
+  std::string out;
+  if (const std::string* s = a.size() == 1 ? a[0].if_string() : nullptr) {
+    escape(out, *s);
+    return out;
+  }
   std::string text;
   append_print(text, a);
-  std::string out;
-  append_html_escaped(out, text);
+  escape(out, text);
   return out;
 }
 
+value fn_html(std::span<const value> a, std::string&) {
+  return escaped_print(a, append_html_escaped);
+}
+
 value fn_urlquery(std::span<const value> a, std::string&) {
-  std::string text;
-  append_print(text, a);
-  std::string out;
-  append_query_escaped(out, text, true);
-  return out;
+  return escaped_print(
+      a, [](std::string& out, std::string_view s) { append_query_escaped(out, s, true); });
 }
 
 using enum builtin_kind;

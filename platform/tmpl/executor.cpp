@@ -36,14 +36,12 @@ class value_buffer {
     if (n > N) {
       heap_.resize(n);
       data_ = heap_.data();
-    } else {
-      data_ = reinterpret_cast<value*>(storage_);
-      std::uninitialized_default_construct_n(data_, n);
+      n_ = 0;
+      return;
     }
+    for (std::size_t i = 0; i < n; ++i) std::construct_at(&inline_[i]);
   }
-  ~value_buffer() {
-    if (heap_.empty()) std::destroy_n(data_, n_);
-  }
+  ~value_buffer() { std::destroy_n(inline_, n_); }
   value_buffer(const value_buffer&) = delete;
   value_buffer& operator=(const value_buffer&) = delete;
 
@@ -51,9 +49,11 @@ class value_buffer {
   value* data() { return data_; }
 
  private:
-  std::size_t n_;
-  value* data_;
-  alignas(value) unsigned char storage_[N * sizeof(value)];
+  std::size_t n_;  // values built in inline_
+  union {
+    value inline_[N];
+  };
+  value* data_ = inline_;
   std::vector<value> heap_;
 };
 
@@ -142,7 +142,9 @@ class executor {
         const value& v = pipe_value(n.pipe, dot, f, scratch);
         if (failed_) return flow::failed;
         if (!truthy(v)) return run_list(n.else_body, dot, f);
-        value held = v;  // the body may reassign the variable v came from
+        // A computed value is the body's own; a variable's may be reassigned by the body.
+        if (&v == &scratch) return run_list(n.body, scratch, f);
+        value held = v;
         return run_list(n.body, held, f);
       }
       case node_kind::range_node:
@@ -264,58 +266,87 @@ class executor {
       }
       return nil_value;
     }
+    if (e.args.size() != 1) return invoke_copied(e, dot, f, scratch);
+    // One argument needs no copy: the function reads it where it is.
+    if (e.args[0].kind == expr_kind::dot)
+      return invoke(e, std::span<const value>(&dot, 1), f, scratch);
+    value arg_scratch;
+    const value& arg = eval(e.args[0], dot, f, arg_scratch);
+    if (failed_) return nil_value;
+    return invoke(e, std::span<const value>(&arg, 1), f, scratch);
+  }
+
+  // Several arguments are copied next to each other.
+  const value& invoke_copied(const expr& e, const value& dot, frame& f, value& scratch) {
     value_buffer<inline_args> args(e.args.size());
     for (std::size_t i = 0; i < e.args.size(); ++i) {
       const value& v = eval(e.args[i], dot, f, args[i]);
       if (failed_) return nil_value;
       assign(args[i], v);
     }
+    return invoke(e, std::span<const value>(args.data(), e.args.size()), f, scratch);
+  }
+
+  const value& invoke(const expr& e, std::span<const value> args, frame& f, value& scratch) {
     std::string error;
-    std::span<const value> span(args.data(), e.args.size());
-    value result = e.table_fn ? (*e.table_fn)(span, error) : e.builtin_def->fn(span, error);
+    auto run = [&] {
+      return e.table_fn ? (*e.table_fn)(args, error) : e.builtin_def->fn(args, error);
+    };
+    if (scratch.is_null()) {
+      // The usual case: the result is built in scratch itself rather than moved there.
+      std::destroy_at(&scratch);
+      try {
+        std::construct_at(&scratch, run());
+      } catch (...) {
+        std::construct_at(&scratch);
+        throw;
+      }
+    } else {
+      scratch = run();
+    }
     if (!error.empty()) {
       fail(f, e.line, "error calling " + e.name + ": " + error);
       return nil_value;
     }
-    scratch = std::move(result);
     return scratch;
   }
 
   void emit(const value& v, const node& n) {
-    if (v.is_null()) return;
-    if (const std::int64_t* i = v.if_int()) {
+    if (const std::string* s = v.if_string()) {
+      emit_text(*s, n);
+    } else if (const std::int64_t* i = v.if_int()) {
       append_int(out_, *i);  // digits and "-" are safe everywhere
-      return;
-    }
-    std::string printed;
-    const std::string* s = v.if_string();
-    if (!s) {
+    } else if (!v.is_null()) {
+      std::string printed;
       append_value(printed, v);
-      s = &printed;
+      emit_text(printed, n);
     }
+  }
+
+  void emit_text(std::string_view s, const node& n) {
     switch (n.escape) {
       case escape_mode::html:
         if (n.final_escaper == predefined_escaper::html)
-          out_ += *s;
+          out_ += s;
         else
-          append_html_escaped(out_, *s);
+          append_html_escaped(out_, s);
         return;
       case escape_mode::url_start:
       case escape_mode::url_scheme:
-        if (!url_scheme_allowed(*s, n.escape == escape_mode::url_start)) {
+        if (!url_scheme_allowed(s, n.escape == escape_mode::url_start)) {
           out_ += unsafe_url;
           return;
         }
-        append_url_attr(out_, *s);
+        append_url_attr(out_, s);
         return;
       case escape_mode::url_path:
-        append_url_attr(out_, *s);
+        append_url_attr(out_, s);
         return;
       case escape_mode::url_query:
         if (n.final_escaper == predefined_escaper::urlquery)
-          append_html_escaped(out_, *s);
+          append_html_escaped(out_, s);
         else
-          append_query_escaped(out_, *s, false);
+          append_query_escaped(out_, s, false);
         return;
     }
   }

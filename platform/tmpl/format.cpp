@@ -12,6 +12,7 @@ std::string_view kind_name(const value& v) {
     std::string_view operator()(std::int64_t) const { return "int"; }
     std::string_view operator()(double) const { return "float"; }
     std::string_view operator()(const std::string&) const { return "text"; }
+    std::string_view operator()(const std::shared_ptr<const std::string>&) const { return "text"; }
     std::string_view operator()(const std::shared_ptr<const list>&) const { return "list"; }
     std::string_view operator()(const std::shared_ptr<const map>&) const { return "map"; }
     std::string_view operator()(const std::shared_ptr<const record>& r) const {
@@ -60,6 +61,7 @@ void append_value(std::string& out, const value& v) {
     void operator()(std::int64_t i) const { append_int(out, i); }
     void operator()(double d) const { append_double(out, d); }
     void operator()(const std::string& s) const { out += s; }
+    void operator()(const std::shared_ptr<const std::string>& s) const { out += *s; }
     void operator()(const std::shared_ptr<const list>& l) const {
       out += '[';
       bool first = true;

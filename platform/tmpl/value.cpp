@@ -9,6 +9,7 @@ bool truthy(const value& v) {
     bool operator()(std::int64_t i) const { return i != 0; }
     bool operator()(double d) const { return d != 0.0; }
     bool operator()(const std::string& s) const { return !s.empty(); }
+    bool operator()(const std::shared_ptr<const std::string>& s) const { return !s->empty(); }
     bool operator()(const std::shared_ptr<const list>& l) const { return l && !l->empty(); }
     bool operator()(const std::shared_ptr<const map>& m) const { return m && !m->empty(); }
     bool operator()(const std::shared_ptr<const record>& r) const { return r != nullptr; }

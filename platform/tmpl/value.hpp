@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <variant>
@@ -27,6 +28,15 @@ class record {
   virtual std::string_view type_name() const noexcept = 0;
   // False when the record has no field of that name.
   virtual bool field(std::string_view name, value& out) const = 0;
+
+ protected:
+  explicit record(const void* tag) : tag_(tag) {}
+
+ private:
+  template <class T>
+  friend class typed_record;
+  // Unique per record type: telling the type costs one comparison, not a type_info one.
+  const void* tag_;
 };
 
 template <class T>
@@ -35,8 +45,8 @@ class typed_record;
 class value {
  public:
   using storage = std::variant<std::monostate, bool, std::int64_t, double, std::string,
-                               std::shared_ptr<const list>, std::shared_ptr<const map>,
-                               std::shared_ptr<const record>>;
+                               std::shared_ptr<const std::string>, std::shared_ptr<const list>,
+                               std::shared_ptr<const map>, std::shared_ptr<const record>>;
 
   value() = default;
   value(std::nullptr_t) {}
@@ -49,6 +59,8 @@ class value {
   value(I i) : v_(static_cast<std::int64_t>(i)) {}
   value(double d) : v_(d) {}
   value(std::string s) : v_(std::move(s)) {}
+  // Text kept alive by its owner (see shared_text): reads as text, costs no copy.
+  value(std::shared_ptr<const std::string> s) : v_(s ? storage(std::move(s)) : storage()) {}
   value(std::string_view s) : v_(std::string(s)) {}
   value(const char* s) : v_(std::string(s)) {}
   value(list l) : v_(std::make_shared<const list>(std::move(l))) {}
@@ -61,7 +73,12 @@ class value {
   const bool* if_bool() const { return std::get_if<bool>(&v_); }
   const std::int64_t* if_int() const { return std::get_if<std::int64_t>(&v_); }
   const double* if_double() const { return std::get_if<double>(&v_); }
-  const std::string* if_string() const { return std::get_if<std::string>(&v_); }
+  // Owned and shared text alike.
+  const std::string* if_string() const {
+    if (auto p = std::get_if<std::string>(&v_)) return p;
+    auto p = std::get_if<std::shared_ptr<const std::string>>(&v_);
+    return p ? p->get() : nullptr;
+  }
   const list* if_list() const {
     auto p = std::get_if<std::shared_ptr<const list>>(&v_);
     return p ? p->get() : nullptr;
@@ -80,6 +97,9 @@ class value {
   // The same, shared: parts of it can then be handed out without copies.
   template <class T>
   std::shared_ptr<const T> shared_as() const;
+  // The pointer that shares the record, without taking a share; null unless T.
+  template <class T>
+  const std::shared_ptr<const T>* if_shared() const;
 
   const storage& raw() const { return v_; }
 
@@ -90,7 +110,7 @@ class value {
 template <class T>
 class typed_record final : public record {
  public:
-  explicit typed_record(std::shared_ptr<const T> v) : v_(std::move(v)) {}
+  explicit typed_record(std::shared_ptr<const T> v) : record(&tag), v_(std::move(v)) {}
   std::type_index type() const noexcept override { return typeid(T); }
   std::string_view type_name() const noexcept override {
     return record_type_name(static_cast<const T*>(nullptr));
@@ -100,23 +120,32 @@ class typed_record final : public record {
   }
   const T& get() const { return *v_; }
   const std::shared_ptr<const T>& shared() const { return v_; }
+  // The typed_record<T> held by r, or null.
+  static const typed_record* of(const record* r) {
+    return r && r->tag_ == &tag ? static_cast<const typed_record*>(r) : nullptr;
+  }
 
  private:
+  static constexpr char tag = 0;
   std::shared_ptr<const T> v_;  // may alias a part of a larger record (no copy)
 };
 
 template <class T>
 const T* value::as() const {
-  const record* r = if_record();
-  if (!r || r->type() != typeid(T)) return nullptr;
-  return &static_cast<const typed_record<T>*>(r)->get();
+  const typed_record<T>* r = typed_record<T>::of(if_record());
+  return r ? &r->get() : nullptr;
 }
 
 template <class T>
 std::shared_ptr<const T> value::shared_as() const {
-  const record* r = if_record();
-  if (!r || r->type() != typeid(T)) return nullptr;
-  return static_cast<const typed_record<T>*>(r)->shared();
+  const typed_record<T>* r = typed_record<T>::of(if_record());
+  return r ? r->shared() : nullptr;
+}
+
+template <class T>
+const std::shared_ptr<const T>* value::if_shared() const {
+  const typed_record<T>* r = typed_record<T>::of(if_record());
+  return r ? &r->shared() : nullptr;
 }
 
 // Wraps a record. The record type T needs, visible by argument-dependent lookup:
@@ -133,6 +162,43 @@ template <class T>
 value make_record(T v) {
   return make_record(std::shared_ptr<const T>(std::make_shared<const T>(std::move(v))));
 }
+
+// The records of each of parts in turn as one list, where owner keeps parts alive. The
+// entries share one block rather than taking an allocation each.
+template <class Owner, class... T>
+value make_record_list(const std::shared_ptr<Owner>& owner, const std::vector<T>&... parts) {
+  struct block {
+    std::tuple<std::vector<typed_record<T>>...> records;
+  };
+  auto b = std::make_shared<block>();
+  list out;
+  out.reserve((parts.size() + ... + 0));
+  auto fill = [&](auto& records, const auto& part) {
+    using R = typename std::decay_t<decltype(part)>::value_type;
+    records.reserve(part.size());  // no reallocation: the entries point into it
+    for (const R& r : part) {
+      records.emplace_back(std::shared_ptr<const R>(owner, &r));
+      out.emplace_back(std::shared_ptr<const record>(b, &records.back()));
+    }
+  };
+  std::apply([&](auto&... records) { (fill(records, parts), ...); }, b->records);
+  return value(std::move(out));
+}
+
+// Text that lives inside what owner keeps alive (a field of a record), as a value that shares
+// owner instead of copying the text.
+template <class T>
+value shared_text(const std::shared_ptr<T>& owner, const std::string& text) {
+  return value(std::shared_ptr<const std::string>(owner, &text));
+}
+template <class T>
+value shared_text(const std::shared_ptr<T>& owner, const std::string&& text) = delete;
+
+// Text that lives as long as the program (a constant), as a value that refers to it.
+inline value static_text(const std::string& text) {
+  return value(std::shared_ptr<const std::string>(std::shared_ptr<void>(), &text));
+}
+value static_text(const std::string&& text) = delete;  // a temporary would be gone at once
 
 // Truthiness: false, 0, 0.0, null, empty text, empty list or map are false; records are true.
 bool truthy(const value& v);

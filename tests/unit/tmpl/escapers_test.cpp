@@ -1,0 +1,62 @@
+// The escapers scan long texts many bytes at a time and short ones byte by byte: both ways must
+// agree on every byte, wherever it sits.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/tmpl/escape.hpp"
+
+namespace {
+
+namespace detail = platform::tmpl::detail;
+
+using escaper = std::function<void(std::string&, std::string_view)>;
+
+std::string escaped(const escaper& e, std::string_view s) {
+  std::string out = "prefix:";  // the escapers append
+  e(out, s);
+  return out.substr(7);
+}
+
+struct named_escaper {
+  const char* name;
+  escaper fn;
+};
+
+const named_escaper escapers[] = {
+    {"html", detail::append_html_escaped},
+    {"url_attr", detail::append_url_attr},
+    {"query",
+     [](std::string& out, std::string_view s) { detail::append_query_escaped(out, s, false); }},
+    {"form",
+     [](std::string& out, std::string_view s) { detail::append_query_escaped(out, s, true); }},
+};
+
+// 'x' stays in every escaper and is no hex digit, so a '%' next to it starts no %XX escape.
+TEST(escapers, every_byte_escapes_alike_at_every_position_of_a_long_text) {
+  const std::size_t length = 48;
+  for (const named_escaper& e : escapers) {
+    for (int b = 0; b < 256; ++b) {
+      const std::string one(1, static_cast<char>(b));
+      const std::string alone = escaped(e.fn, one);
+      for (std::size_t at = 0; at < length; ++at) {
+        const std::string before(at, 'x'), after(length - at - 1, 'x');
+        EXPECT_EQ(escaped(e.fn, before + one + after), before + alone + after)
+            << e.name << " byte " << b << " at " << at;
+      }
+    }
+  }
+}
+
+TEST(escapers, a_percent_escape_stays_in_a_url_wherever_it_sits) {
+  for (std::size_t at = 0; at + 3 <= 40; ++at) {
+    const std::string before(at, 'x'), after(40 - at - 3, 'x');
+    EXPECT_EQ(escaped(detail::append_url_attr, before + "%4a" + after), before + "%4a" + after)
+        << at;
+    EXPECT_EQ(escaped(detail::append_url_attr, before + "%4g" + after), before + "%254g" + after)
+        << at;
+  }
+}
+
+}  // namespace
