@@ -8,9 +8,13 @@
 #include "routers/router.hpp"
 #include "views/templating.hpp"
 
+#include <array>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 extern char** environ;
 
@@ -18,6 +22,21 @@ namespace {
 
 constexpr const char* default_config_file = "/etc/zu/search.json";
 constexpr const char* local_config_file = "./search.json";
+
+// glibc's per-thread caches of freed blocks are never handed back by malloc_trim: after a burst
+// of connections each server thread's cache pins pages all over the heap, keeping the resident
+// size up long after the load. Without them the periodic trim brings it down. The setting is
+// read only when a process starts, so the program starts itself once more with it. Tunables an
+// operator set (even an empty GLIBC_TUNABLES, as for running under valgrind) stand as they are.
+void restart_without_thread_caches(char** argv) {
+  if (std::getenv("GLIBC_TUNABLES") != nullptr) return;
+  std::array<char, PATH_MAX> self{};
+  const auto n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
+  if (n <= 0) return;
+  if (::setenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0", 1) != 0) return;
+  ::execv(self.data(), argv);
+  ::unsetenv("GLIBC_TUNABLES");  // exec failed: go on as started
+}
 
 }  // namespace
 
@@ -52,7 +71,8 @@ void loadConfig() {
   if (portal.OidcClientSecret.empty()) log::warning("oidc-client-secret is not set: sign-in will fail");
 }
 
-int main() {
+int main(int, char** argv) {
+  restart_without_thread_caches(argv);
   // Program initialisation: the web server's settings, the route table, the template functions.
   std::string error;
   auto settings = platform::web::load_settings(error);

@@ -25,6 +25,14 @@ const params = {
   settleMs: 10000,  // quiet time before the memory "after" figure
 };
 
+// Scenario names on the command line choose what runs (all when none); "memory" needs the slow run.
+const scenarios = ['static', 'page', 'search', 'connections', 'slow', 'memory', 'decode', 'render'];
+const chosen = new Set(process.argv.slice(2));
+for (const name of chosen) if (!scenarios.includes(name)) { console.error(`unknown scenario "${name}"; known: ${scenarios.join(', ')}`); process.exit(2); }
+if (chosen.has('memory')) chosen.add('slow');
+if (chosen.has('connections')) chosen.add('search');
+const runs = (name) => chosen.size === 0 || chosen.has(name);
+
 const children = [];
 process.on('exit', () => { for (const c of children) try { c.kill('SIGKILL'); } catch { /* gone */ } });
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -208,53 +216,70 @@ http {
     met: r.ours.rps >= factor * r.anchor.rps && r.ours.errors === 0, errors: r.ours.errors + r.anchor.errors,
   });
 
-  const stat = await pair(`${P}/static/bench.css`, `${N}/static/bench.css`);
-  pairRow('static', stat, 'nginx', '>= 0.9 x nginx', 0.9);
-  const page = await pair(`${P}/`, `${N}/`);
-  pairRow('page', page, 'nginx', '>= 0.8 x nginx', 0.8);
-
+  if (runs('static')) {
+    const stat = await pair(`${P}/static/bench.css`, `${N}/static/bench.css`);
+    pairRow('static', stat, 'nginx', '>= 0.9 x nginx', 0.9);
+  }
+  if (runs('page')) {
+    const page = await pair(`${P}/`, `${N}/`);
+    pairRow('page', page, 'nginx', '>= 0.8 x nginx', 0.8);
+  }
   const sampler = connectionSampler(portal.pid, catalogPort);
-  const search = await pair(`${P}${searchPath}`, byWord, {}, sampler);
-  pairRow('search', search, 'catalog', '>= 0.5 x catalog', 0.5);
+  if (runs('search')) {
+    const search = await pair(`${P}${searchPath}`, byWord, {}, sampler);
+    pairRow('search', search, 'catalog', '>= 0.5 x catalog', 0.5);
+  }
 
-  // The same search against a catalog that waits before each answer, on the same port.
-  await stop(catalog);
-  catalog = await start('slow catalog', join(build, 'zu-catalog-demo'), catalogArgs(params.slowDelayMs), { ready: /listening on/ });
-  const ceiling = params.slowConnections / (params.slowDelayMs / 1000);
-  await expectOk(`${P}${searchPath}`);
-  resetPeak(portal.pid);
-  const slow = await pair(`${P}${searchPath}`, null, { connections: params.slowConnections });
-  const peakKiB = rssKiB(portal.pid, 'VmHWM');
+  let slow = null, peakKiB = NaN;
+  if (runs('slow')) {
+    // The same search against a catalog that waits before each answer, on the same port.
+    await stop(catalog);
+    catalog = await start('slow catalog', join(build, 'zu-catalog-demo'), catalogArgs(params.slowDelayMs), { ready: /listening on/ });
+    await expectOk(`${P}${searchPath}`);
+    resetPeak(portal.pid);
+    slow = await pair(`${P}${searchPath}`, null, { connections: params.slowConnections });
+    peakKiB = rssKiB(portal.pid, 'VmHWM');
+  }
   await stop(catalog);
   nginx.kill('SIGTERM');
-  await sleep(params.settleMs);
-  const afterKiB = rssKiB(portal.pid);
+  let afterKiB = NaN;
+  if (runs('memory')) {
+    await sleep(params.settleMs);
+    afterKiB = rssKiB(portal.pid);
+  }
   await stop(portal);
 
-  rows.push({
-    cells: ['slow catalog', slow.ours.rps.toFixed(0), `ceiling ${ceiling}`, (slow.ours.rps / ceiling).toFixed(2), slow.ours.p50.toFixed(2), slow.ours.p99.toFixed(2), '>= 0.8 x ceiling, no errors'],
-    met: slow.ours.rps >= 0.8 * ceiling && slow.ours.errors === 0, errors: slow.ours.errors,
-  });
-  rows.push({
-    cells: ['connections', `${sampler.most()} held, ${sampler.seen()} seen`, `concurrency ${params.connections}`, (sampler.seen() / params.connections).toFixed(2), '', '', '<= 2 x concurrency'],
-    met: sampler.seen() <= 2 * params.connections,
-  });
-  const mib = (k) => (k / 1024).toFixed(1);
-  rows.push({
-    cells: ['memory', `idle ${mib(idleKiB)} / peak ${mib(peakKiB)} / after ${mib(afterKiB)} MiB`, '', '', '', '', '<= 20 idle; <= 256 peak; after <= idle + 16'],
-    met: idleKiB <= 20 * 1024 && peakKiB <= 256 * 1024 && afterKiB <= idleKiB + 16 * 1024,
-  });
+  if (slow) {
+    const ceiling = params.slowConnections / (params.slowDelayMs / 1000);
+    rows.push({
+      cells: ['slow catalog', slow.ours.rps.toFixed(0), `ceiling ${ceiling}`, (slow.ours.rps / ceiling).toFixed(2), slow.ours.p50.toFixed(2), slow.ours.p99.toFixed(2), '>= 0.8 x ceiling, no errors'],
+      met: slow.ours.rps >= 0.8 * ceiling && slow.ours.errors === 0, errors: slow.ours.errors,
+    });
+  }
+  if (runs('connections')) {
+    rows.push({
+      cells: ['connections', `${sampler.most()} held, ${sampler.seen()} seen`, `concurrency ${params.connections}`, (sampler.seen() / params.connections).toFixed(2), '', '', '<= 2 x concurrency'],
+      met: sampler.seen() <= 2 * params.connections,
+    });
+  }
+  if (runs('memory')) {
+    const mib = (k) => (k / 1024).toFixed(1);
+    rows.push({
+      cells: ['memory', `idle ${mib(idleKiB)} / peak ${mib(peakKiB)} / after ${mib(afterKiB)} MiB`, '', '', '', '', '<= 20 idle; <= 256 peak; after <= idle + 16'],
+      met: idleKiB <= 20 * 1024 && peakKiB <= 256 * 1024 && afterKiB <= idleKiB + 16 * 1024,
+    });
+  }
 
   // In-process figures from Google Benchmark.
   const gbench = (exe) => JSON.parse(execFileSync(join(build, 'bench', exe), ['--benchmark_format=json', '--benchmark_min_time=0.5', '--benchmark_repetitions=3', '--benchmark_report_aggregates_only=true'],
     { encoding: 'utf8', maxBuffer: 1 << 24 })).benchmarks;
   const medianOf = (b, name) => b.find((x) => x.name === `${name}_median`).real_time;  // in ms
-  {
+  if (runs('decode')) {
     const b = gbench('decode_bench');
     const decode = medianOf(b, 'BM_DecodeSearchResult'), plain = medianOf(b, 'BM_PlainParse');
     rows.push({ cells: ['decode', `${decode.toFixed(2)} ms`, `plain parse ${plain.toFixed(2)} ms`, (decode / plain).toFixed(2), '', '', '<= 3 x plain parse'], met: decode / plain <= 3 });
   }
-  {
+  if (runs('render')) {
     const perRecordNs = medianOf(gbench('render_bench'), 'BM_RenderSearch') * 1e6 / 10000;
     rows.push({ cells: ['render', `${perRecordNs.toFixed(0)} ns/record`, '', '', '', '', '<= 1 us per record'], met: perRecordNs <= 1000 });
   }

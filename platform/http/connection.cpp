@@ -25,7 +25,8 @@ namespace {
 
 namespace bhttp = beast::http;
 using tcp = asio::ip::tcp;
-constexpr std::size_t read_chunk = 16 * 1024;
+// Enough for most request heads; the buffer grows for larger ones and bodies.
+constexpr std::size_t read_chunk = 4 * 1024;
 constexpr auto linger_time = std::chrono::seconds(1);
 
 // How a connection goes on after one exchange.
@@ -52,8 +53,10 @@ bool has_prefix_icase(std::string_view text, std::string_view prefix) {
 // Answers a request the server refuses by itself and closes the connection afterwards.
 asio::awaitable<next> reject(const connection_settings& s, connection_state& c, unsigned status,
                              bool head_only = false) {
-  co_await write_response(c.stream, c.scratch, s.options.error_response(status), {11, false, head_only},
-                          s.options.write_timeout, s.options.error_response);
+  auto res = s.options.error_response(status);
+  const answer_form form{11, false, head_only};
+  const auto started = start_answer(c.stream, c.scratch, res, form, s.options.error_response);
+  co_await finish_answer(c.stream, c.scratch, res, form, started, s.options.write_timeout, s.options.error_response);
   co_return next::linger;
 }
 
@@ -96,17 +99,6 @@ void log_handler_failure(const server_request& req, std::string_view what) {
                 std::string(target.substr(0, target.find('?'))) + ": " + std::string(what));
 }
 
-asio::awaitable<server_response> call_handler(const connection_settings& s, server_request& req) {
-  try {
-    co_return co_await s.handle(req);
-  } catch (const std::exception& e) {
-    log_handler_failure(req, e.what());
-  } catch (...) {
-    log_handler_failure(req, "unknown exception");
-  }
-  co_return s.options.error_response(500);
-}
-
 // Opens a new spool file as the body a multipart upload is written to.
 bool attach_spool_file(spool_file& spooled, const std::filesystem::path& directory,
                        bhttp::file_body::value_type& body, std::string& error) {
@@ -120,34 +112,47 @@ bool attach_spool_file(spool_file& spooled, const std::filesystem::path& directo
   return !ec;
 }
 
-// Reads a request head of at most `limit` bytes in all. The parser's own limit bounds only
-// what it has not yet consumed, and it consumes each complete field as it arrives, so a head
-// of many small fields, read piece by piece, would otherwise grow without bound.
-asio::awaitable<beast::error_code> read_head(connection_state& c, bhttp::request_parser<bhttp::empty_body>& head,
-                                             std::size_t limit) {
+// A request head of at most `limit` bytes in all. The parser's own limit bounds only what it
+// has not yet consumed, and it consumes each complete field as it arrives, so a head of many
+// small fields, read piece by piece, would otherwise grow without bound.
+struct head_reader {
+  bhttp::request_parser<bhttp::empty_body>& head;
+  std::size_t limit;
   std::size_t consumed = 0;
-  for (;;) {
-    if (c.buffer.size() > 0) {
-      head.header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(limit - consumed, UINT32_MAX)));
-      beast::error_code ec;
-      const auto used = head.put(c.buffer.data(), ec);
-      c.buffer.consume(used);
-      consumed += used;
-      if (!ec && head.is_header_done()) co_return ec;
-      if (ec && ec != bhttp::error::need_more) co_return ec;
-      if (consumed >= limit) co_return bhttp::error::header_limit;
-    }
-    auto [ec, n] = co_await c.stream.async_read_some(c.buffer.prepare(read_chunk), use_tuple);
-    if (ec == asio::error::eof) co_return bhttp::error::end_of_stream;
-    if (ec) co_return ec;
-    c.buffer.commit(n);
+
+  // Parses what the buffer holds: need_more when the head is not complete yet.
+  beast::error_code parse_buffered(beast::flat_buffer& buffer) {
+    if (buffer.size() == 0) return bhttp::error::need_more;
+    head.header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(limit - consumed, UINT32_MAX)));
+    beast::error_code ec;
+    const auto used = head.put(buffer.data(), ec);
+    buffer.consume(used);
+    consumed += used;
+    if (!ec && head.is_header_done()) return ec;
+    if (ec && ec != bhttp::error::need_more) return ec;
+    // Bytes the parser left in the buffer count too: it may wait for a line's end beyond the limit.
+    if (consumed + buffer.size() >= limit) return bhttp::error::header_limit;
+    return bhttp::error::need_more;
   }
-}
+
+  // Reads until the head is complete.
+  asio::awaitable<beast::error_code> read_rest(connection_state& c) {
+    for (;;) {
+      auto [ec, n] = co_await c.stream.async_read_some(c.buffer.prepare(read_chunk), use_tuple);
+      if (ec == asio::error::eof) co_return bhttp::error::end_of_stream;
+      if (ec) co_return ec;
+      c.buffer.commit(n);
+      if (auto parsed = parse_buffered(c.buffer); parsed != bhttp::error::need_more) co_return parsed;
+    }
+  }
+};
 
 asio::awaitable<next> serve_one(const connection_settings& s, connection_state& c) {
   const auto& o = s.options;
   // Between requests the idle timeout applies; from the first byte on, the header timeout.
   if (c.buffer.size() == 0) {
+    // An idle connection holds no more than one chunk, whatever an earlier body needed.
+    if (c.buffer.capacity() > read_chunk) c.buffer.shrink_to_fit();
     c.stream.expires_after(o.idle_timeout);
     auto [ec, n] = co_await c.stream.async_read_some(c.buffer.prepare(read_chunk), use_tuple);
     if (ec) co_return next::close;
@@ -157,7 +162,9 @@ asio::awaitable<next> serve_one(const connection_settings& s, connection_state& 
   bhttp::request_parser<bhttp::empty_body> head;
   head.body_limit(boost::none);  // checked below, once the kind of body is known
   {
-    auto ec = co_await read_head(c, head, o.header_limit);
+    head_reader reader{head, o.header_limit};
+    auto ec = reader.parse_buffered(c.buffer);
+    if (ec == bhttp::error::need_more) ec = co_await reader.read_rest(c);
     if (ec == bhttp::error::header_limit) co_return co_await reject(s, c, 431);
     if (is_parse_error(ec)) co_return co_await reject(s, c, 400);
     if (ec) co_return next::close;
@@ -198,10 +205,22 @@ asio::awaitable<next> serve_one(const connection_settings& s, connection_state& 
   }
 
   const unsigned version = req.head.version();
-  server_response res = co_await call_handler(s, req);
+  server_response res;
+  bool failed = false;
+  try {
+    res = co_await s.handle(req);
+  } catch (const std::exception& e) {
+    log_handler_failure(req, e.what());
+    failed = true;
+  } catch (...) {
+    log_handler_failure(req, "unknown exception");
+    failed = true;
+  }
+  if (failed) res = o.error_response(500);
   const bool keep_alive = wants_keep_alive && !res.close;
-  if (!co_await write_response(c.stream, c.scratch, std::move(res), {version, keep_alive, head_only}, o.write_timeout,
-                               o.error_response))
+  const answer_form form{version, keep_alive, head_only};
+  const auto started = start_answer(c.stream, c.scratch, res, form, o.error_response);
+  if (!started.done && !co_await finish_answer(c.stream, c.scratch, res, form, started, o.write_timeout, o.error_response))
     co_return next::close;
   co_return keep_alive ? next::keep_alive : next::linger;
 }
@@ -211,6 +230,9 @@ asio::awaitable<next> serve_one(const connection_settings& s, connection_state& 
 asio::awaitable<void> serve_connection(const connection_settings& settings, tcp::socket socket) {
   beast::error_code ec;
   socket.set_option(tcp::no_delay(true), ec);
+  // Answers are first written directly, without waiting for the socket (response_writer).
+  socket.non_blocking(true, ec);
+  if (ec) co_return;
   const auto remote = socket.remote_endpoint(ec);
   connection_state c{beast::tcp_stream(std::move(socket)), {}, {}, remote};
   for (;;) {

@@ -76,9 +76,9 @@ bool parse_target(std::string_view url, target& out, std::string& error) {
     out.port = *port;
   }
   out.authority = u.encoded_host();
-  if (u.has_port() && !u.port().empty()) out.authority += ":" + std::string(u.port());
+  if (u.has_port() && !u.port().empty()) out.authority.append(":").append(u.port());
   out.origin_form = u.encoded_path().empty() ? "/" : std::string(u.encoded_path());
-  if (u.has_query()) out.origin_form += "?" + std::string(u.encoded_query());
+  if (u.has_query()) out.origin_form.append("?").append(u.encoded_query());
   return true;
 }
 

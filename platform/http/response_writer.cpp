@@ -6,6 +6,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/buffers_suffix.hpp>
 #include <boost/beast/http/status.hpp>
 
 #include <algorithm>
@@ -42,11 +43,12 @@ void append_number(std::string& out, std::uint64_t n) {
 // A line break inside a value would end the header line early and start a header of the
 // value's choosing, so breaks become spaces.
 void append_value(std::string& out, std::string_view value) {
-  if (value.find_first_of("\r\n") == std::string_view::npos) {
+  const auto is_break = [](char c) { return c == '\r' || c == '\n'; };
+  if (std::none_of(value.begin(), value.end(), is_break)) {
     out.append(value);
     return;
   }
-  for (char c : value) out.push_back(c == '\r' || c == '\n' ? ' ' : c);
+  for (char c : value) out.push_back(is_break(c) ? ' ' : c);
 }
 
 // Status line and header lines. The server owns the framing: Content-Length (of the body
@@ -80,17 +82,40 @@ void write_head_text(std::string& out, const server_response& res, const answer_
   out.append("\r\n");
 }
 
-asio::awaitable<bool> write_buffers(beast::tcp_stream& stream, std::string_view head, std::string_view body) {
+// The body that goes out after the head, empty for HEAD and the statuses that have none.
+std::string_view body_to_send(const server_response& res, const answer_form& form) {
+  return form.head_only || status_without_body(res.status) ? std::string_view() : res.body_text();
+}
+
+std::string_view compose_text(std::string& scratch, const server_response& res, const answer_form& form) {
+  write_head_text(scratch, res, form, res.body_text().size());
+  return body_to_send(res, form);
+}
+
+// Writes what the socket takes now without waiting; nullopt when the connection failed.
+std::optional<std::size_t> write_now(tcp::socket& socket, std::string_view head, std::string_view body) {
   const std::array<asio::const_buffer, 2> buffers{asio::buffer(head), asio::buffer(body)};
-  auto [ec, n] = co_await asio::async_write(stream, buffers, asio::as_tuple(asio::use_awaitable));
+  beast::error_code ec;
+  const std::size_t n = socket.write_some(buffers, ec);
+  if (ec && ec != asio::error::would_block && ec != asio::error::try_again) return std::nullopt;
+  return n;
+}
+
+// Writes head and body from byte `from` on, waiting for the socket as needed, within timeout.
+asio::awaitable<bool> write_from(beast::tcp_stream& stream, std::string_view head, std::string_view body,
+                                 std::size_t from, std::chrono::milliseconds timeout) {
+  const std::array<asio::const_buffer, 2> buffers{asio::buffer(head), asio::buffer(body)};
+  beast::buffers_suffix<std::array<asio::const_buffer, 2>> rest(buffers);
+  rest.consume(from);
+  stream.expires_after(timeout);
+  auto [ec, n] = co_await asio::async_write(stream, rest, asio::as_tuple(asio::use_awaitable));
   co_return !ec;
 }
 
 asio::awaitable<bool> write_text(beast::tcp_stream& stream, std::string& scratch, const server_response& res,
-                                 const answer_form& form) {
-  write_head_text(scratch, res, form, res.body.size());
-  const bool with_body = !form.head_only && !status_without_body(res.status);
-  co_return co_await write_buffers(stream, scratch, with_body ? std::string_view(res.body) : std::string_view());
+                                 const answer_form& form, std::chrono::milliseconds timeout) {
+  const auto body = compose_text(scratch, res, form);
+  co_return co_await write_from(stream, scratch, body, 0, timeout);
 }
 
 class file_descriptor {
@@ -146,35 +171,47 @@ asio::awaitable<bool> send_file(tcp::socket& socket, int fd, std::uint64_t size,
 
 }  // namespace
 
-asio::awaitable<bool> write_response(beast::tcp_stream& stream, std::string& scratch, server_response res,
-                                     answer_form form, std::chrono::milliseconds timeout,
-                                     const std::function<server_response(unsigned)>& error_response) {
-  stream.expires_after(timeout);
+answer_start start_answer(beast::tcp_stream& stream, std::string& scratch, server_response& res,
+                          const answer_form& form, const std::function<server_response(unsigned)>& error_response) {
   if (res.status < 100 || res.status > 999) res = error_response(500);
-  if (!res.file) co_return co_await write_text(stream, scratch, res, form);
+  if (res.file) return {};
+  const auto body = compose_text(scratch, res, form);
+  const auto written = write_now(stream.socket(), scratch, body);
+  if (!written) return {true, false, 0};
+  return {false, *written == scratch.size() + body.size(), *written};
+}
+
+asio::awaitable<bool> finish_answer(beast::tcp_stream& stream, std::string& scratch, server_response& res,
+                                    answer_form form, answer_start started, std::chrono::milliseconds timeout,
+                                    const std::function<server_response(unsigned)>& error_response) {
+  if (started.failed) co_return false;
+  if (started.done) co_return true;
+  // The head start_answer composed is still in scratch.
+  if (!res.file) co_return co_await write_from(stream, scratch, body_to_send(res, form), started.written, timeout);
 
   const file_descriptor file(::open(res.file->c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
   if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     // The file went away since the handler looked at it.
     res = error_response(404);
-    co_return co_await write_text(stream, scratch, res, form);
+    co_return co_await write_text(stream, scratch, res, form, timeout);
   }
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (form.head_only || status_without_body(res.status)) {
     write_head_text(scratch, res, form, size);
-    co_return co_await write_buffers(stream, scratch, {});
+    co_return co_await write_from(stream, scratch, {}, 0, timeout);
   }
   if (size <= inline_file_limit) {
+    res.shared_body.reset();
     if (!read_whole(file.get(), size, res.body)) res = error_response(500);
-    co_return co_await write_text(stream, scratch, res, form);
+    co_return co_await write_text(stream, scratch, res, form, timeout);
   }
   // Corked, the head leaves in the same segment as the start of the file.
   const int fd = stream.socket().native_handle();
   int on = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
   write_head_text(scratch, res, form, size);
-  const bool sent = co_await write_buffers(stream, scratch, {}) &&
+  const bool sent = co_await write_from(stream, scratch, {}, 0, timeout) &&
                     co_await send_file(stream.socket(), file.get(), size, timeout);
   int off = 0;
   ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &off, sizeof off);

@@ -17,12 +17,22 @@ struct answer_form {
   bool head_only = false;  // a HEAD request: the headers, and the length of the body not sent
 };
 
-// Writes res within timeout, the head composed in scratch (kept per connection so that its
-// capacity is reused); false when the connection failed. A file that can no longer be
-// opened is answered with error_response(404).
-asio::awaitable<bool> write_response(beast::tcp_stream& stream, std::string& scratch, server_response res,
-                                     answer_form form,
-                                     std::chrono::milliseconds timeout,
-                                     const std::function<server_response(unsigned)>& error_response);
+// Writing an answer starts without suspending: the head is composed in scratch (kept per
+// connection so that its capacity is reused) and, for an answer held in memory, head and body
+// go to the socket at once, which for most answers is all of it. The socket must be in
+// non-blocking mode.
+struct answer_start {
+  bool failed = false;      // the connection failed
+  bool done = false;        // all of it was written
+  std::size_t written = 0;  // bytes of head and body written so far
+};
+answer_start start_answer(beast::tcp_stream& stream, std::string& scratch, server_response& res,
+                          const answer_form& form, const std::function<server_response(unsigned)>& error_response);
+
+// Writes the rest of an answer that start_answer did not finish, within timeout; false when the
+// connection failed. A file that can no longer be opened is answered with error_response(404).
+asio::awaitable<bool> finish_answer(beast::tcp_stream& stream, std::string& scratch, server_response& res,
+                                    answer_form form, answer_start started, std::chrono::milliseconds timeout,
+                                    const std::function<server_response(unsigned)>& error_response);
 
 }  // namespace platform::http::detail

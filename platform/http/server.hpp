@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform::http {
 
@@ -33,9 +34,13 @@ struct server_response {
   unsigned status = 200;
   beast::http::fields headers;
   std::string body;
+  // When set, the body is this text shared with a cache, sent without a copy; `body` is then ignored.
+  std::shared_ptr<const std::string> shared_body;
   // When set, the body is this file's content (static files); `body` is then ignored.
   std::optional<std::filesystem::path> file;
   bool close = false;  // close the connection after this answer
+
+  std::string_view body_text() const { return shared_body ? std::string_view(*shared_body) : std::string_view(body); }
 };
 
 struct server_options {

@@ -1,9 +1,12 @@
 #include "platform/web/path_segments.hpp"
 
+#include <algorithm>
+
 namespace platform::web {
 
 std::vector<std::string_view> split_segments(std::string_view path) {
   std::vector<std::string_view> out;
+  out.reserve(static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')) + 1);
   while (!path.empty()) {
     auto slash = path.find('/');
     auto part = path.substr(0, slash);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <shared_mutex>
 #include <system_error>
@@ -85,13 +86,18 @@ struct static_files::cache_entry {
   std::string content;
   std::string_view content_type;
   std::string last_modified;
+  // Until then the entry is taken as current without looking at the disk.
+  mutable std::atomic<std::chrono::steady_clock::rep> trusted_until;
 };
 
 struct static_files::cache {
   using entry = cache_entry;
+  steady_clock_fn clock;
   mutable std::shared_mutex mutex;
   std::unordered_map<std::string, std::shared_ptr<const entry>> entries;
   std::size_t bytes = 0;
+
+  explicit cache(steady_clock_fn c) : clock(c) {}
 
   std::shared_ptr<const entry> find(const std::string& key) {
     std::shared_ptr<const entry> e;
@@ -101,10 +107,14 @@ struct static_files::cache {
       if (found == entries.end()) return nullptr;
       e = found->second;
     }
+    const auto now = clock().time_since_epoch().count();
+    if (now < e->trusted_until.load(std::memory_order_relaxed)) return e;
     struct stat st {};
     // The cached path was checked when it was stored; it must still be that regular file.
-    if (::lstat(e->path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && stamp_of(st) == e->stamp)
+    if (::lstat(e->path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && stamp_of(st) == e->stamp) {
+      e->trusted_until.store(now + trust_span(), std::memory_order_relaxed);
       return e;
+    }
     std::unique_lock lock(mutex);
     auto found = entries.find(key);
     if (found != entries.end() && found->second == e) {
@@ -112,6 +122,10 @@ struct static_files::cache {
       entries.erase(found);
     }
     return nullptr;
+  }
+
+  static std::chrono::steady_clock::rep trust_span() {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(revalidate_interval).count();
   }
 
   // Reads a small file whole; null when it is too big, unreadable or the cache is full.
@@ -137,6 +151,7 @@ struct static_files::cache {
     e->stamp = stamp_of(st);
     e->content_type = content_type_for(path);
     e->last_modified = format_http_date(st.st_mtime);
+    e->trusted_until.store(clock().time_since_epoch().count() + trust_span(), std::memory_order_relaxed);
     std::unique_lock lock(mutex);
     if (bytes + e->content.size() > cache_total_limit || entries.count(key) != 0) return e;
     bytes += e->content.size();
@@ -145,15 +160,16 @@ struct static_files::cache {
   }
 };
 
-http::server_response static_files::cached_answer(const cache_entry& e,
+http::server_response static_files::cached_answer(const std::shared_ptr<const cache_entry>& e,
                                                   std::string_view if_modified_since) {
-  auto res = file_answer(e.content_type, e.stamp.mtime.tv_sec, e.last_modified, if_modified_since);
-  if (res.status == 200) res.body = e.content;
+  auto res = file_answer(e->content_type, e->stamp.mtime.tv_sec, e->last_modified, if_modified_since);
+  // The content goes out from the cache itself, kept alive by the answer.
+  if (res.status == 200) res.shared_body = std::shared_ptr<const std::string>(e, &e->content);
   return res;
 }
 
 static_files::static_files(static_options options)
-    : options_(std::move(options)), cache_(std::make_unique<cache>()) {
+    : options_(std::move(options)), cache_(std::make_unique<cache>(options_.clock)) {
   for (const auto& m : options_.mappings) {
     auto segments = split_segments(m.url_prefix);
     prefixes_.emplace_back(segments.begin(), segments.end());
@@ -165,7 +181,7 @@ static_files::~static_files() = default;
 std::optional<http::server_response> static_files::serve_file(const fs::path& file,
                                                               std::string_view if_modified_since,
                                                               const std::string& cache_key) const {
-  if (auto e = cache_->store(cache_key, file)) return cached_answer(*e, if_modified_since);
+  if (auto e = cache_->store(cache_key, file)) return cached_answer(e, if_modified_since);
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return std::nullopt;
   auto res = file_answer(content_type_for(file), st.st_mtime, format_http_date(st.st_mtime),
@@ -190,7 +206,7 @@ std::optional<http::server_response> static_files::serve(std::string_view path,
     }
     if (found.kind == entry_kind::file) {
       std::string key = "file:" + found.path.string();
-      if (auto e = cache_->find(key)) return cached_answer(*e, if_modified_since);
+      if (auto e = cache_->find(key)) return cached_answer(e, if_modified_since);
       return serve_file(found.path, if_modified_since, key);
     }
   }
@@ -202,29 +218,33 @@ std::optional<http::server_response> static_files::serve(std::string_view path,
         !std::equal(prefix.begin(), prefix.end(), segments.begin())) {
       continue;
     }
-    std::string rest;
+    // One key per mapping and normalised path: the cache holds only files it found.
+    std::string key = std::to_string(i);
+    key += ':';
+    const auto rest_start = key.size();
     for (auto s = segments.begin() + static_cast<std::ptrdiff_t>(prefix.size());
          s != segments.end(); ++s) {
-      rest += '/';
-      rest.append(*s);
+      key += '/';
+      key.append(*s);
     }
-    // One key per mapping and normalised path: the cache holds only files it found.
-    std::string key = std::to_string(i) + ':' + rest + (slash ? "/" : "");
-    if (auto e = cache_->find(key)) return cached_answer(*e, if_modified_since);
+    if (slash) key += '/';
+    const std::string_view rest =
+        std::string_view(key).substr(rest_start, key.size() - rest_start - (slash ? 1 : 0));
+    if (auto e = cache_->find(key)) return cached_answer(e, if_modified_since);
 
     auto found = resolve_under(m.directory, rest);
     if (found.kind == entry_kind::file) return serve_file(found.path, if_modified_since, key);
     if (found.kind != entry_kind::directory) continue;
 
-    auto index = resolve_under(m.directory, rest + "/index.html");
+    auto index = resolve_under(m.directory, std::string(rest).append("/index.html"));
     bool has_index = index.kind == entry_kind::file;
     if (!has_index && !options_.listings) continue;
     if (!slash) {
       // Rebuilt from the decoded segments, so the target is always a local path.
       std::string location;
-      for (auto s : segments) location += "/" + http::path_segment_escape(s);
+      for (auto s : segments) location.append("/").append(http::path_segment_escape(s));
       location += '/';
-      if (!query.empty()) location += "?" + std::string(query);
+      if (!query.empty()) location.append("?").append(query);
       http::server_response res;
       res.status = 302;
       res.headers.set(bhttp::field::location, location);
@@ -233,7 +253,7 @@ std::optional<http::server_response> static_files::serve(std::string_view path,
     if (has_index) return serve_file(index.path, if_modified_since, key);
     std::string page, error;
     std::string shown;
-    for (auto s : segments) shown += "/" + std::string(s);
+    for (auto s : segments) shown.append("/").append(s);
     shown += '/';
     if (!directory_listing(found.path, shown, page, error)) return std::nullopt;
     http::server_response res;

@@ -2,6 +2,7 @@
 // listings, and an in-memory cache of small files revalidated by their modification time.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,11 +30,18 @@ struct resolved_entry {
 // followed) must lie inside dir's canonical path.
 resolved_entry resolve_under(const std::filesystem::path& dir, std::string_view rest);
 
+using steady_clock_fn = std::chrono::steady_clock::time_point (*)();
+
 struct static_options {
   std::vector<static_mapping> mappings;
   bool listings = false;
   bool favicon = false;  // /favicon.ico and /robots.txt from the working directory, else a mapping
+  steady_clock_fn clock = std::chrono::steady_clock::now;  // tests move time on by hand
 };
+
+// A cached file is checked against the disk at most this often, so a changed file is served
+// fresh at the latest this long after the change.
+inline constexpr std::chrono::seconds revalidate_interval{1};
 
 class static_files {
  public:
@@ -48,7 +56,7 @@ class static_files {
  private:
   struct cache;
   struct cache_entry;
-  static http::server_response cached_answer(const cache_entry& e,
+  static http::server_response cached_answer(const std::shared_ptr<const cache_entry>& e,
                                              std::string_view if_modified_since);
   std::optional<http::server_response> serve_file(const std::filesystem::path& file,
                                                   std::string_view if_modified_since,

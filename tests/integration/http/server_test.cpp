@@ -85,6 +85,17 @@ class server_test : public ::testing::Test {
       res.file = target == "/file" ? static_file : target == "/big" ? big_file : spool_dir / "missing";
       co_return res;
     }
+    if (target == "/large") {
+      // More than the socket's buffers hold, so it cannot go out in one write.
+      res.body.reserve(8 * big_content.size());
+      for (int i = 0; i < 8; ++i) res.body += big_content;
+      co_return res;
+    }
+    if (target == "/shared") {
+      res.shared_body = shared_text;
+      res.body = "ignored";
+      co_return res;
+    }
     if (target == "/close") res.close = true;
     if (target == "/split") res.headers.set("X-Split", "a\r\nInjected: 1");
     if (target == "/bad-status") res.status = 42;
@@ -115,6 +126,7 @@ class server_test : public ::testing::Test {
   fs::path static_file;
   fs::path big_file;
   std::string big_content;
+  std::shared_ptr<const std::string> shared_text = std::make_shared<const std::string>("shared text");
   spool_record spooled;
   std::unique_ptr<platform::http::server> server;
 };
@@ -177,6 +189,25 @@ TEST_F(server_test, streams_files_small_and_large_on_one_connection) {
   EXPECT_EQ(body_of(*missing), "<title>error 404</title>");
 }
 
+// An answer larger than the socket takes at once goes out whole, and the next one after it.
+TEST_F(server_test, answers_in_memory_large_and_shared_go_out_whole_and_in_order) {
+  start();
+  auto s = raw_socket::connect(port());
+  ASSERT_TRUE(s.send("GET /large HTTP/1.1\r\nHost: x\r\n\r\nGET /shared HTTP/1.1\r\nHost: x\r\n\r\n"
+                     "HEAD /shared HTTP/1.1\r\nHost: x\r\n\r\n"));
+  auto large = s.read_message(10s);
+  auto shared = s.read_message();
+  auto head = s.read_message(5s, true);
+  ASSERT_TRUE(large && shared && head);
+  ASSERT_EQ(header_value(*large, "Content-Length"), std::to_string(8 * big_content.size()));
+  const auto body = body_of(*large);
+  for (std::size_t i = 0; i < 8; ++i)
+    EXPECT_TRUE(body.substr(i * big_content.size(), big_content.size()) == big_content) << i;
+  EXPECT_EQ(body_of(*shared), "shared text");
+  EXPECT_EQ(header_value(*head, "Content-Length"), "11");
+  EXPECT_EQ(*shared_text, "shared text");
+}
+
 TEST_F(server_test, too_large_headers_get_431_and_close) {
   start();
   auto [answer, closed] =
@@ -186,19 +217,27 @@ TEST_F(server_test, too_large_headers_get_431_and_close) {
   EXPECT_TRUE(closed);
 }
 
-// The limit is on the whole head, however it arrives: here in two pieces of whole fields,
-// each under the limit, the first read (and its fields taken in) before the second is sent.
+// The limit is on the whole head, however it arrives: in two pieces, each under the limit, the
+// first read (and what it completes taken in) before the second is sent. The pieces end either
+// after whole fields or inside one long line.
 TEST_F(server_test, a_head_over_the_limit_in_two_pieces_gets_431) {
   start();
-  auto s = raw_socket::connect(port());
   std::string fields;
   while (fields.size() < 3000) fields += "X-A: b\r\n";
-  ASSERT_TRUE(s.send("GET / HTTP/1.1\r\nHost: x\r\n" + fields));
-  std::this_thread::sleep_for(100ms);
-  s.send(fields + "\r\n");
-  auto answer = s.read_message();
-  EXPECT_EQ(status_of(answer.value_or("")), 431u);
-  EXPECT_TRUE(s.read_until_closed().has_value());
+  const std::string line_start = "X-Long: " + std::string(4000, 'a');
+  const std::pair<std::string, std::string> cases[] = {
+      {fields, fields + "\r\n"},
+      {line_start, std::string(1000, 'a') + "\r\n\r\n"},
+  };
+  for (const auto& [first, second] : cases) {
+    auto s = raw_socket::connect(port());
+    ASSERT_TRUE(s.send("GET / HTTP/1.1\r\nHost: x\r\n" + first));
+    std::this_thread::sleep_for(100ms);
+    s.send(second);
+    auto answer = s.read_message();
+    EXPECT_EQ(status_of(answer.value_or("")), 431u) << first.substr(0, 8);
+    EXPECT_TRUE(s.read_until_closed().has_value());
+  }
 }
 
 TEST_F(server_test, bodies_over_their_cap_get_413) {

@@ -14,6 +14,20 @@ namespace fs = std::filesystem;
 using namespace platform::web;
 namespace bhttp = boost::beast::http;
 
+// A clock the test moves on by hand.
+std::atomic<std::chrono::steady_clock::rep> manual_ticks{0};
+std::chrono::steady_clock::time_point manual_clock() {
+  return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(manual_ticks.load()));
+}
+void advance(std::chrono::steady_clock::duration d) { manual_ticks += d.count(); }
+
+// A clock on which every reading is a revalidation interval after the one before.
+std::atomic<std::chrono::steady_clock::rep> ticking_ticks{0};
+std::chrono::steady_clock::time_point ticking_clock() {
+  const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(revalidate_interval).count();
+  return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(ticking_ticks += step));
+}
+
 struct StaticFiles : ::testing::Test {
   temp_dir root;
   fs::path dir;
@@ -77,7 +91,7 @@ TEST_F(StaticFiles, ServesFilesWithTypeAndDate) {
   auto res = files.serve("/static/a.css", "", "");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200u);
-  EXPECT_EQ(res->body, "body{}");
+  EXPECT_EQ(res->body_text(), "body{}");
   EXPECT_EQ(res->headers[bhttp::field::content_type], "text/css; charset=utf-8");
   std::string last_modified(res->headers[bhttp::field::last_modified]);
   EXPECT_NE(last_modified.find(" GMT"), std::string::npos);
@@ -85,7 +99,7 @@ TEST_F(StaticFiles, ServesFilesWithTypeAndDate) {
   auto again = files.serve("/static/a.css", "", last_modified);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->status, 304u);
-  EXPECT_TRUE(again->body.empty());
+  EXPECT_TRUE(again->body_text().empty());
   auto older = files.serve("/static/a.css", "", "Sun, 06 Nov 1994 08:49:37 GMT");
   ASSERT_TRUE(older);
   EXPECT_EQ(older->status, 200u);
@@ -96,24 +110,53 @@ TEST_F(StaticFiles, ServesFilesWithTypeAndDate) {
   }
 }
 
-TEST_F(StaticFiles, CachedFilesAreRevalidated) {
-  static_files files({{{"/static", dir}}, false, false});
-  ASSERT_EQ(files.serve("/static/a.css", "", "")->body, "body{}");
+TEST_F(StaticFiles, CachedFilesAreRevalidatedWithinTheInterval) {
+  static_files files({{{"/static", dir}}, false, false, manual_clock});
+  const auto almost = std::chrono::duration_cast<std::chrono::steady_clock::duration>(revalidate_interval) -
+                      std::chrono::steady_clock::duration(1);
+  const auto rest = std::chrono::steady_clock::duration(1);
+  ASSERT_EQ(files.serve("/static/a.css", "", "")->body_text(), "body{}");
   root.write("static/a.css", "body{color:red}");
   fs::last_write_time(dir / "a.css", fs::file_time_type::clock::now() + std::chrono::hours(1));
-  EXPECT_EQ(files.serve("/static/a.css", "", "")->body, "body{color:red}");
+  // Within the interval the cached copy is served without a look at the disk...
+  advance(almost);
+  EXPECT_EQ(files.serve("/static/a.css", "", "")->body_text(), "body{}");
+  // ...and once it has passed, the file as it is now.
+  advance(rest);
+  EXPECT_EQ(files.serve("/static/a.css", "", "")->body_text(), "body{color:red}");
+
+  // A check that finds the file unchanged trusts it for another interval.
+  advance(almost);
   fs::remove(dir / "a.css");
+  EXPECT_EQ(files.serve("/static/a.css", "", "")->body_text(), "body{color:red}");
+  advance(rest);
   EXPECT_FALSE(files.serve("/static/a.css", "", ""));
+
   // A file swapped for a symlink out of the directory is not served from the cache either.
   root.write("static/b.css", "b");
-  ASSERT_EQ(files.serve("/static/b.css", "", "")->body, "b");
+  ASSERT_EQ(files.serve("/static/b.css", "", "")->body_text(), "b");
   fs::remove(dir / "b.css");
   fs::create_symlink("../secret.txt", dir / "b.css");
+  advance(almost + rest);
   EXPECT_FALSE(files.serve("/static/b.css", "", ""));
 }
 
+TEST_F(StaticFiles, CachedAnswersShareTheContent) {
+  static_files files({{{"/static", dir}}, false, false, manual_clock});
+  auto first = files.serve("/static/a.css", "", "");
+  auto second = files.serve("/static/a.css", "", "");
+  ASSERT_TRUE(first && second && first->shared_body && second->shared_body);
+  EXPECT_EQ(first->shared_body.get(), second->shared_body.get());
+  EXPECT_EQ(*second->shared_body, "body{}");
+  // An answer keeps its content even after the cache dropped the entry.
+  fs::remove(dir / "a.css");
+  advance(revalidate_interval);
+  EXPECT_FALSE(files.serve("/static/a.css", "", ""));
+  EXPECT_EQ(first->body_text(), "body{}");
+}
+
 TEST_F(StaticFiles, ConcurrentReadersSeeWholeVersions) {
-  static_files files({{{"/static", dir}}, false, false});
+  static_files files({{{"/static", dir}}, false, false, ticking_clock});
   std::atomic<bool> done{false};
   std::vector<std::thread> readers;
   for (int t = 0; t < 4; ++t) {
@@ -121,8 +164,8 @@ TEST_F(StaticFiles, ConcurrentReadersSeeWholeVersions) {
       while (!done) {
         auto res = files.serve("/static/a.css", "", "");
         if (!res) continue;  // between a removal and the next version
-        EXPECT_TRUE(res->body.empty() || res->body == "body{}" ||
-                    res->body.rfind("version ", 0) == 0)
+        EXPECT_TRUE(res->body_text().empty() || res->body_text() == "body{}" ||
+                    res->body_text().rfind("version ", 0) == 0)
             << res->body;
       }
     });
@@ -136,7 +179,7 @@ TEST_F(StaticFiles, ConcurrentReadersSeeWholeVersions) {
   }
   done = true;
   for (auto& r : readers) r.join();
-  EXPECT_EQ(files.serve("/static/a.css", "", "")->body, "version 199");
+  EXPECT_EQ(files.serve("/static/a.css", "", "")->body_text(), "version 199");
 }
 
 TEST_F(StaticFiles, LargeFilesAreSentFromDisk) {
@@ -163,14 +206,14 @@ TEST_F(StaticFiles, Directories) {
 
   auto index = listing.serve("/static/sub/", "", "");
   ASSERT_TRUE(index);
-  EXPECT_EQ(index->body, "<p>index</p>");
+  EXPECT_EQ(index->body_text(), "<p>index</p>");
   EXPECT_EQ(index->headers[bhttp::field::content_type], "text/html; charset=utf-8");
 
   auto list = listing.serve("/static/plain/", "", "");
   ASSERT_TRUE(list);
   EXPECT_EQ(list->status, 200u);
-  EXPECT_NE(list->body.find("<title>Index of /static/plain/</title>"), std::string::npos);
-  EXPECT_NE(list->body.find("href=\"./x.txt\""), std::string::npos);
+  EXPECT_NE(list->body_text().find("<title>Index of /static/plain/</title>"), std::string::npos);
+  EXPECT_NE(list->body_text().find("href=\"./x.txt\""), std::string::npos);
 
   auto top = listing.serve("/static", "", "");
   ASSERT_TRUE(top);
@@ -190,10 +233,10 @@ TEST_F(StaticFiles, FaviconFromWorkingDirectoryElseStatic) {
   auto cwd = fs::current_path();
   fs::current_path(root.path);
   static_files files({{{"/static", dir}}, false, true});
-  EXPECT_EQ(files.serve("/favicon.ico", "", "")->body, "static icon");
-  EXPECT_EQ(files.serve("/robots.txt", "", "")->body, "static robots");
+  EXPECT_EQ(files.serve("/favicon.ico", "", "")->body_text(), "static icon");
+  EXPECT_EQ(files.serve("/robots.txt", "", "")->body_text(), "static robots");
   root.write("favicon.ico", "own icon");
-  EXPECT_EQ(files.serve("/favicon.ico", "", "")->body, "own icon");
+  EXPECT_EQ(files.serve("/favicon.ico", "", "")->body_text(), "own icon");
   EXPECT_EQ(files.serve("/favicon.ico", "", "")->headers[bhttp::field::content_type],
             "image/x-icon");
 
