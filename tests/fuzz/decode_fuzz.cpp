@@ -1,6 +1,6 @@
 // Catalog answers: the first byte picks the record type and the format, the rest is the body.
 // Decoding ends in a record or an error; whatever was decoded encodes again, and JSON
-// survives the way back.
+// survives the way back. JSON read as the parser delivers it reads as its document tree does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "api-client/zu-catalog/decode.hpp"
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "api-client/zu-catalog/model_workspace.hpp"
+#include "api-client/zu-catalog/record_json.hpp"
 
 namespace {
 
@@ -23,11 +24,30 @@ void json_round_trip(const T& record) {
   if (boost::json::serialize(swagger::encodeJSON(again)) != once) std::abort();
 }
 
+// The event reader and the tree reader keep the same record and report the same error.
+template <class T>
+void same_reading(std::string_view text) {
+  namespace detail = swagger::detail;
+  const detail::json_target root = detail::json_target_of<T>();
+  const std::string label = detail::root_label<T>();
+  T by_events{}, by_tree{};
+  const auto events = detail::read_json_events(root, &by_events, label, text);
+  if (events.repeated) return;  // settled by the tree alone
+  const auto tree = detail::read_json_tree(root, &by_tree, label, text);
+  if (events.malformed != tree.malformed || events.err.Error() != tree.err.Error()) std::abort();
+  if (!tree.malformed && boost::json::serialize(swagger::encodeJSON(by_events)) !=
+                             boost::json::serialize(swagger::encodeJSON(by_tree)))
+    std::abort();
+}
+
 template <class T>
 void decode_and_encode(std::string_view body, std::string_view content_type) {
   T record{};
   (void)swagger::decode(record, body, content_type);
-  if (content_type == "application/json") json_round_trip(record);
+  if (content_type == "application/json") {
+    json_round_trip(record);
+    same_reading<T>(body);
+  }
   (void)swagger::encodeXML(record);
 }
 

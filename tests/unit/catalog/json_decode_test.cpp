@@ -90,6 +90,22 @@ TEST(JsonDecode, ListsKeepOrderAndDecodeTheirRecords) {
   EXPECT_TRUE(r.Storage[0].Encryption);
 }
 
+TEST(JsonDecode, NullOrUnfitListElementsStayAsEmptyElements) {
+  ModelsSearchResult r;
+  const Error err = decodeJSON(r, R"({"computing": [null, "c", {"ID": "c3"}],
+      "data": [{"protocol": [null, 5, "p"]}]})");
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.Error(),
+            "json: cannot read string into field ModelsSearchResult.computing of type "
+            "swagger.ModelsComputingModel");
+  ASSERT_EQ(r.Computing.size(), 3u);
+  EXPECT_EQ(r.Computing[0].ID, "");
+  EXPECT_EQ(r.Computing[1].ID, "");
+  EXPECT_EQ(r.Computing[2].ID, "c3");
+  ASSERT_EQ(r.Data.size(), 1u);
+  EXPECT_EQ(r.Data[0].Protocol, (std::vector<std::string>{"", "", "p"}));
+}
+
 TEST(JsonDecode, BookingPriceIs64BitsInDatacentersAnd32InStorages) {
   ModelsDatacenterModel dc;
   ASSERT_FALSE(decodeJSON(dc, R"({"ID": "d", "bookingPrice": 3000000000})"));
