@@ -37,9 +37,9 @@ struct fake_provider::impl {
 
   http::server_response discovery() const {
     json::object doc{{"issuer", behaviour.issuer},
-                     {"authorization_endpoint", provider_issuer + "/auth"},
+                     {"authorization_endpoint", oidc_test::issuer + "/auth"},
                      {"token_endpoint", "http://127.0.0.1:5556" + behaviour.token_path},
-                     {"jwks_uri", provider_issuer + "/keys"},
+                     {"jwks_uri", oidc_test::issuer + "/keys"},
                      {"id_token_signing_alg_values_supported", json::array{"RS256"}}};
     return answer(behaviour.discovery_status, json::serialize(doc));
   }
@@ -155,7 +155,7 @@ json::object valid_claims(const std::string& email) {
   auto now = std::chrono::duration_cast<std::chrono::seconds>(
                  std::chrono::system_clock::now().time_since_epoch())
                  .count();
-  json::object c{{"iss", provider_issuer},
+  json::object c{{"iss", oidc_test::issuer},
                  {"aud", "zunova-search"},
                  {"sub", "user-1"},
                  {"iat", now},

@@ -18,10 +18,8 @@ class server;
 
 namespace oidc_test {
 
-inline const std::string provider_issuer = "http://127.0.0.1:5556/dex";
-
 struct provider_behaviour {
-  std::string issuer = provider_issuer;  // what discovery names as the issuer
+  std::string issuer = oidc_test::issuer;  // what discovery names as the issuer
   unsigned discovery_status = 200;
   std::string token_path = "/dex/token";
   bool accept_basic = true;  // client credentials as HTTP Basic

@@ -58,7 +58,7 @@ class SignIn : public ::testing::Test {
     client_response r = b.get(portal->url("/oidc"));
     EXPECT_EQ(r.status, 302u) << r.body;
     std::string location = r.header("Location");
-    EXPECT_THAT(location, StartsWith(provider_issuer + "/auth?"));
+    EXPECT_THAT(location, StartsWith(oidc_test::issuer + "/auth?"));
     return query_param(location, "state");
   }
 
@@ -111,7 +111,7 @@ TEST_F(SignIn, DiscoveryThatDoesNotFitAnswers500) {
     provider_behaviour behaviour;
     std::string error;
   } cases[] = {
-      {{.issuer = provider_issuer + "/"},
+      {{.issuer = oidc_test::issuer + "/"},
        R"(expected "http://127.0.0.1:5556/dex" got "http://127.0.0.1:5556/dex/")"},
       {{.issuer = "http://localhost:5556/dex"}, "issuer did not match"},
       {{.discovery_status = 503}, "oidc: provider configuration answered 503"},
@@ -216,7 +216,7 @@ TEST_F(SignIn, TokenAnswersThatDoNotVerifyAnswer500AndStoreNothing) {
       {"foreign audience", answer(json::string(provider->id_token(with("aud", "other-client")))),
        "expected audience"},
       {"other issuer",
-       answer(json::string(provider->id_token(with("iss", json::string(provider_issuer + "/"))))),
+       answer(json::string(provider->id_token(with("iss", json::string(oidc_test::issuer + "/"))))),
        "different provider"},
       {"bad signature",
        answer(json::string(provider->id_token(valid_claims("mallory@example.org"), true))),
