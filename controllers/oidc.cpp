@@ -12,8 +12,8 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,9 +35,27 @@ struct SignInClients {
   std::shared_ptr<const oidc::id_token_verifier> idTokenVerifier;
 };
 
-std::atomic<std::shared_ptr<const SignInClients>>& Clients() {
-  static std::atomic<std::shared_ptr<const SignInClients>> clients{
-      std::make_shared<const SignInClients>()};
+// The current set behind a mutex held only to copy or swap the pointer (the replaced set is
+// released after the lock). libstdc++ 12's std::atomic<std::shared_ptr> guards the pointer
+// with a lock bit that ThreadSanitizer cannot follow; a mutex every tool can check.
+class CurrentClients {
+ public:
+  std::shared_ptr<const SignInClients> load() const {
+    std::lock_guard lock(mutex_);
+    return clients_;
+  }
+  void store(std::shared_ptr<const SignInClients> replacement) {
+    std::lock_guard lock(mutex_);
+    clients_.swap(replacement);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<const SignInClients> clients_ = std::make_shared<const SignInClients>();
+};
+
+CurrentClients& Clients() {
+  static CurrentClients clients;
   return clients;
 }
 
