@@ -3,6 +3,7 @@
 #include "api-client/zu-catalog/client.hpp"
 #include "models/config.hpp"
 #include "routers/router.hpp"
+#include "tests/support/http_exchange.hpp"
 #include "views/templating.hpp"
 
 #include <cstdlib>
@@ -57,9 +58,53 @@ std::string in_process_portal::url(std::string_view target) const {
   return "http://127.0.0.1:" + std::to_string(port()) + std::string(target);
 }
 
-std::vector<captured_line> in_process_portal::take_lines() {
+platform::http::client_response in_process_portal::send(std::string method, std::string_view target,
+                                                        std::string form_body,
+                                                        bool has_body) const {
+  platform::http::client_request request;
+  request.method = std::move(method);
+  request.url = url(target);
+  if (has_body) request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+  request.body = std::move(form_body);
+  request.has_body = has_body;
+  return test_support::exchange(request);
+}
+
+platform::http::client_response in_process_portal::get(std::string_view target) const {
+  return send("GET", target);
+}
+
+platform::http::client_response in_process_portal::post_form(std::string_view target,
+                                                             std::string body) const {
+  return send("POST", target, std::move(body), true);
+}
+
+std::vector<in_process_portal::captured_line> in_process_portal::take_lines() {
   std::lock_guard lock(mutex_);
   return std::exchange(lines_, {});
+}
+
+printed_lines in_process_portal::take_printed() {
+  printed_lines printed;
+  for (auto& line : take_lines())
+    (line.stream == platform::log::stream::out ? printed.out : printed.err)
+        .push_back(std::move(line.text));
+  return printed;
+}
+
+std::vector<std::string> in_process_portal::take_texts() {
+  std::vector<std::string> out;
+  for (auto& line : take_lines()) out.push_back(std::move(line.text));
+  return out;
+}
+
+std::vector<std::string> in_process_portal::take_warnings() {
+  std::vector<std::string> out;
+  for (const auto& line : take_texts()) {
+    auto at = line.find(" [W] ");
+    if (at != std::string::npos) out.push_back(line.substr(at + 5));
+  }
+  return out;
 }
 
 temporary_working_directory::temporary_working_directory(const std::string& prefix) {
@@ -82,26 +127,11 @@ void use_catalog_port(unsigned short port) {
   swagger::CreateZUCatalogAPI();
 }
 
-std::vector<std::string> texts(const std::vector<captured_line>& lines) {
-  std::vector<std::string> out;
-  for (const auto& line : lines) out.push_back(line.text);
-  return out;
-}
-
-std::vector<std::string> texts(const std::vector<captured_line>& lines, platform::log::stream only) {
-  std::vector<std::string> out;
-  for (const auto& line : lines)
-    if (line.stream == only) out.push_back(line.text);
-  return out;
-}
-
-std::vector<std::string> warnings(const std::vector<std::string>& lines) {
-  std::vector<std::string> out;
-  for (const auto& line : lines) {
-    auto at = line.find(" [W] ");
-    if (at != std::string::npos) out.push_back(line.substr(at + 5));
-  }
-  return out;
+void use_sign_in_provider(const std::string& host, std::string client_secret) {
+  models::PortalSettings& settings = models::GetPortalSettings();
+  settings.OidcIssuerHost = host;
+  settings.OidcRedirectHost = host;
+  settings.OidcClientSecret = std::move(client_secret);
 }
 
 }  // namespace test_support

@@ -23,9 +23,10 @@ std::filesystem::path source_dir();
 // what they need before the portal starts.
 platform::web::settings portal_settings();
 
-struct captured_line {
-  platform::log::stream stream;
-  std::string text;
+// What the portal wrote, by stream, in order.
+struct printed_lines {
+  std::vector<std::string> out;  // standard output: the log and the printed lines
+  std::vector<std::string> err;  // standard error
 };
 
 class in_process_portal {
@@ -38,10 +39,26 @@ class in_process_portal {
   unsigned short port() const;
   std::string url(std::string_view target) const;  // http://127.0.0.1:<port><target>
 
-  // The lines captured since the last call (start-up lines are dropped).
-  std::vector<captured_line> take_lines();
+  // One request on a fresh connection (test_support::exchange), redirects not followed. A
+  // request with a body sends it as a urlencoded form.
+  platform::http::client_response send(std::string method, std::string_view target,
+                                       std::string form_body = "", bool has_body = false) const;
+  platform::http::client_response get(std::string_view target) const;
+  platform::http::client_response post_form(std::string_view target, std::string body = "") const;
+
+  // What was captured since the last take (start-up lines are dropped): by stream; the texts
+  // of every stream; or the warnings among them, without their time stamps and marks.
+  printed_lines take_printed();
+  std::vector<std::string> take_texts();
+  std::vector<std::string> take_warnings();
 
  private:
+  struct captured_line {
+    platform::log::stream stream;
+    std::string text;
+  };
+  std::vector<captured_line> take_lines();
+
   std::unique_ptr<platform::web::application> app_;
   std::mutex mutex_;
   std::vector<captured_line> lines_;
@@ -64,11 +81,8 @@ class temporary_working_directory {
 // Points the shared catalog client at 127.0.0.1:<port>, with a test token.
 void use_catalog_port(unsigned short port);
 
-// The texts of captured lines, of every stream or of one.
-std::vector<std::string> texts(const std::vector<captured_line>& lines);
-std::vector<std::string> texts(const std::vector<captured_line>& lines, platform::log::stream only);
-
-// The warnings among log lines, without their time stamps and marks.
-std::vector<std::string> warnings(const std::vector<std::string>& lines);
+// Points the portal's sign-in at a provider on <host>:5556 (the issuer http://<host>:5556/dex)
+// with the callback http://<host>:8080/oidc-callback, and gives it the client secret.
+void use_sign_in_provider(const std::string& host, std::string client_secret);
 
 }  // namespace test_support

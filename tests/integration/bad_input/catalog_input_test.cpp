@@ -2,7 +2,7 @@
 // catalog answers: an error page with one warning, or a page with the texts escaped.
 #include <gtest/gtest.h>
 
-#include "tests/integration/bad_input/portal.hpp"
+#include "tests/integration/bad_input/environment.hpp"
 #include "tests/integration/bad_input/wire.hpp"
 
 namespace bad_input_test {
@@ -12,17 +12,17 @@ const std::string kEmptyResult = R"({"computing":[],"data":[],"datacenter":[],"s
 
 // The request line the catalog received for one search.
 std::string SentFor(const std::string& portal_target) {
-  Catalog().Answer({200, kEmptyResult});
-  TakeWarnings();
-  auto page = Get(PortalPort(), portal_target);
+  Catalog().answer({200, kEmptyResult});
+  Portal().take_warnings();
+  auto page = Get(Portal().port(), portal_target);
   EXPECT_EQ(page.status, 200u);
-  EXPECT_EQ(TakeWarnings(), std::vector<std::string>{});
-  auto requests = Catalog().Requests();
-  if (requests.size() != 1) {
-    ADD_FAILURE() << requests.size() << " catalog requests";
+  EXPECT_EQ(Portal().take_warnings(), std::vector<std::string>{});
+  auto calls = Catalog().calls();
+  if (calls.size() != 1) {
+    ADD_FAILURE() << calls.size() << " catalog requests";
     return {};
   }
-  return requests[0].substr(0, requests[0].find("\r\n"));
+  return calls[0].request_line;
 }
 
 TEST(CatalogInput, InvalidUtf8GoesOutPercentEncodedByteForByte) {
@@ -64,7 +64,7 @@ std::string Nested(std::size_t depth, const std::string& open, const std::string
 
 struct HostileCase {
   std::string name;
-  CatalogAnswer answer;
+  test_support::catalog_reply answer;
 };
 
 TEST(CatalogInput, AnswersThatDoNotDecodeAre500WithOneWarning) {
@@ -83,31 +83,31 @@ TEST(CatalogInput, AnswersThatDoNotDecodeAre500WithOneWarning) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Catalog().Answer(c.answer);
-    TakeWarnings();
-    auto page = Get(PortalPort(), "/search?q=x");
+    Catalog().answer(c.answer);
+    Portal().take_warnings();
+    auto page = Get(Portal().port(), "/search?q=x");
     EXPECT_EQ(page.status, 500u);
-    EXPECT_EQ(TakeWarnings().size(), 1u);
+    EXPECT_EQ(Portal().take_warnings().size(), 1u);
     EXPECT_EQ(page.body.find("<script>"), std::string::npos);
   }
 }
 
 TEST(CatalogInput, A50MebibyteAnswerIsShownWithoutItsBulk) {
   const std::string filler(50 * 1024 * 1024, 'x');
-  Catalog().Answer({200, R"({"data":[{"ID":"big","name":"Big one","short_description":"s","description":")" +
+  Catalog().answer({200, R"({"data":[{"ID":"big","name":"Big one","short_description":"s","description":")" +
                              filler + R"("}]})"});
-  TakeWarnings();
-  auto page = Get(PortalPort(), "/search?q=x");
+  Portal().take_warnings();
+  auto page = Get(Portal().port(), "/search?q=x");
   EXPECT_EQ(page.status, 200u);
   EXPECT_NE(page.body.find("Big one"), std::string::npos);
   EXPECT_LT(page.body.size(), filler.size());
-  EXPECT_EQ(TakeWarnings(), std::vector<std::string>{});
+  EXPECT_EQ(Portal().take_warnings(), std::vector<std::string>{});
 }
 
 TEST(CatalogInput, ScriptInTextsAndAJavascriptLogoStayInert) {
-  Catalog().Answer({200, R"j({"data":[{"ID":"x\" onmouseover=\"alert(1)","name":"<script>alert('name')</script>",)j"
+  Catalog().answer({200, R"j({"data":[{"ID":"x\" onmouseover=\"alert(1)","name":"<script>alert('name')</script>",)j"
                          R"j("short_description":"<img src=x onerror=alert(2)>","logo":"javascript:alert(3)"}]})j"});
-  auto page = Get(PortalPort(), "/search?q=x");
+  auto page = Get(Portal().port(), "/search?q=x");
   ASSERT_EQ(page.status, 200u);
   for (const char* active : {"<script>alert", "<img src=x", "onmouseover=\"alert", "javascript:alert"}) {
     EXPECT_EQ(page.body.find(active), std::string::npos) << active;

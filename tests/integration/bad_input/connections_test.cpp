@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "tests/integration/bad_input/portal.hpp"
+#include "tests/integration/bad_input/environment.hpp"
 #include "tests/integration/bad_input/silent_connections.hpp"
 #include "tests/integration/bad_input/wire.hpp"
 
@@ -19,10 +19,10 @@ using namespace std::chrono_literals;
 
 const std::string kRequest = "GET /static/app.css HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
 
-bool Served() { return Get(PortalPort(), "/static/app.css").status == 200; }
+bool Served() { return Get(Portal().port(), "/static/app.css").status == 200; }
 
 TEST(Connections, AHeadSentByteByByteIsCutOffAfterTheHeaderTimeout) {
-  Wire slow(PortalPort());
+  Wire slow(Portal().port());
   // Long enough never to complete in the time the test gives it.
   const std::string head = "GET / HTTP/1.1\r\nHost: x\r\nX-Drip: " + std::string(100, 'a');
   std::string received;
@@ -47,11 +47,11 @@ TEST(Connections, AHeadSentByteByByteIsCutOffAfterTheHeaderTimeout) {
 TEST(Connections, TenThousandIdleConnectionsDoNotStopTheServer) {
   const int kIdle = std::min(10'000, ConnectionsAllowed());
   if (kIdle < 10'000) std::cout << "this machine allows " << kIdle << " connections\n";
-  SilentConnections silent(PortalPort(), kIdle);
+  SilentConnections silent(Portal().port(), kIdle);
   ASSERT_EQ(silent.opened(), kIdle);
-  Wire stalled(PortalPort());
+  Wire stalled(Portal().port());
   stalled.Send("GET / HTTP/1.1\r\n");
-  Wire waiting(PortalPort());
+  Wire waiting(Portal().port());
   EXPECT_TRUE(Served());
   waiting.Send(kRequest);
   EXPECT_EQ(Statuses(waiting.Read()), std::vector<unsigned>{200});
@@ -63,7 +63,7 @@ TEST(Connections, TenThousandIdleConnectionsDoNotStopTheServer) {
 
 // Pages, files and catalog calls from many clients at once, all on the shared catalog client.
 TEST(Connections, ParallelPageRequestsAreAllAnswered) {
-  Catalog().Answer({200, R"({"computing":[],"data":[{"ID":"d1","name":"Shared"}],"datacenter":[],"storage":[]})"});
+  Catalog().answer({200, R"({"computing":[],"data":[{"ID":"d1","name":"Shared"}],"datacenter":[],"storage":[]})"});
   constexpr int kClients = 8, kRounds = 10;
   std::atomic<int> answered{0};
   std::vector<std::thread> clients;
@@ -71,14 +71,14 @@ TEST(Connections, ParallelPageRequestsAreAllAnswered) {
     clients.emplace_back([c, &answered] {
       for (int r = 0; r < kRounds; ++r) {
         for (const std::string& target : {"/search?q=w" + std::to_string(c), std::string("/"), std::string("/static/app.css")}) {
-          if (Get(PortalPort(), target).status == 200) ++answered;
+          if (Get(Portal().port(), target).status == 200) ++answered;
         }
       }
     });
   }
   for (auto& t : clients) t.join();
   EXPECT_EQ(answered, kClients * kRounds * 3);
-  EXPECT_EQ(Catalog().Requests().size(), static_cast<std::size_t>(kClients * kRounds));
+  EXPECT_EQ(Catalog().calls().size(), static_cast<std::size_t>(kClients * kRounds));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/http/server.hpp"
-#include "tests/integration/bad_input/portal.hpp"
+#include "tests/integration/bad_input/environment.hpp"
 #include "tests/integration/bad_input/wire.hpp"
 
 namespace bad_input_test {
@@ -17,7 +17,7 @@ const std::string kInnocent = "GET /static/app.css HTTP/1.1\r\nHost: x\r\n\r\n";
 // Sends the request, then the innocent one on the same connection; the answers until the
 // server closes.
 std::string ThenInnocent(const std::string& request) {
-  Wire wire(PortalPort());
+  Wire wire(Portal().port());
   wire.Send(request + kInnocent);
   auto answers = wire.Read();
   EXPECT_TRUE(wire.closed());
@@ -25,7 +25,7 @@ std::string ThenInnocent(const std::string& request) {
 }
 
 TEST(Framing, TheInnocentRequestAloneIsAnswered) {
-  auto answers = Exchange(PortalPort(), kInnocent + "GET /static/app.css HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  auto answers = Exchange(Portal().port(), kInnocent + "GET /static/app.css HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(Statuses(answers), (StatusList{200, 200}));
 }
 
@@ -53,7 +53,7 @@ TEST(Framing, ADeclaredLengthOverTheCapIs413AndClosed) {
 
 TEST(Framing, AChunkedBodyGrowingOverTheCapIs413) {
   const auto cap = platform::http::server_options{}.body_limit;
-  Wire wire(PortalPort());
+  Wire wire(Portal().port());
   wire.Send("POST /workflow/save HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
             "Content-Type: application/x-www-form-urlencoded\r\n\r\n");
   const std::string chunk = "100000\r\n" + std::string(0x100000, 'a') + "\r\n";

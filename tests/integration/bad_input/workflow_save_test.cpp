@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "platform/http/codec.hpp"
-#include "tests/integration/bad_input/portal.hpp"
+#include "tests/integration/bad_input/environment.hpp"
 #include "tests/integration/bad_input/wire.hpp"
 
 namespace bad_input_test {
@@ -30,7 +30,7 @@ std::string SavedGraph() {
 // The status of a save, sent as the editor sends it: escaped once, then form-encoded.
 unsigned Save(const std::string& xml) {
   const std::string body = "xml=" + query_escape(query_escape(xml));
-  auto statuses = Statuses(Exchange(PortalPort(), "POST /workflow/save HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+  auto statuses = Statuses(Exchange(Portal().port(), "POST /workflow/save HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
                                                   "Content-Type: application/x-www-form-urlencoded\r\n"
                                                   "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body));
   return statuses.size() == 1 ? statuses[0] : 0;
@@ -75,9 +75,9 @@ TEST(WorkflowSave, EntityBombsAndDeepNestingAreAnsweredInBoundedMemory) {
     }
     // Expanded, the bomb alone would take gigabytes.
     EXPECT_LT(PeakKiB() - before, 256 * 1024);
-    for (const auto& line : TakeLines()) EXPECT_LE(line.size(), 4 * c.xml.size());
+    for (const auto& line : Portal().take_texts()) EXPECT_LE(line.size(), 4 * c.xml.size());
   }
-  EXPECT_EQ(Get(PortalPort(), "/static/app.css").status, 200u);  // and serving goes on
+  EXPECT_EQ(Get(Portal().port(), "/static/app.css").status, 200u);  // and serving goes on
 }
 
 }  // namespace

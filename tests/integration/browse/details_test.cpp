@@ -77,9 +77,9 @@ std::vector<TypeCase> TypeCases() {
 TEST_F(DetailsTest, GetFetchesTheRecordOfTheRouteTypeOnceAndShowsIt) {
   for (const auto& c : TypeCases()) {
     SCOPED_TRACE(c.word);
-    AnswerAll({200, Json(c.record)});
+    Catalog().answer({200, Json(c.record)});
     const std::string id = boost::json::value_to<std::string>(c.record.at("ID"));
-    auto page = App().Get("/details/" + c.word + "/" + id);
+    auto page = App().get("/details/" + c.word + "/" + id);
     EXPECT_EQ(page.status, 200u);
     EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/" + c.word + "/" + id});
     EXPECT_NE(At(page.body,
@@ -91,21 +91,21 @@ TEST_F(DetailsTest, GetFetchesTheRecordOfTheRouteTypeOnceAndShowsIt) {
     EXPECT_NE(At(page.body, "<form method=\"post\">"), std::string::npos);
     EXPECT_NE(At(page.body, "Add to workspace"), std::string::npos);
     EXPECT_NE(At(page.body, "href=\"/workflow#add=" + c.word + ":" + id + ":"), std::string::npos);
-    EXPECT_TRUE(App().TakeLog().empty());
+    EXPECT_TRUE(App().take_texts().empty());
   }
 }
 
 TEST_F(DetailsTest, TheIdGoesToTheCatalogAsOneSegmentWhateverTheRecordIs) {
   // The computing route asks the computing operation, even for an ID of another type.
-  AnswerAll({200, Json(Resource("a b?c", "Odd"))});
-  auto page = App().Get("/details/computing/a%20b%3Fc");
+  Catalog().answer({200, Json(Resource("a b?c", "Odd"))});
+  auto page = App().get("/details/computing/a%20b%3Fc");
   EXPECT_EQ(page.status, 200u);
   EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/computing/a%20b%3Fc"});
 }
 
 TEST_F(DetailsTest, WorkflowLinkEncodesItsParts) {
-  AnswerAll({200, Json(Resource("id:1&x", "Deep sea: temps & salinity"))});
-  auto page = App().Get("/details/data/id1");
+  Catalog().answer({200, Json(Resource("id:1&x", "Deep sea: temps & salinity"))});
+  auto page = App().get("/details/data/id1");
   EXPECT_NE(At(page.body,
                "href=\"/workflow#add=data:id%3A1%26x:Deep%20sea%3A%20temps%20%26%20salinity\""),
             std::string::npos)
@@ -115,7 +115,7 @@ TEST_F(DetailsTest, WorkflowLinkEncodesItsParts) {
 TEST_F(DetailsTest, FailedFetchAnswersAPageWithoutLogging) {
   struct Case {
     std::string what;
-    CatalogReply reply;
+    catalog_reply reply;
     unsigned status;
     std::string title;
   };
@@ -127,56 +127,55 @@ TEST_F(DetailsTest, FailedFetchAnswersAPageWithoutLogging) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    AnswerAll(c.reply);
-    auto page = App().Get("/details/storage/s9");
+    Catalog().answer(c.reply);
+    auto page = App().get("/details/storage/s9");
     EXPECT_EQ(page.status, c.status);
     EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
     EXPECT_NE(At(page.body, "<h1 class=\"h3\">" + c.title + "</h1>"), std::string::npos);
     EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/storage/s9"});
-    EXPECT_TRUE(App().TakeLog().empty());
+    EXPECT_TRUE(App().take_texts().empty());
   }
 }
 
 TEST_F(DetailsTest, FetchWithCatalogDownAnswers502) {
-  Portal::UseCatalogPort(ClosedPort());
-  auto page = App().Get("/details/data/d1");
+  test_support::use_catalog_port(test_support::closed_port());
+  auto page = App().get("/details/data/d1");
   EXPECT_EQ(page.status, 502u);
   EXPECT_NE(At(page.body, "Catalog unavailable"), std::string::npos);
-  EXPECT_TRUE(App().TakeLog().empty());
+  EXPECT_TRUE(App().take_texts().empty());
 }
 
 TEST_F(DetailsTest, PostAddsTheResourceWithItsTypeAndShowsTheWorkspace) {
   for (const std::string word : {"computing", "data", "datacenter", "storage"}) {
     SCOPED_TRACE(word);
-    AnswerAll({201, ""});
-    auto answer = App().Post("/details/" + word + "/abc");
+    Catalog().answer({201, ""});
+    auto answer = App().post_form("/details/" + word + "/abc");
     EXPECT_EQ(answer.status, 303u);
     EXPECT_EQ(answer.header("Location"), "/workspace");
     EXPECT_EQ(CallTargets(), std::vector<std::string>{"POST /v1/workspace/?id=abc&rtype=" + word});
-    EXPECT_TRUE(App().TakeLog().empty());
+    EXPECT_TRUE(App().take_texts().empty());
   }
 }
 
 TEST_F(DetailsTest, PostTypeComesFromTheRouteOnly) {
-  AnswerAll({200, ""});
-  auto answer = App().Post("/details/data/abc?rtype=storage&id=zzz", "rtype=computing&id=yyy");
+  Catalog().answer({200, ""});
+  auto answer = App().post_form("/details/data/abc?rtype=storage&id=zzz", "rtype=computing&id=yyy");
   EXPECT_EQ(answer.status, 303u);
   EXPECT_EQ(CallTargets(), std::vector<std::string>{"POST /v1/workspace/?id=abc&rtype=data"});
 }
 
 TEST_F(DetailsTest, FailedAddLogsOneWarningAndAnswers502) {
-  AnswerAll({500, "boom"});
-  auto answer = App().Post("/details/storage/abc");
+  Catalog().answer({500, "boom"});
+  auto answer = App().post_form("/details/storage/abc");
   EXPECT_EQ(answer.status, 502u);
   EXPECT_NE(At(answer.body, "Not added to your workspace"), std::string::npos);
   EXPECT_EQ(Catalog().calls().size(), 1u);
-  EXPECT_EQ(Portal::Warnings(App().TakeLog()),
-            std::vector<std::string>{"500 Internal Server Error"});
+  EXPECT_EQ(App().take_warnings(), std::vector<std::string>{"500 Internal Server Error"});
 
-  Portal::UseCatalogPort(ClosedPort());
-  answer = App().Post("/details/data/abc");
+  test_support::use_catalog_port(test_support::closed_port());
+  answer = App().post_form("/details/data/abc");
   EXPECT_EQ(answer.status, 502u);
-  auto warnings = Portal::Warnings(App().TakeLog());
+  auto warnings = App().take_warnings();
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_FALSE(warnings[0].empty());
 }

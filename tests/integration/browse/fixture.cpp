@@ -1,32 +1,22 @@
 #include "tests/integration/browse/fixture.hpp"
 
-#include <memory>
+#include "tests/support/program_wide.hpp"
 
 namespace browse_test {
 
 namespace {
 
-// Built before the first test and stopped after the last one.
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    catalog = std::make_unique<CatalogStub>();
-    portal = std::make_unique<Portal>(catalog->port());
-  }
-  void TearDown() override {
-    portal.reset();
-    catalog.reset();
-  }
-  std::unique_ptr<CatalogStub> catalog;
-  std::unique_ptr<Portal> portal;
+struct Services {
+  Services() { test_support::use_catalog_port(catalog.port()); }
+  test_support::scripted_catalog catalog;
+  test_support::in_process_portal portal;
 };
 
-Environment* const environment =
-    static_cast<Environment*>(::testing::AddGlobalTestEnvironment(new Environment));
+const test_support::program_wide<Services> services;
 
 }  // namespace
 
-CatalogStub& Catalog() { return *environment->catalog; }
-Portal& App() { return *environment->portal; }
+test_support::scripted_catalog& Catalog() { return services->catalog; }
+test_support::in_process_portal& App() { return services->portal; }
 
 }  // namespace browse_test

@@ -1,5 +1,6 @@
-// One scripted catalog and one portal for the whole test program, and a fixture that gives
-// every test a fresh script, an empty call record and an empty log.
+// One scripted catalog and one portal pointed at it for the whole test program, a fixture that
+// gives every test a fresh script, an empty call record and an empty log, and the records the
+// tests build their answers from.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,24 +10,23 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/integration/browse/catalog_stub.hpp"
-#include "tests/integration/browse/portal.hpp"
+#include "tests/support/in_process_portal.hpp"
+#include "tests/support/scripted_catalog.hpp"
 
 namespace browse_test {
 
-CatalogStub& Catalog();
-Portal& App();
+using test_support::catalog_call;
+using test_support::catalog_reply;
+
+test_support::scripted_catalog& Catalog();
+test_support::in_process_portal& App();
 
 class BrowseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Portal::UseCatalogPort(Catalog().port());
+    test_support::use_catalog_port(Catalog().port());
     Catalog().script({});
-    App().TakeLog();
-  }
-  // Every call answered with the same reply.
-  static void AnswerAll(CatalogReply reply) {
-    Catalog().script([reply](const CatalogCall&) { return reply; });
+    App().take_texts();
   }
   static std::vector<std::string> CallTargets() {
     std::vector<std::string> out;

@@ -29,8 +29,8 @@ void ExpectHarmless(const std::string& body) {
 }
 
 TEST_F(HostileTest, SearchPageEscapesCatalogTexts) {
-  AnswerAll({200, Json(boost::json::object{{"data", boost::json::array{HostileRecord()}}})});
-  auto page = App().Get("/search?q=x");
+  Catalog().answer({200, Json(boost::json::object{{"data", boost::json::array{HostileRecord()}}})});
+  auto page = App().get("/search?q=x");
   ASSERT_EQ(page.status, 200u);
   ExpectHarmless(page.body);
 }
@@ -39,8 +39,8 @@ TEST_F(HostileTest, DetailsPageEscapesCatalogTexts) {
   auto record = HostileRecord();
   record["repository"] = {{"url", "javascript:alert(4)"}};
   record["Dinputs"] = boost::json::array{"<b>bold</b>"};
-  AnswerAll({200, Json(record)});
-  auto page = App().Get("/details/computing/x");
+  Catalog().answer({200, Json(record)});
+  auto page = App().get("/details/computing/x");
   ASSERT_EQ(page.status, 200u);
   ExpectHarmless(page.body);
   EXPECT_NE(At(page.body, "href=\"#ZgotmplZ\""), std::string::npos);
@@ -48,11 +48,11 @@ TEST_F(HostileTest, DetailsPageEscapesCatalogTexts) {
 }
 
 TEST_F(HostileTest, WorkspacePageEscapesCatalogTexts) {
-  Catalog().script([](const CatalogCall& call) {
-    if (call.target == "/v1/workspace/list") return CatalogReply{200, R"({"data":["x"]})"};
-    return CatalogReply{200, Json(boost::json::array{HostileRecord()})};
+  Catalog().script([](const catalog_call& call) {
+    if (call.target == "/v1/workspace/list") return catalog_reply{200, R"({"data":["x"]})"};
+    return catalog_reply{200, Json(boost::json::array{HostileRecord()})};
   });
-  auto page = App().Get("/workspace");
+  auto page = App().get("/workspace");
   ASSERT_EQ(page.status, 200u);
   ExpectHarmless(page.body);
 }

@@ -23,25 +23,25 @@ TEST_F(SearchTest, SendsTheFirstWordUnchangedInOneCall) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
-    AnswerAll({200, kEmptyResult});
-    auto page = App().Get(c.target);
+    Catalog().answer({200, kEmptyResult});
+    auto page = App().get(c.target);
     EXPECT_EQ(page.status, 200u);
     EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET " + c.sent});
     ASSERT_EQ(Catalog().calls().size(), 1u);
-    EXPECT_EQ(Catalog().calls()[0].authorization, "test-token");
+    EXPECT_EQ(Catalog().calls()[0].header("Authorization"), "test-token");
   }
 }
 
 TEST_F(SearchTest, FourEmptyListsShowTheEmptyState) {
-  AnswerAll({200, kEmptyResult});
-  auto page = App().Get("/search?q=nothing");
+  Catalog().answer({200, kEmptyResult});
+  auto page = App().get("/search?q=nothing");
   EXPECT_EQ(page.status, 200u);
   EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
   EXPECT_NE(At(page.body, "No resources found"), std::string::npos);
   EXPECT_NE(At(page.body, R"(<input class="form-control" type="search" id="search-q" name="q")"),
             std::string::npos);
   EXPECT_EQ(At(page.body, "result-total"), std::string::npos);
-  EXPECT_TRUE(App().TakeLog().empty());
+  EXPECT_TRUE(App().take_texts().empty());
 }
 
 TEST_F(SearchTest, GroupsHitsByTypeInListOrderWithCounts) {
@@ -53,8 +53,8 @@ TEST_F(SearchTest, GroupsHitsByTypeInListOrderWithCounts) {
       {"datacenter", boost::json::array{Resource("dc1", "Delta center")}},
       {"storage", boost::json::array{Resource("s1", "Epsilon store")}},
   };
-  AnswerAll({200, Json(result)});
-  auto page = App().Get("/search?q=a");
+  Catalog().answer({200, Json(result)});
+  auto page = App().get("/search?q=a");
   ASSERT_EQ(page.status, 200u);
   const auto& body = page.body;
 
@@ -85,13 +85,13 @@ TEST_F(SearchTest, GroupsHitsByTypeInListOrderWithCounts) {
   EXPECT_NE(At(body, R"(<span class="badge rtype rtype-storage">storage</span>)"),
             std::string::npos);
   // Records without a logo are recognised records: no "Unable to parse Logo".
-  EXPECT_TRUE(App().TakeLog().empty());
+  EXPECT_TRUE(App().take_texts().empty());
 }
 
 TEST_F(SearchTest, OneHitSaysResource) {
-  AnswerAll(
+  Catalog().answer(
       {200, Json(boost::json::object{{"data", boost::json::array{Resource("d1", "Only one")}}})});
-  auto page = App().Get("/search?q=only");
+  auto page = App().get("/search?q=only");
   EXPECT_NE(At(page.body, R"(<span class="result-total">1</span> resource found)"),
             std::string::npos);
 }
@@ -99,7 +99,7 @@ TEST_F(SearchTest, OneHitSaysResource) {
 TEST_F(SearchTest, CatalogFailureLogsOneWarningAndAnswers500) {
   struct Case {
     std::string what;
-    CatalogReply reply;
+    catalog_reply reply;
     std::string warning;  // empty: any text
   };
   const std::vector<Case> cases = {
@@ -110,12 +110,12 @@ TEST_F(SearchTest, CatalogFailureLogsOneWarningAndAnswers500) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    AnswerAll(c.reply);
-    auto page = App().Get("/search?q=x");
+    Catalog().answer(c.reply);
+    auto page = App().get("/search?q=x");
     EXPECT_EQ(page.status, 500u);
     EXPECT_EQ(page.body, "");
     EXPECT_EQ(Catalog().calls().size(), 1u);
-    auto warnings = Portal::Warnings(App().TakeLog());
+    auto warnings = App().take_warnings();
     ASSERT_EQ(warnings.size(), 1u);
     if (!c.warning.empty())
       EXPECT_EQ(warnings[0], c.warning);
@@ -125,11 +125,11 @@ TEST_F(SearchTest, CatalogFailureLogsOneWarningAndAnswers500) {
 }
 
 TEST_F(SearchTest, CatalogDownLogsOneWarningAndAnswers500) {
-  Portal::UseCatalogPort(ClosedPort());
-  auto page = App().Get("/search?q=x");
+  test_support::use_catalog_port(test_support::closed_port());
+  auto page = App().get("/search?q=x");
   EXPECT_EQ(page.status, 500u);
   EXPECT_EQ(page.body, "");
-  auto warnings = Portal::Warnings(App().TakeLog());
+  auto warnings = App().take_warnings();
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_FALSE(warnings[0].empty());
 }

@@ -9,10 +9,10 @@ namespace {
 using WorkspaceTest = BrowseTest;
 
 // Answers each path with its scripted reply, anything else 404.
-void AnswerByPath(std::map<std::string, CatalogReply> replies) {
-  Catalog().script([replies](const CatalogCall& call) {
+void AnswerByPath(std::map<std::string, catalog_reply> replies) {
+  Catalog().script([replies](const catalog_call& call) {
     auto it = replies.find(call.target);
-    return it == replies.end() ? CatalogReply{404, "{}"} : it->second;
+    return it == replies.end() ? catalog_reply{404, "{}"} : it->second;
   });
 }
 
@@ -28,12 +28,12 @@ TEST_F(WorkspaceTest, EmptyWorkspaceCostsOneCallAndShowsTheEmptyState) {
     AnswerByPath(
         {{"/v1/workspace/list",
           {200, R"({"computing":[],"data":[],"datacenter":[],"storage":[],"user_id":"u"})"}}});
-    auto page = App().Get(path);
+    auto page = App().get(path);
     EXPECT_EQ(page.status, 200u);
     EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/workspace/list"});
     EXPECT_NE(At(page.body, "Your workspace is empty"), std::string::npos);
     EXPECT_NE(At(page.body, "href=\"/search?q=\""), std::string::npos);
-    EXPECT_TRUE(App().TakeLog().empty());
+    EXPECT_TRUE(App().take_texts().empty());
   }
 }
 
@@ -53,7 +53,7 @@ TEST_F(WorkspaceTest, OneIdPerGroupMakesFiveCallsInOrder) {
       {"/v1/datacenter/multi/%5Bdc1%5D", {200, List({datacenter})}},
       {"/v1/storage/multi/%5Bs1%5D", {200, List({storage})}},
   });
-  auto page = App().Get("/workspace");
+  auto page = App().get("/workspace");
   ASSERT_EQ(page.status, 200u);
   EXPECT_EQ(CallTargets(),
             (std::vector<std::string>{"GET /v1/workspace/list", "GET /v1/data/multi/%5Bd1%5D",
@@ -71,7 +71,7 @@ TEST_F(WorkspaceTest, OneIdPerGroupMakesFiveCallsInOrder) {
     EXPECT_NE(At(page.body, name), std::string::npos) << name;
   }
   EXPECT_NE(At(page.body, "<span class=\"workspace-total\">4</span>"), std::string::npos);
-  EXPECT_TRUE(App().TakeLog().empty());
+  EXPECT_TRUE(App().take_texts().empty());
 }
 
 TEST_F(WorkspaceTest, EntriesCarryingTheirTypeLinkToThatTypesDetails) {
@@ -85,7 +85,7 @@ TEST_F(WorkspaceTest, EntriesCarryingTheirTypeLinkToThatTypesDetails) {
       {"/v1/datacenter/multi/%5Bdc1%5D", {200, List({datacenter})}},
       {"/v1/storage/multi/%5Bs1%5D", {200, List({storage})}},
   });
-  auto page = App().Get("/workspace");
+  auto page = App().get("/workspace");
   ASSERT_EQ(page.status, 200u);
   EXPECT_NE(At(page.body, "href=\"/details/datacenter/dc1\""), std::string::npos);
   EXPECT_NE(At(page.body, "href=\"/details/storage/s1\""), std::string::npos);
@@ -99,7 +99,7 @@ TEST_F(WorkspaceTest, SkipsEmptyGroupsAndSendsIdListsAsGiven) {
        {200, List({Resource("d2", "Second data"), Resource("d1", "First data")})}},
       {"/v1/storage/multi/%5Bs1%5D", {200, List({Resource("s1", "Cold store")})}},
   });
-  auto page = App().Get("/workspace");
+  auto page = App().get("/workspace");
   ASSERT_EQ(page.status, 200u);
   EXPECT_EQ(CallTargets(), (std::vector<std::string>{"GET /v1/workspace/list",
                                                      "GET /v1/data/multi/%5Bd2%20d1%20d2%5D",
@@ -119,27 +119,26 @@ TEST_F(WorkspaceTest, AFailingGroupCostsAWarningNotThePage) {
       {"/v1/data/multi/%5Bd1%5D", {503, "down"}},
       {"/v1/computing/multi/%5Bc1%5D", {200, List({Resource("c1", "Aligner")})}},
   });
-  auto page = App().Get("/workspace");
+  auto page = App().get("/workspace");
   EXPECT_EQ(page.status, 200u);
   EXPECT_EQ(CallTargets().size(), 3u);
   EXPECT_NE(At(page.body, "Aligner"), std::string::npos);
   EXPECT_NE(At(page.body, "href=\"/details/computing/c1\""), std::string::npos);
-  EXPECT_EQ(Portal::Warnings(App().TakeLog()), std::vector<std::string>{"503 Service Unavailable"});
+  EXPECT_EQ(App().take_warnings(), std::vector<std::string>{"503 Service Unavailable"});
 }
 
 TEST_F(WorkspaceTest, FailingWorkspaceCallEndsWithOneWarningAnd500) {
   AnswerByPath({{"/v1/workspace/list", {500, "boom"}}});
-  auto page = App().Get("/workspace");
+  auto page = App().get("/workspace");
   EXPECT_EQ(page.status, 500u);
   EXPECT_EQ(page.body, "");
   EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/workspace/list"});
-  EXPECT_EQ(Portal::Warnings(App().TakeLog()),
-            std::vector<std::string>{"500 Internal Server Error"});
+  EXPECT_EQ(App().take_warnings(), std::vector<std::string>{"500 Internal Server Error"});
 
-  Portal::UseCatalogPort(ClosedPort());
-  page = App().Get("/workspace");
+  test_support::use_catalog_port(test_support::closed_port());
+  page = App().get("/workspace");
   EXPECT_EQ(page.status, 500u);
-  EXPECT_EQ(Portal::Warnings(App().TakeLog()).size(), 1u);
+  EXPECT_EQ(App().take_warnings().size(), 1u);
 }
 
 }  // namespace

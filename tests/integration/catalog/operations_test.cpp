@@ -1,10 +1,9 @@
-// The eleven operations at the wire level, against a recording loopback server.
+// The eleven operations at the wire level, against the scripted catalog.
 #include <gtest/gtest.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -12,20 +11,19 @@
 #include <string>
 
 #include "api-client/zu-catalog/client.hpp"
-#include "recording_server.hpp"
+#include "tests/support/scripted_catalog.hpp"
 
 namespace swagger {
 namespace {
 
 namespace asio = boost::asio;
-using catalog_test::http_response;
-using catalog_test::recorded_request;
+using test_support::catalog_call;
 
 constexpr const char* token = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ6dSJ9.c2ln";
 
 class Operations : public ::testing::Test {
  protected:
-  Operations() : server(io) {
+  Operations() {
     auto cfg = std::make_shared<Configuration>();
     cfg->BasePath = "http://127.0.0.1:" + std::to_string(server.port()) + "/v1";
     cfg->DefaultHeader["authorization"] = token;
@@ -50,13 +48,14 @@ class Operations : public ::testing::Test {
     return std::move(*out);
   }
 
-  const recorded_request& only_request() {
-    if (server.requests().size() != 1) throw std::runtime_error("expected one request");
-    return server.requests()[0];
+  catalog_call only_request() {
+    const auto calls = server.calls();
+    if (calls.size() != 1) throw std::runtime_error("expected one request");
+    return calls[0];
   }
 
   asio::io_context io;
-  catalog_test::recording_server server;
+  test_support::scripted_catalog server;
   platform::http::client http;
   std::unique_ptr<APIClient> api;
 };
@@ -153,13 +152,14 @@ TEST_F(Operations, EachCallSendsItsRequestLineAndOnlyTheAuthorization) {
        "GET /v1/workspace/list HTTP/1.1"},
   };
   const std::string host = "127.0.0.1:" + std::to_string(server.port());
-  server.respond_with(http_response("200 OK", "application/json", "null"));
+  server.answer({200, "null"});
   for (const WireCase& c : cases) {
-    const std::size_t before = server.requests().size();
+    const std::size_t before = server.calls().size();
     const Error err = run(c.call(*api));
     EXPECT_FALSE(err) << c.name << ": " << err.Error();
-    ASSERT_EQ(server.requests().size(), before + 1) << c.name;
-    const recorded_request& r = server.requests().back();
+    const std::vector<catalog_call> calls = server.calls();
+    ASSERT_EQ(calls.size(), before + 1) << c.name;
+    const catalog_call& r = calls.back();
     EXPECT_EQ(r.request_line, c.request_line) << c.name;
     const bool post = r.request_line.starts_with("POST");
     // No User-Agent, no Accept, no Content-Type: only these lines.
@@ -173,13 +173,13 @@ TEST_F(Operations, EachCallSendsItsRequestLineAndOnlyTheAuthorization) {
 
 TEST_F(Operations, AnEmptyTokenGoesOutAsAnEmptyAuthorization) {
   api->cfg->DefaultHeader["authorization"] = "";
-  server.respond_with(http_response("200 OK", "application/json", "{}"));
+  server.answer({200, "{}"});
   EXPECT_FALSE(run(api->WorkspaceApi.WorkspaceControllerGetWorkspace(Background())).err);
   EXPECT_EQ(only_request().values("Authorization"), std::vector<std::string>{""});
 }
 
 TEST_F(Operations, AContextAccessTokenAddsASecondAuthorization) {
-  server.respond_with(http_response("200 OK", "application/json", "{}"));
+  server.answer({200, "{}"});
   const Context ctx = Background().WithValue(ContextAccessToken, std::string("ctx-token"));
   EXPECT_FALSE(run(api->DataApi.DataControllerGetDataByID(ctx, "d")).err);
   EXPECT_EQ(only_request().values("Authorization"),
@@ -188,20 +188,21 @@ TEST_F(Operations, AContextAccessTokenAddsASecondAuthorization) {
 
 TEST_F(Operations, ACredentialThatWouldSplitTheHeaderIsNotSent) {
   api->cfg->DefaultHeader["authorization"] = "tok\r\nX-Injected: 1";
-  server.respond_with(http_response("200 OK", "application/json", "{}"));
+  server.answer({200, "{}"});
   const auto result = run(api->DataApi.DataControllerGetDataByID(Background(), "d"));
   ASSERT_TRUE(result.err);
   EXPECT_NE(result.err.Error().find("invalid header field value for \"Authorization\""),
             std::string::npos);
   EXPECT_EQ(result.err.Error().find("tok"), std::string::npos);  // the credential is not repeated
   EXPECT_FALSE(result.response);
-  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(server.calls().empty());
 }
 
 TEST_F(Operations, SuccessDecodesTheAnswer) {
-  server.respond_with(http_response("200 OK", "application/json; charset=utf-8",
-                                    R"({"computing": [{"ID": "c1", "name": "Solver"}], "data": null,
-                                        "storage": [{"id": "s1", "bookingPrice": 5}]})"));
+  server.answer({200,
+                 R"({"computing": [{"ID": "c1", "name": "Solver"}], "data": null,
+                     "storage": [{"id": "s1", "bookingPrice": 5}]})",
+                 "application/json; charset=utf-8"});
   const Result<ModelsSearchResult> r =
       run(api->SearchApi.SearchControllerSearchByWord(Background(), "x"));
   ASSERT_FALSE(r.err) << r.err.Error();
@@ -216,8 +217,7 @@ TEST_F(Operations, SuccessDecodesTheAnswer) {
 }
 
 TEST_F(Operations, XmlAnswersAreReadAsXml) {
-  server.respond_with(
-      http_response("200 OK", "application/xml", "<r><ID>s1</ID><Size>10</Size></r>"));
+  server.answer({200, "<r><ID>s1</ID><Size>10</Size></r>", "application/xml"});
   const Result<ModelsStorageModel> r =
       run(api->StorageApi.StorageControllerGet(Background(), "s1"));
   ASSERT_FALSE(r.err) << r.err.Error();
@@ -226,7 +226,7 @@ TEST_F(Operations, XmlAnswersAreReadAsXml) {
 }
 
 TEST_F(Operations, AnErrorStatusIsAGenericSwaggerError) {
-  server.respond_with(http_response("404 Not Found", "text/plain", "no such resource"));
+  server.answer({404, "no such resource", "text/plain"});
   const Result<ModelsComputingModel> r =
       run(api->ComputingApi.ComputingControllerGetComputingByID(Background(), "c9"));
   ASSERT_TRUE(r.err);
@@ -241,7 +241,7 @@ TEST_F(Operations, AnErrorStatusIsAGenericSwaggerError) {
 }
 
 TEST_F(Operations, A3xxThatReachesTheCallIsAnError) {
-  server.respond_with(http_response("300 Multiple Choices", "application/json", R"({"ID": "x"})"));
+  server.answer({300, R"({"ID": "x"})"});
   const Result<ModelsDataModel> r = run(api->DataApi.DataControllerGetDataByID(Background(), "d"));
   ASSERT_TRUE(r.err);
   EXPECT_EQ(r.err.Error(), "300 Multiple Choices");
@@ -249,7 +249,7 @@ TEST_F(Operations, A3xxThatReachesTheCallIsAnError) {
 }
 
 TEST_F(Operations, NoContentWithoutTypeIsAnUndefinedResponseType) {
-  server.respond_with("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
+  server.answer(test_support::raw_reply("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n"));
   const Result<ModelsDatacenterModel> r =
       run(api->DatacenterApi.DatacenterControllerGetOneDatacenter(Background(), "d"));
   ASSERT_TRUE(r.err);
@@ -260,14 +260,14 @@ TEST_F(Operations, NoContentWithoutTypeIsAnUndefinedResponseType) {
 }
 
 TEST_F(Operations, AddingToTheWorkspaceSucceedsOnAnyStatusBelow300) {
-  server.respond_with(http_response("201 Created", "", ""));
+  server.answer({201, "", ""});
   const Response added =
       run(api->WorkspaceApi.WorkspaceControllerAddModelToWorkspace(Background(), "s1", "storage"));
   EXPECT_FALSE(added.err) << added.err.Error();
   ASSERT_TRUE(added.response);
   EXPECT_EQ(added.response->status, 201u);
 
-  server.respond_with(http_response("500 Internal Server Error", "text/plain", "boom"));
+  server.answer({500, "boom", "text/plain"});
   const Response failed =
       run(api->WorkspaceApi.WorkspaceControllerAddModelToWorkspace(Background(), "s1", "storage"));
   ASSERT_TRUE(failed.err);
@@ -277,12 +277,12 @@ TEST_F(Operations, AddingToTheWorkspaceSucceedsOnAnyStatusBelow300) {
 }
 
 TEST_F(Operations, DatacentersThroughTheMultiCallAreComputingRecords) {
-  server.respond_with(http_response("200 OK", "application/json", R"([
+  server.answer({200, R"([
       {"ID": "d1", "name": "North", "logo": "n.png", "description": "Long",
        "short_description": "Short", "owner": "Org", "type": "datacenter", "acronym": "N",
        "bookingPrice": 3000000000,
        "cpu": {"cores": 64}, "gpu": [{"model": "A100"}], "hosts": ["h1"], "ram": {"size": 512}},
-      {"ID": "d2", "name": "South"}])"));
+      {"ID": "d2", "name": "South"}])"});
   const Result<std::vector<ModelsComputingModel>> r =
       run(api->DatacenterApi.DatacenterControllerGetMultipleDatacentersByIDs(Background(),
                                                                              {"d1", "d2"}));
@@ -300,9 +300,7 @@ TEST_F(Operations, DatacentersThroughTheMultiCallAreComputingRecords) {
 }
 
 TEST_F(Operations, ADecodeFailureKeepsWhatWasFilled) {
-  server.respond_with(
-      http_response("200 OK", "application/json",
-                    R"({"Workflows": {"data": {"referenceID": "oops"}}, "user_id": "u1"})"));
+  server.answer({200, R"({"Workflows": {"data": {"referenceID": "oops"}}, "user_id": "u1"})"});
   const Result<ModelsWorkspace> r =
       run(api->WorkspaceApi.WorkspaceControllerGetWorkspace(Background()));
   ASSERT_TRUE(r.err);
@@ -314,13 +312,7 @@ TEST_F(Operations, ADecodeFailureKeepsWhatWasFilled) {
 }
 
 TEST_F(Operations, ARefusedConnectionIsTheClientsError) {
-  unsigned short closed_port;
-  {
-    asio::ip::tcp::acceptor probe(io,
-                                  asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    closed_port = probe.local_endpoint().port();
-  }
-  api->cfg->BasePath = "http://127.0.0.1:" + std::to_string(closed_port) + "/v1";
+  api->cfg->BasePath = "http://127.0.0.1:" + std::to_string(test_support::closed_port()) + "/v1";
   const Result<ModelsSearchResult> r =
       run(api->SearchApi.SearchControllerSearchByWord(Background(), "x"));
   ASSERT_TRUE(r.err);

@@ -3,8 +3,8 @@
 #include "models/config.hpp"
 #include "node_provider.hpp"
 #include "platform/http/codec.hpp"
-#include "portal_under_test.hpp"
 #include "test_browser.hpp"
+#include "tests/support/in_process_portal.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 namespace {
 
 using namespace oidc_test;
+using namespace test_support;
 using platform::http::client_response;
 using platform::http::query_escape;
 using ::testing::HasSubstr;
@@ -25,7 +26,8 @@ class DemoProviderSignIn : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     provider = new node_provider(secret);
-    portal = new portal_under_test(secret);
+    use_sign_in_provider("127.0.0.1", secret);
+    portal = new in_process_portal;
   }
   static void TearDownTestSuite() {
     delete portal;
@@ -67,7 +69,7 @@ class DemoProviderSignIn : public ::testing::Test {
   }
 
   static inline node_provider* provider = nullptr;
-  static inline portal_under_test* portal = nullptr;
+  static inline in_process_portal* portal = nullptr;
 };
 
 TEST_F(DemoProviderSignIn, ShowsTheAddressOfTheLoginName) {
@@ -83,7 +85,7 @@ TEST_F(DemoProviderSignIn, ShowsTheAddressOfTheLoginName) {
     EXPECT_EQ(page.status, 200u);
     EXPECT_THAT(page.body, HasSubstr(c.address));
   }
-  for (const std::string& line : portal->printed()) {
+  for (const std::string& line : portal->take_printed().out) {
     EXPECT_THAT(line, Not(StartsWith("oidc:")));
     EXPECT_THAT(line, Not(StartsWith("oauth2:")));
     EXPECT_THAT(line, Not(HasSubstr(secret)));
@@ -105,14 +107,14 @@ TEST_F(DemoProviderSignIn, SigningInAgainAsAnotherUserReplacesTheAddress) {
 }
 
 TEST_F(DemoProviderSignIn, AWrongClientSecretFailsTheExchangeAndStoresNothing) {
-  portal->clear_printed();
+  portal->take_printed();
   models::GetPortalSettings().OidcClientSecret = "wrong-secret-0123456789a";
   test_browser b;
   client_response r = sign_in(b, "mallory");
   models::GetPortalSettings().OidcClientSecret = secret;
   EXPECT_EQ(r.status, 500u);
   std::vector<std::string> errors;
-  for (const std::string& line : portal->printed()) {
+  for (const std::string& line : portal->take_printed().out) {
     if (line.starts_with("oauth2:")) errors.push_back(line);
     EXPECT_THAT(line, Not(HasSubstr("wrong-secret")));
   }

@@ -1,8 +1,8 @@
 // Sign-in through the portal's real routes and controllers against a provider the test steers.
 #include "fake_provider.hpp"
 #include "platform/http/codec.hpp"
-#include "portal_under_test.hpp"
 #include "test_browser.hpp"
+#include "tests/support/in_process_portal.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@ namespace {
 
 namespace json = boost::json;
 using namespace oidc_test;
+using namespace test_support;
 using platform::http::client_response;
 using platform::http::query_escape;
 using ::testing::Contains;
@@ -25,29 +26,42 @@ const std::string secret = "s:e+c/r&e t=0123456789ab";
 
 class SignIn : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { portal = new portal_under_test(secret); }
+  static void SetUpTestSuite() {
+    use_sign_in_provider("127.0.0.1", secret);
+    portal = new in_process_portal;
+  }
   static void TearDownTestSuite() {
     delete portal;
     portal = nullptr;
   }
 
   void SetUp() override {
-    portal->clear_printed();
+    portal->take_printed();
     provider = std::make_unique<fake_provider>(secret);
   }
 
   void TearDown() override {
-    for (const std::string& line : portal->printed()) {
+    for (const std::string& line : printed()) {
       EXPECT_THAT(line, Not(HasSubstr(secret))) << "the client secret was printed";
       for (const std::string& token : tokens)
         EXPECT_THAT(line, Not(HasSubstr(token))) << "an ID token was printed";
     }
   }
 
+  // The lines the portal printed to standard output since the test began or clear_printed().
+  const std::vector<std::string>& printed() {
+    for (std::string& line : portal->take_printed().out) printed_.push_back(std::move(line));
+    return printed_;
+  }
+  void clear_printed() {
+    portal->take_printed();
+    printed_.clear();
+  }
+
   // Lines the sign-in printed as its error texts.
-  std::vector<std::string> errors() const {
+  std::vector<std::string> errors() {
     std::vector<std::string> out;
-    for (const std::string& line : portal->printed()) {
+    for (const std::string& line : printed()) {
       if (line.starts_with("oidc:") || line.starts_with("oauth2:")) out.push_back(line);
     }
     return out;
@@ -90,7 +104,8 @@ class SignIn : public ::testing::Test {
     EXPECT_THAT(r.body, Not(HasSubstr("signed in as")));
   }
 
-  static inline portal_under_test* portal = nullptr;
+  static inline in_process_portal* portal = nullptr;
+  std::vector<std::string> printed_;
   std::unique_ptr<fake_provider> provider;
   std::vector<std::string> tokens;
   int codes = 0;
@@ -117,7 +132,7 @@ TEST_F(SignIn, DiscoveryThatDoesNotFitAnswers500) {
       {{.discovery_status = 503}, "oidc: provider configuration answered 503"},
   };
   for (const Case& c : cases) {
-    portal->clear_printed();
+    clear_printed();
     provider->behave(c.behaviour);
     test_browser b;
     client_response r = b.get(portal->url("/oidc"));
@@ -182,7 +197,7 @@ TEST_F(SignIn, CallbackWithoutTheMatchingStateIs400AndExchangesNothing) {
 TEST_F(SignIn, CallbackWithoutCodeIs500AndKeepsTheEarlierSignIn) {
   test_browser b;
   ASSERT_EQ(sign_in(b, "alice@example.org").status, 302u);
-  portal->clear_printed();
+  clear_printed();
   EXPECT_EQ(callback(b, connect(b), "").status, 500u);
   ASSERT_EQ(errors().size(), 1u);
   EXPECT_THAT(errors()[0], HasSubstr("authorization code is empty"));
@@ -228,7 +243,7 @@ TEST_F(SignIn, TokenAnswersThatDoNotVerifyAnswer500AndStoreNothing) {
   for (Case& c : cases) {
     if (auto* t = c.response.if_contains("id_token"); t && t->is_string())
       tokens.emplace_back(t->get_string());
-    portal->clear_printed();
+    clear_printed();
     const std::string code = std::string("code-") + c.what;
     provider->issue(code, c.response);
     test_browser b;

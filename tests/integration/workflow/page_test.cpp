@@ -1,13 +1,13 @@
 // The editor page under its three paths.
 #include <gtest/gtest.h>
 
-#include "tests/integration/workflow/portal.hpp"
+#include "tests/support/in_process_portal.hpp"
 
 namespace workflow_test {
 namespace {
 
 TEST(EditorPage, TheThreePathsServeTheEditorWithItsScriptsInLoadOrder) {
-  Portal portal;
+  test_support::in_process_portal portal;
   struct Way {
     const char* method;
     const char* target;
@@ -15,7 +15,7 @@ TEST(EditorPage, TheThreePathsServeTheEditorWithItsScriptsInLoadOrder) {
   for (const auto& way : {Way{"GET", "/workflow"}, Way{"POST", "/workflow/open"},
                           Way{"GET", "/workflow/export"}, Way{"PUT", "/workflow/export"}}) {
     SCOPED_TRACE(std::string(way.method) + " " + way.target);
-    auto page = portal.Send(way.method, way.target, "", std::string_view(way.method) != "GET");
+    auto page = portal.send(way.method, way.target, "", std::string_view(way.method) != "GET");
     EXPECT_EQ(page.status, 200u);
     EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
     const auto& html = page.body;
@@ -34,7 +34,7 @@ TEST(EditorPage, TheThreePathsServeTheEditorWithItsScriptsInLoadOrder) {
     EXPECT_LT(config, library);
     EXPECT_LT(library, editor);
     EXPECT_NE(editor, std::string::npos);
-    EXPECT_EQ(portal.TakePrinted().err, std::vector<std::string>{});
+    EXPECT_EQ(portal.take_printed().err, std::vector<std::string>{});
   }
 }
 

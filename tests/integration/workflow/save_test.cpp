@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/http/codec.hpp"
-#include "tests/integration/workflow/portal.hpp"
+#include "tests/support/in_process_portal.hpp"
 
 namespace workflow_test {
 namespace {
@@ -48,24 +48,32 @@ void ExpectRejectedLine(const Lines& err, const std::string& error) {
   EXPECT_EQ(err[0].substr(m.length()), error);
 }
 
+platform::web::settings Settings() {
+  auto s = test_support::portal_settings();
+  s.server.threads = 4;
+  return s;
+}
+
 class SaveTest : public testing::Test {
  protected:
   // Sent the way the editor sends it: escaped once, then form-encoded.
   platform::http::client_response PostGraph(const std::string& xml) {
-    return portal_.Send("POST", "/workflow/save", "xml=" + query_escape(query_escape(xml)), true);
+    return portal_.send("POST", "/workflow/save", "xml=" + query_escape(query_escape(xml)), true);
   }
   void ExpectEmptyAnswer(const platform::http::client_response& r, unsigned status) {
     EXPECT_EQ(r.status, status);
     EXPECT_EQ(r.body, "");
     EXPECT_EQ(r.header("Content-Type").find("text/html"), std::string::npos);
   }
-  Portal portal_;
+  // A fresh working directory for each test: graph.xml lands there.
+  test_support::temporary_working_directory workdir_{"zuscout-workflow-"};
+  test_support::in_process_portal portal_{Settings()};
 };
 
 TEST_F(SaveTest, TheUsualModelPrintsEchoesBoxesAndLinksAndKeepsTheText) {
   auto r = PostGraph(usual_model);
   ExpectEmptyAnswer(r, 200);
-  auto printed = portal_.TakePrinted();
+  auto printed = portal_.take_printed();
   EXPECT_EQ(printed.out, (Lines{query_escape(usual_model), usual_model, "2: 42 data", "3: c1 <nil>",
                                 "Link: 2 3"}));
   EXPECT_EQ(printed.err, Lines{});
@@ -91,8 +99,8 @@ TEST_F(SaveTest, QueryAndFormOfAnyMethodBehaveAlike) {
                           Way{"POST", "/workflow/save?xml=ignored", "xml=" + twice, true}}) {
     SCOPED_TRACE(way.method + " " + way.target);
     fs::remove("graph.xml");
-    ExpectEmptyAnswer(portal_.Send(way.method, way.target, way.body, way.has_body), 200);
-    EXPECT_EQ(portal_.TakePrinted().out, (Lines{query_escape(xml), xml, "7: 42 data"}));
+    ExpectEmptyAnswer(portal_.send(way.method, way.target, way.body, way.has_body), 200);
+    EXPECT_EQ(portal_.take_printed().out, (Lines{query_escape(xml), xml, "7: 42 data"}));
     EXPECT_EQ(GraphFile(), xml);
   }
 }
@@ -101,8 +109,8 @@ TEST_F(SaveTest, AMissingOrEmptyParameterTruncatesTheFileAndIsRejected) {
   for (const std::string body : {"", "xml=", "other=1"}) {
     SCOPED_TRACE(body);
     { std::ofstream("graph.xml") << usual_model; }
-    ExpectEmptyAnswer(portal_.Send("POST", "/workflow/save", body, true), 400);
-    auto printed = portal_.TakePrinted();
+    ExpectEmptyAnswer(portal_.send("POST", "/workflow/save", body, true), 400);
+    auto printed = portal_.take_printed();
     EXPECT_EQ(printed.out, (Lines{"", ""}));
     ExpectRejectedLine(printed.err, "invalid document");
     EXPECT_EQ(GraphFile(), "");
@@ -116,16 +124,16 @@ TEST_F(SaveTest, APlusEscapedOnlyByTheFormBecomesASpace) {
       Model(R"(<mxCell id="2" value="a+b" style="s" rID="x+y" rType="data"/>)");
   const std::string kept =
       Model(R"(<mxCell id="2" value="a b" style="s" rID="x y" rType="data"/>)");
-  ExpectEmptyAnswer(portal_.Send("POST", "/workflow/save", "xml=" + query_escape(sent), true), 200);
-  EXPECT_EQ(portal_.TakePrinted().out, (Lines{sent, kept, "2: x y data"}));
+  ExpectEmptyAnswer(portal_.send("POST", "/workflow/save", "xml=" + query_escape(sent), true), 200);
+  EXPECT_EQ(portal_.take_printed().out, (Lines{sent, kept, "2: x y data"}));
   EXPECT_EQ(GraphFile(), kept);
 }
 
 TEST_F(SaveTest, ABadEscapeLeavesTheFileAsItWas) {
   { std::ofstream("graph.xml") << usual_model; }
   const std::string once = Model(R"(<mxCell id="2" value="100%" style="s" rID="1"/>)");
-  ExpectEmptyAnswer(portal_.Send("POST", "/workflow/save", "xml=" + query_escape(once), true), 400);
-  auto printed = portal_.TakePrinted();
+  ExpectEmptyAnswer(portal_.send("POST", "/workflow/save", "xml=" + query_escape(once), true), 400);
+  auto printed = portal_.take_printed();
   EXPECT_EQ(printed.out, Lines{once});
   ExpectRejectedLine(printed.err, R"(invalid URL escape "%\" ")");
   EXPECT_EQ(GraphFile(), usual_model);
@@ -144,7 +152,7 @@ class Documents : public SaveTest, public testing::WithParamInterface<DocumentCa
 TEST_P(Documents, AreWrittenThenReadOrRejected) {
   const auto& c = GetParam();
   ExpectEmptyAnswer(PostGraph(c.xml), c.status);
-  auto printed = portal_.TakePrinted();
+  auto printed = portal_.take_printed();
   Lines out{query_escape(c.xml), c.xml};
   out.insert(out.end(), c.summary.begin(), c.summary.end());
   EXPECT_EQ(printed.out, out);
@@ -256,7 +264,7 @@ TEST_F(SaveTest, ConcurrentSavesLeaveOneWholeGraph) {
   EXPECT_TRUE(sent.contains(*file))
       << "graph.xml holds " << file->size() << " bytes of no one save";
   std::multiset<std::string> summaries;
-  for (const auto& line : portal_.TakePrinted().out) {
+  for (const auto& line : portal_.take_printed().out) {
     if (line.rfind("2: ", 0) == 0) summaries.insert(line);
   }
   std::multiset<std::string> expected;

@@ -1,11 +1,8 @@
-#include "tests/integration/bad_input/portal.hpp"
-
-#include <gtest/gtest.h>
+#include "tests/integration/bad_input/environment.hpp"
 
 #include <fstream>
-#include <memory>
 
-#include "tests/support/in_process_portal.hpp"
+#include "tests/support/program_wide.hpp"
 
 namespace bad_input_test {
 namespace {
@@ -42,37 +39,19 @@ platform::web::settings Settings(const fs::path& root) {
   return s;
 }
 
-// Built before the first test and stopped after the last one.
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    files = std::make_unique<PortalFiles>();
-    catalog = std::make_unique<ScriptedCatalog>();
-    portal = std::make_unique<test_support::in_process_portal>(Settings(files->dir.path()));
-    test_support::use_catalog_port(catalog->port());
-  }
-  void TearDown() override {
-    portal.reset();
-    catalog.reset();
-    files.reset();
-  }
-
-  std::unique_ptr<PortalFiles> files;
-  std::unique_ptr<ScriptedCatalog> catalog;
-  std::unique_ptr<test_support::in_process_portal> portal;
+struct Services {
+  Services() { test_support::use_catalog_port(catalog.port()); }
+  PortalFiles files;
+  test_support::scripted_catalog catalog;
+  test_support::in_process_portal portal{Settings(files.dir.path())};
 };
 
-Environment* const environment =
-    static_cast<Environment*>(::testing::AddGlobalTestEnvironment(new Environment));
+const test_support::program_wide<Services> services;
 
 }  // namespace
 
-unsigned short PortalPort() { return environment->portal->port(); }
-ScriptedCatalog& Catalog() { return *environment->catalog; }
-const std::filesystem::path& PortalDir() { return environment->files->dir.path(); }
-
-std::vector<std::string> TakeLines() { return test_support::texts(environment->portal->take_lines()); }
-
-std::vector<std::string> TakeWarnings() { return test_support::warnings(TakeLines()); }
+test_support::in_process_portal& Portal() { return services->portal; }
+test_support::scripted_catalog& Catalog() { return services->catalog; }
+const std::filesystem::path& PortalDir() { return services->files.dir.path(); }
 
 }  // namespace bad_input_test
