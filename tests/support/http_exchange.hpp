@@ -1,5 +1,6 @@
 // One HTTP/1.1 exchange on a fresh connection, as a browser that leaves redirects to the test
-// makes it: http://127.0.0.1:<port><target> only, an answer within 30 s or an exception.
+// makes it: http://<IPv4 address>:<port><target> only (a loopback one, in the tests), an answer
+// within 30 s or an exception.
 #pragma once
 
 #include "platform/http/client.hpp"

@@ -1,21 +1,25 @@
 #include "node_provider.hpp"
 
+#include "tests/support/in_process_portal.hpp"
+#include "tests/support/sign_in_host.hpp"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
 namespace oidc_test {
 
 node_provider::node_provider(const std::string& client_secret) {
-  const char* source = std::getenv("ZUSCOUT_SOURCE_DIR");
-  if (!source) throw std::runtime_error("ZUSCOUT_SOURCE_DIR is not set");
-  const std::string script = std::string(source) + "/demo/oidc-provider/server.mjs";
+  const std::string script = test_support::source_dir() / "demo/oidc-provider/server.mjs";
+  const std::string host = test_support::sign_in_host();
+  const std::string port = std::to_string(test_support::sign_in_port);
+  const std::string callback = test_support::callback_url();
+  const std::string listening = "oidc provider listening on " + test_support::issuer_url();
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
 
@@ -27,16 +31,15 @@ node_provider::node_provider(const std::string& client_secret) {
     close(pipe_fds[0]);
     close(pipe_fds[1]);
     setenv("OIDC_CLIENT_SECRET", client_secret.c_str(), 1);
-    execlp("node", "node", script.c_str(), "--port", "5556", "--issuer-host", "127.0.0.1",
-           "--redirect-uri", "http://127.0.0.1:8080/oidc-callback", static_cast<char*>(nullptr));
+    execlp("node", "node", script.c_str(), "--port", port.c_str(), "--issuer-host", host.c_str(),
+           "--redirect-uri", callback.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipe_fds[1]);
   out_fd_ = pipe_fds[0];
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (output_.find("oidc provider listening on http://127.0.0.1:5556/dex") ==
-         std::string::npos) {
+  while (output_.find(listening) == std::string::npos) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     pollfd p{out_fd_, POLLIN, 0};

@@ -1,4 +1,5 @@
-// The demo sign-in provider (demo/oidc-provider/server.mjs) as a child process on port 5556.
+// The demo sign-in provider (demo/oidc-provider/server.mjs) as a child process on
+// test_support::sign_in_host():5556, with the callback test_support::callback_url().
 #pragma once
 
 #include <string>

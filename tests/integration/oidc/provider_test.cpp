@@ -5,6 +5,7 @@
 #include "platform/http/codec.hpp"
 #include "test_browser.hpp"
 #include "tests/support/in_process_portal.hpp"
+#include "tests/support/sign_in_host.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,13 +21,12 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 const std::string secret = "node-secret-0123456789ab";
-const std::string callback_url = "http://127.0.0.1:8080/oidc-callback";
 
 class DemoProviderSignIn : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     provider = new node_provider(secret);
-    use_sign_in_provider("127.0.0.1", secret);
+    use_sign_in_provider(sign_in_host(), secret);
     portal = new in_process_portal;
   }
   static void TearDownTestSuite() {
@@ -35,15 +35,16 @@ class DemoProviderSignIn : public ::testing::Test {
   }
 
   // From the portal's /oidc through the provider's login and consent screens, back to the
-  // portal's callback (whose address the provider knows as port 8080: the test sends it to
-  // the portal it runs instead). Returns the callback's answer.
+  // portal's callback (whose address the provider knows as port 8080 of the sign-in host: the
+  // test sends it to the portal it runs instead). Returns the callback's answer.
   client_response sign_in(test_browser& b, const std::string& login) {
+    const std::string callback = callback_url();
     client_response r = b.get(portal->url("/oidc"));
     EXPECT_EQ(r.status, 302u) << r.body;
     std::string url = r.header("Location");
     for (int step = 0; step < 12; ++step) {
-      if (url.starts_with(callback_url)) {
-        return b.get(portal->url("/oidc-callback" + url.substr(callback_url.size())));
+      if (url.starts_with(callback)) {
+        return b.get(portal->url("/oidc-callback" + url.substr(callback.size())));
       }
       r = b.get(url);
       if (r.status >= 300 && r.status < 400) {
@@ -99,7 +100,7 @@ TEST_F(DemoProviderSignIn, SigningInAgainAsAnotherUserReplacesTheAddress) {
   const auto portal_session = b.cookie_value("zuscoutsession");
   ASSERT_TRUE(portal_session);
   b.forget_cookies();
-  b.set_cookie("zuscoutsession", *portal_session);
+  b.set_cookie(portal->url("/"), "zuscoutsession", *portal_session);
   ASSERT_EQ(sign_in(b, "bob").status, 302u);
   client_response page = b.get(portal->url("/user"));
   EXPECT_THAT(page.body, HasSubstr("bob@example.org"));

@@ -1,7 +1,7 @@
 // Sign-in through the portal's real routes and controllers against a provider the test steers.
-#include "fake_provider.hpp"
 #include "platform/http/codec.hpp"
 #include "test_browser.hpp"
+#include "tests/support/fake_provider.hpp"
 #include "tests/support/in_process_portal.hpp"
 
 #include <gmock/gmock.h>
@@ -27,7 +27,7 @@ const std::string secret = "s:e+c/r&e t=0123456789ab";
 class SignIn : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    use_sign_in_provider("127.0.0.1", secret);
+    use_sign_in_provider(sign_in_host(), secret);
     portal = new in_process_portal;
   }
   static void TearDownTestSuite() {
@@ -72,7 +72,7 @@ class SignIn : public ::testing::Test {
     client_response r = b.get(portal->url("/oidc"));
     EXPECT_EQ(r.status, 302u) << r.body;
     std::string location = r.header("Location");
-    EXPECT_THAT(location, StartsWith(oidc_test::issuer + "/auth?"));
+    EXPECT_THAT(location, StartsWith(issuer_url() + "/auth?"));
     return query_param(location, "state");
   }
 
@@ -126,8 +126,8 @@ TEST_F(SignIn, DiscoveryThatDoesNotFitAnswers500) {
     provider_behaviour behaviour;
     std::string error;
   } cases[] = {
-      {{.issuer = oidc_test::issuer + "/"},
-       R"(expected "http://127.0.0.1:5556/dex" got "http://127.0.0.1:5556/dex/")"},
+      {{.issuer = issuer_url() + "/"},
+       "expected \"" + issuer_url() + "\" got \"" + issuer_url() + "/\""},
       {{.issuer = "http://localhost:5556/dex"}, "issuer did not match"},
       {{.discovery_status = 503}, "oidc: provider configuration answered 503"},
   };
@@ -231,7 +231,7 @@ TEST_F(SignIn, TokenAnswersThatDoNotVerifyAnswer500AndStoreNothing) {
       {"foreign audience", answer(json::string(provider->id_token(with("aud", "other-client")))),
        "expected audience"},
       {"other issuer",
-       answer(json::string(provider->id_token(with("iss", json::string(oidc_test::issuer + "/"))))),
+       answer(json::string(provider->id_token(with("iss", json::string(issuer_url() + "/"))))),
        "different provider"},
       {"bad signature",
        answer(json::string(provider->id_token(valid_claims("mallory@example.org"), true))),
@@ -333,7 +333,7 @@ TEST_F(SignIn, TheSessionIdChangesAtSignIn) {
   EXPECT_NE(before, after);
 
   test_browser planted;  // holds the id an attacker could have planted before the sign-in
-  planted.set_cookie("zuscoutsession", before);
+  planted.set_cookie(portal->url("/"), "zuscoutsession", before);
   expect_not_signed_in(planted, user(planted));
   EXPECT_EQ(user(b).status, 200u);
 }

@@ -21,6 +21,12 @@ std::string path_of(const std::string& url) {
   return url.substr(slash, end == std::string::npos ? std::string::npos : end - slash);
 }
 
+std::string host_of(const std::string& url) {
+  auto scheme = url.find("://");
+  auto start = scheme == std::string::npos ? 0 : scheme + 3;
+  return url.substr(start, url.find_first_of(":/?#", start) - start);
+}
+
 std::string trim(std::string s) {
   s.erase(0, s.find_first_not_of(' '));
   s.erase(s.find_last_not_of(' ') + 1);
@@ -59,15 +65,19 @@ std::optional<std::string> test_browser::cookie_value(const std::string& name) c
   return std::nullopt;
 }
 
-void test_browser::set_cookie(const std::string& name, const std::string& value) {
-  std::erase_if(jar_, [&](const cookie& c) { return c.name == name && c.path == "/"; });
-  jar_.push_back({name, value, "/"});
+void test_browser::set_cookie(const std::string& url, const std::string& name,
+                              const std::string& value) {
+  const std::string host = host_of(url);
+  std::erase_if(jar_,
+                [&](const cookie& c) { return c.host == host && c.name == name && c.path == "/"; });
+  jar_.push_back({host, name, value, "/"});
 }
 
 void test_browser::remember(const std::string& url, const http::client_response& res) {
   for (const auto& [field, value] : res.headers) {
     if (field.size() != 10 || strncasecmp(field.c_str(), "set-cookie", 10) != 0) continue;
     cookie c;
+    c.host = host_of(url);
     std::string pair = value.substr(0, value.find(';'));
     auto eq = pair.find('=');
     if (eq == std::string::npos) continue;
@@ -86,17 +96,20 @@ void test_browser::remember(const std::string& url, const http::client_response&
       if (lower == "max-age=0" || lower.find("expires=thu, 01 jan 1970") == 0) expired = true;
       at = next;
     }
-    std::erase_if(jar_, [&](const cookie& o) { return o.name == c.name && o.path == c.path; });
+    std::erase_if(jar_, [&](const cookie& o) {
+      return o.host == c.host && o.name == c.name && o.path == c.path;
+    });
     if (!expired) jar_.push_back(std::move(c));
   }
 }
 
 std::string test_browser::cookie_header(const std::string& url) const {
+  const std::string host = host_of(url);
   const std::string path = path_of(url);
   std::string out;
   for (const cookie& c : jar_) {
     bool matches =
-        path.rfind(c.path, 0) == 0 &&
+        c.host == host && path.rfind(c.path, 0) == 0 &&
         (c.path.back() == '/' || path.size() == c.path.size() || path[c.path.size()] == '/');
     if (matches) out += (out.empty() ? "" : "; ") + c.name + "=" + c.value;
   }

@@ -11,7 +11,7 @@
 namespace oidc_test {
 
 struct cookie {
-  std::string name, value, path;
+  std::string host, name, value, path;
 };
 
 class test_browser {
@@ -20,8 +20,9 @@ class test_browser {
   platform::http::client_response post_form(const std::string& url, const std::string& body);
   platform::http::client_response send(platform::http::client_request req);
 
-  std::optional<std::string> cookie_value(const std::string& name) const;
-  void set_cookie(const std::string& name, const std::string& value);  // path "/"
+  std::optional<std::string> cookie_value(const std::string& name) const;  // of any host
+  // A cookie for the host of `url`, with the path "/".
+  void set_cookie(const std::string& url, const std::string& name, const std::string& value);
   void forget_cookies() { jar_.clear(); }
 
   // An absolute URL for a Location header, resolved against the request URL.

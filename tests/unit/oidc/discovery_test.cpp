@@ -1,4 +1,4 @@
-#include "jose_test_keys.hpp"
+#include "fixed_issuer.hpp"
 #include "platform/oidc/discovery.hpp"
 
 #include <gmock/gmock.h>
@@ -10,7 +10,7 @@ using platform::oidc::parse_discovery;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-using oidc_test::issuer;
+using oidc_unit::issuer;
 
 std::string document(std::string issuer_member, std::string extra = "") {
   return R"({"issuer":)" + issuer_member +

@@ -1,5 +1,6 @@
-#include "jose_test_keys.hpp"
+#include "fixed_issuer.hpp"
 #include "platform/oidc/verifier.hpp"
+#include "tests/support/jose_test_keys.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -18,7 +19,8 @@ namespace {
 namespace asio = boost::asio;
 namespace json = boost::json;
 namespace oidc = platform::oidc;
-using namespace oidc_test;
+using namespace test_support;
+using oidc_unit::issuer;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 

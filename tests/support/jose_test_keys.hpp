@@ -9,10 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace oidc_test {
-
-// The demo provider's issuer, as the tests' documents and tokens name it.
-inline const std::string issuer = "http://127.0.0.1:5556/dex";
+namespace test_support {
 
 std::string base64url(std::string_view bytes);
 
@@ -33,4 +30,4 @@ std::string sign(const test_key& key, std::string_view alg, std::string_view pay
 // {"keys": [...]} of the given keys.
 std::string key_set_json(std::initializer_list<const test_key*> keys);
 
-}  // namespace oidc_test
+}  // namespace test_support

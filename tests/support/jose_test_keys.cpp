@@ -1,4 +1,4 @@
-#include "jose_test_keys.hpp"
+#include "tests/support/jose_test_keys.hpp"
 
 #include <openssl/core_names.h>
 #include <openssl/ec.h>
@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace oidc_test {
+namespace test_support {
 
 namespace json = boost::json;
 
@@ -149,4 +149,4 @@ std::string key_set_json(std::initializer_list<const test_key*> keys) {
   return json::serialize(json::object{{"keys", std::move(a)}});
 }
 
-}  // namespace oidc_test
+}  // namespace test_support

@@ -1,8 +1,10 @@
-// A provider that the tests steer: discovery, key set and token endpoint on 127.0.0.1:5556
-// under /dex, answering however a test asks, and recording how it was called.
+// A sign-in provider that the tests steer: discovery, key set and token endpoint on
+// sign_in_host():5556 under /dex, answering however a test asks, and recording how it was
+// called. It accepts the client "zunova-search" with the callback callback_url().
 #pragma once
 
-#include "../../unit/oidc/jose_test_keys.hpp"
+#include "tests/support/jose_test_keys.hpp"
+#include "tests/support/sign_in_host.hpp"
 
 #include <boost/json/object.hpp>
 
@@ -16,10 +18,10 @@ namespace platform::http {
 class server;
 }
 
-namespace oidc_test {
+namespace test_support {
 
 struct provider_behaviour {
-  std::string issuer = oidc_test::issuer;  // what discovery names as the issuer
+  std::string issuer = issuer_url();  // what discovery names as the issuer
   unsigned discovery_status = 200;
   std::string token_path = "/dex/token";
   bool accept_basic = true;  // client credentials as HTTP Basic
@@ -52,4 +54,4 @@ class fake_provider {
 // Claims of a valid ID token for the portal's client; `email` empty leaves the claim out.
 boost::json::object valid_claims(const std::string& email);
 
-}  // namespace oidc_test
+}  // namespace test_support

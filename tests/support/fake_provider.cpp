@@ -1,4 +1,4 @@
-#include "fake_provider.hpp"
+#include "tests/support/fake_provider.hpp"
 
 #include "platform/http/codec.hpp"
 #include "platform/http/server.hpp"
@@ -10,7 +10,7 @@
 #include <chrono>
 #include <stdexcept>
 
-namespace oidc_test {
+namespace test_support {
 
 namespace http = platform::http;
 namespace json = boost::json;
@@ -37,9 +37,10 @@ struct fake_provider::impl {
 
   http::server_response discovery() const {
     json::object doc{{"issuer", behaviour.issuer},
-                     {"authorization_endpoint", oidc_test::issuer + "/auth"},
-                     {"token_endpoint", "http://127.0.0.1:5556" + behaviour.token_path},
-                     {"jwks_uri", oidc_test::issuer + "/keys"},
+                     {"authorization_endpoint", issuer_url() + "/auth"},
+                     {"token_endpoint", "http://" + sign_in_host() + ":" +
+                                            std::to_string(sign_in_port) + behaviour.token_path},
+                     {"jwks_uri", issuer_url() + "/keys"},
                      {"id_token_signing_alg_values_supported", json::array{"RS256"}}};
     return answer(behaviour.discovery_status, json::serialize(doc));
   }
@@ -85,8 +86,7 @@ struct fake_provider::impl {
           401, R"({"error":"invalid_client","error_description":"client authentication failed"})");
     }
     std::map<std::string, std::string> p(form->begin(), form->end());
-    if (p["grant_type"] != "authorization_code" ||
-        p["redirect_uri"] != "http://127.0.0.1:8080/oidc-callback") {
+    if (p["grant_type"] != "authorization_code" || p["redirect_uri"] != callback_url()) {
       return answer(400, R"({"error":"invalid_request"})");
     }
     auto it = issued.find(p["code"]);
@@ -112,8 +112,8 @@ fake_provider::fake_provider(std::string client_secret) : impl_(std::make_unique
   impl_->secret = std::move(client_secret);
   impl_->jwks = key_set_json({&key_});
   http::server_options options;
-  options.address = "127.0.0.1";
-  options.port = 5556;
+  options.address = sign_in_host();
+  options.port = sign_in_port;
   options.threads = 2;
   impl* self = impl_.get();
   impl_->server = std::make_unique<http::server>(
@@ -155,7 +155,7 @@ json::object valid_claims(const std::string& email) {
   auto now = std::chrono::duration_cast<std::chrono::seconds>(
                  std::chrono::system_clock::now().time_since_epoch())
                  .count();
-  json::object c{{"iss", oidc_test::issuer},
+  json::object c{{"iss", issuer_url()},
                  {"aud", "zunova-search"},
                  {"sub", "user-1"},
                  {"iat", now},
@@ -166,4 +166,4 @@ json::object valid_claims(const std::string& email) {
   return c;
 }
 
-}  // namespace oidc_test
+}  // namespace test_support
