@@ -26,19 +26,17 @@ struct PortalFiles {
     Write(root / "www" / "favicon.ico", "icon");
     Write(root / "www" / "static" / "app.css", "body{}");
     Write(root / "www" / "swagger" / "index.html", "<html></html>");
+    fs::create_directory_symlink(test_support::source_dir() / "views", root / "www" / "views");
     fs::current_path(root / "www");
   }
   test_support::temporary_working_directory dir{"zuscout-bad-input-"};
 };
 
-platform::web::settings Settings(const fs::path& root) {
+platform::web::settings Settings() {
   auto s = test_support::portal_settings();
   s.server.threads = 4;
   s.server.header_timeout = std::chrono::seconds(1);
   s.server.header_limit = kHeaderLimit;
-  s.static_mappings = {{"/static", root / "www" / "static"}, {"/swagger", root / "www" / "swagger"}};
-  s.favicon_mapping = true;
-  s.directory_listings = true;
   return s;
 }
 
@@ -48,7 +46,7 @@ class Environment : public ::testing::Environment {
   void SetUp() override {
     files = std::make_unique<PortalFiles>();
     catalog = std::make_unique<ScriptedCatalog>();
-    portal = std::make_unique<test_support::in_process_portal>(Settings(files->dir.path()));
+    portal = std::make_unique<test_support::in_process_portal>(Settings(), files->dir.path() / "www");
     test_support::use_catalog_port(catalog->port());
   }
   void TearDown() override {

@@ -58,10 +58,10 @@ TEST_F(SearchTest, GroupsHitsByTypeInListOrderWithCounts) {
   ASSERT_EQ(page.status, 200u);
   const auto& body = page.body;
 
-  // data, computing, storage, datacenter
+  // data, computing, datacenter, storage
   std::vector<std::size_t> where;
   for (const char* name :
-       {"Beta data", "Gamma data", "Alpha compute", "Epsilon store", "Delta center"}) {
+       {"Beta data", "Gamma data", "Alpha compute", "Delta center", "Epsilon store"}) {
     where.push_back(At(body, name));
     ASSERT_NE(where.back(), std::string::npos) << name;
   }
@@ -96,7 +96,7 @@ TEST_F(SearchTest, OneHitSaysResource) {
             std::string::npos);
 }
 
-TEST_F(SearchTest, CatalogFailureLogsOneWarningAndAnswers500) {
+TEST_F(SearchTest, CatalogFailureLogsOneWarningAndAnswers502) {
   struct Case {
     std::string what;
     CatalogReply reply;
@@ -112,8 +112,8 @@ TEST_F(SearchTest, CatalogFailureLogsOneWarningAndAnswers500) {
     SCOPED_TRACE(c.what);
     AnswerAll(c.reply);
     auto page = App().Get("/search?q=x");
-    EXPECT_EQ(page.status, 500u);
-    EXPECT_EQ(page.body, "");
+    EXPECT_EQ(page.status, 502u);
+    EXPECT_TRUE(IsFailurePage(page.body, "Catalog unavailable")) << page.body;
     EXPECT_EQ(Catalog().calls().size(), 1u);
     auto warnings = Portal::Warnings(App().TakeLog());
     ASSERT_EQ(warnings.size(), 1u);
@@ -124,11 +124,11 @@ TEST_F(SearchTest, CatalogFailureLogsOneWarningAndAnswers500) {
   }
 }
 
-TEST_F(SearchTest, CatalogDownLogsOneWarningAndAnswers500) {
+TEST_F(SearchTest, CatalogDownLogsOneWarningAndAnswers502) {
   Portal::UseCatalogPort(ClosedPort());
   auto page = App().Get("/search?q=x");
-  EXPECT_EQ(page.status, 500u);
-  EXPECT_EQ(page.body, "");
+  EXPECT_EQ(page.status, 502u);
+  EXPECT_TRUE(IsFailurePage(page.body, "Catalog unavailable")) << page.body;
   auto warnings = Portal::Warnings(App().TakeLog());
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_FALSE(warnings[0].empty());

@@ -127,18 +127,18 @@ TEST_F(WorkspaceTest, AFailingGroupCostsAWarningNotThePage) {
   EXPECT_EQ(Portal::Warnings(App().TakeLog()), std::vector<std::string>{"503 Service Unavailable"});
 }
 
-TEST_F(WorkspaceTest, FailingWorkspaceCallEndsWithOneWarningAnd500) {
+TEST_F(WorkspaceTest, FailingWorkspaceCallEndsWithOneWarningAnd502) {
   AnswerByPath({{"/v1/workspace/list", {500, "boom"}}});
   auto page = App().Get("/workspace");
-  EXPECT_EQ(page.status, 500u);
-  EXPECT_EQ(page.body, "");
+  EXPECT_EQ(page.status, 502u);
+  EXPECT_TRUE(IsFailurePage(page.body, "Catalog unavailable")) << page.body;
   EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/workspace/list"});
   EXPECT_EQ(Portal::Warnings(App().TakeLog()),
             std::vector<std::string>{"500 Internal Server Error"});
 
   Portal::UseCatalogPort(ClosedPort());
   page = App().Get("/workspace");
-  EXPECT_EQ(page.status, 500u);
+  EXPECT_EQ(page.status, 502u);
   EXPECT_EQ(Portal::Warnings(App().TakeLog()).size(), 1u);
 }
 

@@ -8,9 +8,7 @@ namespace {
 
 platform::web::settings settings_with_secret(std::string client_secret) {
   models::GetPortalSettings().OidcClientSecret = std::move(client_secret);
-  auto s = test_support::portal_settings();
-  s.static_mappings.clear();
-  return s;
+  return test_support::portal_settings();
 }
 
 }  // namespace
