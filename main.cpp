@@ -1,20 +1,13 @@
-// The portal's entry: program initialisation, the configuration, the catalog client, the
-// web server's features, then the server until the process is ended.
-#include "api-client/zu-catalog/client.hpp"
+// The portal's start-up: the web server's settings, the portal's configuration, the portal
+// built from both, then the server until the process is ended.
 #include "models/config.hpp"
 #include "platform/conf/layered.hpp"
+#include "platform/http/thread_caches.hpp"
 #include "platform/log/log.hpp"
-#include "platform/web/application.hpp"
-#include "routers/router.hpp"
-#include "views/templating.hpp"
+#include "portal/assembly.hpp"
 
-#include <array>
-#include <climits>
 #include <cstdlib>
-#include <memory>
 #include <string>
-
-#include <unistd.h>
 
 extern char** environ;
 
@@ -22,21 +15,6 @@ namespace {
 
 constexpr const char* default_config_file = "/etc/zu/search.json";
 constexpr const char* local_config_file = "./search.json";
-
-// glibc's per-thread caches of freed blocks are never handed back by malloc_trim: after a burst
-// of connections each server thread's cache pins pages all over the heap, keeping the resident
-// size up long after the load. Without them the periodic trim brings it down. The setting is
-// read only when a process starts, so the program starts itself once more with it. Tunables an
-// operator set (even an empty GLIBC_TUNABLES, as for running under valgrind) stand as they are.
-void restart_without_thread_caches(char** argv) {
-  if (std::getenv("GLIBC_TUNABLES") != nullptr) return;
-  std::array<char, PATH_MAX> self{};
-  const auto n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (n <= 0) return;
-  if (::setenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0", 1) != 0) return;
-  ::execv(self.data(), argv);
-  ::unsetenv("GLIBC_TUNABLES");  // exec failed: go on as started
-}
 
 }  // namespace
 
@@ -72,25 +50,14 @@ void loadConfig() {
 }
 
 int main(int, char** argv) {
-  restart_without_thread_caches(argv);
-  // Program initialisation: the web server's settings, the route table, the template functions.
+  platform::http::restart_without_thread_caches(argv);
   std::string error;
-  auto settings = platform::web::load_settings(error);
-  if (!settings) {
+  auto web = platform::web::load_settings(error);
+  if (!web) {
     platform::log::critical("Unable to read conf/app.conf: " + error);
     return EXIT_FAILURE;
   }
-  auto app = std::make_unique<platform::web::application>(std::move(*settings));
-  routers::Init(app->routes());
-  views::RegisterFunctions(app->functions());
-
   loadConfig();
-  swagger::CreateZUCatalogAPI();
-
-  auto& web = app->config();
-  web.sessions_on = true;
-  web.favicon_mapping = true;
-  web.directory_listings = true;
-  web.static_mappings.push_back({"/swagger", "swagger"});
+  auto app = portal::BuildPortal(std::move(*web), models::GetConfig(), models::GetPortalSettings());
   return app->run();
 }

@@ -4,6 +4,7 @@
 #include "api-client/zu-catalog/record_table.hpp"
 #include "bench/search_fixture.hpp"
 #include "platform/tmpl/engine.hpp"
+#include "views/site_frame.hpp"
 #include "views/templating.hpp"
 
 #include <benchmark/benchmark.h>
@@ -40,6 +41,7 @@ void BM_RenderSearch(benchmark::State& state) {
   }
   platform::tmpl::map data;
   data["list"] = swagger::ToValue(std::move(result));
+  views::SiteFrame(models::PortalSettings{})(data, nullptr);  // as every page gets it
   const platform::tmpl::value page(std::move(data));
   std::string out;
   for (auto _ : state) {

@@ -2,6 +2,7 @@
 
 #include "api-client/zu-catalog/api_search.hpp"
 #include "api-client/zu-catalog/client.hpp"
+#include "controllers/catalog_failure.hpp"
 #include "platform/log/log.hpp"
 
 namespace controllers {
@@ -12,6 +13,7 @@ asio::awaitable<void> SearchController::Get() {
       swagger::Background(), get_string("q"));
   if (found.err) {
     platform::log::warning(found.err.Error());
+    ShowCatalogUnavailable(*this);
     co_return;
   }
   data()["list"] = swagger::ToValue(std::move(found.value));

@@ -23,11 +23,10 @@ void LogRejectedSave(const std::string& error) {
 }  // namespace
 
 asio::awaitable<void> WorkflowController::Save() {
-  namespace log = platform::log;
   // The editor escapes the XML once more than the form does, so "+" and "%" in labels
   // survive; undo that layer here.
   const std::string received = get_string("xml");
-  log::print_line(received);
+  platform::log::print_line(received);
   std::string error;
   auto xml = platform::http::query_unescape(received, error);
   if (!xml) {
@@ -35,7 +34,7 @@ asio::awaitable<void> WorkflowController::Save() {
     set_status(400);
     co_return;
   }
-  log::print_line(*xml);
+  platform::log::print_line(*xml);
   // The file keeps what was sent, even a graph that is then rejected; a failed write does
   // not stop the save.
   co_await WriteGraphFileOffThread("graph.xml", *xml);
@@ -45,7 +44,7 @@ asio::awaitable<void> WorkflowController::Save() {
     set_status(400);
     co_return;
   }
-  for (const auto& line : GraphSummaryLines(*cells)) log::print_line(line);
+  for (const auto& line : GraphSummaryLines(*cells)) platform::log::print_line(line);
   set_status(200);
 }
 

@@ -1,11 +1,12 @@
 {{/* The shared page frame. A page defines "title" (and, when it needs them, "scripts"), then
-     writes {{template "header" .}} its <main> {{template "footer" .}}. */}}
+     writes {{template "header" .}} its <main> {{template "footer" .}}. Failure pages are
+     titled with their status's title alone. */}}
 {{define "header"}}<!DOCTYPE html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<title>{{block "title" .}}Resource catalog{{end}} · zuscout</title>
+<title>{{if .FailurePage}}{{.Title}}{{else}}{{block "title" .}}Resource catalog{{end}} · zuscout{{end}}</title>
 <link rel="icon" href="/favicon.ico">
 <link rel="stylesheet" href="/static/vendor/bootstrap/bootstrap.min.css">
 <link rel="stylesheet" href="/static/css/site.css">

@@ -10,36 +10,21 @@
 <button class="btn btn-primary px-4" type="submit">Search</button>
 </div>
 </form>
-{{$hits := searchResourceToList .list}}{{/* Each list is read once: a read builds it. */}}{{$data := .list.Data}}{{$computing := .list.Computing}}{{$storage := .list.Storage}}{{$datacenters := .list.Datacenter}}
+{{$hits := searchResourceToList .list}}{{$result := .list}}
 {{if $hits}}
 <div class="d-flex flex-wrap align-items-baseline gap-3 mb-3">
 <h1 class="h4 mb-0" id="results-heading"><span class="result-total">{{len $hits}}</span> {{if eq (len $hits) 1}}resource{{else}}resources{{end}} found<span class="search-word"></span></h1>
 <nav aria-label="Result types">
 <ul class="nav nav-pills small">
-{{with $data}}<li class="nav-item"><a class="nav-link py-1" href="#results-data">Data sets <span class="badge rtype rtype-data">{{len .}}</span></a></li>{{end}}
-{{with $computing}}<li class="nav-item"><a class="nav-link py-1" href="#results-computing">Computing units <span class="badge rtype rtype-computing">{{len .}}</span></a></li>{{end}}
-{{with $storage}}<li class="nav-item"><a class="nav-link py-1" href="#results-storage">Storage offers <span class="badge rtype rtype-storage">{{len .}}</span></a></li>{{end}}
-{{with $datacenters}}<li class="nav-item"><a class="nav-link py-1" href="#results-datacenter">Datacenters <span class="badge rtype rtype-datacenter">{{len .}}</span></a></li>{{end}}
-</ul>
+{{range $kind := .Kinds}}{{with index $result $kind.SearchField}}<li class="nav-item"><a class="nav-link py-1" href="#results-{{$kind.Word}}">{{$kind.Plural}} <span class="badge rtype rtype-{{$kind.Word}}">{{len .}}</span></a></li>
+{{end}}{{end}}</ul>
 </nav>
 </div>
-{{with $data}}<section class="result-group mb-4" id="results-data" aria-labelledby="results-data-heading">
-<h2 class="h5" id="results-data-heading">Data sets <span class="text-body-secondary fw-normal">({{len .}})</span></h2>
+{{range $kind := .Kinds}}{{with index $result $kind.SearchField}}<section class="result-group mb-4" id="results-{{$kind.Word}}" aria-labelledby="results-{{$kind.Word}}-heading">
+<h2 class="h5" id="results-{{$kind.Word}}-heading">{{$kind.Plural}} <span class="text-body-secondary fw-normal">({{len .}})</span></h2>
 {{template "search-hits" .}}
-</section>{{end}}
-{{with $computing}}<section class="result-group mb-4" id="results-computing" aria-labelledby="results-computing-heading">
-<h2 class="h5" id="results-computing-heading">Computing units <span class="text-body-secondary fw-normal">({{len .}})</span></h2>
-{{template "search-hits" .}}
-</section>{{end}}
-{{with $storage}}<section class="result-group mb-4" id="results-storage" aria-labelledby="results-storage-heading">
-<h2 class="h5" id="results-storage-heading">Storage offers <span class="text-body-secondary fw-normal">({{len .}})</span></h2>
-{{template "search-hits" .}}
-</section>{{end}}
-{{with $datacenters}}<section class="result-group mb-4" id="results-datacenter" aria-labelledby="results-datacenter-heading">
-<h2 class="h5" id="results-datacenter-heading">Datacenters <span class="text-body-secondary fw-normal">({{len .}})</span></h2>
-{{template "search-hits" .}}
-</section>{{end}}
-{{else}}
+</section>
+{{end}}{{end}}{{else}}
 <div class="empty-state text-center py-5" id="no-results">
 <h1 class="h4">No resources found<span class="search-word"></span></h1>
 <p class="text-body-secondary mb-3">Try a shorter or more general word, check its spelling, or search with an empty box to browse the whole catalog.</p>

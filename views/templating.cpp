@@ -4,51 +4,16 @@
 #include <string>
 #include <string_view>
 
-#include "api-client/zu-catalog/model_computing_model.hpp"
-#include "api-client/zu-catalog/model_data_model.hpp"
-#include "api-client/zu-catalog/model_datacenter_model.hpp"
 #include "api-client/zu-catalog/model_search_result.hpp"
-#include "api-client/zu-catalog/model_storage_model.hpp"
+#include "models/resource_kinds.hpp"
 #include "platform/log/log.hpp"
 
 namespace views {
 
 namespace {
 
+using models::ResourceText;
 using platform::tmpl::value;
-
-// The type words, as texts that live as long as the program.
-const std::string computing_word = "computing";
-const std::string data_word = "data";
-const std::string datacenter_word = "datacenter";
-const std::string storage_word = "storage";
-
-// Asks the processor for the texts that pages show of a record: a page reads them one after
-// the other, and they then need not wait on memory each time.
-template <class T>
-void prefetch_texts(const T& r) {
-  for (const std::string* s : {&r.ID, &r.Name, &r.ShortDescription, &r.Logo})
-    __builtin_prefetch(s->data());
-}
-
-// Calls read(the record's shared pointer, type word) on the resource record that v holds;
-// null when v holds none. Only the record types themselves count: look-alike maps or other
-// records do not.
-template <class Read>
-value read_resource(const value& v, Read&& read) {
-  auto read_prefetched = [&read](const auto& r, const std::string& word) {
-    prefetch_texts(*r);
-    return read(r, word);
-  };
-  if (auto* r = v.if_shared<swagger::ModelsComputingModel>())
-    return read_prefetched(*r, computing_word);
-  if (auto* r = v.if_shared<swagger::ModelsDataModel>()) return read_prefetched(*r, data_word);
-  if (auto* r = v.if_shared<swagger::ModelsDatacenterModel>())
-    return read_prefetched(*r, datacenter_word);
-  if (auto* r = v.if_shared<swagger::ModelsStorageModel>())
-    return read_prefetched(*r, storage_word);
-  return {};
-}
 
 // The kind of a value, for error texts.
 std::string_view kind_of(const value& v) {
@@ -67,7 +32,8 @@ std::string wrong_count(std::string_view name, std::size_t count) {
   return "wrong number of args for " + std::string(name) + ": want 1 got " + std::to_string(count);
 }
 
-// A reading function: the text that read gives for a resource record, else the empty text.
+// A function of one argument that gives a text: read's for a resource record of any kind,
+// else the empty text (and, for getLogo, a warning).
 template <class Read>
 platform::tmpl::function reader(std::string_view name, Read read, bool warn_unrecognised = false) {
   return [name, read, warn_unrecognised](std::span<const value> args, std::string& error) -> value {
@@ -75,13 +41,29 @@ platform::tmpl::function reader(std::string_view name, Read read, bool warn_unre
       error = wrong_count(name, args.size());
       return {};
     }
-    value text = read_resource(args[0], read);
-    if (text.is_null()) {
+    value text;
+    if (!read(args[0], text)) {
       if (warn_unrecognised) platform::log::warning("Unable to parse Logo");
       text = std::string();
     }
     return text;
   };
+}
+
+// Reads one of the texts that every resource record has.
+auto record_text(ResourceText which) {
+  return [which](const value& v, value& out) {
+    for (const auto& kind : models::ResourceKinds())
+      if (kind.readText(v, which, out)) return true;
+    return false;
+  };
+}
+
+// The type word of a resource record.
+bool type_word(const value& v, value& out) {
+  const models::ResourceKind* kind = models::ResourceKindOf(v);
+  if (kind) out = platform::tmpl::static_text(kind->word);
+  return kind != nullptr;
 }
 
 // Data, computing, storage, datacenter: the order in which result pages list the hits.
@@ -105,24 +87,12 @@ value search_resource_to_list(std::span<const value> args, std::string& error) {
 }  // namespace
 
 void RegisterFunctions(platform::tmpl::function_table& functions) {
-  // The fields are handed out as shared texts: the record keeps them alive, nothing is copied.
-  auto type_word = [](const auto&, const std::string& word) {
-    return platform::tmpl::static_text(word);
-  };
-  functions.add("getID", reader("getID", [](const auto& r, const std::string&) {
-                  return platform::tmpl::shared_text(r, r->ID);
-                }));
-  functions.add("getName", reader("getName", [](const auto& r, const std::string&) {
-                  return platform::tmpl::shared_text(r, r->Name);
-                }));
+  // The texts are handed out shared with their records: nothing is copied.
+  functions.add("getID", reader("getID", record_text(ResourceText::ID)));
+  functions.add("getName", reader("getName", record_text(ResourceText::Name)));
   functions.add("getShortDescription",
-                reader("getShortDescription", [](const auto& r, const std::string&) {
-                  return platform::tmpl::shared_text(r, r->ShortDescription);
-                }));
-  auto logo = [](const auto& r, const std::string&) {
-    return platform::tmpl::shared_text(r, r->Logo);
-  };
-  functions.add("getLogo", reader("getLogo", logo, true));
+                reader("getShortDescription", record_text(ResourceText::ShortDescription)));
+  functions.add("getLogo", reader("getLogo", record_text(ResourceText::Logo), true));
   functions.add("getType", reader("getType", type_word));
   functions.add("getRtype", reader("getRtype", type_word));
   functions.add("searchResourceToList", search_resource_to_list);

@@ -20,7 +20,7 @@ carry tells which details page they belong to. */}}{{$link := $t}}{{if or (eq .T
 {{if ne $t $group}}{{if $group}}</ul>
 </section>
 {{end}}<section class="mb-4 workspace-group">
-<h2 class="h5">{{template "workspace-group-name" $t}}</h2>
+<h2 class="h5">{{(index $.KindByWord $t).Plural}}</h2>
 <ul class="list-group">
 {{$group = $t}}{{end}}
 <li class="list-group-item d-flex gap-3 align-items-start py-3 workspace-entry">
@@ -48,5 +48,3 @@ carry tells which details page they belong to. */}}{{$link := $t}}{{if or (eq .T
 </div>
 </main>
 {{template "footer" .}}
-
-{{define "workspace-group-name"}}{{if eq . "data"}}Data sets{{else if eq . "computing"}}Computing units{{else if eq . "storage"}}Storage offers{{else if eq . "datacenter"}}Datacenters{{end}}{{end}}

@@ -68,7 +68,8 @@ class APIClient {
 // The one client of the process, set by CreateZUCatalogAPI before serving, read-only after.
 extern std::shared_ptr<APIClient> ZUCatalogAPI;
 
-// Builds the shared client from the configuration and stores it in ZUCatalogAPI.
-void CreateZUCatalogAPI();
+// Builds the shared client for the catalog at host:port zuCatalogUrl, sending zuCatalogToken
+// with every call, and stores it in ZUCatalogAPI.
+void CreateZUCatalogAPI(const std::string& zuCatalogUrl, const std::string& zuCatalogToken);
 
 }  // namespace swagger

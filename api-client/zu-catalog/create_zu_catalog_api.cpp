@@ -1,14 +1,12 @@
 #include "api-client/zu-catalog/client.hpp"
-#include "models/config.hpp"
 
 namespace swagger {
 
-void CreateZUCatalogAPI() {
-  const models::Config& config = models::GetConfig();
+void CreateZUCatalogAPI(const std::string& zuCatalogUrl, const std::string& zuCatalogToken) {
   auto cfg = std::make_shared<Configuration>();
-  cfg->BasePath = "http://" + config.ZuCatalogUrl + "/v1";
+  cfg->BasePath = "http://" + zuCatalogUrl + "/v1";
   // The token goes out verbatim, without a scheme word, even when empty.
-  cfg->DefaultHeader["authorization"] = config.ZuCatalogToken;
+  cfg->DefaultHeader["authorization"] = zuCatalogToken;
   ZUCatalogAPI = std::make_shared<APIClient>(std::move(cfg));
 }
 

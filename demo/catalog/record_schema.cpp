@@ -1,162 +1,127 @@
 #include "demo/catalog/record_schema.hpp"
 
+#include <array>
 #include <cstdint>
 #include <limits>
-#include <span>
+#include <optional>
 #include <string_view>
+#include <vector>
+
+#include "demo/catalog/wire_record.hpp"
 
 namespace catalog_demo {
 namespace {
 
 namespace json = boost::json;
 
-enum class kind { text, int32, int64, boolean, texts, record, records };
+// Stands for a field's C++ type: one check per type the portal's records use, so a field of
+// a new type does not compile here until the demo knows how to check it.
+template <class M>
+struct kind {};
 
-struct field {
-  std::string_view key;
-  kind k;
-  std::span<const field> members = {};  // of a record or of the elements of records
-};
-
-constexpr field execution_requirements[] = {{"cpus", kind::int32}, {"disk_io", kind::text},
-                                            {"gpus", kind::int32}, {"parallel", kind::boolean},
-                                            {"ram", kind::int32},  {"scaling_model", kind::int32}};
-constexpr field repository[] = {{"credentials", kind::text}, {"url", kind::text}};
-constexpr field computing[] = {{"Dinputs", kind::texts},
-                               {"Doutputs", kind::texts},
-                               {"ID", kind::text},
-                               {"description", kind::text},
-                               {"execution_requirements", kind::record, execution_requirements},
-                               {"license", kind::text},
-                               {"logo", kind::text},
-                               {"name", kind::text},
-                               {"owner", kind::text},
-                               {"price", kind::int32},
-                               {"repository", kind::record, repository},
-                               {"short_description", kind::text},
-                               {"type", kind::text}};
-
-constexpr field data[] = {
-    {"ID", kind::text},      {"description", kind::text}, {"dtype", kind::text},
-    {"example", kind::text}, {"location", kind::text},    {"logo", kind::text},
-    {"name", kind::text},    {"protocol", kind::texts},   {"short_description", kind::text},
-    {"type", kind::text}};
-
-constexpr field cpu[] = {{"architecture", kind::text},
-                         {"cores", kind::int32},
-                         {"minimum_memory", kind::int32},
-                         {"platform", kind::text},
-                         {"shared", kind::boolean}};
-constexpr field gpu[] = {{"cuda_cores", kind::int32},
-                         {"memory", kind::int32},
-                         {"model", kind::text},
-                         {"tensor_cores", kind::int32}};
-constexpr field memory[] = {{"ecc", kind::boolean}, {"size", kind::int32}};
-constexpr field datacenter[] = {
-    {"ID", kind::text},         {"acronym", kind::text},       {"bookingPrice", kind::int64},
-    {"cpu", kind::record, cpu}, {"description", kind::text},   {"gpu", kind::records, gpu},
-    {"hosts", kind::texts},     {"logo", kind::text},          {"name", kind::text},
-    {"owner", kind::text},      {"ram", kind::record, memory}, {"short_description", kind::text},
-    {"type", kind::text}};
-
-constexpr field storage[] = {{"DCacronym", kind::text},
-                             {"ID", kind::text},
-                             {"bookingPrice", kind::int32},
-                             {"description", kind::text},
-                             {"encryption", kind::boolean},
-                             {"logo", kind::text},
-                             {"name", kind::text},
-                             {"redundancy", kind::text},
-                             {"short_description", kind::text},
-                             {"size", kind::int32},
-                             {"throughput", kind::text},
-                             {"type", kind::text}};
-
-std::span<const field> schema_of(resource_type t) {
-  switch (t) {
-    case resource_type::computing:
-      return computing;
-    case resource_type::data:
-      return data;
-    case resource_type::datacenter:
-      return datacenter;
-    case resource_type::storage:
-      return storage;
-  }
+template <class T, class M>
+constexpr kind<M> kind_of(const swagger::Field<T, M>&) {
   return {};
 }
 
-bool fits(const json::value& v, std::int64_t lo, std::int64_t hi) {
-  return v.is_int64() && v.get_int64() >= lo && v.get_int64() <= hi;
-}
-
-bool check_object(const json::object& object, std::span<const field> fields,
-                  const std::string& where, std::string& error);
-
-bool check_value(const json::value& v, const field& f, const std::string& where,
-                 std::string& error) {
-  auto fail = [&](std::string_view expected) {
-    error = where + ": expected " + std::string(expected);
-    return false;
-  };
-  switch (f.k) {
-    case kind::text:
-      return v.is_string() || fail("a string");
-    case kind::int32:
-      return fits(v, std::numeric_limits<std::int32_t>::min(),
-                  std::numeric_limits<std::int32_t>::max()) ||
-             fail("a 32-bit integer");
-    case kind::int64:
-      return v.is_int64() || fail("a 64-bit integer");
-    case kind::boolean:
-      return v.is_bool() || fail("true or false");
-    case kind::texts:
-      if (!v.is_array()) return fail("a list of strings");
-      for (const auto& e : v.get_array()) {
-        if (!e.is_string()) return fail("a list of strings");
-      }
-      return true;
-    case kind::record:
-      return v.is_object() ? check_object(v.get_object(), f.members, where, error)
-                           : fail("an object");
-    case kind::records:
-      if (!v.is_array()) return fail("a list of objects");
-      for (std::size_t i = 0; i < v.get_array().size(); ++i) {
-        const auto& e = v.get_array()[i];
-        std::string at = where + "[" + std::to_string(i) + "]";
-        if (!e.is_object()) {
-          error = at + ": expected an object";
-          return false;
-        }
-        if (!check_object(e.get_object(), f.members, at, error)) return false;
-      }
-      return true;
-  }
+bool expected(std::string_view what, const std::string& where, std::string& error) {
+  error = where + ": expected " + std::string(what);
   return false;
 }
 
-bool check_object(const json::object& object, std::span<const field> fields,
-                  const std::string& where, std::string& error) {
-  for (const auto& member : object) {
-    std::string at =
-        where.empty() ? std::string(member.key()) : where + "." + std::string(member.key());
-    const field* f = nullptr;
-    for (const auto& candidate : fields) {
-      if (candidate.key == member.key()) f = &candidate;
-    }
-    if (f == nullptr) {
-      error = at + ": not a member of this record";
+template <swagger::WireRecord R>
+bool check_object(const json::object& object, const std::string& where, std::string& error);
+
+bool check_value(const json::value& v, kind<std::string>, const std::string& where,
+                 std::string& error) {
+  return v.is_string() || expected("a string", where, error);
+}
+
+bool check_value(const json::value& v, kind<std::int32_t>, const std::string& where,
+                 std::string& error) {
+  constexpr auto lo = std::numeric_limits<std::int32_t>::min();
+  constexpr auto hi = std::numeric_limits<std::int32_t>::max();
+  return (v.is_int64() && v.get_int64() >= lo && v.get_int64() <= hi) ||
+         expected("a 32-bit integer", where, error);
+}
+
+bool check_value(const json::value& v, kind<std::int64_t>, const std::string& where,
+                 std::string& error) {
+  return v.is_int64() || expected("a 64-bit integer", where, error);
+}
+
+bool check_value(const json::value& v, kind<bool>, const std::string& where, std::string& error) {
+  return v.is_bool() || expected("true or false", where, error);
+}
+
+bool check_value(const json::value& v, kind<std::vector<std::string>>, const std::string& where,
+                 std::string& error) {
+  if (v.is_array()) {
+    bool all_strings = true;
+    for (const auto& e : v.get_array()) all_strings = all_strings && e.is_string();
+    if (all_strings) return true;
+  }
+  return expected("a list of strings", where, error);
+}
+
+template <swagger::WireRecord R>
+bool check_value(const json::value& v, kind<R>, const std::string& where, std::string& error) {
+  return v.is_object() ? check_object<R>(v.get_object(), where, error)
+                       : expected("an object", where, error);
+}
+
+// A nested record the resource may lack: then the key is left out.
+template <swagger::WireRecord R>
+bool check_value(const json::value& v, kind<std::optional<R>>, const std::string& where,
+                 std::string& error) {
+  return check_value(v, kind<R>{}, where, error);
+}
+
+template <swagger::WireRecord R>
+bool check_value(const json::value& v, kind<std::vector<R>>, const std::string& where,
+                 std::string& error) {
+  if (!v.is_array()) return expected("a list of objects", where, error);
+  for (std::size_t i = 0; i < v.get_array().size(); ++i) {
+    if (!check_value(v.get_array()[i], kind<R>{}, where + "[" + std::to_string(i) + "]", error))
       return false;
-    }
-    if (!check_value(member.value(), *f, at, error)) return false;
   }
   return true;
 }
 
+// Stricter than the portal's decoder, which skips unknown keys, matches keys in any case and
+// reads null as an empty field: in a hand-written file those are slips, and the demo's own
+// search reads the exact keys.
+template <swagger::WireRecord R>
+bool check_object(const json::object& object, const std::string& where, std::string& error) {
+  for (const auto& member : object) {
+    const std::string at =
+        where.empty() ? std::string(member.key()) : where + "." + std::string(member.key());
+    std::optional<bool> fits;  // unset while no field has the key
+    swagger::for_each_field<R>([&](const auto& f) {
+      if (!fits && f.key == member.key()) fits = check_value(member.value(), kind_of(f), at, error);
+    });
+    if (!fits) {
+      error = at + ": not a member of this record";
+      return false;
+    }
+    if (!*fits) return false;
+  }
+  return true;
+}
+
+using record_check = bool (*)(const json::object&, const std::string&, std::string&);
+
+template <class... R>
+constexpr std::array<record_check, sizeof...(R)> record_checks(const std::tuple<R...>*) {
+  return {&check_object<R>...};
+}
+
+constexpr auto checks_by_type = record_checks(static_cast<const wire_records*>(nullptr));
+
 }  // namespace
 
 bool check_record(resource_type type, const boost::json::object& record, std::string& error) {
-  return check_object(record, schema_of(type), "", error);
+  return checks_by_type[index_of(type)](record, "", error);
 }
 
 }  // namespace catalog_demo

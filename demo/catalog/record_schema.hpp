@@ -1,6 +1,6 @@
-// Checks a resource record of the data file against the catalog's wire format, so a
-// misspelt key or a wrongly typed value is caught at start instead of silently dropped by
-// the portal's decoder.
+// Checks a resource record of the data file against the field table of the portal's record of
+// its type, so a misspelt key or a wrongly typed value is caught at start instead of silently
+// dropped by the portal's decoder.
 #pragma once
 
 #include <boost/json/object.hpp>

@@ -44,6 +44,19 @@ value fn_index(std::span<const value> a, std::string& error) {
       auto it = m->find(*k);
       value next = it == m->end() ? value() : it->second;
       current = std::move(next);
+    } else if (const record* r = current.if_record()) {
+      // A record's field by name, as .Field reads it.
+      const std::string* k = key.if_string();
+      if (!k) {
+        error = "record field name is " + std::string(kind_name(key)) + ", not text";
+        return {};
+      }
+      value next;
+      if (!r->field(*k, next)) {
+        error = std::string(r->type_name()) + " has no field " + *k;
+        return {};
+      }
+      current = std::move(next);
     } else {
       error = "can't index item of type " + std::string(kind_name(current));
       return {};

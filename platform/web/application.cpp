@@ -8,7 +8,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "platform/log/log.hpp"
-#include "platform/web/error_page.hpp"
+#include "platform/web/failure_page.hpp"
 #include "platform/web/request_cycle.hpp"
 
 namespace platform::web {
@@ -20,6 +20,8 @@ struct application::impl {
   std::optional<tmpl::template_set> templates;
   std::unique_ptr<session_store> sessions;
   std::unique_ptr<static_files> statics;
+  page_frame frame;
+  std::unique_ptr<failure_pages> failures;
   std::unique_ptr<http::server> server;
 
   // Everything before listening: static files, sessions, templates. False when a template
@@ -36,12 +38,15 @@ struct application::impl {
       templates.reset();
       return false;
     }
+    failures = std::make_unique<failure_pages>(&*templates, config.failure_template, frame);
     return true;
   }
 
   bool listen(application& app) {
     auto options = config.server;
-    options.error_response = error_page;
+    options.error_response = [pages = failures.get()](unsigned status) {
+      return pages->render(status);
+    };
     server = std::make_unique<http::server>(
         std::move(options), [&app](http::server_request& r) { return app.handle(r); });
     std::string error;
@@ -77,6 +82,9 @@ application::~application() { stop(); }
 settings& application::config() { return impl_->config; }
 router& application::routes() { return impl_->routes; }
 tmpl::function_table& application::functions() { return impl_->functions; }
+void application::set_page_frame(page_frame frame) { impl_->frame = std::move(frame); }
+
+bool application::prepare() { return impl_->prepare(); }
 
 int application::run() {
   if (!impl_->prepare()) return 1;
@@ -95,7 +103,7 @@ asio::awaitable<http::server_response> application::handle(http::server_request&
   auto& i = *impl_;
   return handle_request(
       cycle_parts{&i.routes, i.templates ? &*i.templates : nullptr, i.sessions.get(),
-                  i.statics.get(), i.config.server.spool_directory},
+                  i.statics.get(), i.config.server.spool_directory, i.failures.get(), &i.frame},
       request);
 }
 

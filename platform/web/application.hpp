@@ -10,6 +10,7 @@
 
 #include "platform/http/server.hpp"
 #include "platform/tmpl/engine.hpp"
+#include "platform/web/page_frame.hpp"
 #include "platform/web/router.hpp"
 #include "platform/web/session.hpp"
 #include "platform/web/static_files.hpp"
@@ -26,6 +27,9 @@ struct settings {
   bool sessions_on = false;
   bool favicon_mapping = false;  // /favicon.ico and /robots.txt with their fallback
   session_options session;
+  // The template failure pages render through (e.g. "error.tpl"); empty or missing: a
+  // built-in page.
+  std::string failure_template;
 };
 
 // Reads conf/app.conf from the working directory, else beside the executable, over the
@@ -44,6 +48,13 @@ class application {
   settings& config();
   router& routes();
   tmpl::function_table& functions();
+  // The site frame's data, added to every page and failure page before it renders.
+  void set_page_frame(page_frame frame);
+
+  // Prepares what serving needs (static files, sessions, templates) without listening, for
+  // in-process use such as fuzzing through handle(). False when a template cannot be parsed
+  // (logged at the error level).
+  bool prepare();
 
   // Prepares error pages, the session store and its sweep, parses every template (a parse
   // failure: logged at the error level, returns 1), listens (a failure: logged at the

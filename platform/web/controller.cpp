@@ -82,6 +82,12 @@ void controller::set_header(std::string_view name, std::string_view value) {
   context().headers.set(name, value);
 }
 
+void controller::show_failure(unsigned status, std::string title, std::string message) {
+  auto& c = context();
+  c.failure = failure{status, std::move(title), std::move(message)};
+  c.started = true;
+}
+
 bool controller::response_started() const { return context().started; }
 
 }  // namespace platform::web

@@ -56,6 +56,9 @@ class controller {
   void set_status(unsigned status);  // a status with an empty body, unless a body is written
   void write_body(std::string body, std::string_view content_type = "text/plain; charset=utf-8");
   void set_header(std::string_view name, std::string_view value);
+  // Answers with the application's failure page in the site frame; an empty title is the
+  // status's reason phrase.
+  void show_failure(unsigned status, std::string title, std::string message);
   bool response_started() const;
 
   // Set up by the framework before Prepare.

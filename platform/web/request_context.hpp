@@ -8,6 +8,7 @@
 #include "platform/http/codec.hpp"
 #include "platform/http/server.hpp"
 #include "platform/tmpl/value.hpp"
+#include "platform/web/failure_page.hpp"
 #include "platform/web/session.hpp"
 
 namespace platform::web {
@@ -36,6 +37,7 @@ struct request_context {
   http::beast::http::fields headers;
   std::string body;
   bool started = false;
+  std::optional<web::failure> failure;  // the answer is this failure page
 };
 
 // The first value of a parameter; null when there is none.

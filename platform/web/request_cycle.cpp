@@ -6,7 +6,6 @@
 
 #include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
-#include "platform/web/error_page.hpp"
 #include "platform/web/request_body.hpp"
 #include "platform/web/request_context.hpp"
 
@@ -75,11 +74,21 @@ struct upload_files {
   }
 };
 
-http::server_response finish(request_context& ctx) {
+session* session_of(request_context& ctx) { return ctx.session ? &*ctx.session : nullptr; }
+
+http::server_response failure_answer(const cycle_parts& parts, const failure& f, session* s) {
+  return parts.failures ? parts.failures->render(f, s) : plain_failure_page(f);
+}
+
+http::server_response finish(const cycle_parts& parts, request_context& ctx) {
   http::server_response res;
-  res.status = ctx.status != 0 ? ctx.status : 200;
-  res.headers = std::move(ctx.headers);
-  res.body = std::move(ctx.body);
+  if (ctx.failure) {
+    res = failure_answer(parts, *ctx.failure, session_of(ctx));
+  } else {
+    res.status = ctx.status != 0 ? ctx.status : 200;
+    res.headers = std::move(ctx.headers);
+    res.body = std::move(ctx.body);
+  }
   if (ctx.session) {
     if (auto cookie = ctx.session->cookie_to_set())
       res.headers.insert(bhttp::field::set_cookie, *cookie);
@@ -107,6 +116,7 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
     fail(ctx);
     return;
   }
+  if (parts.frame && *parts.frame) (*parts.frame)(ctx.data, session_of(ctx));
   std::string out;
   auto error = parts.templates->execute(name, tmpl::value(std::move(ctx.data)), out);
   ctx.status = 200;
@@ -126,7 +136,10 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
 asio::awaitable<http::server_response> handle_request(cycle_parts parts,
                                                       http::server_request& request) {
   std::string_view method = request.head.method_string();
-  if (!is_recognised_method(method)) co_return error_page(405);
+  auto failed = [&parts](unsigned status, session* s = nullptr) {
+    return failure_answer(parts, failure{status, {}, {}}, s);
+  };
+  if (!is_recognised_method(method)) co_return failed(405);
 
   std::string_view target = request.head.target();
   auto question = target.find('?');
@@ -134,7 +147,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
   std::string_view raw_query =
       question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
   auto path = http::path_unescape(raw_path);
-  if (!path) co_return error_page(400);
+  if (!path) co_return failed(400);
 
   const bool get_or_head = method == "GET" || method == "HEAD";
   if (get_or_head && parts.statics) {
@@ -150,13 +163,13 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
   std::string error;
   if (!raw_query.empty()) {
     auto query = http::form_decode(raw_query, error);
-    if (!query) co_return error_page(400);
+    if (!query) co_return failed(400);
     ctx.query = std::move(*query);
   }
   upload_files uploads;
   if (!get_or_head &&
       !read_form_fields(request, parts.spool_directory, ctx.form, uploads.paths, error)) {
-    co_return error_page(500);
+    co_return failed(500);
   }
 
   if (parts.sessions) {
@@ -168,7 +181,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
   }
 
   auto match = parts.routes ? parts.routes->match(method, ctx.path) : std::nullopt;
-  if (!match) co_return error_page(404);
+  if (!match) co_return failed(404, session_of(ctx));
   const auto& route = *match->route;
   ctx.route_pattern = route.pattern;
   for (const auto& segment : route.segments) {
@@ -208,7 +221,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
     log::critical(step + ": unknown exception");
     fail(ctx);
   }
-  co_return finish(ctx);
+  co_return finish(parts, ctx);
 }
 
 }  // namespace platform::web

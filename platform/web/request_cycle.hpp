@@ -6,6 +6,8 @@
 
 #include "platform/http/server.hpp"
 #include "platform/tmpl/engine.hpp"
+#include "platform/web/failure_page.hpp"
+#include "platform/web/page_frame.hpp"
 #include "platform/web/router.hpp"
 #include "platform/web/session.hpp"
 #include "platform/web/static_files.hpp"
@@ -19,6 +21,8 @@ struct cycle_parts {
   session_store* sessions = nullptr;              // null: sessions are off
   const static_files* statics = nullptr;          // null: no static files
   std::filesystem::path spool_directory;          // for multipart file parts
+  const failure_pages* failures = nullptr;        // null: the built-in pages
+  const page_frame* frame = nullptr;              // null: pages get no frame data
 };
 
 asio::awaitable<http::server_response> handle_request(cycle_parts parts,

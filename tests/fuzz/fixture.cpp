@@ -29,9 +29,7 @@ site make() {
   fs::create_directories(s.statics / "dir" / "sub");
   fs::create_symlink(s.root / "secret", s.statics / "out");
   fs::create_directories(s.spool);
-  write(s.views / "index.tpl",
-        "<p title=\"{{.q}}\">{{.q}}</p><a href=\"{{.u}}\">{{range .l}}{{.}}{{end}}</a>");
-  write(s.views / "page" / "show.tpl", "{{define \"x\"}}[{{.}}]{{end}}{{template \"x\" .id}}");
+  fs::create_directory_symlink(fs::path(ZUSCOUT_SOURCE_DIR) / "views", s.views);
   return s;
 }
 

@@ -1,5 +1,5 @@
 // A small site on disk for the web fuzzers: static files, a symlink that leads out of them,
-// and a view directory. Made once per process in a fresh temporary directory.
+// and the portal's own templates. Made once per process in a fresh temporary directory.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +9,7 @@ namespace fuzz_fixture {
 struct site {
   std::filesystem::path root;     // everything below is in here
   std::filesystem::path statics;  // root/static: a.txt, dir/b.css, dir/sub/, out -> root/secret
-  std::filesystem::path views;    // root/views: index.tpl, page/show.tpl
+  std::filesystem::path views;    // root/views -> the source tree's views
   std::filesystem::path spool;    // root/spool
 };
 

@@ -1,6 +1,6 @@
 // Whole HTTP requests: the bytes are parsed as the server parses them and the request goes
-// through the web request cycle (static files, sessions, routes, controllers, templates).
-// Any answer is fine; an exception escaping the cycle or a crash is not.
+// through the portal's request cycle (static files, sessions, routes, controllers, templates,
+// failure pages). Any answer is fine; an exception escaping the cycle or a crash is not.
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/beast/core/string.hpp>
@@ -15,67 +15,36 @@
 #include <string>
 
 #include "fixture.hpp"
-#include "platform/web/request_cycle.hpp"
+#include "models/config.hpp"
+#include "platform/log/log.hpp"
+#include "portal/assembly.hpp"
 
 namespace asio = boost::asio;
 namespace bhttp = boost::beast::http;
 namespace fs = std::filesystem;
 namespace http = platform::http;
-namespace tmpl = platform::tmpl;
 namespace web = platform::web;
 
 namespace {
 
-class PageController : public web::controller {
- public:
-  static constexpr std::string_view controller_name = "PageController";
-  asio::awaitable<void> Get() override {
-    data()["q"] = get_string("q");
-    data()["u"] = get_string("u");
-    data()["l"] = tmpl::list{get_string("a"), std::string(header("User-Agent"))};
-    if (auto s = session().get("k")) data()["q"] = *s;
-    set_template("index.tpl");
-    co_return;
-  }
-  asio::awaitable<void> Post() override {
-    session().set("k", get_string("v"));
-    redirect("/?q=" + get_string("q"));
-    co_return;
-  }
-};
+// The portal as the program builds it, on the fixture's site: the real templates, the
+// fixture's static files, a catalog and a sign-in provider where nothing listens. It runs in
+// the site's root, where saved graphs land, and what it logs is dropped.
+struct portal_cycle {
+  std::unique_ptr<web::application> app;
 
-class ShowController : public web::controller {
- public:
-  static constexpr std::string_view controller_name = "ShowController";
-  asio::awaitable<void> Show() {
-    data()["id"] = get_string("id");
-    set_template("page/show.tpl");
-    co_return;
-  }
-  asio::awaitable<void> Raw() {
-    write_body(get_string("id") + get_string("text"), get_string("type"));
-    co_return;
-  }
-};
-
-struct site_cycle {
-  web::router routes;
-  tmpl::function_table functions;
-  tmpl::template_set templates{functions};
-  web::session_store sessions{web::session_options{.max_sessions = 1000}};
-  web::static_files statics;
-  web::cycle_parts parts;
-
-  explicit site_cycle(const fuzz_fixture::site& site)
-      : statics(web::static_options{{{"/static", site.statics}}, true, false}) {
-    routes.add<PageController>("/");
-    routes.add<ShowController>("/show/:id", "get,head:Show;post,put:Raw",
-                               {{"Show", &ShowController::Show}, {"Raw", &ShowController::Raw}});
-    std::string error;
-    const std::string extensions[] = {"tpl"};
-    if (!templates.load_directory(site.views, extensions, error) || !templates.finish(error))
-      std::abort();
-    parts = web::cycle_parts{&routes, &templates, &sessions, &statics, site.spool};
+  explicit portal_cycle(const fuzz_fixture::site& site) {
+    platform::log::set_capture([](platform::log::stream, std::string_view) {});
+    fs::current_path(site.root);
+    models::Config config{"127.0.0.1:9", "fuzz-token"};
+    auto& sign_in = models::GetPortalSettings();
+    sign_in.OidcIssuerHost = "127.0.0.9";
+    sign_in.OidcClientSecret = "fuzz-secret";
+    web::settings settings;
+    settings.server.spool_directory = site.spool;
+    settings.session.max_sessions = 1000;
+    app = portal::BuildPortal(std::move(settings), config, sign_in, site.root);
+    if (!app->prepare()) std::abort();
   }
 };
 
@@ -107,7 +76,7 @@ bool parse(std::string_view bytes, http::server_request& req) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto& site = fuzz_fixture::get();
-  static site_cycle cycle(site);
+  static portal_cycle cycle(site);
 
   http::server_request req;
   if (!parse(std::string_view(reinterpret_cast<const char*>(data), size), req)) return 0;
@@ -124,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   asio::io_context context;
-  asio::co_spawn(context, web::handle_request(cycle.parts, req),
+  asio::co_spawn(context, cycle.app->handle(req),
                  [](std::exception_ptr e, const http::server_response&) {
                    if (e) std::rethrow_exception(e);
                  });

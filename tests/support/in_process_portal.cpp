@@ -2,9 +2,8 @@
 
 #include "api-client/zu-catalog/client.hpp"
 #include "models/config.hpp"
-#include "routers/router.hpp"
+#include "portal/assembly.hpp"
 #include "tests/support/http_exchange.hpp"
-#include "views/templating.hpp"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -23,21 +22,18 @@ platform::web::settings portal_settings() {
   s.server.address = "127.0.0.1";
   s.server.port = 0;
   s.server.threads = 2;
-  s.view_path = source_dir() / "views";
-  s.static_mappings = {{"/static", source_dir() / "static"}};
-  s.sessions_on = true;
   return s;
 }
 
-in_process_portal::in_process_portal(platform::web::settings settings) {
+in_process_portal::in_process_portal(platform::web::settings settings,
+                                     const std::filesystem::path& deployment) {
   platform::log::set_capture([this](platform::log::stream stream, std::string_view line) {
     std::lock_guard lock(mutex_);
     lines_.push_back({stream, std::string(line)});
   });
   try {
-    app_ = std::make_unique<platform::web::application>(std::move(settings));
-    routers::Init(app_->routes());
-    views::RegisterFunctions(app_->functions());
+    app_ = portal::BuildPortal(std::move(settings), models::GetConfig(),
+                               models::GetPortalSettings(), deployment);
     if (!app_->start()) throw std::runtime_error("the portal did not start");
   } catch (...) {
     platform::log::set_capture({});
@@ -124,7 +120,7 @@ temporary_working_directory::~temporary_working_directory() {
 void use_catalog_port(unsigned short port) {
   models::GetConfig().ZuCatalogUrl = "127.0.0.1:" + std::to_string(port);
   models::GetConfig().ZuCatalogToken = "test-token";
-  swagger::CreateZUCatalogAPI();
+  swagger::CreateZUCatalogAPI(models::GetConfig().ZuCatalogUrl, models::GetConfig().ZuCatalogToken);
 }
 
 void use_sign_in_provider(const std::string& host, std::string client_secret) {

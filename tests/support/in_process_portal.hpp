@@ -1,6 +1,6 @@
-// The portal's application assembled in-process as main.cpp assembles it (the route table,
-// the template functions, sessions), on a free loopback port, with everything it logs or
-// prints captured instead of written.
+// The portal built in-process as the program builds it, from the source tree's views/, static/
+// and swagger/, on a free loopback port, with everything it logs or prints captured instead
+// of written.
 #pragma once
 
 #include "platform/http/client.hpp"
@@ -19,8 +19,7 @@ namespace test_support {
 // The source tree (ZUSCOUT_SOURCE_DIR, set by CTest).
 std::filesystem::path source_dir();
 
-// 127.0.0.1, any free port, two threads, the real views and /static, sessions on: tests change
-// what they need before the portal starts.
+// 127.0.0.1, any free port, two threads: tests change what they need before the portal starts.
 platform::web::settings portal_settings();
 
 // What the portal wrote, by stream, in order.
@@ -31,7 +30,9 @@ struct printed_lines {
 
 class in_process_portal {
  public:
-  explicit in_process_portal(platform::web::settings settings = portal_settings());
+  // deployment holds views/, static/ and swagger/.
+  explicit in_process_portal(platform::web::settings settings = portal_settings(),
+                             const std::filesystem::path& deployment = source_dir());
   ~in_process_portal();
   in_process_portal(const in_process_portal&) = delete;
   in_process_portal& operator=(const in_process_portal&) = delete;

@@ -67,7 +67,7 @@ struct HostileCase {
   test_support::catalog_reply answer;
 };
 
-TEST(CatalogInput, AnswersThatDoNotDecodeAre500WithOneWarning) {
+TEST(CatalogInput, AnswersThatDoNotDecodeAre502WithOneWarning) {
   const std::vector<HostileCase> cases = {
       {"deep_arrays", {200, Nested(100'000, "[", "", "]")}},
       {"deep_objects", {200, R"({"data":[)" + Nested(100'000, R"({"a":)", "1", "}") + "]}"}},
@@ -86,7 +86,8 @@ TEST(CatalogInput, AnswersThatDoNotDecodeAre500WithOneWarning) {
     Catalog().answer(c.answer);
     Portal().take_warnings();
     auto page = Get(Portal().port(), "/search?q=x");
-    EXPECT_EQ(page.status, 500u);
+    EXPECT_EQ(page.status, 502u);
+    EXPECT_NE(page.body.find("Catalog unavailable"), std::string::npos);
     EXPECT_EQ(Portal().take_warnings().size(), 1u);
     EXPECT_EQ(page.body.find("<script>"), std::string::npos);
   }

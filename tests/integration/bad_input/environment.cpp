@@ -23,19 +23,17 @@ struct PortalFiles {
     Write(root / "www" / "favicon.ico", "icon");
     Write(root / "www" / "static" / "app.css", "body{}");
     Write(root / "www" / "swagger" / "index.html", "<html></html>");
+    fs::create_directory_symlink(test_support::source_dir() / "views", root / "www" / "views");
     fs::current_path(root / "www");
   }
   test_support::temporary_working_directory dir{"zuscout-bad-input-"};
 };
 
-platform::web::settings Settings(const fs::path& root) {
+platform::web::settings Settings() {
   auto s = test_support::portal_settings();
   s.server.threads = 4;
   s.server.header_timeout = std::chrono::seconds(1);
   s.server.header_limit = kHeaderLimit;
-  s.static_mappings = {{"/static", root / "www" / "static"}, {"/swagger", root / "www" / "swagger"}};
-  s.favicon_mapping = true;
-  s.directory_listings = true;
   return s;
 }
 
@@ -43,7 +41,7 @@ struct Services {
   Services() { test_support::use_catalog_port(catalog.port()); }
   PortalFiles files;
   test_support::scripted_catalog catalog;
-  test_support::in_process_portal portal{Settings(files.dir.path())};
+  test_support::in_process_portal portal{Settings(), files.dir.path() / "www"};
 };
 
 const test_support::program_wide<Services> services;

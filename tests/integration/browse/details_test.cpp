@@ -131,7 +131,7 @@ TEST_F(DetailsTest, FailedFetchAnswersAPageWithoutLogging) {
     auto page = App().get("/details/storage/s9");
     EXPECT_EQ(page.status, c.status);
     EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
-    EXPECT_NE(At(page.body, "<h1 class=\"h3\">" + c.title + "</h1>"), std::string::npos);
+    EXPECT_TRUE(IsFailurePage(page.body, c.title)) << page.body;
     EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/storage/s9"});
     EXPECT_TRUE(App().take_texts().empty());
   }

@@ -46,6 +46,13 @@ inline boost::json::object Resource(std::string_view id, std::string_view name,
   return o;
 }
 
+// A page in the site frame with this failure title: the header, the heading, the footer.
+inline bool IsFailurePage(const std::string& body, std::string_view title) {
+  return body.find("<header class=\"site-header\">") != std::string::npos &&
+         body.find("<h1 class=\"h3\">" + std::string(title) + "</h1>") != std::string::npos &&
+         body.find("<footer class=\"site-footer") != std::string::npos;
+}
+
 // Where text first appears in body; npos when it does not.
 inline std::size_t At(const std::string& body, std::string_view text) { return body.find(text); }
 

@@ -58,10 +58,10 @@ TEST_F(SearchTest, GroupsHitsByTypeInListOrderWithCounts) {
   ASSERT_EQ(page.status, 200u);
   const auto& body = page.body;
 
-  // data, computing, storage, datacenter
+  // data, computing, datacenter, storage
   std::vector<std::size_t> where;
   for (const char* name :
-       {"Beta data", "Gamma data", "Alpha compute", "Epsilon store", "Delta center"}) {
+       {"Beta data", "Gamma data", "Alpha compute", "Delta center", "Epsilon store"}) {
     where.push_back(At(body, name));
     ASSERT_NE(where.back(), std::string::npos) << name;
   }
@@ -96,7 +96,7 @@ TEST_F(SearchTest, OneHitSaysResource) {
             std::string::npos);
 }
 
-TEST_F(SearchTest, CatalogFailureLogsOneWarningAndAnswers500) {
+TEST_F(SearchTest, CatalogFailureLogsOneWarningAndAnswers502) {
   struct Case {
     std::string what;
     catalog_reply reply;
@@ -112,8 +112,8 @@ TEST_F(SearchTest, CatalogFailureLogsOneWarningAndAnswers500) {
     SCOPED_TRACE(c.what);
     Catalog().answer(c.reply);
     auto page = App().get("/search?q=x");
-    EXPECT_EQ(page.status, 500u);
-    EXPECT_EQ(page.body, "");
+    EXPECT_EQ(page.status, 502u);
+    EXPECT_TRUE(IsFailurePage(page.body, "Catalog unavailable")) << page.body;
     EXPECT_EQ(Catalog().calls().size(), 1u);
     auto warnings = App().take_warnings();
     ASSERT_EQ(warnings.size(), 1u);
@@ -124,11 +124,11 @@ TEST_F(SearchTest, CatalogFailureLogsOneWarningAndAnswers500) {
   }
 }
 
-TEST_F(SearchTest, CatalogDownLogsOneWarningAndAnswers500) {
+TEST_F(SearchTest, CatalogDownLogsOneWarningAndAnswers502) {
   test_support::use_catalog_port(test_support::closed_port());
   auto page = App().get("/search?q=x");
-  EXPECT_EQ(page.status, 500u);
-  EXPECT_EQ(page.body, "");
+  EXPECT_EQ(page.status, 502u);
+  EXPECT_TRUE(IsFailurePage(page.body, "Catalog unavailable")) << page.body;
   auto warnings = App().take_warnings();
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_FALSE(warnings[0].empty());

@@ -127,17 +127,17 @@ TEST_F(WorkspaceTest, AFailingGroupCostsAWarningNotThePage) {
   EXPECT_EQ(App().take_warnings(), std::vector<std::string>{"503 Service Unavailable"});
 }
 
-TEST_F(WorkspaceTest, FailingWorkspaceCallEndsWithOneWarningAnd500) {
+TEST_F(WorkspaceTest, FailingWorkspaceCallEndsWithOneWarningAnd502) {
   AnswerByPath({{"/v1/workspace/list", {500, "boom"}}});
   auto page = App().get("/workspace");
-  EXPECT_EQ(page.status, 500u);
-  EXPECT_EQ(page.body, "");
+  EXPECT_EQ(page.status, 502u);
+  EXPECT_TRUE(IsFailurePage(page.body, "Catalog unavailable")) << page.body;
   EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/workspace/list"});
   EXPECT_EQ(App().take_warnings(), std::vector<std::string>{"500 Internal Server Error"});
 
   test_support::use_catalog_port(test_support::closed_port());
   page = App().get("/workspace");
-  EXPECT_EQ(page.status, 500u);
+  EXPECT_EQ(page.status, 502u);
   EXPECT_EQ(App().take_warnings().size(), 1u);
 }
 

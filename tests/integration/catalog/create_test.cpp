@@ -1,16 +1,13 @@
-// The process-wide client built from the configuration.
+// The process-wide client built from the catalog's address and token.
 #include <gtest/gtest.h>
 
 #include "api-client/zu-catalog/client.hpp"
-#include "models/config.hpp"
 
 namespace swagger {
 namespace {
 
 TEST(CreateZUCatalogAPI, BuildsTheSharedClientFromTheConfiguration) {
-  models::GetConfig().ZuCatalogUrl = "catalog.local:49618";
-  models::GetConfig().ZuCatalogToken = "jwt.token.value";
-  CreateZUCatalogAPI();
+  CreateZUCatalogAPI("catalog.local:49618", "jwt.token.value");
   ASSERT_TRUE(ZUCatalogAPI);
   const Configuration& cfg = *ZUCatalogAPI->cfg;
   EXPECT_EQ(cfg.BasePath, "http://catalog.local:49618/v1");
@@ -27,8 +24,7 @@ TEST(CreateZUCatalogAPI, BuildsTheSharedClientFromTheConfiguration) {
 
   // A second call replaces the first client.
   const APIClient* first = ZUCatalogAPI.get();
-  models::GetConfig().ZuCatalogToken = "";
-  CreateZUCatalogAPI();
+  CreateZUCatalogAPI("catalog.local:49618", "");
   EXPECT_NE(ZUCatalogAPI.get(), first);
   EXPECT_EQ(ZUCatalogAPI->cfg->DefaultHeader.at("authorization"), "");
 }

@@ -2,22 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "fixture.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using catalog_demo::all_types;
 using catalog_demo::catalog_store;
 using catalog_demo::resource_type;
-
-fs::path source_dir() {
-  const char* dir = std::getenv("ZUSCOUT_SOURCE_DIR");
-  return dir != nullptr ? fs::path(dir) : fs::path(".");
-}
 
 TEST(catalog_store_test, refuses_data_that_the_portal_would_misread) {
   struct row {
@@ -79,9 +72,8 @@ TEST(catalog_store_test, replicate_appends_suffixed_copies) {
 
 // The data shipped with the demo: plenty of resources, each with a logo it serves.
 TEST(catalog_store_test, shipped_data_loads_and_serves_every_logo) {
-  fs::path file = source_dir() / "demo" / "catalog" / "data.json";
   std::string error;
-  auto store = catalog_store::load(file, 1, error);
+  auto store = catalog_store::load(demo_test::shipped_data_file(), 1, error);
   ASSERT_TRUE(store) << error;
   store->set_public_url("http://127.0.0.1:1");
   auto everything = store->search("");

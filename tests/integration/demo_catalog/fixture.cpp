@@ -12,6 +12,7 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
+#include <cstdlib>
 #include <fstream>
 
 namespace demo_test {
@@ -56,6 +57,12 @@ data_dir::data_dir() {
   std::ofstream(path_ / "logos" / "c.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
   std::ofstream(path_ / "logos" / "d.svg")
       << "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>";
+}
+
+std::filesystem::path shipped_data_file() {
+  const char* dir = std::getenv("ZUSCOUT_SOURCE_DIR");
+  return (dir != nullptr ? std::filesystem::path(dir) : std::filesystem::path(".")) / "demo" /
+         "catalog" / "data.json";
 }
 
 data_dir::~data_dir() {

@@ -26,6 +26,9 @@ class data_dir {
   std::filesystem::path path_;
 };
 
+// demo/catalog/data.json of the source tree (ZUSCOUT_SOURCE_DIR, set by CTest).
+std::filesystem::path shipped_data_file();
+
 struct http_reply {
   unsigned status = 0;
   std::string content_type;

@@ -18,7 +18,8 @@ tmpl::value data() {
                    {"s", "héllo"},
                    {"i", 7},
                    {"f", 2.5},
-                   {"t", true}};
+                   {"t", true},
+                   {"p", tmpl::make_record(person{"Ada", 36, {"math", "code"}})}};
 }
 
 TEST_P(builtins, compute) {
@@ -32,7 +33,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(call_case{"{{len .l}} {{len .m}} {{len .s}} {{len \"\"}}", "3 2 6 0"},
                     call_case{"{{index .l 1}} {{index .l 2 0}} {{index .m \"k\"}}", "y 1 v"},
                     call_case{"{{index .m \"in\" \"z\"}}[{{index .m \"none\"}}] {{index .l}}",
-                              "26[] [x y [1 2]]"}));
+                              "26[] [x y [1 2]]"},
+                    call_case{"{{index .p \"Name\"}} {{index .p \"Tags\" 1}} {{$f := \"Age\"}}{{index .p $f}}",
+                              "Ada code 36"}));
 
 INSTANTIATE_TEST_SUITE_P(
     logic_and_comparison, builtins,
@@ -76,6 +79,8 @@ TEST(builtin_errors, fail_the_execution_with_the_reason) {
       {"{{index .l \"a\"}}", "t.tpl:1: error calling index: list index is text, not int"},
       {"{{index .m 1}}", "t.tpl:1: error calling index: map key is int, not text"},
       {"{{index .s 1}}", "t.tpl:1: error calling index: can't index item of type text"},
+      {"{{index .p \"Nick\"}}", "t.tpl:1: error calling index: person has no field Nick"},
+      {"{{index .p 0}}", "t.tpl:1: error calling index: record field name is int, not text"},
       {"{{eq .s 1}}", "t.tpl:1: error calling eq: incompatible types for comparison: text and int"},
       {"{{eq .l .l}}", "t.tpl:1: error calling eq: can't compare values of type list"},
       {"{{lt .t .t}}", "t.tpl:1: error calling lt: can't order values of type bool"},

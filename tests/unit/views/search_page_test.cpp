@@ -1,5 +1,6 @@
 // The search page as the real views render it, compared byte for byte with a kept copy, so
 // that work on the engine or the functions can't change what visitors get.
+#include "views/site_frame.hpp"
 #include "views/templating.hpp"
 
 #include <gtest/gtest.h>
@@ -88,8 +89,10 @@ TEST_P(SearchPageTest, RendersExactlyTheKeptPage) {
 
   platform::tmpl::map data;
   data["list"] = swagger::ToValue(c.result());
-  if (!c.website.empty()) data["Website"] = c.website;
-  if (!c.email.empty()) data["Email"] = c.email;
+  models::PortalSettings site;
+  site.Website = c.website;
+  site.Email = c.email;
+  views::SiteFrame(site)(data, nullptr);
   platform::log::set_capture([](platform::log::stream, std::string_view) {});
   std::string page;
   const std::string failure = templates.execute("search.tpl", value(std::move(data)), page);

@@ -1,0 +1,11 @@
+#include "controllers/catalog_failure.hpp"
+
+namespace controllers {
+
+void ShowCatalogUnavailable(platform::web::controller& c) {
+  c.show_failure(502, "Catalog unavailable",
+                 "The catalog could not be reached or did not answer properly. Please try again "
+                 "in a moment.");
+}
+
+}  // namespace controllers

@@ -1,0 +1,62 @@
+// The kinds of catalog resources, one row each. The details and workspace pages, the route
+// declarations, the template functions and the templates all read this table, so a kind is
+// added, or a label changed, here alone.
+#pragma once
+
+#include <boost/asio/awaitable.hpp>
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api-client/zu-catalog/client.hpp"
+#include "api-client/zu-catalog/model_workspace.hpp"
+#include "platform/tmpl/value.hpp"
+
+namespace models {
+
+// One record fetched by its ID: the record as a page value, or the catalog's error.
+struct FetchedRecord {
+  platform::tmpl::value record;  // null on error
+  swagger::Error err;
+  bool unknown = false;  // the catalog answered 404: it holds no such record
+};
+
+// Records fetched by a list of IDs, each in the record type the catalog answers with, and the
+// error; after an error, the records that came with it (as a rule none).
+struct FetchedRecords {
+  platform::tmpl::list records;
+  swagger::Error err;
+};
+
+// The texts that every resource record has and pages show.
+enum class ResourceText { ID, Name, ShortDescription, Logo };
+
+struct ResourceKind {
+  std::string word;         // "data": details path segment, type word of records and graphs
+  std::string singular;     // "Data set"
+  std::string plural;       // "Data sets"
+  std::string recordType;   // "swagger.ModelsDataModel"
+  std::string searchField;  // the ModelsSearchResult list of this kind, "Data"
+  std::vector<std::string> swagger::ModelsWorkspace::*workspaceIds;
+  boost::asio::awaitable<FetchedRecord> (*fetchOne)(swagger::APIClient& api, std::string id);
+  boost::asio::awaitable<FetchedRecords> (*fetchMany)(swagger::APIClient& api,
+                                                      std::vector<std::string> ids);
+  // Sets out to one of the record's texts, shared with the record; false when v holds no
+  // record of this kind's type (look-alikes and other records do not count).
+  bool (*readText)(const platform::tmpl::value& v, ResourceText which,
+                   platform::tmpl::value& out);
+};
+
+// Every kind, in the order pages list them and the workspace fetches them: data, computing,
+// datacenter, storage.
+std::span<const ResourceKind> ResourceKinds();
+
+// The kind of a type word; null for any other text.
+const ResourceKind* FindResourceKind(std::string_view word);
+
+// The kind whose record type v holds; null for any other value.
+const ResourceKind* ResourceKindOf(const platform::tmpl::value& v);
+
+}  // namespace models

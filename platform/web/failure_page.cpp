@@ -1,0 +1,66 @@
+#include "platform/web/failure_page.hpp"
+
+#include <boost/beast/http/status.hpp>
+
+#include "platform/log/log.hpp"
+#include "platform/web/html.hpp"
+
+namespace platform::web {
+
+namespace {
+
+namespace bhttp = http::beast::http;
+
+http::server_response html_answer(unsigned status, std::string body) {
+  http::server_response res;
+  res.status = status;
+  res.headers.set(bhttp::field::content_type, "text/html; charset=utf-8");
+  res.body = std::move(body);
+  return res;
+}
+
+std::string title_of(const failure& f) { return f.title.empty() ? reason_phrase(f.status) : f.title; }
+
+}  // namespace
+
+std::string reason_phrase(unsigned status) {
+  std::string reason(bhttp::obsolete_reason(static_cast<bhttp::status>(status)));
+  return reason == "<unknown-status>" ? "Error" : reason;
+}
+
+http::server_response plain_failure_page(const failure& f) {
+  const std::string title = html_escape(title_of(f));
+  std::string body =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+      title +
+      "</title>\n<style>body{font-family:sans-serif;margin:3em auto;max-width:40em;padding:0 1em;"
+      "color:#333}h1{font-size:1.6em}</style>\n</head>\n<body>\n<h1>" +
+      std::to_string(f.status) + " " + title + "</h1>\n";
+  if (!f.message.empty()) body += "<p>" + html_escape(f.message) + "</p>\n";
+  body += "</body>\n</html>\n";
+  return html_answer(f.status, std::move(body));
+}
+
+failure_pages::failure_pages(const tmpl::template_set* templates, std::string template_name,
+                             page_frame frame)
+    : templates_(templates), template_name_(std::move(template_name)), frame_(std::move(frame)) {}
+
+http::server_response failure_pages::render(const failure& f, session* browser_session) const {
+  if (!templates_ || template_name_.empty() || !templates_->contains(template_name_))
+    return plain_failure_page(f);
+  tmpl::map data{{"Status", static_cast<std::int64_t>(f.status)},
+                 {"Title", title_of(f)},
+                 {"Message", f.message},
+                 {"FailurePage", true}};
+  if (frame_) frame_(data, browser_session);
+  std::string out;
+  if (auto error = templates_->execute(template_name_, tmpl::value(std::move(data)), out);
+      !error.empty()) {
+    log::error("failure page \"" + template_name_ + "\": " + error);
+    return plain_failure_page(f);
+  }
+  return html_answer(f.status, std::move(out));
+}
+
+}  // namespace platform::web
