@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/associated_executor.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
@@ -63,11 +65,23 @@ bool WriteGraphFile(const std::filesystem::path& path, std::string_view text) {
 
 boost::asio::awaitable<bool> WriteGraphFileOffThread(const std::filesystem::path& path,
                                                      std::string_view text) {
+  namespace asio = boost::asio;
   // Writes take turns anyway, so one thread serves them all.
-  static boost::asio::thread_pool writer(1);
-  co_return co_await boost::asio::co_spawn(
-      writer, [&]() -> boost::asio::awaitable<bool> { co_return WriteGraphFile(path, text); },
-      boost::asio::use_awaitable);
+  static asio::thread_pool writer(1);
+  co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(bool)>(
+      [&path, text](auto handler) {
+        asio::post(writer, [&path, text, handler = std::move(handler)]() mutable {
+          const bool written = WriteGraphFile(path, text);
+          // Back to the request's own executor, holding no claim of outstanding work on it:
+          // once the answer is out, the server may be stopped and its contexts gone before
+          // this thread has let go of what it holds.
+          auto home = asio::get_associated_executor(handler);
+          asio::post(home, [written, handler = std::move(handler)]() mutable {
+            std::move(handler)(written);
+          });
+        });
+      },
+      asio::use_awaitable);
 }
 
 }  // namespace controllers
