@@ -61,7 +61,7 @@ describe('with the catalog', () => {
     test(`${path} is in the site frame`, async () => {
       const page = await browser.newPage();
       const problems = watchPage(page);
-      const response = await page.goto(stack.portalUrl + path, { waitUntil: 'networkidle' });
+      const response = await page.goto(stack.portalUrl + path, { waitUntil: 'load' });
       assert.equal(new URL(page.url()).pathname, landing);
       assert.equal(response.status(), 200);
       await page.screenshot({ path: artifactPath(`frame-${fileName(path)}.png`), fullPage: true });
@@ -98,7 +98,7 @@ describe('failure pages at phone width', () => {
       const page = await context.newPage();
       const problems = watchPage(page);
       // Chromium shows an error page of its own for an empty answer of 500 or more.
-      const response = await page.goto(stack.portalUrl + path, { waitUntil: 'networkidle' })
+      const response = await page.goto(stack.portalUrl + path, { waitUntil: 'load' })
         .catch((e) => assert.fail(`no page to show: ${e.message.split('\n')[0]} (${problems.join('; ')})`));
       await page.screenshot({ path: artifactPath(`frame-${status}-${fileName(path)}-phone.png`), fullPage: true });
 
