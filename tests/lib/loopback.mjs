@@ -13,7 +13,7 @@ function canBind(host, port) {
   return new Promise((resolvePromise) => {
     const server = createServer();
     server.once('error', () => resolvePromise(false));
-    server.listen({ host, port, exclusive: true }, () => server.close(() => resolvePromise(true)));
+    server.listen(port, host, () => server.close(() => resolvePromise(true)));
   });
 }
 
