@@ -4,8 +4,6 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startStack, launchBrowser, watchPage, artifactPath } from './lib/stack.mjs';
 
-const providerUrl = 'http://127.0.0.1:5556/dex';
-
 let stack;
 let browser;
 before(async () => {
@@ -17,16 +15,16 @@ after(async () => {
   await stack?.stop();
 });
 
-// A browser context that reaches nothing but loopback (the provider's pages ask for web fonts).
+// A browser context that reaches nothing but this stack (the provider's pages ask for web fonts).
 async function loopbackContext() {
   const context = await browser.newContext();
-  await context.route((url) => url.hostname !== '127.0.0.1', (route) => route.abort());
+  await context.route((url) => url.hostname !== stack.address, (route) => route.abort());
   return context;
 }
 
 // On the provider's screens: log in with any password, then allow the portal's request.
 async function loginAtProvider(page, login) {
-  await page.waitForURL((url) => url.href.startsWith(`${providerUrl}/interaction/`));
+  await page.waitForURL((url) => url.href.startsWith(`${stack.providerUrl}/interaction/`));
   await page.fill('input[name="login"]', login);
   await page.fill('input[name="password"]', 'any password');
   await page.click('button[type="submit"]');
@@ -66,7 +64,7 @@ test('signing in again as another user replaces the address', async () => {
   assert.equal((await page.locator('#login-address').textContent()).trim(), 'alice@uni.example');
 
   // Sign out at the provider, so that it asks who is signing in next time.
-  await page.goto(`${providerUrl}/session/end`);
+  await page.goto(`${stack.providerUrl}/session/end`);
   await page.getByRole('button', { name: 'Yes, sign me out' }).click();
   await page.waitForLoadState();
 

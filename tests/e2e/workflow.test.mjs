@@ -9,8 +9,7 @@ import { startStack, launchBrowser, watchPage, artifactPath } from './lib/stack.
 let stack;
 let browser;
 before(async () => {
-  // A port of its own, so this file can run beside the other browser tests.
-  stack = await startStack({ catalog: false, port: 8094 });
+  stack = await startStack({ catalog: false });
   browser = await launchBrowser();
 });
 after(async () => {

@@ -1,13 +1,14 @@
 // A catalog that answers badly: every connection gets the next of several broken answers
 // (garbage, a truncated body, no HTTP at all, a hang-up, a 500, JSON of the wrong shape),
-// then is closed. Usage: node fake_catalog.mjs --port N
-import { createServer } from 'node:net';
+// then is closed. Usage: node fake_catalog.mjs [--address 127.x.y.z] --port N
+import { createServer, isIPv4 } from 'node:net';
 import { randomBytes } from 'node:crypto';
 
-const portIndex = process.argv.indexOf('--port');
-const port = portIndex > 0 ? Number(process.argv[portIndex + 1]) : NaN;
-if (!Number.isInteger(port) || port < 1 || port > 65535) {
-  console.error('usage: node fake_catalog.mjs --port N (1-65535)');
+const option = (name) => { const i = process.argv.indexOf(name); return i > 0 ? process.argv[i + 1] : undefined; };
+const address = option('--address') ?? '127.0.0.1';
+const port = Number(option('--port'));
+if (!Number.isInteger(port) || port < 1 || port > 65535 || !isIPv4(address) || !address.startsWith('127.')) {
+  console.error('usage: node fake_catalog.mjs [--address 127.x.y.z] --port N (1-65535)');
   process.exit(2);
 }
 
@@ -37,5 +38,5 @@ const server = createServer((socket) => {
   socket.on('data', onData);
   socket.setTimeout(10000, () => socket.destroy());
 });
-server.listen(port, '127.0.0.1', () => console.log(`fake catalog listening on http://127.0.0.1:${port}`));
+server.listen(port, address, () => console.log(`fake catalog listening on http://${address}:${port}`));
 process.on('SIGTERM', () => process.exit(0));

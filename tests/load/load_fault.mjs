@@ -4,16 +4,14 @@
 //   node tests/load/load_fault.mjs [--short | --duration SECONDS] [--workers N] [--build DIR]
 import http from 'node:http';
 import { randomBytes } from 'node:crypto';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { existsSync, readFileSync, rmSync } from 'node:fs';
+import { join, resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { ensurePortFree, freePort, residentKiB, startProcess, stopProcess } from './lib/processes.mjs';
+import { ownLoopbackAddress, PORTAL_PORT, PROVIDER_PORT } from '../lib/loopback.mjs';
+import { makePortalWorkdir, repoRoot } from '../lib/portal_workdir.mjs';
+import { freePort, residentKiB, startProcess, stopProcess } from './lib/processes.mjs';
 import { exercise, routes, send } from './lib/traffic.mjs';
 
-const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const PROVIDER_PORT = 5556;         // the portal looks for its provider there
 const PROBE_LIMIT_MS = 2000;        // the portal must answer a probe within this
 const REQUEST_LIMIT_MS = 15000;     // a request of the mixed traffic taking longer is a hang
 const RECOVERY_LIMIT_MS = 1000;     // /search answers 200 within this after the catalog is back
@@ -41,17 +39,6 @@ function parseArgs(argv) {
   return o;
 }
 
-// The portal's working directory: the deployment folders linked, a conf of its own.
-function makeWorkdir(port) {
-  const dir = mkdtempSync(join(tmpdir(), 'zuscout-load-'));
-  for (const name of ['views', 'static', 'swagger']) {
-    if (existsSync(join(repoRoot, name))) symlinkSync(join(repoRoot, name), join(dir, name));
-  }
-  mkdirSync(join(dir, 'conf'));
-  writeFileSync(join(dir, 'conf/app.conf'), `address = 127.0.0.1\nport = ${port}\n`);
-  return dir;
-}
-
 // Log lines by their stamp and mark. A line written while another thread prints a large
 // text can land inside that text, so marks are counted wherever they stand in a line.
 const LEVEL_MARK = /\d{4}\/\d\d\/\d\d \d\d:\d\d:\d\d\.\d{3} \[([A-Z])\] /g;
@@ -61,10 +48,11 @@ async function main() {
   for (const exe of ['zuscout', 'zu-catalog-demo']) {
     if (!existsSync(join(opts.build, exe))) throw new Error(`${join(opts.build, exe)} is missing: build it first`);
   }
-  await ensurePortFree(PROVIDER_PORT);
-  const portalPort = await freePort();
-  const catalogPort = await freePort();
-  const workdir = makeWorkdir(portalPort);
+  // Portal, provider and catalog share a loopback address of this run's own.
+  const address = await ownLoopbackAddress([PORTAL_PORT, PROVIDER_PORT]);
+  const portal = { host: address, port: PORTAL_PORT };
+  const catalogPort = await freePort(address);
+  const workdir = makePortalWorkdir('zuscout-load-', address, PORTAL_PORT);
   const secret = randomBytes(18).toString('base64url');
   const catalogToken = `Bearer ${randomBytes(12).toString('hex')}`;
   const failures = [];
@@ -94,7 +82,7 @@ async function main() {
   // Polls a route until it answers `status`; the time from `since` to that answer.
   const waitRecovered = async (what, path, status, since) => {
     while (Date.now() - since < 10000) {
-      const r = await send(control, portalPort, { path }, PROBE_LIMIT_MS);
+      const r = await send(control, portal, { path }, PROBE_LIMIT_MS);
       if (r.status === status) {
         const ms = Date.now() - since;
         recoveries.push({ what, ms });
@@ -109,20 +97,20 @@ async function main() {
 
   const upCatalog = async (extra = []) => {
     services.catalog = await startProcess('zu-catalog-demo', join(opts.build, 'zu-catalog-demo'),
-      ['--port', String(catalogPort), '--data', join(repoRoot, 'demo/catalog/data.json'),
+      ['--address', address, '--port', String(catalogPort), '--data', join(repoRoot, 'demo/catalog/data.json'),
        '--workspace-file', join(workdir, 'demo-workspace.json'), '--token', catalogToken, '--quiet', ...extra],
       { cwd: workdir, ready: /listening on http:\/\// });
   };
   const downCatalog = async (signal) => { closeWindow('catalog'); await stopProcess(services.catalog, signal); };
   const upFake = async () => {
     services.fake = await startProcess('fake catalog', process.execPath,
-      [join(repoRoot, 'tests/load/fake_catalog.mjs'), '--port', String(catalogPort)], { ready: /fake catalog listening/ });
+      [join(repoRoot, 'tests/load/fake_catalog.mjs'), '--address', address, '--port', String(catalogPort)], { ready: /fake catalog listening/ });
   };
   const downFake = () => stopProcess(services.fake);
   const upProvider = async () => {
     services.provider = await startProcess('oidc-provider', process.execPath,
-      [join(repoRoot, 'demo/oidc-provider/server.mjs'), '--port', String(PROVIDER_PORT), '--issuer-host', '127.0.0.1',
-       '--redirect-uri', 'http://127.0.0.1:8080/oidc-callback'],
+      [join(repoRoot, 'demo/oidc-provider/server.mjs'), '--port', String(PROVIDER_PORT), '--issuer-host', address,
+       '--redirect-uri', `http://${address}:${PORTAL_PORT}/oidc-callback`],
       { env: { OIDC_CLIENT_SECRET: secret }, ready: /oidc provider listening/ });
   };
   const downProvider = async (signal) => { closeWindow('provider'); await stopProcess(services.provider, signal); };
@@ -142,8 +130,9 @@ async function main() {
     await upProvider();
     services.portal = await startProcess('zuscout', join(opts.build, 'zuscout'), [], {
       cwd: workdir,
-      env: { 'ZUSCOUT__ZU-CATALOG': `127.0.0.1:${catalogPort}`, 'ZUSCOUT__ZU-CATALOG-TOKEN': catalogToken,
-             'ZUSCOUT__OIDC-CLIENT-SECRET': secret },
+      env: { 'ZUSCOUT__ZU-CATALOG': `${address}:${catalogPort}`, 'ZUSCOUT__ZU-CATALOG-TOKEN': catalogToken,
+             'ZUSCOUT__OIDC-CLIENT-SECRET': secret, 'ZUSCOUT__OIDC-ISSUER-HOST': address,
+             'ZUSCOUT__OIDC-REDIRECT-HOST': address },
       ready: /http server Running on/,
       onLine: (line) => {
         if (line.includes(secret) || line.includes(catalogToken)) fail('the portal logged a secret');
@@ -160,7 +149,7 @@ async function main() {
     openWindow('catalog');
     openWindow('provider');
     const warningsAtStart = warnings;
-    log(`portal pid ${portalPid} on 127.0.0.1:${portalPort}, catalog port ${catalogPort}, ${opts.workers} workers, ${opts.seconds} s`);
+    log(`portal pid ${portalPid} on ${address}:${PORTAL_PORT}, catalog port ${catalogPort}, ${opts.workers} workers, ${opts.seconds} s`);
 
     // Tallies of the mixed traffic.
     const byRoute = new Map();
@@ -191,7 +180,7 @@ async function main() {
     const worker = async () => {
       while (running && Date.now() < stopAt) {
         const route = weighted[Math.floor(Math.random() * weighted.length)];
-        record(await exercise(route, { agent, port: portalPort, timeoutMs: REQUEST_LIMIT_MS, onGraph: (x) => written.add(x) }));
+        record(await exercise(route, { agent, target: portal, timeoutMs: REQUEST_LIMIT_MS, onGraph: (x) => written.add(x) }));
       }
     };
 
@@ -202,7 +191,7 @@ async function main() {
     const watch = async (everyMs, fn) => { while (running) { await fn(); await sleep(everyMs); } };
     const probeOnce = async () => {
       const started = Date.now();
-      const r = await send(control, portalPort, { path: '/login' }, PROBE_LIMIT_MS);
+      const r = await send(control, portal, { path: '/login' }, PROBE_LIMIT_MS);
       const ms = Date.now() - started;
       probe.count++;
       probe.maxMs = Math.max(probe.maxMs, ms);
@@ -273,7 +262,7 @@ async function main() {
       const before = warnings;
       let fivehundreds = 0;
       for (const path of paths) {
-        const r = await send(control, portalPort, { path }, REQUEST_LIMIT_MS);
+        const r = await send(control, portal, { path }, REQUEST_LIMIT_MS);
         if (r.status === 500) fivehundreds++;
         else if (!expect.includes(r.status)) fail(`${label}: GET ${path} gave ${r.error ?? r.status}`);
       }

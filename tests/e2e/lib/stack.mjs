@@ -2,13 +2,13 @@
 // a process of its own on loopback, and stops them again.
 import { spawn, execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { mkdtempSync, mkdirSync, symlinkSync, writeFileSync, existsSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { mkdirSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { ownLoopbackAddress, PORTAL_PORT, PROVIDER_PORT } from '../../lib/loopback.mjs';
+import { makePortalWorkdir, repoRoot } from '../../lib/portal_workdir.mjs';
 
-export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+export { repoRoot };
 const buildDir = process.env.ZUSCOUT_BUILD_DIR ?? join(repoRoot, 'build');
 export const artifactsDir = join(repoRoot, 'tests/e2e/artifacts');
 
@@ -49,21 +49,11 @@ async function stopProcess(proc) {
   clearTimeout(timer);
 }
 
-// A working directory of the portal's own: the deployment folders linked from the repository,
-// so graph.xml and friends land in a fresh place for each test.
-function makeWorkdir(port) {
-  const dir = mkdtempSync(join(tmpdir(), 'zuscout-e2e-'));
-  for (const name of ['views', 'static', 'swagger']) {
-    if (existsSync(join(repoRoot, name))) symlinkSync(join(repoRoot, name), join(dir, name));
-  }
-  mkdirSync(join(dir, 'conf'));
-  writeFileSync(join(dir, 'conf/app.conf'), `address = 127.0.0.1\nport = ${port}\n`);
-  return dir;
-}
-
-// startStack({ catalog: true, provider: false }) -> { portalUrl, catalogUrl, workdir, output(), stop() }
-// The portal listens on 127.0.0.1:8080, where the sign-in provider sends browsers back.
-export async function startStack({ catalog = true, provider = false, port = 8080, env = {} } = {}) {
+// startStack({ catalog: true, provider: false, env: {} })
+//   -> { address, portalUrl, providerUrl, catalogUrl, workdir, output(), stop() }
+// Everything of one stack listens on a loopback address of its own: the portal on
+// <address>:8080, where the sign-in provider (<address>:5556) sends browsers back.
+export async function startStack({ catalog = true, provider = false, env = {} } = {}) {
   const started = [];
   let workdir = null;
   const stop = async () => {
@@ -71,32 +61,36 @@ export async function startStack({ catalog = true, provider = false, port = 8080
     if (workdir) rmSync(workdir, { recursive: true, force: true });
   };
   try {
-    workdir = makeWorkdir(port);
-    const portalEnv = { ...env };
+    const address = await ownLoopbackAddress(provider ? [PORTAL_PORT, PROVIDER_PORT] : [PORTAL_PORT]);
+    const portalUrl = `http://${address}:${PORTAL_PORT}`;
+    workdir = makePortalWorkdir('zuscout-e2e-', address, PORTAL_PORT);
+    const portalEnv = { ...env, 'ZUSCOUT__OIDC-ISSUER-HOST': address, 'ZUSCOUT__OIDC-REDIRECT-HOST': address };
     let catalogUrl = null;
     if (catalog) {
       const demo = await startProcess('zu-catalog-demo', join(buildDir, 'zu-catalog-demo'),
-        ['--port', '0', '--data', join(repoRoot, 'demo/catalog/data.json'),
+        ['--address', address, '--port', '0', '--data', join(repoRoot, 'demo/catalog/data.json'),
          '--workspace-file', join(workdir, 'demo-workspace.json')],
         { ready: /listening on http:\/\/([\d.]+:\d+)/ });
       started.push(demo);
       catalogUrl = `http://${demo.match[1]}`;
       portalEnv['ZUSCOUT__ZU-CATALOG'] = demo.match[1];
     } else {
-      portalEnv['ZUSCOUT__ZU-CATALOG'] = '127.0.0.1:9';  // nothing listens there
+      portalEnv['ZUSCOUT__ZU-CATALOG'] = `${address}:9`;  // nothing listens there
     }
+    let providerUrl = null;
     if (provider) {
       const secret = randomBytes(18).toString('base64url');  // 24 characters
       started.push(await startProcess('oidc-provider', process.execPath,
-        [join(repoRoot, 'demo/oidc-provider/server.mjs'), '--port', '5556', '--issuer-host', '127.0.0.1',
-         '--redirect-uri', `http://127.0.0.1:${port}/oidc-callback`],
+        [join(repoRoot, 'demo/oidc-provider/server.mjs'), '--port', String(PROVIDER_PORT), '--issuer-host', address,
+         '--redirect-uri', `${portalUrl}/oidc-callback`],
         { env: { OIDC_CLIENT_SECRET: secret }, ready: /oidc provider listening/ }));
+      providerUrl = `http://${address}:${PROVIDER_PORT}/dex`;
       portalEnv['ZUSCOUT__OIDC-CLIENT-SECRET'] = secret;
     }
     const portal = await startProcess('zuscout', join(buildDir, 'zuscout'), [],
       { cwd: workdir, env: portalEnv, ready: /http server Running on/ });
     started.push(portal);
-    return { portalUrl: `http://127.0.0.1:${port}`, catalogUrl, workdir, output: portal.output, stop };
+    return { address, portalUrl, providerUrl, catalogUrl, workdir, output: portal.output, stop };
   } catch (e) {
     await stop();
     throw e;

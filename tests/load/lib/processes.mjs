@@ -51,24 +51,15 @@ export async function stopProcess(proc, signal = 'SIGTERM') {
   clearTimeout(timer);
 }
 
-// A loopback port that was free a moment ago.
-export function freePort() {
+// A port on the loopback address `host` that was free a moment ago.
+export function freePort(host) {
   return new Promise((resolvePromise, reject) => {
     const s = createServer();
     s.once('error', reject);
-    s.listen(0, '127.0.0.1', () => {
+    s.listen(0, host, () => {
       const { port } = s.address();
       s.close(() => resolvePromise(port));
     });
-  });
-}
-
-// Fails unless nothing listens on 127.0.0.1:port (the sign-in provider's port is fixed).
-export function ensurePortFree(port) {
-  return new Promise((resolvePromise, reject) => {
-    const s = createServer();
-    s.once('error', () => reject(new Error(`127.0.0.1:${port} is in use; stop what listens there first`)));
-    s.listen(port, '127.0.0.1', () => s.close(() => resolvePromise()));
   });
 }
 

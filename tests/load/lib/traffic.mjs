@@ -60,10 +60,11 @@ export const routes = [
     ]) },
 ];
 
-// One exchange over a pooled keep-alive connection; resolves { status, body } or { error }.
-export function send(agent, port, { method = 'GET', path, headers = {}, body }, timeoutMs) {
+// One exchange with target { host, port } over a pooled keep-alive connection; resolves
+// { status, body } or { error }.
+export function send(agent, { host, port }, { method = 'GET', path, headers = {}, body }, timeoutMs) {
   return new Promise((resolve) => {
-    const req = http.request({ host: '127.0.0.1', port, method, path, headers, agent, timeout: timeoutMs }, (res) => {
+    const req = http.request({ host, port, method, path, headers, agent, timeout: timeoutMs }, (res) => {
       const chunks = [];
       res.on('data', (c) => chunks.push(c));
       res.on('end', () => resolve({ status: res.statusCode, body: Buffer.concat(chunks).toString('latin1') }));
@@ -76,9 +77,9 @@ export function send(agent, port, { method = 'GET', path, headers = {}, body }, 
 }
 
 // Sends bytes as they are on a connection of their own and reads the status of the answer.
-export function sendRaw(port, bytes, timeoutMs) {
+export function sendRaw({ host, port }, bytes, timeoutMs) {
   return new Promise((resolve) => {
-    const socket = connect(port, '127.0.0.1');
+    const socket = connect(port, host);
     let seen = '';
     let done = false;
     const finish = (result) => { if (!done) { done = true; socket.destroy(); resolve(result); } };
@@ -95,17 +96,17 @@ export function sendRaw(port, bytes, timeoutMs) {
 }
 
 // Runs one request of a route; returns what it recorded.
-export async function exercise(route, { agent, port, timeoutMs, onGraph }) {
+export async function exercise(route, { agent, target, timeoutMs, onGraph }) {
   const started = Date.now();
   let result;
   if (route.raw) {
-    result = await sendRaw(port, route.raw(), timeoutMs);
+    result = await sendRaw(target, route.raw(), timeoutMs);
   } else if (route.graph) {
     const xml = route.graph();
     onGraph(xml);  // before sending: the file may change even when the answer is lost
-    result = await send(agent, port, { method: 'POST', path: '/workflow/save', headers: form, body: saveBody(xml) }, timeoutMs);
+    result = await send(agent, target, { method: 'POST', path: '/workflow/save', headers: form, body: saveBody(xml) }, timeoutMs);
   } else {
-    result = await send(agent, port, route.make(), timeoutMs);
+    result = await send(agent, target, route.make(), timeoutMs);
   }
   return { route, started, ended: Date.now(), ...result, problem: result.error ? null : route.check?.(result) ?? null };
 }
