@@ -251,7 +251,7 @@ async function main() {
     // The warning count against the failed calls: loosely over the mixed traffic, where a
     // workspace page may carry failed group calls, exactly in a quiet phase of single calls.
     const n = (name, status) => byRoute.get(name)?.[status] ?? 0;
-    const failedCalls = n('GET /search', '500') + n('GET /workspace', '500') + n('POST /details', '502');
+    const failedCalls = n('GET /search', '502') + n('GET /workspace', '502') + n('POST /details', '502');
     const warningBound = failedCalls + 4 * n('GET /workspace', '200');
     if (mixedWarnings < failedCalls || mixedWarnings > warningBound) {
       fail(`mixed traffic: ${mixedWarnings} warnings for ${failedCalls} failed calls (allowed up to ${warningBound})`);
@@ -260,22 +260,22 @@ async function main() {
     const quietPhase = async (label, paths, expect) => {
       await sleep(300);
       const before = warnings;
-      let fivehundreds = 0;
+      let unavailable = 0;
       for (const path of paths) {
         const r = await send(control, portal, { path }, REQUEST_LIMIT_MS);
-        if (r.status === 500) fivehundreds++;
+        if (r.status === 502) unavailable++;
         else if (!expect.includes(r.status)) fail(`${label}: GET ${path} gave ${r.error ?? r.status}`);
       }
       await sleep(300);  // the log lines travel through a pipe
       const seen = warnings - before;
-      quiet.push({ label, requests: paths.length, fivehundreds, warnings: seen });
-      if (seen !== fivehundreds) fail(`${label}: ${seen} warnings for ${fivehundreds} answers of 500`);
+      quiet.push({ label, requests: paths.length, unavailable, warnings: seen });
+      if (seen !== unavailable) fail(`${label}: ${seen} warnings for ${unavailable} answers of 502`);
     };
     const searches = (k) => Array.from({ length: k }, (_, i) => `/search?q=w${i}`);
     await downCatalog('SIGTERM');
-    await quietPhase('catalog down', [...searches(20), ...Array(10).fill('/workspace')], [500]);
+    await quietPhase('catalog down', [...searches(20), ...Array(10).fill('/workspace')], [502]);
     await upFake();
-    await quietPhase('fake catalog', searches(24), [200, 500]);
+    await quietPhase('fake catalog', searches(24), [200, 502]);
     await downFake();
     await catalogBack();
     await quietPhase('catalog back', searches(5), [200]);
@@ -294,7 +294,7 @@ async function main() {
     console.log(`== probe: ${probe.count} probes, ${probe.over250} slower than 250 ms, slowest ${probe.maxMs} ms (limit ${PROBE_LIMIT_MS})`);
     console.log(`== resident memory: ${(rss.min / 1024).toFixed(1)}-${(rss.max / 1024).toFixed(1)} MiB over ${rss.samples} samples (limit ${RSS_LIMIT_KIB / 1024} MiB)`);
     console.log(`== graph.xml: ${graphReads.count} reads, ${graphReads.matched} matched a save, ${graphReads.absent} before the first save; ${written.size} distinct graphs sent`);
-    console.log(`== warnings: ${mixedWarnings} under traffic for ${failedCalls} failed calls (bound ${warningBound}); quiet: ${quiet.map((q) => `${q.label} ${q.warnings}/${q.fivehundreds}`).join(', ')}`);
+    console.log(`== warnings: ${mixedWarnings} under traffic for ${failedCalls} failed calls (bound ${warningBound}); quiet: ${quiet.map((q) => `${q.label} ${q.warnings}/${q.unavailable}`).join(', ')}`);
     console.log(`== portal log lines by level: ${Object.entries(levels).map(([k, v]) => `[${k}]:${v}`).join(' ')}; ${marksInsideLines} written into the middle of another line${firstInside ? `, e.g. ${JSON.stringify(firstInside)}` : ''}`);
     if (services.portal.exited) fail(`portal exited (${services.portal.exitInfo})`);
   } catch (e) {
