@@ -1,0 +1,70 @@
+// Base64 in both alphabets: the RFC 4648 vectors, every byte value, and long inputs.
+#include "platform/text/base64.hpp"
+
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+namespace text = platform::text;
+
+TEST(text_base64, the_rfc_vectors_and_credentials) {
+  struct row {
+    std::string in, standard, url;
+  };
+  const std::vector<row> rows = {
+      {"", "", ""},
+      {"f", "Zg==", "Zg"},
+      {"fo", "Zm8=", "Zm8"},
+      {"foo", "Zm9v", "Zm9v"},
+      {"foob", "Zm9vYg==", "Zm9vYg"},
+      {"fooba", "Zm9vYmE=", "Zm9vYmE"},
+      {"foobar", "Zm9vYmFy", "Zm9vYmFy"},
+      {"zunova-search:s3cr%C3%A9t", "enVub3ZhLXNlYXJjaDpzM2NyJUMzJUE5dA==", "enVub3ZhLXNlYXJjaDpzM2NyJUMzJUE5dA"},
+      {"\xfb\xff\xbf", "+/+/", "-_-_"},  // the two letters the alphabets differ in
+      {"\0\0"s, "AAA=", "AAA"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(text::base64_encode(r.in), r.standard) << r.in;
+    EXPECT_EQ(text::base64url_encode(r.in), r.url) << r.in;
+  }
+}
+
+std::string decoded(const std::string& encoded) {
+  std::string out(encoded.size() / 4 * 3, '\0');
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(encoded.data()), static_cast<int>(encoded.size()));
+  if (n < 0) return "not base64";
+  // EVP_DecodeBlock keeps the zero bytes the padding stands for.
+  const auto padding = encoded.size() - encoded.find_last_not_of('=') - 1;
+  out.resize(static_cast<std::size_t>(n) - padding);
+  return out;
+}
+
+// Inputs of every byte value and of lengths around the encoder's internal pieces (3 MiB) come
+// back whole.
+TEST(text_base64, long_inputs_of_every_byte_decode_to_themselves) {
+  for (const std::size_t size : {255u, 256u, 257u, 3u * 1024 * 1024 - 1, 3u * 1024 * 1024, 3u * 1024 * 1024 + 1,
+                                 6u * 1024 * 1024 + 2}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256) % 256);
+    const auto encoded = text::base64_encode(bytes);
+    ASSERT_EQ(encoded.size(), 4 * ((size + 2) / 3)) << size;
+    EXPECT_TRUE(decoded(encoded) == bytes) << size;
+    // The URL-safe form is the standard one with two letters swapped and no padding.
+    auto url = text::base64url_encode(bytes);
+    ASSERT_EQ(url.find_first_of("+/="), std::string::npos) << size;
+    std::replace(url.begin(), url.end(), '-', '+');
+    std::replace(url.begin(), url.end(), '_', '/');
+    url.resize(encoded.size(), '=');
+    EXPECT_TRUE(url == encoded) << size;
+  }
+}
+
+}  // namespace
