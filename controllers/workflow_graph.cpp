@@ -5,6 +5,8 @@
 #include <cstring>
 #include <pugixml.hpp>
 
+#include "platform/text/ascii.hpp"
+
 namespace controllers {
 namespace {
 
@@ -46,13 +48,6 @@ std::size_t InvalidUtf8(std::string_view s) {
   return std::string_view::npos;
 }
 
-bool IsUtf8Name(std::string_view encoding) {
-  constexpr std::string_view utf8 = "utf-8";
-  return encoding.size() == utf8.size() &&
-         std::equal(encoding.begin(), encoding.end(), utf8.begin(),
-                    [](char a, char b) { return (a | 0x20) == b; });
-}
-
 std::optional<std::string> Attribute(const pugi::xml_node& node, const char* name) {
   auto a = node.attribute(name);
   if (!a) return std::nullopt;
@@ -81,7 +76,7 @@ std::optional<std::vector<GraphCell>> ReadGraphCells(std::string_view xml, std::
   }
   if (auto decl = doc.child("xml"); decl.type() == pugi::node_declaration) {
     auto encoding = decl.attribute("encoding");
-    if (encoding && !IsUtf8Name(encoding.value())) {
+    if (encoding && !platform::text::iequals(encoding.value(), "utf-8")) {
       error = SyntaxError(
           xml, 0,
           "encoding \"" + std::string(encoding.value()) + "\" declared, but only UTF-8 is read");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/text/ascii.hpp"
+
 namespace swagger {
 
 namespace {
@@ -23,11 +25,7 @@ std::string canonicalHeaderKey(std::string_view name) {
   if (!is_token(name)) return out;
   bool upper = true;
   for (char& c : out) {
-    if (upper && c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    } else if (!upper && c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
+    c = upper ? platform::text::to_upper(c) : platform::text::to_lower(c);
     upper = c == '-';
   }
   return out;

@@ -15,6 +15,7 @@
 
 #include "api-client/zu-catalog/record_json_read.hpp"
 #include "api-client/zu-catalog/record_kinds.hpp"
+#include "platform/text/ascii.hpp"
 
 namespace swagger::detail {
 
@@ -216,7 +217,7 @@ class json_value_reader {
       return i;
     }
     i = 0;
-    while (i < r.field_count && !equal_fold(r.fields[i].key, key)) ++i;
+    while (i < r.field_count && !platform::text::iequals(r.fields[i].key, key)) ++i;
     return i;
   }
 

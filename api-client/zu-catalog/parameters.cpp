@@ -1,18 +1,12 @@
 #include "api-client/zu-catalog/parameters.hpp"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/text/ascii.hpp"
 
 namespace swagger {
 
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
 
 std::string_view delimiter(std::string_view collectionFormat) {
   if (collectionFormat == "csv") return ",";
@@ -68,9 +62,8 @@ std::string selectHeaderAccept(const std::vector<std::string>& accepts) {
 }
 
 bool contains(const std::vector<std::string>& haystack, std::string_view needle) {
-  const std::string wanted = lower(needle);
   return std::any_of(haystack.begin(), haystack.end(),
-                     [&](const std::string& s) { return lower(s) == wanted; });
+                     [&](const std::string& s) { return platform::text::iequals(s, needle); });
 }
 
 }  // namespace swagger

@@ -1,6 +1,4 @@
 // The request builder that every operation uses.
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <any>
 #include <boost/url/parse.hpp>
@@ -11,6 +9,7 @@
 #include "api-client/zu-catalog/client.hpp"
 #include "api-client/zu-catalog/headers.hpp"
 #include "platform/http/multipart.hpp"
+#include "platform/text/base64.hpp"
 
 namespace swagger {
 
@@ -28,15 +27,6 @@ std::string lookup(const HeaderParams& headers, const std::string& key) {
 void set_header(header_list& headers, const std::string& name, std::string value) {
   std::erase_if(headers, [&](const auto& h) { return h.first == name; });
   headers.emplace_back(name, std::move(value));
-}
-
-std::string base64(std::string_view data) {
-  std::string out(4 * ((data.size() + 2) / 3), '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(data.data()),
-                                static_cast<int>(data.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
 }
 
 struct built_body {
@@ -80,7 +70,7 @@ Error apply_context(const Context& ctx, header_list& headers) {
   if (const std::any* v = ctx.Value(ContextBasicAuth)) {
     if (const BasicAuth* auth = std::any_cast<BasicAuth>(v)) {
       set_header(headers, "Authorization",
-                 "Basic " + base64(auth->UserName + ":" + auth->Password));
+                 "Basic " + platform::text::base64_encode(auth->UserName + ":" + auth->Password));
     }
   }
   if (const std::any* v = ctx.Value(ContextAccessToken)) {

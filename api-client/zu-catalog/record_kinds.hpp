@@ -2,7 +2,6 @@
 // their error messages use.
 #pragma once
 
-#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,16 +51,6 @@ std::string root_label() {
     std::string_view name = record_type_name(static_cast<const T*>(nullptr));
     return std::string(name.substr(name.find('.') + 1));
   }
-}
-
-inline bool equal_fold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
 }
 
 // Decoders skip a member that does not fit its field and report the first such failure.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "api-client/zu-catalog/body.hpp"
+#include "platform/text/ascii.hpp"
 
 namespace swagger {
 
@@ -26,13 +27,7 @@ bool is_binary(unsigned char c) {
 
 // An HTML tag name, compared without letter case, followed by a space or ">".
 bool html_tag(std::string_view data, std::string_view tag) {
-  if (data.size() < tag.size() + 1) return false;
-  for (std::size_t i = 0; i < tag.size(); ++i) {
-    unsigned char d = data[i];
-    const unsigned char t = tag[i];
-    if (t >= 'A' && t <= 'Z') d &= 0xdf;
-    if (d != t) return false;
-  }
+  if (data.size() < tag.size() + 1 || !platform::text::istarts_with(data, tag)) return false;
   const char end = data[tag.size()];
   return end == ' ' || end == '>';
 }

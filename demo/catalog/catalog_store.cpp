@@ -6,20 +6,13 @@
 #include <sstream>
 
 #include "demo/catalog/record_schema.hpp"
+#include "platform/text/ascii.hpp"
 
 namespace catalog_demo {
 namespace {
 
 namespace json = boost::json;
 namespace fs = std::filesystem;
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::string_view text_of(const json::object& record, std::string_view key) {
   const json::value* v = record.if_contains(key);
@@ -29,7 +22,7 @@ std::string_view text_of(const json::object& record, std::string_view key) {
 std::string search_text(const json::object& record) {
   std::string out;
   for (std::string_view key : {"name", "short_description", "description", "type", "owner"}) {
-    out += lower(text_of(record, key));
+    out += platform::text::to_lower(text_of(record, key));
     out += '\0';  // a word never matches across two fields
   }
   return out;
@@ -193,7 +186,7 @@ const logo_file* catalog_store::find_logo(std::string_view file_name) const {
 }
 
 std::array<std::vector<std::size_t>, 4> catalog_store::matches(std::string_view word) const {
-  std::string needle = lower(word);
+  std::string needle = platform::text::to_lower(word);
   std::array<std::vector<std::size_t>, 4> hits;
   for (std::size_t t = 0; t < groups_.size(); ++t) {
     const group& g = groups_[t];

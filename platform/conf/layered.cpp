@@ -1,9 +1,9 @@
 #include "platform/conf/layered.hpp"
 
+#include "platform/text/ascii.hpp"
+
 #include <boost/json/stream_parser.hpp>
 
-#include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 
@@ -36,8 +36,7 @@ std::vector<std::string_view> split(std::string_view s, std::string_view sep) {
 
 boost::json::object environment_layer(std::string_view prefix, std::string_view separator,
                                       const char* const* environ_entries) {
-  std::string full_prefix;
-  for (char c : prefix) full_prefix.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  std::string full_prefix = text::to_upper(prefix);
   full_prefix.append(separator);
 
   boost::json::object layer;
@@ -48,9 +47,7 @@ boost::json::object environment_layer(std::string_view prefix, std::string_view 
     std::string_view name = trim(text.substr(0, eq));
     std::string_view value = eq == std::string_view::npos ? std::string_view{} : text.substr(eq + 1);
     if (!name.starts_with(full_prefix)) continue;
-    std::string rest(name.substr(full_prefix.size()));
-    std::transform(rest.begin(), rest.end(), rest.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string rest = platform::text::to_lower(name.substr(full_prefix.size()));
 
     auto path = split(rest, separator);
     boost::json::object* node = &layer;

@@ -4,31 +4,22 @@
 #include "platform/http/proxy.hpp"
 #include "platform/http/request_head.hpp"
 #include "platform/http/round_trip.hpp"
+#include "platform/text/ascii.hpp"
 
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 
 namespace platform::http {
 
 namespace {
 
-bool iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
-
 // "Get", "Post": how errors name the method.
 std::string method_word(std::string_view method) {
-  std::string word(method);
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const auto c = static_cast<unsigned char>(word[i]);
-    word[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
-  }
+  std::string word = text::to_lower(method);
+  if (!word.empty()) word[0] = text::to_upper(word[0]);
   return word;
 }
 
@@ -38,14 +29,14 @@ bool is_redirect(unsigned status) {
 
 void erase_headers(header_list& headers, std::initializer_list<std::string_view> names) {
   std::erase_if(headers, [&](const auto& h) {
-    return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return iequals(h.first, n); });
+    return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return text::iequals(h.first, n); });
   });
 }
 
 // Credentials go only to the host they were given for, or its subdomains.
 bool same_site(std::string_view from, std::string_view to) {
-  if (iequals(from, to)) return true;
-  return to.size() > from.size() && iequals(to.substr(to.size() - from.size()), from) &&
+  if (text::iequals(from, to)) return true;
+  return to.size() > from.size() && text::iequals(to.substr(to.size() - from.size()), from) &&
          to[to.size() - from.size() - 1] == '.';
 }
 
@@ -89,7 +80,7 @@ void follow(client_request& request, unsigned status, const detail::target& from
 
 std::string_view find_header(const header_list& headers, std::string_view name) {
   for (const auto& [n, v] : headers)
-    if (iequals(n, name)) return v;
+    if (text::iequals(n, name)) return v;
   return {};
 }
 

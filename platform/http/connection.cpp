@@ -4,11 +4,11 @@
 #include "platform/http/spool_file.hpp"
 #include "platform/http/use_tuple.hpp"
 #include "platform/log/log.hpp"
+#include "platform/text/ascii.hpp"
 
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/string.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/file_body.hpp>
@@ -44,10 +44,6 @@ bool is_parse_error(const beast::error_code& ec) {
   static const auto& category = bhttp::make_error_code(bhttp::error::bad_method).category();
   return &ec.category() == &category && ec != bhttp::error::end_of_stream &&
          ec != bhttp::error::partial_message;
-}
-
-bool has_prefix_icase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && beast::iequals(text.substr(0, prefix.size()), prefix);
 }
 
 // Answers a request the server refuses by itself and closes the connection afterwards.
@@ -173,10 +169,10 @@ asio::awaitable<next> serve_one(const connection_settings& s, connection_state& 
   const bool head_only = h.method() == bhttp::verb::head;
   // A Transfer-Encoding that does not end in chunked leaves the body's end unknown.
   if (h.count(bhttp::field::transfer_encoding) && !head.chunked()) co_return co_await reject(s, c, 400, head_only);
-  const bool multipart = has_prefix_icase(h[bhttp::field::content_type], "multipart/form-data");
+  const bool multipart = text::istarts_with(h[bhttp::field::content_type], "multipart/form-data");
   const std::uint64_t limit = multipart ? o.multipart_limit : o.body_limit;
   if (auto n = head.content_length(); n && *n > limit) co_return co_await reject(s, c, 413, head_only);
-  if (!head.is_done() && beast::iequals(h[bhttp::field::expect], "100-continue")) {
+  if (!head.is_done() && text::iequals(h[bhttp::field::expect], "100-continue")) {
     static constexpr std::string_view go_on = "HTTP/1.1 100 Continue\r\n\r\n";
     c.stream.expires_after(o.write_timeout);
     if (auto [ec, n] = co_await asio::async_write(c.stream, asio::buffer(go_on), use_tuple); ec) co_return next::close;

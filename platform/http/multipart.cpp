@@ -1,5 +1,7 @@
 #include "platform/http/multipart.hpp"
 
+#include "platform/text/ascii.hpp"
+
 #include <fcntl.h>
 #include <openssl/rand.h>
 #include <unistd.h>
@@ -54,14 +56,6 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 bool is_token_char(char c) {
   return c > ' ' && c < 0x7F && std::strchr("()<>@,;:\\\"/[]?={}", c) == nullptr;
 }
@@ -75,13 +69,13 @@ struct media_type {
 std::optional<media_type> parse_media_type(std::string_view text) {
   media_type out;
   std::size_t semi = text.find(';');
-  out.type = lower(trim(text.substr(0, semi)));
+  out.type = platform::text::to_lower(trim(text.substr(0, semi)));
   if (out.type.empty()) return std::nullopt;
   text = semi == std::string_view::npos ? std::string_view{} : text.substr(semi + 1);
   while (!(text = trim(text)).empty()) {
     std::size_t eq = text.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
-    std::string name = lower(trim(text.substr(0, eq)));
+    std::string name = platform::text::to_lower(trim(text.substr(0, eq)));
     if (name.empty()) return std::nullopt;
     for (char c : name) {
       if (!is_token_char(c)) return std::nullopt;
@@ -245,7 +239,7 @@ std::optional<part_head> read_part_head(body_source& src, std::string& error) {
       error = "multipart: malformed part header";
       return std::nullopt;
     }
-    std::string name = lower(raw_name);
+    std::string name = text::to_lower(raw_name);
     std::string_view value = trim(std::string_view(line).substr(colon + 1));
     if (name == "content-type") {
       head.content_type = value;

@@ -1,6 +1,8 @@
 #include "platform/http/proxy.hpp"
 
 #include "platform/http/url_port.hpp"
+#include "platform/text/ascii.hpp"
+#include "platform/text/base64.hpp"
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/network_v4.hpp>
@@ -8,9 +10,6 @@
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
 
-#include <openssl/evp.h>
-
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <vector>
@@ -26,24 +25,10 @@ std::string first_variable(const char* upper, const char* lower) {
   return {};
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
 std::string_view trim(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
   return text;
-}
-
-std::string base64(std::string_view data) {
-  std::string out(4 * ((data.size() + 2) / 3), '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
 }
 
 bool is_loopback(std::string_view host) {
@@ -103,7 +88,7 @@ bool bypassed(std::string_view no_proxy, std::string_view host, unsigned short p
   while (start <= no_proxy.size()) {
     auto end = no_proxy.find(',', start);
     if (end == std::string_view::npos) end = no_proxy.size();
-    const auto entry = lower(trim(no_proxy.substr(start, end - start)));
+    const auto entry = text::to_lower(trim(no_proxy.substr(start, end - start)));
     if (!entry.empty() && entry_matches(entry, host, port)) return true;
     start = end + 1;
   }
@@ -119,7 +104,7 @@ proxy_settings proxy_settings::from_environment() {
 std::optional<proxy_endpoint> select_proxy(const proxy_settings& settings, std::string_view host,
                                            unsigned short port, std::string& error) {
   if (settings.http_proxy.empty()) return std::nullopt;
-  const auto target = lower(host);
+  const auto target = text::to_lower(host);
   if (is_loopback(target) || bypassed(settings.no_proxy, target, port)) return std::nullopt;
 
   std::string text = settings.http_proxy;
@@ -130,7 +115,7 @@ std::optional<proxy_endpoint> select_proxy(const proxy_settings& settings, std::
     return std::nullopt;
   }
   const auto& u = *parsed;
-  if (lower(u.scheme()) != "http") {
+  if (!text::iequals(u.scheme(), "http")) {
     error = "proxy scheme \"" + std::string(u.scheme()) + "\" is not supported";
     return std::nullopt;
   }
@@ -145,7 +130,7 @@ std::optional<proxy_endpoint> select_proxy(const proxy_settings& settings, std::
     }
     proxy.port = *port;
   }
-  if (u.has_userinfo()) proxy.authorization = "Basic " + base64(u.user() + ":" + u.password());
+  if (u.has_userinfo()) proxy.authorization = "Basic " + text::base64_encode(u.user() + ":" + u.password());
   return proxy;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/http/request_head.hpp"
 
 #include "platform/http/url_port.hpp"
+#include "platform/text/ascii.hpp"
 
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
@@ -10,12 +11,6 @@
 
 namespace platform::http::detail {
 namespace {
-
-bool iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 // RFC 9110 token characters, as method words and header names must be made of.
 bool is_token(std::string_view text) {
@@ -44,11 +39,11 @@ bool parse_target(std::string_view url, target& out, std::string& error) {
     return false;
   }
   const auto& u = *parsed;
-  if (iequals(u.scheme(), "https")) {
+  if (text::iequals(u.scheme(), "https")) {
     error = "https is not supported (plain http:// only)";
     return false;
   }
-  if (!iequals(u.scheme(), "http")) {
+  if (!text::iequals(u.scheme(), "http")) {
     error = "unsupported protocol scheme \"" + std::string(u.scheme()) + "\"";
     return false;
   }
@@ -107,7 +102,7 @@ std::string build_head(const client_request& request, const target& t, std::stri
       error = "invalid header field value for \"" + name + "\"";
       return {};
     }
-    has_host = has_host || iequals(name, "Host");
+    has_host = has_host || text::iequals(name, "Host");
     size += name.size() + value.size() + 4;
   }
 
@@ -119,7 +114,7 @@ std::string build_head(const client_request& request, const target& t, std::stri
   if (sends_length(request)) head.append("Content-Length: ").append(std::to_string(request.body.size())).append("\r\n");
   if (!proxy_authorization.empty()) head.append("Proxy-Authorization: ").append(proxy_authorization).append("\r\n");
   for (const auto& [name, value] : request.headers) {
-    if (iequals(name, "Content-Length") || iequals(name, "Transfer-Encoding")) continue;
+    if (text::iequals(name, "Content-Length") || text::iequals(name, "Transfer-Encoding")) continue;
     head.append(name).append(": ").append(value).append("\r\n");
   }
   head.append("\r\n");

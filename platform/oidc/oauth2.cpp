@@ -2,8 +2,7 @@
 
 #include "platform/http/codec.hpp"
 #include "platform/oidc/json_text.hpp"
-
-#include <openssl/evp.h>
+#include "platform/text/base64.hpp"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
@@ -38,15 +37,6 @@ class style_memory {
 style_memory& remembered_styles() {
   static style_memory memory;
   return memory;
-}
-
-std::string base64(std::string_view bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(bytes.data()),
-                          static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
 }
 
 // The provider's own explanation of a refused exchange, when it gave one.
@@ -92,9 +82,9 @@ asio::awaitable<token_result> round_trip(const context& ctx, const oauth2_config
     form["client_id"] = {config.client_id};
     form["client_secret"] = {config.client_secret};
   } else {
-    req.headers.emplace_back("Authorization",
-                             "Basic " + base64(http::query_escape(config.client_id) + ":" +
-                                               http::query_escape(config.client_secret)));
+    req.headers.emplace_back(
+        "Authorization", "Basic " + text::base64_encode(http::query_escape(config.client_id) + ":" +
+                                                        http::query_escape(config.client_secret)));
   }
   req.body = http::form_encode(form);
   req.has_body = true;

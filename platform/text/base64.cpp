@@ -13,7 +13,8 @@ std::string base64_encode(std::string_view bytes) {
   auto* to = reinterpret_cast<unsigned char*>(out.data());
   for (std::size_t at = 0; at < bytes.size(); at += piece) {
     const auto part = bytes.substr(at, piece);
-    to += EVP_EncodeBlock(to, reinterpret_cast<const unsigned char*>(part.data()), static_cast<int>(part.size()));
+    to += EVP_EncodeBlock(to, reinterpret_cast<const unsigned char*>(part.data()),
+                          static_cast<int>(part.size()));
   }
   return out;
 }

@@ -1,5 +1,7 @@
 #include "platform/tmpl/escape.hpp"
 
+#include "platform/text/ascii.hpp"
+
 #include <array>
 #include <cstdint>
 
@@ -31,16 +33,6 @@ constexpr bool is_reserved(unsigned char c) {
 
 bool is_hex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != b[i]) return false;
-  }
-  return true;
 }
 
 // Byte classes, 0 for a byte that stays, looked up once per byte so that runs of bytes that
@@ -146,7 +138,8 @@ bool url_scheme_allowed(std::string_view s, bool at_start) {
   if (end == s.size() || s[end] != ':') return true;
   if (!at_start) return false;
   std::string_view scheme = s.substr(0, end);
-  return iequals(scheme, "http") || iequals(scheme, "https") || iequals(scheme, "mailto");
+  return text::iequals(scheme, "http") || text::iequals(scheme, "https") ||
+         text::iequals(scheme, "mailto");
 }
 
 void append_url_attr(std::string& out, std::string_view s) {

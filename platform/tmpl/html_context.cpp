@@ -1,5 +1,7 @@
 #include "platform/tmpl/html_context.hpp"
 
+#include "platform/text/ascii.hpp"
+
 #include <array>
 
 namespace platform::tmpl::detail {
@@ -10,7 +12,6 @@ constexpr std::uint8_t name_size = sizeof(html_context::name);
 
 bool is_html_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 void clear_name(html_context& c) {
   c.name_len = 0;
@@ -19,7 +20,7 @@ void clear_name(html_context& c) {
 
 void push_name(html_context& c, char ch) {
   if (c.name_len < name_size)
-    c.name[c.name_len++] = lower(ch);
+    c.name[c.name_len++] = text::to_lower(ch);
   else
     c.name_len = name_size + 1;
 }
@@ -113,7 +114,7 @@ void raw_char(html_context& c, char ch) {
     return;
   }
   std::size_t i = c.match - 2u;
-  if (i < end.size() && lower(ch) == end[i]) {
+  if (i < end.size() && text::to_lower(ch) == end[i]) {
     ++c.match;
     return;
   }

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 #include <utility>
+
+#include "platform/text/ascii.hpp"
 
 namespace platform::web {
 
@@ -49,7 +50,7 @@ std::string_view content_type_for(const std::filesystem::path& file) {
   std::string ext = file.extension().string();
   if (ext.size() < 2) return "application/octet-stream";
   ext.erase(0, 1);
-  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  ext = text::to_lower(ext);
   auto found =
       std::lower_bound(types.begin(), types.end(), ext,
                        [](const auto& entry, const std::string& e) { return entry.first < e; });

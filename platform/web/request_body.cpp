@@ -1,8 +1,7 @@
 #include "platform/web/request_body.hpp"
 
-#include <boost/beast/core/string.hpp>
-
 #include "platform/http/multipart.hpp"
+#include "platform/text/ascii.hpp"
 
 namespace platform::web {
 
@@ -25,14 +24,14 @@ bool read_form_fields(const http::server_request& request,
   namespace bhttp = http::beast::http;
   std::string_view content_type = request.head[bhttp::field::content_type];
   auto type = media_type(content_type);
-  if (http::beast::iequals(type, "application/x-www-form-urlencoded")) {
+  if (text::iequals(type, "application/x-www-form-urlencoded")) {
     auto decoded = http::form_decode(request.body, error);
     if (!decoded) return false;
     fields.insert(fields.end(), std::make_move_iterator(decoded->begin()),
                   std::make_move_iterator(decoded->end()));
     return true;
   }
-  if (!http::beast::iequals(type, "multipart/form-data")) return true;
+  if (!text::iequals(type, "multipart/form-data")) return true;
   auto boundary = http::multipart_boundary(content_type);
   if (boundary.empty()) {
     error = "multipart body without a boundary";

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <stdexcept>
 
+#include "platform/text/ascii.hpp"
 #include "platform/web/path_segments.hpp"
 
 namespace platform::web {
@@ -35,12 +35,6 @@ std::vector<std::string> parse_pattern(std::string_view pattern) {
     segments.emplace_back(part);
   }
   return segments;
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
 }
 
 std::string_view trim(std::string_view text) {
@@ -114,7 +108,7 @@ void router::add_route(std::string_view pattern, std::string name,
     std::string_view methods = item.substr(0, colon);
     while (true) {
       auto comma = methods.find(',');
-      auto method = upper(trim(methods.substr(0, comma)));
+      auto method = text::to_upper(trim(methods.substr(0, comma)));
       if (method == "*") {
         for (auto m : recognised_methods) add_method(r->methods, std::string(m));
       } else if (is_recognised_method(method)) {

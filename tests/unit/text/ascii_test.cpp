@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace {
 
-using namespace std::string_literals;
+using namespace std::literals;
 namespace text = platform::text;
 
 // Every byte but the 52 letters comes out as it went in.
@@ -23,65 +23,50 @@ TEST(text_ascii, only_the_letters_change_case) {
 }
 
 TEST(text_ascii, copies_in_lower_and_upper_case) {
-  struct row {
-    std::string in, lower, upper;
-  };
-  const std::vector<row> rows = {
+  // text, in lower case, in upper case
+  const std::string rows[][3] = {
       {"", "", ""},
       {"Content-Type", "content-type", "CONTENT-TYPE"},
       {"zuscout__Zu_Catalog", "zuscout__zu_catalog", "ZUSCOUT__ZU_CATALOG"},
-      {"@[`{ 09", "@[`{ 09", "@[`{ 09"},                            // the neighbours of the letters
+      {"@[`{ 09", "@[`{ 09", "@[`{ 09"},  // the neighbours of the letters
       {"\xC3\x89t\xC3\xA9", "\xC3\x89t\xC3\xA9", "\xC3\x89T\xC3\xA9"},  // UTF-8 stays as it is
       {"a\0B"s, "a\0b"s, "A\0B"s},
   };
-  for (const auto& r : rows) {
-    EXPECT_EQ(text::to_lower(r.in), r.lower) << r.in;
-    EXPECT_EQ(text::to_upper(r.in), r.upper) << r.in;
+  for (const auto& [in, lower, upper] : rows) {
+    EXPECT_EQ(text::to_lower(in), lower) << in;
+    EXPECT_EQ(text::to_upper(in), upper) << in;
   }
 }
 
-TEST(text_ascii, compares_without_letter_case) {
+TEST(text_ascii, compares_and_matches_prefixes_without_letter_case) {
   struct row {
-    std::string a, b;
-    bool equal;
+    std::string_view a, b;
+    bool equal;  // either way round
+    bool a_starts_with_b;
   };
-  const std::vector<row> rows = {
-      {"", "", true},
-      {"multipart/form-data", "Multipart/Form-Data", true},
-      {"100-CONTINUE", "100-continue", true},
-      {"utf-8", "UTF-8", true},
-      {"https", "http", false},
-      {"http", "https", false},
-      {"utf-8", "utf\r8", false},   // 0x0d differs from '-' by the case bit alone
-      {"@", "`", false},           // so do '@' and '`'
-      {"[", "{", false},
-      {"\xC3\xA9", "\xC3\x89", false},  // no folding beyond ASCII
-      {"a\0b"s, "A\0B"s, true},
-      {"a\0b"s, "a\0c"s, false},
+  const row rows[] = {
+      {"", "", true, true},
+      {"multipart/form-data", "Multipart/Form-Data", true, true},
+      {"100-CONTINUE", "100-continue", true, true},
+      {"https", "http", false, true},
+      {"http", "https", false, false},
+      {"MULTIPART/FORM-DATA; boundary=x", "multipart/form-data", false, true},
+      {"text/plain", "multipart/form-data", false, false},
+      {"anything", "", false, true},
+      {"", "a", false, false},
+      {"<htm>", "<HTML", false, false},
+      {"utf-8", "utf\r8", false, false},  // 0x0d differs from '-' by the case bit alone
+      {"@", "`", false, false},           // so do '@' and '`'
+      {"[", "{", false, false},
+      {"\xC3\xA9", "\xC3\x89", false, false},  // no folding beyond ASCII
+      {"a\0b"sv, "A\0B"sv, true, true},
+      {"a\0b"sv, "a\0c"sv, false, false},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(text::iequals(r.a, r.b), r.equal) << r.a << " / " << r.b;
     EXPECT_EQ(text::iequals(r.b, r.a), r.equal) << r.b << " / " << r.a;
+    EXPECT_EQ(text::istarts_with(r.a, r.b), r.a_starts_with_b) << r.a << " / " << r.b;
   }
-}
-
-TEST(text_ascii, prefixes_without_letter_case) {
-  struct row {
-    std::string text, prefix;
-    bool starts;
-  };
-  const std::vector<row> rows = {
-      {"multipart/form-data; boundary=x", "multipart/form-data", true},
-      {"MULTIPART/FORM-DATA", "multipart/form-data", true},
-      {"multipart/form", "multipart/form-data", false},
-      {"text/plain", "multipart/form-data", false},
-      {"anything", "", true},
-      {"", "", true},
-      {"", "a", false},
-      {"<HTML>", "<html", true},
-      {"<htm>", "<html", false},
-  };
-  for (const auto& r : rows) EXPECT_EQ(text::istarts_with(r.text, r.prefix), r.starts) << r.text << " / " << r.prefix;
 }
 
 }  // namespace

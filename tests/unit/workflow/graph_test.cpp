@@ -152,6 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"utf16_name", "<?xml version='1.0' encoding='UTF-16'?><a/>",
                   "XML syntax error on line 1: encoding \"UTF-16\" declared, but only UTF-8 is "
                   "read"},
+        // 0x18 differs from '8' in the letter-case bit alone: not a way to spell the name.
+        ErrorCase{"case_bit_name", "<?xml version='1.0' encoding='UTF-\x18'?><a/>",
+                  "XML syntax error on line 1: encoding \"UTF-\x18\" declared, but only UTF-8 is "
+                  "read"},
         ErrorCase{"latin1_byte", "<a>\n\n caf\xE9</a>",
                   "XML syntax error on line 3: invalid UTF-8"},
         ErrorCase{"overlong", "<a b=\"\xC0\xAF\"/>", "XML syntax error on line 1: invalid UTF-8"},
