@@ -46,13 +46,19 @@ bool is_parse_error(const beast::error_code& ec) {
          ec != bhttp::error::partial_message;
 }
 
+// Writes one answer of the server's own; false when the connection failed.
+asio::awaitable<bool> send_answer(const connection_settings& s, connection_state& c, server_response& res,
+                                  answer_form form) {
+  const auto started = start_answer(c.stream, c.scratch, res, form, s.options.error_response);
+  co_return co_await finish_answer(c.stream, c.scratch, res, form, started, s.options.write_timeout,
+                                   s.options.error_response);
+}
+
 // Answers a request the server refuses by itself and closes the connection afterwards.
 asio::awaitable<next> reject(const connection_settings& s, connection_state& c, unsigned status,
                              bool head_only = false) {
   auto res = s.options.error_response(status);
-  const answer_form form{11, false, head_only};
-  const auto started = start_answer(c.stream, c.scratch, res, form, s.options.error_response);
-  co_await finish_answer(c.stream, c.scratch, res, form, started, s.options.write_timeout, s.options.error_response);
+  co_await send_answer(s, c, res, {11, false, head_only});
   co_return next::linger;
 }
 
@@ -88,11 +94,55 @@ asio::awaitable<beast::error_code> read_body(const connection_settings& s, conne
   co_return ec;
 }
 
-void log_handler_failure(const server_request& req, std::string_view what) {
+void log_failure(std::string_view who, const bhttp::request_header<>& head, std::string_view what) {
   // The query is left out: it may carry credentials such as sign-in codes.
-  const auto target = req.head.target();
-  log::critical("handler failed for " + std::string(req.head.method_string()) + " " +
+  const auto target = head.target();
+  log::critical(std::string(who) + " failed for " + std::string(head.method_string()) + " " +
                 std::string(target.substr(0, target.find('?'))) + ": " + std::string(what));
+}
+
+// The status options.answer_before_body gives; an exception is answered as a handler's is.
+unsigned status_before_body(const server_options& o, const bhttp::request_header<>& head) {
+  try {
+    return o.answer_before_body(head);
+  } catch (const std::exception& e) {
+    log_failure("answer_before_body", head, e.what());
+  } catch (...) {
+    log_failure("answer_before_body", head, "unknown exception");
+  }
+  return 500;
+}
+
+// Reads and drops the next `left` bytes: the body of a request answered already.
+asio::awaitable<bool> drop_body(const connection_settings& s, connection_state& c, std::uint64_t left) {
+  c.stream.expires_after(s.options.body_timeout);
+  for (;;) {
+    const auto buffered = static_cast<std::size_t>(std::min<std::uint64_t>(left, c.buffer.size()));
+    c.buffer.consume(buffered);
+    left -= buffered;
+    if (left == 0) co_return true;
+    auto [ec, n] = co_await c.stream.async_read_some(c.buffer.prepare(read_chunk), use_tuple);
+    if (ec) co_return false;
+    c.buffer.commit(n);
+  }
+}
+
+// Answers a request whose body has not been read with error_response(status). Only a short
+// body of known length is dropped to go on; a client waiting for 100 Continue may send its
+// body after this answer or never, so that connection ends too.
+asio::awaitable<next> answer_unread(const connection_settings& s, connection_state& c,
+                                    const bhttp::request_parser<bhttp::empty_body>& head, unsigned status) {
+  const auto& h = head.get();
+  const bool head_only = h.method() == bhttp::verb::head;
+  const auto length = head.content_length();
+  auto res = s.options.error_response(status);
+  if (!head.keep_alive() || res.close || !length || *length > droppable_body ||
+      text::iequals(h[bhttp::field::expect], "100-continue")) {
+    co_await send_answer(s, c, res, {h.version(), false, head_only});
+    co_return next::linger;
+  }
+  if (!co_await send_answer(s, c, res, {h.version(), true, head_only})) co_return next::close;
+  co_return co_await drop_body(s, c, *length) ? next::keep_alive : next::close;
 }
 
 // Opens a new spool file as the body a multipart upload is written to.
@@ -172,6 +222,9 @@ asio::awaitable<next> serve_one(const connection_settings& s, connection_state& 
   const bool multipart = text::istarts_with(h[bhttp::field::content_type], "multipart/form-data");
   const std::uint64_t limit = multipart ? o.multipart_limit : o.body_limit;
   if (auto n = head.content_length(); n && *n > limit) co_return co_await reject(s, c, 413, head_only);
+  if (!head.is_done() && o.answer_before_body) {
+    if (const unsigned status = status_before_body(o, h)) co_return co_await answer_unread(s, c, head, status);
+  }
   if (!head.is_done() && text::iequals(h[bhttp::field::expect], "100-continue")) {
     static constexpr std::string_view go_on = "HTTP/1.1 100 Continue\r\n\r\n";
     c.stream.expires_after(o.write_timeout);
@@ -206,10 +259,10 @@ asio::awaitable<next> serve_one(const connection_settings& s, connection_state& 
   try {
     res = co_await s.handle(req);
   } catch (const std::exception& e) {
-    log_handler_failure(req, e.what());
+    log_failure("handler", req.head, e.what());
     failed = true;
   } catch (...) {
-    log_handler_failure(req, "unknown exception");
+    log_failure("handler", req.head, "unknown exception");
     failed = true;
   }
   if (failed) res = o.error_response(500);

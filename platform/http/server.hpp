@@ -43,6 +43,9 @@ struct server_response {
   std::string_view body_text() const { return shared_body ? std::string_view(*shared_body) : std::string_view(body); }
 };
 
+// The largest unread body the server drops to keep a connection open after answering early.
+inline constexpr std::size_t droppable_body = 64 * 1024;
+
 struct server_options {
   std::string address = "0.0.0.0";
   unsigned short port = 8080;  // 0 picks a free port (tests)
@@ -57,6 +60,12 @@ struct server_options {
   std::filesystem::path spool_directory = std::filesystem::temp_directory_path();
   // The answers the server makes itself (400, 404, 413, 431, 500). Empty: a short plain text.
   std::function<server_response(unsigned status)> error_response;
+  // Called for a request that carries a body once its head is read, before any of the body: a
+  // status other than 0 is answered at once with error_response, and the body is never kept
+  // (one of at most droppable_body bytes announced by its length is read and dropped so that
+  // the connection goes on; any other ends the connection). 0 reads the body and hands the
+  // request to the handler. Empty: every body is read.
+  std::function<unsigned(const beast::http::request_header<>& head)> answer_before_body;
 };
 
 // Handlers run on the server's threads and may suspend (e.g. waiting on another service).
