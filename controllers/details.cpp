@@ -1,7 +1,6 @@
 #include "controllers/details.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -10,6 +9,7 @@
 #include "controllers/catalog_failure.hpp"
 #include "models/resource_kinds.hpp"
 #include "platform/log/log.hpp"
+#include "platform/text/ascii.hpp"
 
 namespace controllers {
 
@@ -34,7 +34,7 @@ asio::awaitable<void> DetailsController::GetElementInfo(std::string id) {
     set_template("details.tpl");
   } else if (fetched.unknown) {
     std::string what = kind.singular;  // "data set" in the middle of a sentence
-    what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+    what[0] = platform::text::to_lower(what[0]);
     show_failure(404, "Resource not found",
                  "The catalog holds no " + what + " with this ID. It may have been removed.");
   } else {
