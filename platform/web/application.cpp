@@ -8,6 +8,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "platform/log/log.hpp"
+#include "platform/web/answer_before_body.hpp"
 #include "platform/web/failure_page.hpp"
 #include "platform/web/request_cycle.hpp"
 
@@ -46,6 +47,9 @@ struct application::impl {
     auto options = config.server;
     options.error_response = [pages = failures.get()](unsigned status) {
       return pages->render(status);
+    };
+    options.answer_before_body = [this](const http::beast::http::request_header<>& head) {
+      return answer_before_body(routes, statics.get(), sessions.get(), head);
     };
     server = std::make_unique<http::server>(
         std::move(options), [&app](http::server_request& r) { return app.handle(r); });

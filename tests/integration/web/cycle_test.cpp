@@ -14,8 +14,9 @@ TEST(Cycle, StatusMatrix) {
     const char* method;
     const char* target;
     unsigned status;
-    const char* body;   // the exact body, or null for a default error page
-    const char* title;  // its title
+    const char* body;            // the exact body, or null for a default error page
+    const char* title;           // its title
+    const char* form = nullptr;  // a urlencoded body to send
   };
   const row rows[] = {
       {"GET", "/", 200, "<h1>Hello &lt;World&gt;</h1>", nullptr},
@@ -49,10 +50,22 @@ TEST(Cycle, StatusMatrix) {
       {"GET", "/status", 202, "", nullptr},
       {"GET", "/bad%zzpath", 400, nullptr, "Bad Request"},
       {"GET", "/search?q=%zz", 400, nullptr, "Bad Request"},
+      // With a body: the answers the head decides (the body unread), and those that read it.
+      {"BREW", "/echo", 405, nullptr, "Method Not Allowed", "a=1&b=2"},
+      {"post", "/echo", 405, nullptr, "Method Not Allowed", "a=1&b=2"},
+      {"POST", "/bad%zzpath", 400, nullptr, "Bad Request", "a=1&b=2"},
+      {"POST", "/nowhere?q=%zz", 400, nullptr, "Bad Request", "a=1&b=2"},
+      {"PUT", "/nowhere", 404, nullptr, "Not Found", "a=1&b=2"},
+      {"POST", "/oidc", 404, nullptr, "Not Found", "a=1&b=2"},
+      {"POST", "/echo", 200, "POST /echo /echo a=1 b=2 id= x=", nullptr, "a=1&b=2"},
+      {"PUT", "/echo/7?b=3", 200, "PUT /echo/7 /echo/:id a=1 b=2 id=7 x=", nullptr, "a=1&b=2"},
+      {"POST", "/", 405, "Method Not Allowed", nullptr, "a=1&b=2"},
+      {"GET", "/static/a.css", 200, "body{}", nullptr, "a=1&b=2"},
   };
   for (const auto& r : rows) {
-    SCOPED_TRACE(std::string(r.method) + " " + r.target);
-    auto res = web().request(r.method, r.target);
+    SCOPED_TRACE(std::string(r.method) + " " + r.target + (r.form ? " with a body" : ""));
+    auto res = r.form ? web().request(r.method, r.target, form_type, r.form)
+                      : web().request(r.method, r.target);
     EXPECT_EQ(res.status, r.status);
     if (r.body) {
       EXPECT_EQ(res.body, r.body);
