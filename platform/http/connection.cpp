@@ -101,8 +101,8 @@ void log_failure(std::string_view who, const bhttp::request_header<>& head, std:
                 std::string(target.substr(0, target.find('?'))) + ": " + std::string(what));
 }
 
-// The status options.answer_before_body gives; an exception is answered as a handler's is.
-unsigned status_before_body(const server_options& o, const bhttp::request_header<>& head) {
+// The answer options.answer_before_body gives; an exception is answered as a handler's is.
+std::optional<server_response> answer_from_head(const server_options& o, const bhttp::request_header<>& head) {
   try {
     return o.answer_before_body(head);
   } catch (const std::exception& e) {
@@ -110,7 +110,7 @@ unsigned status_before_body(const server_options& o, const bhttp::request_header
   } catch (...) {
     log_failure("answer_before_body", head, "unknown exception");
   }
-  return 500;
+  return o.error_response(500);
 }
 
 // Reads and drops the next `left` bytes: the body of a request answered already.
@@ -127,15 +127,14 @@ asio::awaitable<bool> drop_body(const connection_settings& s, connection_state& 
   }
 }
 
-// Answers a request whose body has not been read with error_response(status). Only a short
+// Answers a request whose body has not been read. Only a short
 // body of known length is dropped to go on; a client waiting for 100 Continue may send its
 // body after this answer or never, so that connection ends too.
 asio::awaitable<next> answer_unread(const connection_settings& s, connection_state& c,
-                                    const bhttp::request_parser<bhttp::empty_body>& head, unsigned status) {
+                                    const bhttp::request_parser<bhttp::empty_body>& head, server_response res) {
   const auto& h = head.get();
   const bool head_only = h.method() == bhttp::verb::head;
   const auto length = head.content_length();
-  auto res = s.options.error_response(status);
   if (!head.keep_alive() || res.close || !length || *length > droppable_body ||
       text::iequals(h[bhttp::field::expect], "100-continue")) {
     co_await send_answer(s, c, res, {h.version(), false, head_only});
@@ -223,7 +222,7 @@ asio::awaitable<next> serve_one(const connection_settings& s, connection_state& 
   const std::uint64_t limit = multipart ? o.multipart_limit : o.body_limit;
   if (auto n = head.content_length(); n && *n > limit) co_return co_await reject(s, c, 413, head_only);
   if (!head.is_done() && o.answer_before_body) {
-    if (const unsigned status = status_before_body(o, h)) co_return co_await answer_unread(s, c, head, status);
+    if (auto early = answer_from_head(o, h)) co_return co_await answer_unread(s, c, head, std::move(*early));
   }
   if (!head.is_done() && text::iequals(h[bhttp::field::expect], "100-continue")) {
     static constexpr std::string_view go_on = "HTTP/1.1 100 Continue\r\n\r\n";

@@ -60,12 +60,13 @@ struct server_options {
   std::filesystem::path spool_directory = std::filesystem::temp_directory_path();
   // The answers the server makes itself (400, 404, 413, 431, 500). Empty: a short plain text.
   std::function<server_response(unsigned status)> error_response;
-  // Called for a request that carries a body once its head is read, before any of the body: a
-  // status other than 0 is answered at once with error_response, and the body is never kept
-  // (one of at most droppable_body bytes announced by its length is read and dropped so that
-  // the connection goes on; any other ends the connection). 0 reads the body and hands the
-  // request to the handler. Empty: every body is read.
-  std::function<unsigned(const beast::http::request_header<>& head)> answer_before_body;
+  // Called for a request that carries a body once its head is read, before any of the body: an
+  // answer it gives is sent at once, and the body is never kept (one of at most droppable_body
+  // bytes announced by its length is read and dropped so that the connection goes on; any other
+  // ends the connection). nullopt reads the body and hands the request to the handler. Empty:
+  // every body is read.
+  std::function<std::optional<server_response>(const beast::http::request_header<>& head)>
+      answer_before_body;
 };
 
 // Handlers run on the server's threads and may suspend (e.g. waiting on another service).

@@ -10,7 +10,7 @@ namespace platform::web {
 namespace bhttp = http::beast::http;
 
 unsigned answer_before_body(const router& routes, const static_files* statics,
-                            const session_store* sessions, const bhttp::request_header<>& head) {
+                            const bhttp::request_header<>& head) {
   const std::string_view method = head.method_string();
   if (!is_recognised_method(method)) return 405;
   const std::string_view target = head.target();
@@ -24,12 +24,7 @@ unsigned answer_before_body(const router& routes, const static_files* statics,
     return 0;
   std::string error;
   if (!query.empty() && !http::form_decode(query, error)) return 400;
-  if (routes.match(method, *path)) return 0;
-  // Any mention of the cookie will do: going on is never wrong.
-  const bool may_have_session =
-      sessions && head[bhttp::field::cookie].find(sessions->options().cookie_name + "=") !=
-                      std::string_view::npos;
-  return may_have_session ? 0 : 404;
+  return routes.match(method, *path) ? 0 : 404;
 }
 
 }  // namespace platform::web

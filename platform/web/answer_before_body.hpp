@@ -5,18 +5,15 @@
 
 #include "platform/http/server.hpp"
 #include "platform/web/router.hpp"
-#include "platform/web/session.hpp"
 #include "platform/web/static_files.hpp"
 
 namespace platform::web {
 
 // 405 for a method outside the recognised ones, 400 for a path or query that does not
 // decode, 404 when no route takes the method and path (and, for GET and HEAD, no static file
-// the path); 0 when the cycle reads the body or would answer otherwise. A 404 whose page may
-// show the browser's session (the request names the session cookie) is the cycle's, too.
-// statics and sessions are null when the application has none.
+// the path); 0 when the cycle reads the body or would answer otherwise. statics is null when
+// the application has none.
 unsigned answer_before_body(const router& routes, const static_files* statics,
-                            const session_store* sessions,
                             const http::beast::http::request_header<>& head);
 
 }  // namespace platform::web

@@ -9,6 +9,7 @@
 
 #include "platform/log/log.hpp"
 #include "platform/web/answer_before_body.hpp"
+#include "platform/web/cookie.hpp"
 #include "platform/web/failure_page.hpp"
 #include "platform/web/request_cycle.hpp"
 
@@ -49,7 +50,7 @@ struct application::impl {
       return pages->render(status);
     };
     options.answer_before_body = [this](const http::beast::http::request_header<>& head) {
-      return answer_before_body(routes, statics.get(), sessions.get(), head);
+      return early_answer(head);
     };
     server = std::make_unique<http::server>(
         std::move(options), [&app](http::server_request& r) { return app.handle(r); });
@@ -64,6 +65,19 @@ struct application::impl {
     log::info("http server Running on http://" + config.server.address + ":" +
               std::to_string(server->port()));
     return true;
+  }
+
+  // The failure page of a request refused from its head, in the frame of the browser's session
+  // (it may show who is signed in); nullopt when the request goes on.
+  std::optional<http::server_response> early_answer(const http::beast::http::request_header<>& head) {
+    const unsigned status = answer_before_body(routes, statics.get(), head);
+    if (status == 0) return std::nullopt;
+    std::optional<session> browser_session;
+    if (sessions) {
+      auto id = cookie_value(head[http::beast::http::field::cookie], sessions->options().cookie_name);
+      if (!id.empty()) browser_session.emplace(*sessions, std::move(id));
+    }
+    return failures->render({status, {}, {}}, browser_session ? &*browser_session : nullptr);
   }
 
   static asio::awaitable<void> sweep(session_store& store) {

@@ -6,6 +6,7 @@
 
 #include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
+#include "platform/web/cookie.hpp"
 #include "platform/web/request_body.hpp"
 #include "platform/web/request_context.hpp"
 
@@ -19,22 +20,6 @@ std::string lower(std::string_view text) {
   std::string out(text);
   for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
-}
-
-// The value of one cookie in a Cookie header; empty when it is not there.
-std::string cookie_value(std::string_view header, std::string_view name) {
-  while (!header.empty()) {
-    auto semicolon = header.find(';');
-    auto pair = header.substr(0, semicolon);
-    while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
-    auto equals = pair.find('=');
-    if (equals != std::string_view::npos && pair.substr(0, equals) == name) {
-      return std::string(pair.substr(equals + 1));
-    }
-    if (semicolon == std::string_view::npos) break;
-    header.remove_prefix(semicolon + 1);
-  }
-  return {};
 }
 
 // The action a verb route runs for a method, and its name.

@@ -497,11 +497,12 @@ class early_answer_test : public server_test {
     auto options = small_limits();
     options.body_limit = options.multipart_limit = early_body_limit;
     // /nowhere has no route, BREW is no method; /hook-throws fails in the hook itself.
-    options.answer_before_body = [this](const bhttp::request_header<>& head) -> unsigned {
+    options.answer_before_body = [this](const bhttp::request_header<>& head) -> std::optional<server_response> {
       ++asked;
       if (head.target().starts_with("/hook-throws")) throw std::runtime_error("boom before the body");
-      if (head.method_string() == "BREW") return 405;
-      return head.target() == "/nowhere" ? 404 : 0;
+      if (head.method_string() == "BREW") return custom_error(405);
+      if (head.target() == "/nowhere") return custom_error(404);
+      return std::nullopt;
     };
     start(options);
   }

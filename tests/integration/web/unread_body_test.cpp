@@ -29,6 +29,14 @@ TEST(UnreadBody, AnUploadToNowhereIs404AndNeverTouchesTheSpool) {
   EXPECT_NE(refused.body.find("<title>Not Found</title>"), std::string::npos) << refused.body;
   EXPECT_EQ(spool.take(), 0);
 
+  // A browser with a session is refused the same way: its failure page is made from the head.
+  auto stored = web().request("POST", "/session", form_type, "login=someone");
+  const std::string cookie = stored.header("set-cookie").substr(0, stored.header("set-cookie").find(';'));
+  ASSERT_FALSE(cookie.empty());
+  auto refused_with_session = web().request("POST", "/nowhere", type + "Cookie: " + cookie + "\r\n", upload);
+  EXPECT_EQ(refused_with_session.status, 404u);
+  EXPECT_EQ(spool.take(), 0);
+
   // The same upload to a route is spooled (so the watch sees files) and read.
   auto taken = web().request("POST", "/echo", type, upload);
   EXPECT_EQ(taken.status, 200u);

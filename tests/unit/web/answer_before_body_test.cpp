@@ -96,15 +96,14 @@ TEST_F(AnswerBeforeBody, AnswersAsTheCycleDoesOrLeavesTheRequestToIt) {
       {"HEAD", "/static/a.css", "", 0},
       {"GET", "/static/dir", "", 0},
       {"POST", "/nowhere", "theme=dark", 404},
-      // The cycle's 404 page may show who is signed in: its own answer, not the server's.
-      {"POST", "/nowhere", "zuscoutsession=" + session_id, 0},
-      {"POST", "/nowhere", "theme=dark; zuscoutsession=unknown", 0},
+      // A session changes nothing: the application renders the page in its frame.
+      {"POST", "/nowhere", "zuscoutsession=" + session_id, 404},
       {"BREW", "/nowhere", "zuscoutsession=" + session_id, 405},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.method) + " " + r.target + " " + r.cookie);
     const auto h = head(r.method, r.target, r.cookie);
-    const unsigned early = answer_before_body(routes, &*statics, &sessions, h);
+    const unsigned early = answer_before_body(routes, &*statics, h);
     EXPECT_EQ(early, r.early);
     if (early == 0) continue;
     // The server answers with the plain page the application's error_response renders here.
@@ -115,12 +114,9 @@ TEST_F(AnswerBeforeBody, AnswersAsTheCycleDoesOrLeavesTheRequestToIt) {
   }
 }
 
-TEST_F(AnswerBeforeBody, WithoutStaticFilesOrSessions) {
-  EXPECT_EQ(answer_before_body(routes, nullptr, nullptr, head("GET", "/static/a.css", "")), 404u);
-  EXPECT_EQ(answer_before_body(routes, nullptr, nullptr,
-                               head("POST", "/nowhere", "zuscoutsession=" + session_id)),
-            404u);
-  EXPECT_EQ(answer_before_body(routes, nullptr, nullptr, head("POST", "/upload", "")), 0u);
+TEST_F(AnswerBeforeBody, WithoutStaticFiles) {
+  EXPECT_EQ(answer_before_body(routes, nullptr, head("GET", "/static/a.css", "")), 404u);
+  EXPECT_EQ(answer_before_body(routes, nullptr, head("POST", "/upload", "")), 0u);
 }
 
 }  // namespace
