@@ -103,7 +103,9 @@ export async function exercise(route, { agent, target, timeoutMs, onGraph }) {
     result = await sendRaw(target, route.raw(), timeoutMs);
   } else if (route.graph) {
     const xml = route.graph();
-    onGraph(xml);  // before sending: the file may change even when the answer is lost
+    // Before sending: the file may change even when the answer is lost. A rejected graph never
+    // reaches the file, so a read that finds one fails.
+    if (route.allowed.includes(200)) onGraph(xml);
     result = await send(agent, target, { method: 'POST', path: '/workflow/save', headers: form, body: saveBody(xml) }, timeoutMs);
   } else {
     result = await send(agent, target, route.make(), timeoutMs);
