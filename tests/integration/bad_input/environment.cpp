@@ -52,4 +52,9 @@ test_support::in_process_portal& Portal() { return services->portal; }
 test_support::scripted_catalog& Catalog() { return services->catalog; }
 const std::filesystem::path& PortalDir() { return services->files.dir.path(); }
 
+std::string SavedGraph() {
+  std::ifstream in(PortalDir() / "www" / "graph.xml", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 }  // namespace bad_input_test
