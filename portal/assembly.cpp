@@ -12,14 +12,15 @@ namespace portal {
 namespace {
 
 // Scripts only from the portal's own files; styles may be inline, as the editor's mxGraph writes
-// style attributes; images also from data: URLs (Bootstrap's icons) and any https host, as the
-// catalog's records name logos wherever their publishers keep them.
-constexpr const char* kContentSecurityPolicy =
-    "default-src 'self'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'; "
-    "form-action 'self'; img-src 'self' data: https:; style-src 'self' 'unsafe-inline'";
-
-std::vector<std::pair<std::string, std::string>> SecurityHeaders() {
-  return {{"Content-Security-Policy", kContentSecurityPolicy},
+// style attributes; images also from data: URLs (Bootstrap's icons), the catalog, which serves
+// the logos its records name without a host, and any https host, as records may name logos
+// wherever their publishers keep them.
+std::vector<std::pair<std::string, std::string>> SecurityHeaders(const models::Config& config) {
+  const std::string policy =
+      "default-src 'self'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'; "
+      "form-action 'self'; img-src 'self' data: https: http://" +
+      config.ZuCatalogUrl + "; style-src 'self' 'unsafe-inline'";
+  return {{"Content-Security-Policy", policy},
           {"X-Content-Type-Options", "nosniff"},
           {"Referrer-Policy", "same-origin"}};
 }
@@ -35,7 +36,7 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
   web.sessions_on = true;
   web.favicon_mapping = true;
   web.failure_template = "error.tpl";
-  web.response_headers = SecurityHeaders();
+  web.response_headers = SecurityHeaders(config);
 
   auto app = std::make_unique<platform::web::application>(std::move(web));
   routers::Init(app->routes(), site);
