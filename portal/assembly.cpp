@@ -18,8 +18,9 @@ namespace {
 std::vector<std::pair<std::string, std::string>> SecurityHeaders(const models::Config& config) {
   const std::string policy =
       "default-src 'self'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'; "
-      "form-action 'self'; img-src 'self' data: https: http://" +
-      config.ZuCatalogUrl + "; style-src 'self' 'unsafe-inline'";
+      "form-action 'self'; img-src 'self' data: https:" +
+      (config.ZuCatalogUrl.empty() ? "" : " http://" + config.ZuCatalogUrl) +
+      "; style-src 'self' 'unsafe-inline'";
   return {{"Content-Security-Policy", policy},
           {"X-Content-Type-Options", "nosniff"},
           {"Referrer-Policy", "same-origin"}};

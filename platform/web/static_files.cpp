@@ -68,7 +68,8 @@ resolved_entry resolve_under(const fs::path& dir, std::string_view rest) {
   if (ec) return {};
   fs::path candidate = root;
   for (auto segment : split_segments(rest)) {
-    if (segment == "." || segment == "..") return {};
+    // "." and "..", and names kept out of sight (.git, .env, .htpasswd).
+    if (segment.front() == '.') return {};
     candidate /= fs::path(std::string(segment));
   }
   fs::path real = fs::canonical(candidate, ec);

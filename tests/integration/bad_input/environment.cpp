@@ -38,9 +38,10 @@ platform::web::settings Settings() {
 }
 
 struct Services {
-  Services() { test_support::use_catalog_port(catalog.port()); }
   PortalFiles files;
   test_support::scripted_catalog catalog;
+  // Before the portal is built: its policy names the catalog's address.
+  const bool catalog_used = (test_support::use_catalog_port(catalog.port()), true);
   test_support::in_process_portal portal{Settings(), files.dir.path() / "www"};
 };
 

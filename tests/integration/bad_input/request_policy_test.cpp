@@ -148,7 +148,8 @@ TEST(BodyLimits, EachRouteTakesItsOwn) {
 TEST(ResponseHeaders, EveryPageCarriesThePolicies) {
   const std::string csp =
       "default-src 'self'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'; form-action 'self'; "
-      "img-src 'self' data: https:; style-src 'self' 'unsafe-inline'";
+      "img-src 'self' data: https: http://127.0.0.1:" + std::to_string(Catalog().port()) +
+      "; style-src 'self' 'unsafe-inline'";
   Catalog().answer({200, R"({"data":[],"computing":[],"storage":[],"datacenter":[]})"});
   struct row {
     const char* method;
