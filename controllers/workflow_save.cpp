@@ -30,11 +30,14 @@ constexpr std::string_view kGraphPrefix = "graph> ";
 asio::awaitable<void> WorkflowController::Save() {
   // The editor escapes the XML once more than the form does, so "+" and "%" in labels
   // survive; undo that layer here.
-  const std::string received = get_string("xml");
+  // Each text is let go of as soon as the next is made: a save's peak memory stays a small
+  // multiple of its size.
+  std::string received = take_string("xml");
   std::size_t echo_budget = kEchoLimit;
   platform::log::print_line(EchoText(kReceivedPrefix, received, echo_budget));
   std::string error;
   auto xml = platform::http::query_unescape(received, error);
+  std::string().swap(received);
   if (!xml) {
     LogRejectedSave(error);
     set_status(400);

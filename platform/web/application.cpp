@@ -58,7 +58,7 @@ struct application::impl {
       return with_response_headers(failures->render(status));
     };
     options.answer_before_body = [this](const http::beast::http::request_header<>& head) {
-      return early_answer(head);
+      return decide_before_body(head);
     };
     server = std::make_unique<http::server>(
         std::move(options), [&app](http::server_request& r) { return app.handle(r); });
@@ -77,7 +77,7 @@ struct application::impl {
 
   // The failure page of a request refused from its head, in the frame of the browser's session
   // (it may show who is signed in); else the body limit of its route.
-  http::head_decision early_answer(const http::beast::http::request_header<>& head) {
+  http::head_decision decide_before_body(const http::beast::http::request_header<>& head) {
     auto verdict = answer_before_body(routes, statics.get(), head);
     if (!verdict.refusal) return {std::nullopt, verdict.body_limit};
     std::optional<session> browser_session;
@@ -134,6 +134,11 @@ asio::awaitable<http::server_response> application::handle(http::server_request&
                     i.statics.get(), i.config.server.spool_directory, i.failures.get(), &i.frame};
   auto res = co_await handle_request(std::move(parts), request);
   co_return i.with_response_headers(std::move(res));
+}
+
+http::head_decision application::decide_before_body(
+    const http::beast::http::request_header<>& head) {
+  return impl_->decide_before_body(head);
 }
 
 unsigned short application::port() const { return impl_->server ? impl_->server->port() : 0; }

@@ -72,6 +72,9 @@ class application {
 
   // The request cycle itself (used by the server and by in-process tests and fuzzers).
   asio::awaitable<http::server_response> handle(http::server_request& request);
+  // What the server asks of a request with a body before reading any of it: the failure page
+  // that answers it from its head, or else the most body its route takes. Needs prepare().
+  http::head_decision decide_before_body(const http::beast::http::request_header<>& head);
 
  private:
   struct impl;

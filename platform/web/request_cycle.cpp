@@ -61,6 +61,10 @@ struct upload_files {
   }
 };
 
+// Controllers see a body only as its form fields: once they are read, a large body need not
+// stay in memory beside them.
+void let_go_of_read_body(http::server_request& request) { std::string().swap(request.body); }
+
 session* session_of(request_context& ctx) { return ctx.session ? &*ctx.session : nullptr; }
 
 http::server_response failure_answer(const cycle_parts& parts, const failure& f, session* s) {
@@ -172,6 +176,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
       !read_form_fields(request, parts.spool_directory, ctx.form, uploads.paths, error)) {
     co_return failed(500);
   }
+  let_go_of_read_body(request);
 
   if (parts.sessions) {
     ctx.sessions = parts.sessions;
