@@ -52,28 +52,29 @@ async function expectShownAsText(page) {
   assert.equal(await injected(page), 0);
 }
 
-test('a hostile fragment adds a box whose ID stays text, also after a reload', async () => {
+// The editor that `open` leads to shows the hostile box as text, and again once a reload has
+// brought it back from the kept draft; nothing went wrong on the way.
+async function expectTextBeforeAndAfterReload(open) {
   const { page, problems } = await watchedPage();
-  await page.goto(`${stack.portalUrl}/workflow#add=data:${encodeURIComponent(HOSTILE)}:`, { waitUntil: 'networkidle' });
+  await open(page);
   await expectShownAsText(page);
   await page.reload({ waitUntil: 'networkidle' });
   await expectShownAsText(page);
   assert.deepEqual(problems, []);
   await page.close();
-});
+}
 
-test('a record whose ID carries markup, opened in the editor from its details page, stays text', async () => {
-  const { page, problems } = await watchedPage();
-  await page.goto(`${stack.portalUrl}/details/data/${encodeURIComponent(HOSTILE)}`, { waitUntil: 'networkidle' });
-  assert.equal(await injected(page), 0);
-  await page.getByRole('link', { name: 'Open in workflow editor' }).click();
-  await page.waitForURL(/\/workflow/);
-  await expectShownAsText(page);
-  await page.reload({ waitUntil: 'networkidle' });
-  await expectShownAsText(page);
-  assert.deepEqual(problems, []);
-  await page.close();
-});
+test('a hostile fragment adds a box whose ID stays text, also after a reload', () =>
+  expectTextBeforeAndAfterReload((page) =>
+    page.goto(`${stack.portalUrl}/workflow#add=data:${encodeURIComponent(HOSTILE)}:`, { waitUntil: 'networkidle' })));
+
+test('a record whose ID carries markup, opened in the editor from its details page, stays text', () =>
+  expectTextBeforeAndAfterReload(async (page) => {
+    await page.goto(`${stack.portalUrl}/details/data/${encodeURIComponent(HOSTILE)}`, { waitUntil: 'networkidle' });
+    assert.equal(await injected(page), 0);
+    await page.getByRole('link', { name: 'Open in workflow editor' }).click();
+    await page.waitForURL(/\/workflow/);
+  }));
 
 test('a kept draft or an opened file that is not the editor\'s own is refused', async () => {
   const { page, problems } = await watchedPage();
