@@ -20,6 +20,9 @@ struct PortalSettings {
   std::string OidcIssuerHost = "127.0.0.1";    // issuer http://<host>:5556/dex
   std::string OidcRedirectHost = "127.0.0.1";  // redirect http://<host>:8080/oidc-callback
   std::string OidcClientSecret;                // never logged
+  // Seals the pending sign-in cookie; empty: a key drawn at the first sign-in. Instances
+  // behind one address must share it. Never logged.
+  std::string OidcPendingKey;
 };
 
 PortalSettings& GetPortalSettings();

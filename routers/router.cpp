@@ -39,6 +39,9 @@ void Init(platform::web::router& r) {
   r.add<LoginController>     ("/login");
   r.add<OidcController>      ("/oidc",             "get:Connect",  {{"Connect", &OidcController::Connect}});
   r.add<OidcController>      ("/oidc-callback",    "*:Callback",   {{"Callback", &OidcController::Callback}});
+  r.add<OidcController>      ("/logout",           "get:LogoutPage;post:Logout",
+                                                                   {{"LogoutPage", &OidcController::LogoutPage},
+                                                                    {"Logout", &OidcController::Logout}});
   r.add<UserController>      ("/user");
   r.add<WorkflowController>  ("/workflow");
   r.add<WorkflowController>  ("/workflow/open",    "*:Open",       {{"Open", &WorkflowController::Open}});

@@ -77,7 +77,7 @@ struct application::impl {
       auto id = cookie_value(head[http::beast::http::field::cookie], sessions->options().cookie_name);
       if (!id.empty()) browser_session.emplace(*sessions, std::move(id));
     }
-    return failures->render({status, {}, {}}, browser_session ? &*browser_session : nullptr);
+    return failures->render({status, {}, {}, {}}, browser_session ? &*browser_session : nullptr);
   }
 
   static asio::awaitable<void> sweep(session_store& store) {
@@ -101,6 +101,10 @@ settings& application::config() { return impl_->config; }
 router& application::routes() { return impl_->routes; }
 tmpl::function_table& application::functions() { return impl_->functions; }
 void application::set_page_frame(page_frame frame) { impl_->frame = std::move(frame); }
+
+std::size_t application::session_count() const {
+  return impl_->sessions ? impl_->sessions->size() : 0;
+}
 
 bool application::prepare() { return impl_->prepare(); }
 

@@ -66,6 +66,8 @@ class application {
   bool start();
   unsigned short port() const;
   void stop();
+  // The sessions the store holds now; 0 when sessions are off or before start.
+  std::size_t session_count() const;
 
   // The request cycle itself (used by the server and by in-process tests and fuzzers).
   asio::awaitable<http::server_response> handle(http::server_request& request);

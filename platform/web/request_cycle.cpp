@@ -78,6 +78,7 @@ http::server_response finish(const cycle_parts& parts, request_context& ctx) {
     if (auto cookie = ctx.session->cookie_to_set())
       res.headers.insert(bhttp::field::set_cookie, *cookie);
   }
+  for (const std::string& cookie : ctx.cookies) res.headers.insert(bhttp::field::set_cookie, cookie);
   return res;
 }
 
@@ -101,7 +102,8 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
     fail(ctx);
     return;
   }
-  if (parts.frame && *parts.frame) (*parts.frame)(ctx.data, session_of(ctx));
+  if (parts.frame && *parts.frame)
+    (*parts.frame)(ctx.data, {session_of(ctx), ctx.request.head.target()});
   std::string out;
   auto error = parts.templates->execute(name, tmpl::value(std::move(ctx.data)), out);
   ctx.status = 200;
@@ -122,7 +124,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
                                                       http::server_request& request) {
   std::string_view method = request.head.method_string();
   auto failed = [&parts](unsigned status, session* s = nullptr) {
-    return failure_answer(parts, failure{status, {}, {}}, s);
+    return failure_answer(parts, failure{status, {}, {}, {}}, s);
   };
   if (!is_recognised_method(method)) co_return failed(405);
 

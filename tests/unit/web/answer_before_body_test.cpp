@@ -107,7 +107,7 @@ TEST_F(AnswerBeforeBody, AnswersAsTheCycleDoesOrLeavesTheRequestToIt) {
     EXPECT_EQ(early, r.early);
     if (early == 0) continue;
     // The server answers with the plain page the application's error_response renders here.
-    const auto expected = plain_failure_page({early, {}, {}});
+    const auto expected = plain_failure_page({early, {}, {}, {}});
     const auto answer = cycle(h);
     EXPECT_EQ(answer.status, expected.status);
     EXPECT_EQ(answer.body, expected.body);
