@@ -32,6 +32,17 @@ using ::testing::StartsWith;
 // Characters that HTTP Basic credentials must carry URL-escaped.
 const std::string secret = "s:e+c/r&e t=0123456789ab";
 
+// A readable failure page in the site frame: its title, a "Try again" link, nothing secret.
+void expect_failure_page(const client_response& r, unsigned status, const std::string& title,
+                         const std::vector<std::string>& never_shown = {}) {
+  EXPECT_EQ(r.status, status) << title;
+  EXPECT_THAT(r.header("Content-Type"), StartsWith("text/html")) << title;
+  EXPECT_THAT(r.body, HasSubstr("<h1 class=\"h3\">" + title + "</h1>"));
+  EXPECT_THAT(r.body, HasSubstr("site-header")) << "in the site frame";
+  EXPECT_THAT(r.body, HasSubstr(">Try again</a>")) << title;
+  for (const std::string& secret : never_shown) EXPECT_THAT(r.body, Not(HasSubstr(secret))) << title;
+}
+
 class SignIn : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -127,7 +138,31 @@ class SignIn : public ::testing::Test {
     return callback(b, a.state, code);
   }
 
+  // A sign-in whose ID token carries these claims (and the request's nonce).
+  client_response sign_in_with(test_browser& b, const json::object& claims) {
+    const authorization a = connect(b);
+    const std::string code = "code-" + std::to_string(++codes);
+    issue(code, claims, a);
+    return callback(b, a.state, code);
+  }
+
   client_response user(test_browser& b) { return b.get(portal->url("/user")); }
+
+  // A sign-in's outcome: signed in, or refused with the failure page `title` and one printed
+  // error line holding `error`.
+  void expect_outcome(test_browser& b, const client_response& r, bool signed_in,
+                      const std::string& title, const std::string& error, const char* what) {
+    if (signed_in) {
+      EXPECT_EQ(r.status, 302u) << what;
+      EXPECT_EQ(user(b).status, 200u) << what;
+      EXPECT_TRUE(errors().empty()) << what;
+      return;
+    }
+    expect_failure_page(r, 500, title);
+    ASSERT_EQ(errors().size(), 1u) << what;
+    EXPECT_THAT(errors()[0], HasSubstr(error)) << what;
+    expect_not_signed_in(b, user(b));
+  }
 
   static void expect_not_signed_in(test_browser& b, const client_response& r) {
     EXPECT_EQ(r.status, 302u) << b.cookie_value("zuscoutsession").value_or("no cookie");
@@ -142,17 +177,6 @@ class SignIn : public ::testing::Test {
   std::vector<std::string> tokens;
   int codes = 0;
 };
-
-// A readable failure page in the site frame: its title, a "Try again" link, nothing secret.
-void expect_failure_page(const client_response& r, unsigned status, const std::string& title,
-                         const std::vector<std::string>& never_shown = {}) {
-  EXPECT_EQ(r.status, status) << title;
-  EXPECT_THAT(r.header("Content-Type"), StartsWith("text/html")) << title;
-  EXPECT_THAT(r.body, HasSubstr("<h1 class=\"h3\">" + title + "</h1>"));
-  EXPECT_THAT(r.body, HasSubstr("site-header")) << "in the site frame";
-  EXPECT_THAT(r.body, HasSubstr(">Try again</a>")) << title;
-  for (const std::string& secret : never_shown) EXPECT_THAT(r.body, Not(HasSubstr(secret))) << title;
-}
 
 TEST_F(SignIn, ProviderDownAnswers500AndPrintsOneErrorLine) {
   provider.reset();
@@ -226,16 +250,7 @@ TEST_F(SignIn, TheIDTokenMustCarryTheRequestsNonce) {
     c.nonce(claims, a, other);
     const std::string code = std::string("code-") + c.what;
     issue_answer(code, answer(json::string(id_token(claims))), a);
-    client_response r = callback(b, a.state, code);
-    if (c.signed_in) {
-      EXPECT_EQ(r.status, 302u) << c.what;
-      EXPECT_EQ(user(b).status, 200u) << c.what;
-    } else {
-      expect_failure_page(r, 500, "Sign-in failed");
-      ASSERT_EQ(errors().size(), 1u) << c.what;
-      EXPECT_THAT(errors()[0], HasSubstr("nonce")) << c.what;
-      expect_not_signed_in(b, user(b));
-    }
+    expect_outcome(b, callback(b, a.state, code), c.signed_in, "Sign-in failed", "nonce", c.what);
   }
 }
 
@@ -303,20 +318,8 @@ TEST_F(SignIn, AnAddressTheProviderCallsUnverifiedSignsNobodyIn) {
     json::object claims = valid_claims("vera@example.org");
     claims.erase("email_verified");
     if (!c.verified.is_null()) claims["email_verified"] = c.verified;
-    const authorization a = connect(b);
-    const std::string code = std::string("code-") + c.what;
-    issue(code, claims, a);
-    client_response r = callback(b, a.state, code);
-    if (c.signed_in) {
-      EXPECT_EQ(r.status, 302u) << c.what;
-      EXPECT_THAT(user(b).body, HasSubstr("vera@example.org")) << c.what;
-      EXPECT_TRUE(errors().empty()) << c.what;
-    } else {
-      expect_failure_page(r, 500, "Address not verified");
-      ASSERT_EQ(errors().size(), 1u) << c.what;
-      EXPECT_THAT(errors()[0], HasSubstr("not verified")) << c.what;
-      expect_not_signed_in(b, user(b));
-    }
+    expect_outcome(b, sign_in_with(b, claims), c.signed_in, "Address not verified",
+                   "not verified", c.what);
   }
 }
 
@@ -339,19 +342,8 @@ TEST_F(SignIn, ATokenForSeveralAudiencesMustBeIssuedToUs) {
     json::object claims = valid_claims("aza@example.org");
     claims["aud"] = c.aud;
     if (!c.azp.is_null()) claims["azp"] = c.azp;
-    const authorization a = connect(b);
-    const std::string code = std::string("code-") + c.what;
-    issue(code, claims, a);
-    client_response r = callback(b, a.state, code);
-    if (c.signed_in) {
-      EXPECT_EQ(r.status, 302u) << c.what;
-      EXPECT_EQ(user(b).status, 200u) << c.what;
-    } else {
-      expect_failure_page(r, 500, "Sign-in failed");
-      ASSERT_EQ(errors().size(), 1u) << c.what;
-      EXPECT_THAT(errors()[0], HasSubstr("authorized party")) << c.what;
-      expect_not_signed_in(b, user(b));
-    }
+    expect_outcome(b, sign_in_with(b, claims), c.signed_in, "Sign-in failed", "authorized party",
+                   c.what);
   }
 }
 

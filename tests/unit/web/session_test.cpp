@@ -21,6 +21,15 @@ std::string id_of(const std::string& cookie) {
   return cookie.substr(start, cookie.find(';') - start);
 }
 
+// A new session holding key = value, protected or not; returns its id.
+std::string new_session(session_store& store, const std::string& key, const std::string& value,
+                        bool kept = false) {
+  session s(store, "");
+  if (kept) s.protect();
+  s.set(key, value);
+  return id_of(*s.cookie_to_set());
+}
+
 TEST(Session, ReadsCreateNothing) {
   session_store store;
   session s(store, "");
@@ -133,11 +142,7 @@ TEST(Session, BoundEvictsLongestIdle) {
   o.max_sessions = 3;
   session_store store(o);
   std::vector<std::string> ids;
-  for (int i = 0; i < 3; ++i) {
-    session s(store, "");
-    s.set("n", std::to_string(i));
-    ids.push_back(id_of(*s.cookie_to_set()));
-  }
+  for (int i = 0; i < 3; ++i) ids.push_back(new_session(store, "n", std::to_string(i)));
   EXPECT_EQ(session(store, ids[0]).get("n"), "0");  // ids[1] is now the longest idle
   session extra(store, "");
   extra.set("n", "3");
@@ -206,13 +211,8 @@ TEST(Session, ProtectedSessionsNeverMakeRoomForUnprotectedOnes) {
   o.max_sessions = 3;
   session_store store(o);
   std::vector<std::string> kept;
-  for (int i = 0; i < 2; ++i) {
-    session s(store, "");
-    s.protect();
-    s.set("login", std::to_string(i));
-    kept.push_back(id_of(*s.cookie_to_set()));
-  }
-  for (int i = 0; i < 50; ++i) session(store, "").set("anonymous", std::to_string(i));
+  for (int i = 0; i < 2; ++i) kept.push_back(new_session(store, "login", std::to_string(i), true));
+  for (int i = 0; i < 50; ++i) new_session(store, "anonymous", std::to_string(i));
   EXPECT_EQ(store.size(), 3u);
   for (const auto& id : kept) EXPECT_TRUE(session(store, id).get("login")) << id;
 
