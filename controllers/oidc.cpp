@@ -69,7 +69,9 @@ std::string IssuerURL() {
   return "http://" + models::GetPortalSettings().OidcIssuerHost + ":5556/dex";
 }
 
-std::string PortalURL() { return "http://" + models::GetPortalSettings().OidcRedirectHost + ":8080"; }
+std::string PortalURL() {
+  return "http://" + models::GetPortalSettings().OidcRedirectHost + ":8080";
+}
 
 std::string RedirectURL() { return PortalURL() + "/oidc-callback"; }
 
@@ -154,8 +156,8 @@ asio::awaitable<void> OidcController::Connect() {
   auto ctx = std::make_shared<const oidc::context>();
   {
     auto previous = Clients().load();
-    Clients().store(std::make_shared<const SignInClients>(SignInClients{
-        ctx, previous->oauth2Config, previous->idTokenVerifier, previous->provider}));
+    Clients().store(std::make_shared<const SignInClients>(
+        SignInClients{ctx, previous->oauth2Config, previous->idTokenVerifier, previous->provider}));
   }
 
   oidc::discovery_result discovered = co_await oidc::discover(*ctx, IssuerURL());

@@ -1,13 +1,13 @@
 #include "controllers/pending_sign_in.hpp"
 
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <boost/json/value.hpp>
+
 #include "models/config.hpp"
 #include "platform/oidc/pkce.hpp"
 #include "platform/web/sealed_value.hpp"
 #include "platform/web/session.hpp"
-
-#include <boost/json/parse.hpp>
-#include <boost/json/serialize.hpp>
-#include <boost/json/value.hpp>
 
 namespace controllers {
 
@@ -39,7 +39,8 @@ PendingSignIn NewPendingSignIn(std::string next) {
           std::move(next)};
 }
 
-std::string SealPendingSignIn(const PendingSignIn& pending, std::chrono::system_clock::time_point now) {
+std::string SealPendingSignIn(const PendingSignIn& pending,
+                              std::chrono::system_clock::time_point now) {
   const json::object o{{"state", pending.State},
                        {"nonce", pending.Nonce},
                        {"verifier", pending.Verifier},
@@ -56,7 +57,8 @@ std::optional<PendingSignIn> UnsealPendingSignIn(std::string_view cookie) {
   if (ec || !v.is_object()) return std::nullopt;
   const json::object& o = v.get_object();
   PendingSignIn pending{Text(o, "state"), Text(o, "nonce"), Text(o, "verifier"), Text(o, "next")};
-  if (pending.State.empty() || pending.Nonce.empty() || pending.Verifier.empty()) return std::nullopt;
+  if (pending.State.empty() || pending.Nonce.empty() || pending.Verifier.empty())
+    return std::nullopt;
   return pending;
 }
 

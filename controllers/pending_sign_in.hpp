@@ -24,9 +24,9 @@ inline constexpr std::chrono::seconds PendingLifetime{600};
 PendingSignIn NewPendingSignIn(std::string next);
 
 // The cookie value, sealed under the pending-sign-in key, valid for PendingLifetime from now.
-std::string SealPendingSignIn(const PendingSignIn& pending,
-                              std::chrono::system_clock::time_point now =
-                                  std::chrono::system_clock::now());
+std::string SealPendingSignIn(
+    const PendingSignIn& pending,
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 // The pending sign-in a cookie value holds; nullopt when forged, altered, expired or malformed.
 std::optional<PendingSignIn> UnsealPendingSignIn(std::string_view cookie);
 

@@ -38,9 +38,9 @@ platform::web::page_frame SiteFrame(const models::PortalSettings& site) {
     kinds.push_back(entry);
     by_word.emplace(kind.word, entry);
   }
-  return [website = Shared(site.Website), email = Shared(site.Email), kinds = value(std::move(kinds)),
-          by_word = value(std::move(by_word))](platform::tmpl::map& data,
-                                               const platform::web::frame_request& request) {
+  return [website = Shared(site.Website), email = Shared(site.Email),
+          kinds = value(std::move(kinds)), by_word = value(std::move(by_word))](
+             platform::tmpl::map& data, const platform::web::frame_request& request) {
     using platform::web::add_frame_value;
     add_frame_value(data, "Website", website);
     add_frame_value(data, "Email", email);

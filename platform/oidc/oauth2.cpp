@@ -100,7 +100,7 @@ asio::awaitable<token_result> round_trip(const context& ctx, const oauth2_config
 const json::value* token::extra(std::string_view name) const { return raw.if_contains(name); }
 
 std::string oauth2_config::auth_code_url(std::string_view state, std::string_view nonce,
-                                        std::string_view code_challenge) const {
+                                         std::string_view code_challenge) const {
   std::string scope;
   for (const std::string& s : scopes) scope += (scope.empty() ? "" : " ") + s;
   http::form_values params{{"response_type", {"code"}},
@@ -124,7 +124,8 @@ asio::awaitable<token_result> oauth2_config::exchange(context ctx, std::string c
   const auth_style style = endpoint.style == auth_style::auto_detect
                                ? remembered_styles().get(endpoint.token_url)
                                : endpoint.style;
-  if (style != auth_style::auto_detect) co_return co_await round_trip(ctx, *this, code, code_verifier, style);
+  if (style != auth_style::auto_detect)
+    co_return co_await round_trip(ctx, *this, code, code_verifier, style);
 
   token_result first = co_await round_trip(ctx, *this, code, code_verifier, auth_style::in_header);
   if (first.value) {

@@ -18,7 +18,8 @@ std::string pkce_verifier() {
 std::string pkce_challenge(std::string_view verifier) {
   unsigned char digest[SHA256_DIGEST_LENGTH];
   SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), digest);
-  return text::base64url_encode(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
+  return text::base64url_encode(
+      std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
 }
 
 }  // namespace platform::oidc

@@ -192,7 +192,7 @@ asio::awaitable<key_set_result> id_token_verifier::keys(const context& ctx, bool
 }
 
 asio::awaitable<verify_result> id_token_verifier::verify(context ctx, std::string raw,
-                                                        std::string nonce) const {
+                                                         std::string nonce) const {
   if (config_.client_id.empty())
     co_return verify_result{{}, "oidc: invalid configuration, no client id"};
   if (!raw.empty() && raw.front() == '{') {

@@ -37,7 +37,8 @@ struct settings {
 std::optional<settings> load_settings(std::string& error);
 // The same from a given file over the defaults; keys: address, port, threads, runmode,
 // header_timeout, idle_timeout (seconds), session_name, session_secure, session_max,
-// max_idle_sessions_seconds, max_session_lifetime_seconds. Unknown keys are ignored; a bad value is an error.
+// max_idle_sessions_seconds, max_session_lifetime_seconds. Unknown keys are ignored; a bad
+// value is an error.
 std::optional<settings> load_settings(const std::filesystem::path& file, std::string& error);
 
 class application {

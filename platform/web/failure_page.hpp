@@ -31,7 +31,9 @@ class failure_pages {
   // The template sees "Status", "Title", "Message", "Retry" and "FailurePage" (true) beside the
   // frame's keys. An execution error is logged and answered with the built-in page.
   http::server_response render(const failure& f, const frame_request& request) const;
-  http::server_response render(unsigned status) const { return render({status, {}, {}, {}}, nullptr); }
+  http::server_response render(unsigned status) const {
+    return render({status, {}, {}, {}}, nullptr);
+  }
 
  private:
   const tmpl::template_set* templates_;

@@ -78,7 +78,8 @@ http::server_response finish(const cycle_parts& parts, request_context& ctx) {
     if (auto cookie = ctx.session->cookie_to_set())
       res.headers.insert(bhttp::field::set_cookie, *cookie);
   }
-  for (const std::string& cookie : ctx.cookies) res.headers.insert(bhttp::field::set_cookie, cookie);
+  for (const std::string& cookie : ctx.cookies)
+    res.headers.insert(bhttp::field::set_cookie, cookie);
   return res;
 }
 

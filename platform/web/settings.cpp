@@ -80,8 +80,7 @@ bool apply(settings& s, const std::string& key, const std::string& value, std::s
   } else if (key == "max_idle_sessions_seconds" || key == "max_session_lifetime_seconds") {
     if (!parse_number<unsigned long long>(value, 1, 365 * day, n))
       return bad("seconds, 1-31536000");
-    auto& target =
-        key == "max_idle_sessions_seconds" ? s.session.max_idle : s.session.max_lifetime;
+    auto& target = key == "max_idle_sessions_seconds" ? s.session.max_idle : s.session.max_lifetime;
     target = std::chrono::seconds(n);
   }
   return true;

@@ -105,7 +105,8 @@ struct fake_provider::impl {
       return answer(400, R"({"error":"invalid_grant","error_description":"unknown code"})");
     if (behaviour.check_pkce && !it->second.challenge.empty() &&
         platform::oidc::pkce_challenge(p["code_verifier"]) != it->second.challenge) {
-      return answer(400, R"({"error":"invalid_grant","error_description":"PKCE verification failed"})");
+      return answer(400,
+                    R"({"error":"invalid_grant","error_description":"PKCE verification failed"})");
     }
     return answer(200, json::serialize(it->second.response));
   }

@@ -165,8 +165,8 @@ TEST_F(DemoProviderSignIn, SigningOutEndsTheProvidersSessionToo) {
   ASSERT_NE(value_at, std::string::npos) << confirm.body;
   const auto start = value_at + std::string(R"(name="xsrf" value=")").size();
   const std::string xsrf = confirm.body.substr(start, confirm.body.find('"', start) - start);
-  client_response ended =
-      b.post_form(issuer_url() + "/session/end/confirm", "xsrf=" + query_escape(xsrf) + "&logout=yes");
+  client_response ended = b.post_form(issuer_url() + "/session/end/confirm",
+                                      "xsrf=" + query_escape(xsrf) + "&logout=yes");
   for (int step = 0; step < 4 && ended.status >= 300 && ended.status < 400; ++step) {
     url = test_browser::resolve(issuer_url(), ended.header("Location"));
     if (url.starts_with("http://" + sign_in_host() + ":8080/")) break;

@@ -40,7 +40,8 @@ void expect_failure_page(const client_response& r, unsigned status, const std::s
   EXPECT_THAT(r.body, HasSubstr("<h1 class=\"h3\">" + title + "</h1>"));
   EXPECT_THAT(r.body, HasSubstr("site-header")) << "in the site frame";
   EXPECT_THAT(r.body, HasSubstr(">Try again</a>")) << title;
-  for (const std::string& secret : never_shown) EXPECT_THAT(r.body, Not(HasSubstr(secret))) << title;
+  for (const std::string& secret : never_shown)
+    EXPECT_THAT(r.body, Not(HasSubstr(secret))) << title;
 }
 
 class SignIn : public ::testing::Test {
@@ -236,10 +237,22 @@ TEST_F(SignIn, TheIDTokenMustCarryTheRequestsNonce) {
     std::function<void(json::object&, const authorization&, const authorization&)> nonce;
     bool signed_in;
   } cases[] = {
-      {"its own nonce", [](json::object& c, const authorization& a, const authorization&) { c["nonce"] = a.nonce; }, true},
-      {"no nonce", [](json::object& c, const authorization&, const authorization&) { c.erase("nonce"); }, false},
-      {"another request's nonce", [](json::object& c, const authorization&, const authorization& other) { c["nonce"] = other.nonce; }, false},
-      {"a nonce cut short", [](json::object& c, const authorization& a, const authorization&) { c["nonce"] = a.nonce.substr(1); }, false},
+      {"its own nonce",
+       [](json::object& c, const authorization& a, const authorization&) { c["nonce"] = a.nonce; },
+       true},
+      {"no nonce",
+       [](json::object& c, const authorization&, const authorization&) { c.erase("nonce"); },
+       false},
+      {"another request's nonce",
+       [](json::object& c, const authorization&, const authorization& other) {
+         c["nonce"] = other.nonce;
+       },
+       false},
+      {"a nonce cut short",
+       [](json::object& c, const authorization& a, const authorization&) {
+         c["nonce"] = a.nonce.substr(1);
+       },
+       false},
   };
   for (const Case& c : cases) {
     clear_printed();
@@ -255,16 +268,17 @@ TEST_F(SignIn, TheIDTokenMustCarryTheRequestsNonce) {
 }
 
 TEST_F(SignIn, ACallbackNamingAnotherIssuerIsRefusedBeforeTheExchange) {
-  for (const auto& [iss, signed_in] : {std::pair{std::string(), true}, {issuer_url(), true},
-                                      {issuer_url() + "/", false}, {"http://evil.example/dex", false}}) {
+  for (const auto& [iss, signed_in] : {std::pair{std::string(), true},
+                                       {issuer_url(), true},
+                                       {issuer_url() + "/", false},
+                                       {"http://evil.example/dex", false}}) {
     clear_printed();
     test_browser b;
     const authorization a = connect(b);
     const std::string code = "code-iss-" + std::to_string(++codes);
     issue(code, valid_claims("ian@example.org"), a);
     const auto exchanges = provider->token_requests().size();
-    client_response r =
-        callback(b, a.state, code, iss.empty() ? "" : "&iss=" + query_escape(iss));
+    client_response r = callback(b, a.state, code, iss.empty() ? "" : "&iss=" + query_escape(iss));
     if (signed_in) {
       EXPECT_EQ(r.status, 302u) << iss;
       continue;
@@ -292,7 +306,8 @@ TEST_F(SignIn, AnInjectedCodeDoesNotSignTheAttackerIn) {
     client_response r = callback(attacker, attackers.state, code);
     expect_failure_page(r, 500, "Sign-in failed");
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_THAT(errors()[0], HasSubstr(provider_checks_pkce ? "PKCE verification failed" : "nonce"));
+    EXPECT_THAT(errors()[0],
+                HasSubstr(provider_checks_pkce ? "PKCE verification failed" : "nonce"));
     expect_not_signed_in(attacker, user(attacker));
     EXPECT_THAT(user(attacker).body, Not(HasSubstr("victim@example.org")));
     // The code still works where it belongs.
@@ -318,8 +333,8 @@ TEST_F(SignIn, AnAddressTheProviderCallsUnverifiedSignsNobodyIn) {
     json::object claims = valid_claims("vera@example.org");
     claims.erase("email_verified");
     if (!c.verified.is_null()) claims["email_verified"] = c.verified;
-    expect_outcome(b, sign_in_with(b, claims), c.signed_in, "Address not verified",
-                   "not verified", c.what);
+    expect_outcome(b, sign_in_with(b, claims), c.signed_in, "Address not verified", "not verified",
+                   c.what);
   }
 }
 
@@ -331,9 +346,11 @@ TEST_F(SignIn, ATokenForSeveralAudiencesMustBeIssuedToUs) {
   } cases[] = {
       {"ours alone", "zunova-search", nullptr, true},
       {"ours alone, azp ours", "zunova-search", "zunova-search", true},
-      {"ours among others, azp ours", json::array{"other-app", "zunova-search"}, "zunova-search", true},
+      {"ours among others, azp ours", json::array{"other-app", "zunova-search"}, "zunova-search",
+       true},
       {"ours among others, no azp", json::array{"other-app", "zunova-search"}, nullptr, false},
-      {"ours among others, azp theirs", json::array{"other-app", "zunova-search"}, "other-app", false},
+      {"ours among others, azp theirs", json::array{"other-app", "zunova-search"}, "other-app",
+       false},
       {"ours alone, azp theirs", "zunova-search", "other-app", false},
   };
   for (const Case& c : cases) {
@@ -382,8 +399,10 @@ TEST_F(SignIn, CallbackWithoutTheMatchingStateIs400AndExchangesNothing) {
   issue("code-1", valid_claims("alice@example.org"), a);
   client_response wrong = callback(b, a.state.substr(0, a.state.size() - 1) + "x", "code-1");
   expect_failure_page(wrong, 400, "Sign-in expired", {"code-1", a.state});
-  EXPECT_THAT(wrong.body, HasSubstr("href=\"/oidc?next=%2Fmap\"")) << "tries again for the same page";
-  EXPECT_EQ(callback(b, a.state, "code-1").status, 400u) << "the pending sign-in is gone after one try";
+  EXPECT_THAT(wrong.body, HasSubstr("href=\"/oidc?next=%2Fmap\""))
+      << "tries again for the same page";
+  EXPECT_EQ(callback(b, a.state, "code-1").status, 400u)
+      << "the pending sign-in is gone after one try";
   EXPECT_EQ(callback(b, "", "code-1").status, 400u);
   EXPECT_TRUE(provider->token_requests().empty());
   EXPECT_TRUE(errors().empty());
@@ -413,8 +432,8 @@ TEST_F(SignIn, ThePendingSignInIsASealedCookieForTheCallbackAlone) {
 
 TEST_F(SignIn, APendingSignInLastsTenMinutes) {
   const auto now = std::chrono::system_clock::now();
-  for (const auto& [age, accepted] : {std::pair{std::chrono::seconds(599), true},
-                                     {std::chrono::seconds(601), false}}) {
+  for (const auto& [age, accepted] :
+       {std::pair{std::chrono::seconds(599), true}, {std::chrono::seconds(601), false}}) {
     clear_printed();
     test_browser b;
     const controllers::PendingSignIn pending = controllers::NewPendingSignIn("");
@@ -492,7 +511,9 @@ TEST_F(SignIn, TokenAnswersThatDoNotVerifyAnswer500AndStoreNothing) {
        "different provider"},
       {"bad signature", signed_answer(same, true), "failed to verify signature"},
       {"no access token",
-       [&](const json::object& claims) { return json::object{{"id_token", id_token(claims)}}; },
+       [&](const json::object& claims) {
+         return json::object{{"id_token", id_token(claims)}};
+       },
        "missing access_token"},
   };
   for (Case& c : cases) {
@@ -672,7 +693,9 @@ TEST_F(SignIn, TheHeaderKnowsWhoIsSignedIn) {
   ASSERT_EQ(sign_in(b, "alice@example.org").status, 302u);
   for (const char* path : {"/map", "/", "/login", "/user", "/no-such-page"}) {
     client_response page = b.get(portal->url(path));
-    EXPECT_THAT(page.body, HasSubstr("<span class=\"signed-in-as text-truncate\">alice@example.org</span>")) << path;
+    EXPECT_THAT(page.body,
+                HasSubstr("<span class=\"signed-in-as text-truncate\">alice@example.org</span>"))
+        << path;
     EXPECT_THAT(page.body, HasSubstr("<form method=\"post\" action=\"/logout\">")) << path;
     EXPECT_THAT(page.body, Not(HasSubstr(">Sign in</a>"))) << path;
   }
@@ -709,7 +732,8 @@ TEST_F(SignIn, TheCallbackReturnsToTheLocalPageTheSignInStartedFrom) {
   }
   // The login page's own link carries its next along.
   test_browser b;
-  EXPECT_THAT(b.get(portal->url("/login?next=%2Fmap")).body, HasSubstr("href=\"/oidc?next=%2Fmap\""));
+  EXPECT_THAT(b.get(portal->url("/login?next=%2Fmap")).body,
+              HasSubstr("href=\"/oidc?next=%2Fmap\""));
   EXPECT_THAT(b.get(portal->url("/login?next=%2F%2Fevil")).body, HasSubstr("href=\"/oidc?next=\""));
 }
 
@@ -728,7 +752,8 @@ TEST_F(SignIn, SigningOutEndsTheSessionHereAndAtTheProvider) {
   const std::string location = r.header("Location");
   EXPECT_THAT(location, StartsWith(issuer_url() + "/session/end?"));
   EXPECT_EQ(query_param(location, "id_token_hint"), token);
-  EXPECT_EQ(query_param(location, "post_logout_redirect_uri"), "http://" + sign_in_host() + ":8080/");
+  EXPECT_EQ(query_param(location, "post_logout_redirect_uri"),
+            "http://" + sign_in_host() + ":8080/");
   EXPECT_EQ(query_param(location, "client_id"), "zunova-search");
   EXPECT_EQ(b.cookie_value("zuscoutsession"), std::nullopt) << "the cookie is expired";
   expect_not_signed_in(b, user(b));

@@ -56,8 +56,7 @@ TEST(Pkce, ChallengeIsTheUnpaddedBase64urlOfTheVerifiersSha256) {
   const std::string a = platform::oidc::pkce_verifier(), b = platform::oidc::pkce_verifier();
   EXPECT_EQ(a.size(), 43u);
   EXPECT_NE(a, b);
-  EXPECT_EQ(a.find_first_not_of(
-                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+  EXPECT_EQ(a.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
             std::string::npos);
 }
 

@@ -15,10 +15,26 @@ TEST(LocalPath, TakesPathsOfThisSite) {
 }
 
 TEST(LocalPath, RefusesWhatABrowserCouldTakeForAnotherSite) {
-  for (const char* target :
-       {"", "user", "//evil", "//evil/x", "/\\evil", "\\\\evil", "/a\\b", "https://evil",
-        "http:/evil", "javascript:alert(1)", "/%2F%2Fevil", "/%2f%2fevil", "/%5Cevil",
-        "/a%2F..", "/\t/evil", "/a\nLocation: x", "/a\r", "/\x7f", " /x", "evil.example/"}) {
+  for (const char* target : {"",
+                             "user",
+                             "//evil",
+                             "//evil/x",
+                             "/\\evil",
+                             "\\\\evil",
+                             "/a\\b",
+                             "https://evil",
+                             "http:/evil",
+                             "javascript:alert(1)",
+                             "/%2F%2Fevil",
+                             "/%2f%2fevil",
+                             "/%5Cevil",
+                             "/a%2F..",
+                             "/\t/evil",
+                             "/a\nLocation: x",
+                             "/a\r",
+                             "/\x7f",
+                             " /x",
+                             "evil.example/"}) {
     EXPECT_FALSE(is_local_path(target)) << target;
   }
 }

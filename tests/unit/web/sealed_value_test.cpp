@@ -15,9 +15,9 @@ const std::string key = "k3y-of-the-server";
 TEST(SealedValue, ComesBackUntilItExpires) {
   const std::string value = std::string("state \"x\"; next=/a?b\0c", 23);
   const std::string sealed = seal(key, "sign-in", value, now + seconds(600));
-  EXPECT_EQ(sealed.find_first_not_of(
-                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_."),
-            std::string::npos)
+  EXPECT_EQ(
+      sealed.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_."),
+      std::string::npos)
       << "fit for a cookie: " << sealed;
   EXPECT_EQ(unseal(key, "sign-in", sealed, now), value);
   EXPECT_EQ(unseal(key, "sign-in", sealed, now + seconds(599)), value);
@@ -31,7 +31,8 @@ TEST(SealedValue, RefusesWhatWasNotSealedSoHere) {
   std::string flipped = sealed;
   flipped[0] = flipped[0] == 'A' ? 'B' : 'A';
   // Moving the expiry out: the MAC covers it.
-  std::string later = sealed.substr(0, dot + 1) + std::to_string(std::stoll(sealed.substr(dot + 1)) + 3600) +
+  std::string later = sealed.substr(0, dot + 1) +
+                      std::to_string(std::stoll(sealed.substr(dot + 1)) + 3600) +
                       sealed.substr(last);
   const struct {
     const char* what;
@@ -46,7 +47,8 @@ TEST(SealedValue, RefusesWhatWasNotSealedSoHere) {
       {"empty", key, "sign-in", ""},
       {"dots only", key, "sign-in", ".."},
   };
-  for (const auto& c : cases) EXPECT_EQ(unseal(c.key, c.purpose, c.sealed, now), std::nullopt) << c.what;
+  for (const auto& c : cases)
+    EXPECT_EQ(unseal(c.key, c.purpose, c.sealed, now), std::nullopt) << c.what;
 }
 
 }  // namespace

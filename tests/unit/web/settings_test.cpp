@@ -32,7 +32,8 @@ TEST(Settings, ReadsConfAppConfFromTheWorkingDirectory) {
   root.write("conf/app.conf",
              "address = 127.0.0.1\nport = 9090\nthreads = 3\nrunmode = dev\nheader_timeout = 5\n"
              "idle_timeout = 30\nsession_name = sid\nsession_secure = true\nsession_max = 50\n"
-             "max_idle_sessions_seconds = 600\nmax_session_lifetime_seconds = 7200\nappname = ignored\n[extra]\nother = 1\n");
+             "max_idle_sessions_seconds = 600\nmax_session_lifetime_seconds = 7200\nappname = "
+             "ignored\n[extra]\nother = 1\n");
   auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(root.path);
   std::string error;
