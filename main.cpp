@@ -57,6 +57,7 @@ void loadConfig() {
                    std::to_string(portal.WorkflowSaveLimit));
     }
   }
+  portal.OidcPendingKey = layers.text("oidc-pending-key", "");
 
   log::info("Value for zu-catalog url : " + config.ZuCatalogUrl);
   if (portal.OidcClientSecret.empty()) log::warning("oidc-client-secret is not set: sign-in will fail");

@@ -41,6 +41,9 @@ void Init(platform::web::router& r, const models::PortalSettings& site) {
   r.add<LoginController>     ("/login");
   r.add<OidcController>      ("/oidc",             "get:Connect",  {{"Connect", &OidcController::Connect}});
   r.add<OidcController>      ("/oidc-callback",    "*:Callback",   {{"Callback", &OidcController::Callback}});
+  r.add<OidcController>      ("/logout",           "get:LogoutPage", {{"LogoutPage", &OidcController::LogoutPage}});
+  r.add<OidcController>      ("/logout",           "post:Logout",  {{"Logout", &OidcController::Logout}})
+      = {.refuse_cross_site = true};
   r.add<UserController>      ("/user");
   r.add<WorkflowController>  ("/workflow");
   r.add<WorkflowController>  ("/workflow/open",    "*:Open",       {{"Open", &WorkflowController::Open}});

@@ -112,6 +112,10 @@ router& application::routes() { return impl_->routes; }
 tmpl::function_table& application::functions() { return impl_->functions; }
 void application::set_page_frame(page_frame frame) { impl_->frame = std::move(frame); }
 
+std::size_t application::session_count() const {
+  return impl_->sessions ? impl_->sessions->size() : 0;
+}
+
 bool application::prepare() { return impl_->prepare(); }
 
 int application::run() {

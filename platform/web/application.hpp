@@ -40,7 +40,8 @@ struct settings {
 std::optional<settings> load_settings(std::string& error);
 // The same from a given file over the defaults; keys: address, port, threads, runmode,
 // header_timeout, idle_timeout (seconds), session_name, session_secure, session_max,
-// max_idle_sessions_seconds, directory_listings. Unknown keys are ignored; a bad value is an error.
+// max_idle_sessions_seconds, max_session_lifetime_seconds, directory_listings. Unknown keys are
+// ignored; a bad value is an error.
 std::optional<settings> load_settings(const std::filesystem::path& file, std::string& error);
 
 class application {
@@ -69,6 +70,8 @@ class application {
   bool start();
   unsigned short port() const;
   void stop();
+  // The sessions the store holds now; 0 when sessions are off or before start.
+  std::size_t session_count() const;
 
   // The request cycle itself (used by the server and by in-process tests and fuzzers).
   asio::awaitable<http::server_response> handle(http::server_request& request);

@@ -35,7 +35,8 @@ bool is_cross_site(const bhttp::request_header<>& head) {
 
 failure cross_site_refusal() {
   return {403, "Forbidden",
-          "This request came from another site. Changes are taken only from the portal's own pages."};
+          "This request came from another site. Changes are taken only from the portal's own pages.",
+          {}};
 }
 
 }  // namespace platform::web

@@ -91,6 +91,8 @@ http::server_response finish(const cycle_parts& parts, request_context& ctx) {
     if (auto cookie = ctx.session->cookie_to_set())
       res.headers.insert(bhttp::field::set_cookie, *cookie);
   }
+  for (const std::string& cookie : ctx.cookies)
+    res.headers.insert(bhttp::field::set_cookie, cookie);
   return res;
 }
 
@@ -114,7 +116,8 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
     fail(ctx);
     return;
   }
-  if (parts.frame && *parts.frame) (*parts.frame)(ctx.data, session_of(ctx));
+  if (parts.frame && *parts.frame)
+    (*parts.frame)(ctx.data, {session_of(ctx), ctx.request.head.target()});
   std::string out;
   auto error = parts.templates->execute(name, tmpl::value(std::move(ctx.data)), out);
   ctx.status = 200;
@@ -124,7 +127,7 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
   if (!error.empty()) {
     // Nothing of a partly rendered page goes out.
     log::error(chain + error);
-    ctx.failure = failure{500, {}, {}};
+    ctx.failure = failure{500, {}, {}, {}};
     return;
   }
   // The site frame shows who is signed in: no cache may keep such a page.
@@ -139,7 +142,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
                                                       http::server_request& request) {
   std::string_view method = request.head.method_string();
   auto failed = [&parts](unsigned status, session* s = nullptr) {
-    return failure_answer(parts, failure{status, {}, {}}, s);
+    return failure_answer(parts, failure{status, {}, {}, {}}, s);
   };
   std::string_view target = request.head.target();
   auto question = target.find('?');

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "models/config.hpp"
 #include "platform/http/codec.hpp"
 #include "platform/text/ascii.hpp"
 #include "tests/integration/bad_input/environment.hpp"
@@ -147,8 +148,9 @@ TEST(BodyLimits, EachRouteTakesItsOwn) {
 // Every page carries the policy headers; pages, which show who is signed in, are never stored.
 TEST(ResponseHeaders, EveryPageCarriesThePolicies) {
   const std::string csp =
-      "default-src 'self'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'; form-action 'self'; "
-      "img-src 'self' data: https: http://127.0.0.1:" + std::to_string(Catalog().port()) +
+      "default-src 'self'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'; form-action 'self' " +
+      models::IssuerOrigin(models::GetPortalSettings()) + "; img-src 'self' data: https: http://127.0.0.1:" +
+      std::to_string(Catalog().port()) +
       "; style-src 'self' 'unsafe-inline'";
   Catalog().answer({200, R"({"data":[],"computing":[],"storage":[],"datacenter":[]})"});
   struct row {
