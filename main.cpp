@@ -44,6 +44,7 @@ void loadConfig() {
   portal.OidcIssuerHost = layers.text("oidc-issuer-host", portal.OidcIssuerHost);
   portal.OidcRedirectHost = layers.text("oidc-redirect-host", portal.OidcRedirectHost);
   portal.OidcClientSecret = layers.text("oidc-client-secret", "");
+  portal.PortalUrl = layers.text("portal-url", "");
 
   log::info("Value for zu-catalog url : " + config.ZuCatalogUrl);
   if (portal.OidcClientSecret.empty()) log::warning("oidc-client-secret is not set: sign-in will fail");

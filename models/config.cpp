@@ -13,4 +13,11 @@ PortalSettings& GetPortalSettings() {
   return settings;
 }
 
+std::string PortalAddress(const PortalSettings& site) {
+  std::string url =
+      site.PortalUrl.empty() ? "http://" + site.OidcRedirectHost + ":8080" : site.PortalUrl;
+  while (url.ends_with('/')) url.pop_back();
+  return url;
+}
+
 }  // namespace models

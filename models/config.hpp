@@ -20,8 +20,13 @@ struct PortalSettings {
   std::string OidcIssuerHost = "127.0.0.1";    // issuer http://<host>:5556/dex
   std::string OidcRedirectHost = "127.0.0.1";  // redirect http://<host>:8080/oidc-callback
   std::string OidcClientSecret;                // never logged
+  std::string PortalUrl;  // the portal as browsers reach it, no trailing "/"; empty: derived
 };
 
 PortalSettings& GetPortalSettings();
+
+// The portal's address for absolute links (canonical links, the sitemap): PortalUrl, or
+// http://<OidcRedirectHost>:8080, where the sign-in already expects browsers to reach it.
+std::string PortalAddress(const PortalSettings& site);
 
 }  // namespace models

@@ -6,7 +6,8 @@
 namespace views {
 
 // Enters getID, getName, getShortDescription, getLogo, getType, getRtype and
-// searchResourceToList into the function table; call before any template is parsed.
+// searchResourceToList, and the formatting functions of record_format.hpp, into the function
+// table; call before any template is parsed.
 void RegisterFunctions(platform::tmpl::function_table& functions);
 
 }  // namespace views
