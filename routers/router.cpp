@@ -1,5 +1,6 @@
 #include "routers/router.hpp"
 
+#include "controllers/api.hpp"
 #include "controllers/datacenter.hpp"
 #include "controllers/default.hpp"
 #include "controllers/details.hpp"
@@ -54,6 +55,8 @@ void Init(platform::web::router& r) {
   r.add<PartnerController>   ("/partner");
   r.add<ItemController>      ("/item");
   r.add<ItemController>      ("/item/add",         "*:Add",        {{"Add", &ItemController::Add}});
+
+  r.mount<ApiController>      ("/api/v1",    ApiController::Declarations());
 }
 
 }  // namespace routers

@@ -9,15 +9,6 @@ namespace {
 
 using RecordPageTest = BrowseTest;
 
-// The catalog's answers by target; anything else is 404.
-void ScriptAnswers(std::vector<std::pair<std::string, catalog_reply>> answers) {
-  Catalog().script([answers = std::move(answers)](const catalog_call& call) -> catalog_reply {
-    for (const auto& [target, reply] : answers)
-      if (call.target == target) return reply;
-    return {404, R"({"error":"not found"})"};
-  });
-}
-
 boost::json::object Unit() {
   auto unit = Resource("c1", "Forecaster");
   unit["Dinputs"] = boost::json::array{"data-a", "fastq", "data-b"};
@@ -30,8 +21,8 @@ constexpr const char* kLookup = "/v1/data/multi/%5Bdata-a%20fastq%20data-b%20net
 TEST_F(RecordPageTest, InputsAndOutputsThatAreDataSetsLinkToThem) {
   auto named = Resource("data-a", "Argo <floats>");
   boost::json::object unnamed{{"ID", "data-b"}};
-  ScriptAnswers({{"/v1/computing/c1", {200, Json(Unit())}},
-                 {kLookup, {200, Json(boost::json::array{named, unnamed})}}});
+  AnswerByTarget({{"/v1/computing/c1", {200, Json(Unit())}},
+                  {kLookup, {200, Json(boost::json::array{named, unnamed})}}});
   auto page = App().get("/details/computing/c1");
   ASSERT_EQ(page.status, 200u);
   // One look-up for every distinct entry, in order.
@@ -52,7 +43,7 @@ TEST_F(RecordPageTest, InputsAndOutputsThatAreDataSetsLinkToThem) {
 }
 
 TEST_F(RecordPageTest, AFailedLookUpLeavesInputsAndOutputsPlain) {
-  ScriptAnswers({{"/v1/computing/c1", {200, Json(Unit())}}, {kLookup, {500, "boom"}}});
+  AnswerByTarget({{"/v1/computing/c1", {200, Json(Unit())}}, {kLookup, {500, "boom"}}});
   auto page = App().get("/details/computing/c1");
   ASSERT_EQ(page.status, 200u);
   EXPECT_EQ(At(page.body, "href=\"/details/data/"), std::string::npos);
@@ -61,7 +52,7 @@ TEST_F(RecordPageTest, AFailedLookUpLeavesInputsAndOutputsPlain) {
 }
 
 TEST_F(RecordPageTest, AUnitWithoutInputsOrOutputsMakesNoLookUp) {
-  ScriptAnswers({{"/v1/computing/c1", {200, Json(Resource("c1", "Lone"))}}});
+  AnswerByTarget({{"/v1/computing/c1", {200, Json(Resource("c1", "Lone"))}}});
   ASSERT_EQ(App().get("/details/computing/c1").status, 200u);
   EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/computing/c1"});
 }
@@ -69,7 +60,7 @@ TEST_F(RecordPageTest, AUnitWithoutInputsOrOutputsMakesNoLookUp) {
 TEST_F(RecordPageTest, DatacenterAcronymAndWebLocationsAreLinks) {
   auto storage = Resource("s1", "Scratch");
   storage["DCacronym"] = "N&C H";
-  ScriptAnswers({{"/v1/storage/s1", {200, Json(storage)}}});
+  AnswerByTarget({{"/v1/storage/s1", {200, Json(storage)}}});
   auto page = App().get("/details/storage/s1");
   EXPECT_NE(At(page.body, "<a href=\"/search?q=N%26C%20H\">N&amp;C H</a>"), std::string::npos);
 
@@ -87,7 +78,7 @@ TEST_F(RecordPageTest, DatacenterAcronymAndWebLocationsAreLinks) {
     SCOPED_TRACE(c.location);
     auto data = Resource("d1", "Sea");
     data["location"] = c.location;
-    ScriptAnswers({{"/v1/data/d1", {200, Json(data)}}});
+    AnswerByTarget({{"/v1/data/d1", {200, Json(data)}}});
     auto shown = App().get("/details/data/d1");
     EXPECT_NE(At(shown.body, c.shown), std::string::npos) << shown.body;
   }
@@ -95,7 +86,7 @@ TEST_F(RecordPageTest, DatacenterAcronymAndWebLocationsAreLinks) {
 
 TEST_F(RecordPageTest, EmptyFieldsAreLeftOut) {
   boost::json::object bare{{"ID", "s1"}};
-  ScriptAnswers({{"/v1/storage/s1", {200, Json(bare)}}});
+  AnswerByTarget({{"/v1/storage/s1", {200, Json(bare)}}});
   auto page = App().get("/details/storage/s1");
   ASSERT_EQ(page.status, 200u);
   for (const char* absent : {">Size<", ">Booking price<", ">Redundancy<", ">Throughput<", "GiB",
@@ -106,7 +97,7 @@ TEST_F(RecordPageTest, EmptyFieldsAreLeftOut) {
             std::string::npos);
 
   boost::json::object idle{{"ID", "dc1"}, {"cpu", {{"cores", 0}}}};
-  ScriptAnswers({{"/v1/datacenter/dc1", {200, Json(idle)}}});
+  AnswerByTarget({{"/v1/datacenter/dc1", {200, Json(idle)}}});
   page = App().get("/details/datacenter/dc1");
   for (const char* absent : {"0 cores", ">Graphics processors<", ">Hosts<", ">Memory<"})
     EXPECT_EQ(At(page.body, absent), std::string::npos) << absent;
@@ -135,7 +126,7 @@ TEST_F(RecordPageTest, BackToResultsLeadsOnlyToThisSitesResults) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ScriptAnswers({{"/v1/data/d1", {200, Json(Resource("d1", "Sea"))}}});
+    AnswerByTarget({{"/v1/data/d1", {200, Json(Resource("d1", "Sea"))}}});
     platform::http::client_request request;
     request.url = App().url("/details/data/d1" + c.query);
     if (!c.referer.empty()) request.headers.emplace_back("Referer", c.referer);
@@ -152,7 +143,7 @@ TEST_F(RecordPageTest, BackToResultsLeadsOnlyToThisSitesResults) {
 
 TEST_F(RecordPageTest, PagesCarryTheirDescriptionAndCanonicalAddress) {
   auto data = Resource("a b", "Sea \"temps\"");
-  ScriptAnswers({{"/v1/data/a%20b", {200, Json(data)}}});
+  AnswerByTarget({{"/v1/data/a%20b", {200, Json(data)}}});
   auto page = App().get("/details/data/a%20b?from=%2Fsearch%3Fq%3D");
   const auto head_end = At(page.body, "</head>");
   EXPECT_LT(At(page.body, "<meta name=\"description\" content=\"Sea &#34;temps&#34; in short\">"),
@@ -162,7 +153,7 @@ TEST_F(RecordPageTest, PagesCarryTheirDescriptionAndCanonicalAddress) {
       head_end);
 
   boost::json::object long_only{{"ID", "d2"}, {"description", "Only a long text."}};
-  ScriptAnswers({{"/v1/data/d2", {200, Json(long_only)}}});
+  AnswerByTarget({{"/v1/data/d2", {200, Json(long_only)}}});
   page = App().get("/details/data/d2");
   EXPECT_NE(At(page.body, "<meta name=\"description\" content=\"Only a long text.\">"),
             std::string::npos);
