@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::uint8_t name_size = sizeof(html_context::name);
 
+// The <script> type that holds data rather than script: JSON-LD.
+constexpr std::string_view json_type = "application/ld+json";
+
 bool is_html_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -71,6 +74,7 @@ attr_kind classify_attr(const html_context& c) {
 // '>' closing a start tag: the element's content begins.
 void close_tag(html_context& c) {
   clear_name(c);
+  c.type_match = 0;
   c.attr = attr_kind::normal;
   c.url = url_part::none;
   c.names_may_continue = false;
@@ -98,6 +102,7 @@ void start_attr_name(html_context& c, char ch) {
 
 void start_value(html_context& c) {
   c.attr = classify_attr(c);
+  c.type_match = c.el == element::script && c.name_len <= name_size && name_of(c) == "type";
   clear_name(c);
   c.state = html_state::before_value;
 }
@@ -121,6 +126,7 @@ void raw_char(html_context& c, char ch) {
   if (i == end.size() && (is_html_space(ch) || ch == '/' || ch == '>')) {
     c.match = 0;
     c.el = element::other;
+    c.json_data = false;
     c.state = ch == '>' ? html_state::text : html_state::end_tag;
     return;
   }
@@ -140,6 +146,7 @@ bool step(html_context& c, char ch, std::string& error) {
       if (is_letter(ch)) {
         c.state = html_state::tag_name;
         c.el = element::other;
+        c.json_data = false;
         clear_name(c);
         push_name(c, ch);
       } else if (ch == '/') {
@@ -232,6 +239,7 @@ bool step(html_context& c, char ch, std::string& error) {
         close_tag(c);
       } else if (!is_html_space(ch)) {
         c.state = html_state::value_unquoted;
+        c.type_match = 0;  // only a quoted type counts
       }
       return true;
     case html_state::value_unquoted:
@@ -244,17 +252,23 @@ bool step(html_context& c, char ch, std::string& error) {
       return true;
     case html_state::value_quoted:
       if (ch == c.quote) {
+        if (c.type_match != 0) c.json_data = c.type_match == json_type.size() + 1;
+        c.type_match = 0;
         c.state = html_state::in_tag;
         c.attr = attr_kind::normal;
         c.url = url_part::none;
         c.quote = 0;
+      } else if (c.type_match != 0 && c.type_match != json_type_mismatch) {
+        const bool same =
+            c.type_match <= json_type.size() && text::to_lower(ch) == json_type[c.type_match - 1u];
+        c.type_match = same ? static_cast<std::uint8_t>(c.type_match + 1) : json_type_mismatch;
       } else if (c.url != url_part::none) {
         if (ch == '?' || ch == '#')
           c.url = url_part::query;
         else if (c.url == url_part::start || c.url == url_part::scheme)
-          c.url = (ch == '/' || ch == ':')                     ? url_part::path
+          c.url = (ch == '/' || ch == ':')                          ? url_part::path
                   : (is_html_space(ch) && c.url == url_part::start) ? url_part::start
-                                                               : url_part::scheme;
+                                                                    : url_part::scheme;
       }
       return true;
     case html_state::tag_joined:
@@ -330,7 +344,8 @@ std::string_view describe(const html_context& c) {
     case html_state::rcdata:
       return c.el == element::title ? "<title> text" : "<textarea> text";
     case html_state::raw:
-      return c.el == element::script ? "<script> content" : "<style> content";
+      return c.el == element::script ? (c.json_data ? "<script> JSON data" : "<script> content")
+                                     : "<style> content";
     case html_state::lt:
     case html_state::lt_slash:
     case html_state::tag_name:

@@ -36,6 +36,8 @@ enum class attr_kind : std::uint8_t { normal, url, event, style, srcdoc };
 // path (after a literal ":" or "/"), or the query or fragment.
 enum class url_part : std::uint8_t { none, start, scheme, path, query };
 
+inline constexpr std::uint8_t json_type_mismatch = 0xff;
+
 struct html_context {
   html_state state = html_state::text;
   element el = element::other;
@@ -45,7 +47,11 @@ struct html_context {
   bool names_may_continue = false;  // tag_joined: a branch ended inside an attribute name
   std::uint8_t match = 0;           // progress through "</name" or "--"
   std::uint8_t name_len = 0;        // name_size + 1: a longer name, only its start kept
-  char name[16] = {};               // the tag or attribute name being read, lower case
+  // In a <script> start tag's type value: 1 + the characters that match a JSON type so far,
+  // json_type_mismatch once one does not; 0 elsewhere.
+  std::uint8_t type_match = 0;
+  bool json_data = false;  // the <script> holds JSON data, not script
+  char name[16] = {};      // the tag or attribute name being read, lower case
 
   bool operator==(const html_context&) const = default;
 };

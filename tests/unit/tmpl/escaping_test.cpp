@@ -1,6 +1,6 @@
-#include "support.hpp"
-
 #include <gtest/gtest.h>
+
+#include "support.hpp"
 
 namespace tmpl_test {
 namespace {
@@ -87,6 +87,12 @@ TEST(escaping, refuses_contexts_no_escaping_makes_safe) {
   const refused cases[] = {
       {"<script>var x = {{.v}};</script>", "inside <script>"},
       {"<script type=\"text/javascript\">\n{{.v}}</script>", "inside <script>"},
+      // Only a quoted type of exactly JSON-LD makes the content data.
+      {"<script type=\"application/ld+jsonx\">{{.v}}</script>", "inside <script>"},
+      {"<script type=\"application/ld\">{{.v}}</script>", "inside <script>"},
+      {"<script type=application/ld+json>{{.v}}</script>", "inside <script>"},
+      {"<script data-type=\"application/ld+json\">{{.v}}</script>", "inside <script>"},
+      {"<script type=\"application/ld+json\"></script><script>{{.v}}</script>", "inside <script>"},
       {"<style>p { color: {{.v}} }</style>", "inside <style>"},
       {"<a href={{.v}}>", "unquoted attribute value"},
       {"<a title=x{{.v}}>", "unquoted attribute value"},
@@ -165,6 +171,40 @@ TEST(escaping, url_branches_join_to_the_stricter_escaping) {
             "<a href=\"#ZgotmplZ#ZgotmplZ?q=javascript%3Ax\"><a href=\"/x?javascript%3Ax\">");
   result off = render(text, tmpl::map{{"a", false}, {"v", "/p q"}});
   EXPECT_EQ(off.output, "<a href=\"/local/p%20q?q=%2Fp%20q\"><a href=\"%2Fp%20q\">");
+}
+
+// In a JSON-LD block a value is written as JSON, and nothing of it can end the element.
+TEST(escaping, json_data_blocks_get_values_as_json) {
+  struct json_case {
+    const char* text;
+    tmpl::value v;
+    const char* want;
+  };
+  const json_case cases[] = {
+      {"<script type=\"application/ld+json\">{{.v}}</script>", "</script><script>alert(1)",
+       "<script "
+       "type=\"application/ld+json\">\"\\u003c/script\\u003e\\u003cscript\\u003ealert(1)\"</"
+       "script>"},
+      {"<SCRIPT TYPE='Application/LD+JSON'>{{.v}}</SCRIPT>", "a\"b\\c\n<!--&",
+       "<SCRIPT TYPE='Application/LD+JSON'>\"a\\\"b\\\\c\\u000a\\u003c!--\\u0026\"</SCRIPT>"},
+      {"<script type=\"application/ld+json\">{{.v}}</script>{{.v}}", 12,
+       "<script type=\"application/ld+json\">12</script>12"},
+      {"<script type=\"application/ld+json\">{{.v}}</script>",
+       tmpl::map{{"@type", "Dataset"}, {"n", 1}, {"l", tmpl::list{true, nullptr, 0.5}}},
+       "<script "
+       "type=\"application/ld+json\">{\"@type\":\"Dataset\",\"l\":[true,null,0.5],\"n\":1}</"
+       "script>"},
+      {"<script type=\"application/ld+json\">{{.v}}</script>", "\xe2\x80\xa8",
+       "<script type=\"application/ld+json\">\"\\u2028\"</script>"},
+      // After the data block, text is HTML again.
+      {"<script type=\"application/ld+json\">{}</script><p>{{.v}}</p>", "<b>",
+       "<script type=\"application/ld+json\">{}</script><p>&lt;b&gt;</p>"},
+  };
+  for (const json_case& c : cases) {
+    result r = render(c.text, tmpl::map{{"v", c.v}});
+    EXPECT_EQ(r.error, "") << c.text;
+    EXPECT_EQ(r.output, c.want) << c.text;
+  }
 }
 
 }  // namespace
