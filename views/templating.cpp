@@ -8,6 +8,7 @@
 #include "models/resource_kinds.hpp"
 #include "platform/log/log.hpp"
 #include "views/record_format.hpp"
+#include "views/structured_data.hpp"
 
 namespace views {
 
@@ -98,6 +99,7 @@ void RegisterFunctions(platform::tmpl::function_table& functions) {
   functions.add("getRtype", reader("getRtype", type_word));
   functions.add("searchResourceToList", search_resource_to_list);
   RegisterFormatFunctions(functions);
+  RegisterStructuredData(functions);
 }
 
 }  // namespace views

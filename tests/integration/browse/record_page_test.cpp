@@ -159,5 +159,53 @@ TEST_F(RecordPageTest, PagesCarryTheirDescriptionAndCanonicalAddress) {
             std::string::npos);
 }
 
+// The JSON-LD blocks of a page, as text.
+std::vector<std::string> JsonLdBlocks(const std::string& body) {
+  const std::string open = "<script type=\"application/ld+json\">";
+  std::vector<std::string> blocks;
+  for (auto at = body.find(open); at != std::string::npos; at = body.find(open, at)) {
+    at += open.size();
+    blocks.push_back(body.substr(at, body.find("</script>", at) - at));
+  }
+  return blocks;
+}
+
+TEST_F(RecordPageTest, DataSetPagesDescribeTheirDatasetForSearchEngines) {
+  auto data = Resource("d1", "Sea </script><script>alert(1)</script>");
+  data["description"] = "Temperatures & <b>salinity</b>.";
+  data["dtype"] = "netcdf";
+  data["location"] = "https://data.example/sea";
+  AnswerByTarget({{"/v1/data/d1", {200, Json(data)}}});
+  auto page = App().get("/details/data/d1");
+  ASSERT_EQ(page.status, 200u);
+  const auto blocks = JsonLdBlocks(page.body);
+  ASSERT_EQ(blocks.size(), 1u) << page.body;
+  boost::system::error_code ec;
+  const auto ld = boost::json::parse(blocks[0], ec);
+  ASSERT_FALSE(ec) << blocks[0];
+  const boost::json::value want = {
+      {"@context", "https://schema.org"},
+      {"@type", "Dataset"},
+      {"name", "Sea </script><script>alert(1)</script>"},
+      {"description", "Temperatures & <b>salinity</b>."},
+      {"identifier", "d1"},
+      {"url", "http://127.0.0.1:8080/details/data/d1"},
+      {"distribution", boost::json::array{{{"@type", "DataDownload"},
+                                           {"encodingFormat", "netcdf"},
+                                           {"contentUrl", "https://data.example/sea"}}}},
+  };
+  EXPECT_EQ(ld, want);
+  // The catalog's text did not end the element: the page's only scripts are its own.
+  EXPECT_EQ(At(page.body, "<script>alert(1)"), std::string::npos);
+
+  // No web location, no format: no distribution; other kinds have none of it.
+  AnswerByTarget({{"/v1/data/d2", {200, Json(Resource("d2", "Plain"))}}});
+  const auto plain = JsonLdBlocks(App().get("/details/data/d2").body);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_FALSE(boost::json::parse(plain[0]).as_object().contains("distribution"));
+  AnswerByTarget({{"/v1/storage/s1", {200, Json(Resource("s1", "Store"))}}});
+  EXPECT_TRUE(JsonLdBlocks(App().get("/details/storage/s1").body).empty());
+}
+
 }  // namespace
 }  // namespace browse_test
