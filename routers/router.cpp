@@ -11,6 +11,7 @@
 #include "controllers/partner.hpp"
 #include "controllers/schedule.hpp"
 #include "controllers/search.hpp"
+#include "controllers/sitemap.hpp"
 #include "controllers/user.hpp"
 #include "controllers/workflow.hpp"
 #include "controllers/workspace.hpp"
@@ -57,6 +58,7 @@ void Init(platform::web::router& r) {
   r.add<ItemController>      ("/item/add",         "*:Add",        {{"Add", &ItemController::Add}});
 
   r.mount<ApiController>      ("/api/v1",    ApiController::Declarations());
+  r.mount<SitemapController>  ("/",          SitemapController::Declarations());
 }
 
 }  // namespace routers
