@@ -89,14 +89,8 @@ asio::awaitable<void> ApiController::Unknown() {
 }
 
 std::vector<platform::web::declared_route<ApiController>> ApiController::Declarations() {
-  // The declarations refer to their paths, which therefore live as long as the program.
-  static const std::vector<std::string> record_paths = [] {
-    std::vector<std::string> out;
-    for (const auto& kind : models::ResourceKinds()) out.push_back("/" + kind.word + "/:id");
-    return out;
-  }();
   std::vector<platform::web::declared_route<ApiController>> routes;
-  for (const auto& path : record_paths)
+  for (const auto& path : models::RecordRoutePaths())
     routes.push_back({"GetRecord", path, {"GET", "HEAD"}, &ApiController::GetRecord});
   routes.push_back({"GetWorkspace", "/workspace", {"GET", "HEAD"}, &ApiController::GetWorkspace});
   routes.push_back({"Unknown", "/*", {"GET", "HEAD", "OPTIONS"}, &ApiController::Unknown});

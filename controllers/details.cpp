@@ -99,14 +99,8 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(std::string id) {
 }
 
 std::vector<platform::web::declared_route<DetailsController>> DetailsController::Declarations() {
-  // The declarations refer to their paths, which therefore live as long as the program.
-  static const std::vector<std::string> paths = [] {
-    std::vector<std::string> out;
-    for (const auto& kind : models::ResourceKinds()) out.push_back("/" + kind.word + "/:id");
-    return out;
-  }();
   std::vector<platform::web::declared_route<DetailsController>> routes;
-  for (const auto& path : paths) {
+  for (const auto& path : models::RecordRoutePaths()) {
     routes.push_back({"SubmitToWorkspace", path, {"POST"}, &DetailsController::SubmitToWorkspace});
     routes.push_back({"GetElementInfo", path, {"GET"}, &DetailsController::GetElementInfo});
   }

@@ -118,6 +118,15 @@ const std::vector<ResourceKind>& Table() {
 
 std::span<const ResourceKind> ResourceKinds() { return Table(); }
 
+std::span<const std::string> RecordRoutePaths() {
+  static const std::vector<std::string> paths = [] {
+    std::vector<std::string> out;
+    for (const auto& kind : Table()) out.push_back("/" + kind.word + "/:id");
+    return out;
+  }();
+  return paths;
+}
+
 const ResourceKind* FindResourceKind(std::string_view word) {
   for (const auto& kind : Table())
     if (kind.word == word) return &kind;

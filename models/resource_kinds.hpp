@@ -54,6 +54,10 @@ struct ResourceKind {
 // datacenter, storage.
 std::span<const ResourceKind> ResourceKinds();
 
+// "/<word>/:id" for each kind, in the kinds' order: the record routes of a namespace. They
+// live as long as the program, as route declarations need.
+std::span<const std::string> RecordRoutePaths();
+
 // The kind of a type word; null for any other text.
 const ResourceKind* FindResourceKind(std::string_view word);
 

@@ -3,36 +3,14 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/web/html.hpp"
+
 namespace views {
 
 namespace {
 
 constexpr std::string_view kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 constexpr std::string_view kNamespace = "http://www.sitemaps.org/schemas/sitemap/0.9";
-
-void AppendEscaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
 
 std::string Listing(std::string_view root, std::string_view entry,
                     const std::vector<std::string>& locations, std::size_t from,
@@ -41,7 +19,7 @@ std::string Listing(std::string_view root, std::string_view entry,
   out.append("<").append(root).append(" xmlns=\"").append(kNamespace).append("\">\n");
   for (std::size_t i = from; i < from + count; ++i) {
     out.append("<").append(entry).append("><loc>");
-    AppendEscaped(out, locations[i]);
+    out += platform::web::html_escape(locations[i]);  // its references are XML's too
     out.append("</loc></").append(entry).append(">\n");
   }
   out.append("</").append(root).append(">\n");
