@@ -43,9 +43,10 @@ asio::awaitable<void> AddInputsAndOutputs(const swagger::ModelsComputingModel& u
   std::map<std::string, std::string, std::less<>> names;
   if (!ids.empty()) {
     auto found = co_await models::FindResourceKind("data")->fetchMany(*swagger::ZUCatalogAPI, ids);
-    for (const auto& record : found.records)
-      if (const auto* data_set = record.as<swagger::ModelsDataModel>(); data_set && !found.err)
-        names[data_set->ID] = data_set->Name.empty() ? data_set->ID : data_set->Name;
+    if (!found.err)
+      for (const auto& record : found.records)
+        if (const auto* data_set = record.as<swagger::ModelsDataModel>())
+          names[data_set->ID] = data_set->Name.empty() ? data_set->ID : data_set->Name;
   }
   auto listed = [&](const std::vector<std::string>& entries) {
     platform::tmpl::list out;
