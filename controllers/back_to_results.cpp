@@ -23,13 +23,18 @@ bool IsResultsTarget(std::string_view target) {
 
 }  // namespace
 
-std::string BackToResults(std::string_view from, std::string_view referer, std::string_view host) {
+std::string BackToResults(std::string_view from, std::string_view referer,
+                          std::initializer_list<std::string_view> own_hosts) {
   if (IsResultsTarget(from)) return std::string(from);
   for (std::string_view scheme : {"http://", "https://"}) {
     if (!platform::text::istarts_with(referer, scheme)) continue;
     std::string_view rest = referer.substr(scheme.size());
     const auto path_start = std::min(rest.find('/'), rest.size());
-    if (host.empty() || !platform::text::iequals(rest.substr(0, path_start), host)) return {};
+    const std::string_view host = rest.substr(0, path_start);
+    if (host.empty() || std::none_of(own_hosts.begin(), own_hosts.end(), [&](std::string_view own) {
+          return platform::text::iequals(host, own);
+        }))
+      return {};
     std::string_view target = rest.substr(path_start);
     target = target.substr(0, target.find('#'));
     return IsResultsTarget(target) ? std::string(target) : std::string();

@@ -71,9 +71,14 @@ asio::awaitable<void> DetailsController::GetElementInfo(std::string id) {
     if (const auto* unit = fetched.record.as<swagger::ModelsComputingModel>())
       co_await AddInputsAndOutputs(*unit, data());
     data()["data"] = std::move(fetched.record);
-    data()["BackTo"] = BackToResults(get_string("from"), header("Referer"), header("Host"));
-    data()["Canonical"] = models::PortalAddress(models::GetPortalSettings()) + "/details/" +
-                          kind.word + "/" + platform::http::path_segment_escape(id);
+    const std::string portal = models::PortalAddress(models::GetPortalSettings());
+    std::string_view portal_host = portal;
+    portal_host.remove_prefix(std::min(portal_host.size(), portal_host.find("://") + 3));
+    portal_host = portal_host.substr(0, portal_host.find('/'));
+    data()["BackTo"] =
+        BackToResults(get_string("from"), header("Referer"), {header("Host"), portal_host});
+    data()["Canonical"] =
+        portal + "/details/" + kind.word + "/" + platform::http::path_segment_escape(id);
     set_template("details.tpl");
   } else if (fetched.unknown) {
     std::string what = kind.singular;  // "data set" in the middle of a sentence
