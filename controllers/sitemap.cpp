@@ -54,7 +54,7 @@ std::vector<std::string> RecordPages(const swagger::ModelsSearchResult& result,
 
 }  // namespace
 
-asio::awaitable<void> SitemapController::Answer(std::string_view part) {
+asio::awaitable<void> SitemapController::Answer(std::string part) {
   const std::string base = models::PortalAddress(models::GetPortalSettings());
   auto pages = FreshPages();
   if (!pages) {
@@ -79,9 +79,12 @@ asio::awaitable<void> SitemapController::Answer(std::string_view part) {
   write_body(std::move(*file), "application/xml; charset=utf-8");
 }
 
-asio::awaitable<void> SitemapController::GetIndex() { return Answer(""); }
+// Coroutines of their own, so that the part lives in a frame until the answer is made.
+asio::awaitable<void> SitemapController::GetIndex() { co_await Answer(""); }
 
-asio::awaitable<void> SitemapController::GetPart(std::string part) { return Answer(part); }
+asio::awaitable<void> SitemapController::GetPart(std::string part) {
+  co_await Answer(std::move(part));
+}
 
 asio::awaitable<void> SitemapController::GetRobots() {
   write_body(

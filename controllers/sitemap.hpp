@@ -28,7 +28,7 @@ class SitemapController : public platform::web::controller {
   static std::vector<platform::web::declared_route<SitemapController>> Declarations();
 
  private:
-  asio::awaitable<void> Answer(std::string_view part);
+  asio::awaitable<void> Answer(std::string part);  // "" for the index file
 };
 
 }  // namespace controllers
