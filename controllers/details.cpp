@@ -107,7 +107,8 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(std::string id) {
 std::vector<platform::web::declared_route<DetailsController>> DetailsController::Declarations() {
   std::vector<platform::web::declared_route<DetailsController>> routes;
   for (const auto& path : models::RecordRoutePaths()) {
-    routes.push_back({"SubmitToWorkspace", path, {"POST"}, &DetailsController::SubmitToWorkspace});
+    routes.push_back({"SubmitToWorkspace", path, {"POST"}, &DetailsController::SubmitToWorkspace,
+                      {.refuse_cross_site = true}});
     routes.push_back({"GetElementInfo", path, {"GET"}, &DetailsController::GetElementInfo});
   }
   return routes;

@@ -1,6 +1,7 @@
 // The portal's process-wide settings.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace models {
@@ -20,6 +21,7 @@ struct PortalSettings {
   std::string OidcIssuerHost = "127.0.0.1";    // issuer http://<host>:5556/dex
   std::string OidcRedirectHost = "127.0.0.1";  // redirect http://<host>:8080/oidc-callback
   std::string OidcClientSecret;                // never logged
+  std::uint64_t WorkflowSaveLimit = 8 * 1024 * 1024;  // bytes of one save's body at most
   std::string PortalUrl;  // the portal as browsers reach it, no trailing "/"; empty: derived
 };
 

@@ -36,6 +36,17 @@ std::string controller::get_string(std::string_view key) const {
   return {};
 }
 
+std::string controller::take_string(std::string_view key) {
+  auto& c = context();
+  if (!c.parameter_name.empty() && key == c.parameter_name) return std::move(c.parameter);
+  for (auto* params : {&c.form, &c.query}) {
+    for (auto& [k, v] : *params) {
+      if (k == key) return std::move(v);
+    }
+  }
+  return {};
+}
+
 std::string_view controller::method() const { return context().method; }
 std::string_view controller::path() const { return context().path; }
 std::string_view controller::route_pattern() const { return context().route_pattern; }

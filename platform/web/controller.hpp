@@ -42,6 +42,9 @@ class controller {
   // The first value of a request parameter: path parameters, then the form body, then the
   // query string. Empty when absent.
   std::string get_string(std::string_view key) const;
+  // The same value moved out of the request, for a large value read once: a later read of the
+  // key finds it empty.
+  std::string take_string(std::string_view key);
   std::string_view method() const;  // as received, upper case
   std::string_view path() const;    // the decoded path
   // The pattern of the route that matched, e.g. "/details/data/:id".

@@ -15,6 +15,8 @@ http::server_response html_answer(unsigned status, std::string body) {
   http::server_response res;
   res.status = status;
   res.headers.set(bhttp::field::content_type, "text/html; charset=utf-8");
+  // A failure page may show who is signed in, and is never worth keeping.
+  res.headers.set(bhttp::field::cache_control, "no-store");
   res.body = std::move(body);
   return res;
 }

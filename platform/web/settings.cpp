@@ -73,6 +73,8 @@ bool apply(settings& s, const std::string& key, const std::string& value, std::s
     s.session.cookie_name = value;
   } else if (key == "session_secure") {
     if (!parse_bool(value, s.session.secure_cookie)) return bad("true or false");
+  } else if (key == "directory_listings") {
+    if (!parse_bool(value, s.directory_listings)) return bad("true or false");
   } else if (key == "session_max") {
     if (!parse_number<unsigned long long>(value, 1, 100000000, n))
       return bad("a session count 1-100000000");

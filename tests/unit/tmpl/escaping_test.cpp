@@ -71,7 +71,32 @@ INSTANTIATE_TEST_SUITE_P(
                     "<svg><a xlink:href=\"#ZgotmplZ\">"},
         escape_case{"<a HREF=\"{{.v}}\">", "javascript:x", "<a HREF=\"#ZgotmplZ\">"},
         escape_case{"<a href=\"{{.v}}\" title=\"{{.v}}\">", "javascript:x",
-                    "<a href=\"#ZgotmplZ\" title=\"javascript:x\">"}));
+                    "<a href=\"#ZgotmplZ\" title=\"javascript:x\">"},
+        // A refresh's URL comes after its delay; the filter applies there as at a URL's start.
+        escape_case{"<meta http-equiv=\"refresh\" content=\"0; url={{.v}}\">", "javascript:alert(1)",
+                    "<meta http-equiv=\"refresh\" content=\"0; url=#ZgotmplZ\">"},
+        escape_case{"<meta content=\"5;URL={{.v}}\" http-equiv=\"refresh\">", "data:text/html,x",
+                    "<meta content=\"5;URL=#ZgotmplZ\" http-equiv=\"refresh\">"},
+        // A named meta holds text; an http-equiv before the content still makes a refresh.
+        escape_case{"<meta name=\"description\" content=\"{{.v}}\">", "a \"b\" javascript:x",
+                    "<meta name=\"description\" content=\"a &#34;b&#34; javascript:x\">"},
+        escape_case{"<meta property=\"og:title\" content=\"{{.v}}\"><a href=\"{{.v}}\">", "x:y",
+                    "<meta property=\"og:title\" content=\"x:y\"><a href=\"#ZgotmplZ\">"},
+        escape_case{"<meta http-equiv=\"refresh\" name=\"x\" content=\"{{.v}}\">", "javascript:x",
+                    "<meta http-equiv=\"refresh\" name=\"x\" content=\"#ZgotmplZ\">"},
+        escape_case{"<meta name=\"x\"><meta content=\"{{.v}}\">", "javascript:x",
+                    "<meta name=\"x\"><meta content=\"#ZgotmplZ\">"},
+        escape_case{"<meta http-equiv=\"refresh\" content=\"0,{{.v}}\">", "vbscript:x",
+                    "<meta http-equiv=\"refresh\" content=\"0,#ZgotmplZ\">"},
+        escape_case{"<meta http-equiv=\"refresh\" content=\"{{.v}}\">", "0; url=javascript:x",
+                    "<meta http-equiv=\"refresh\" content=\"#ZgotmplZ\">"},
+        escape_case{"<meta http-equiv=\"refresh\" content=\"0; url={{.v}}\">", "https://a.example/p?q=1 2",
+                    "<meta http-equiv=\"refresh\" content=\"0; url=https://a.example/p?q=1%202\">"},
+        escape_case{"<meta http-equiv=\"refresh\" content=\"0; url=/s?q={{.v}}\">", "a=b;c",
+                    "<meta http-equiv=\"refresh\" content=\"0; url=/s?q=a%3Db%3Bc\">"},
+        // The content of other elements, and data-* attributes, are not URLs.
+        escape_case{"<div content=\"{{.v}}\">", "javascript:x", "<div content=\"javascript:x\">"},
+        escape_case{"<a data-href=\"{{.v}}\">", "javascript:x", "<a data-href=\"javascript:x\">"}));
 
 TEST(escaping, numbers_and_nil_need_no_escaping) {
   result r = render("<a href=\"{{.n}}\">{{.f}}{{.none}}</a>", tmpl::map{{"n", -5}, {"f", 0.25}});
@@ -94,6 +119,9 @@ TEST(escaping, refuses_contexts_no_escaping_makes_safe) {
       {"<script data-type=\"application/ld+json\">{{.v}}</script>", "inside <script>"},
       {"<script type=\"application/ld+json\"></script><script>{{.v}}</script>", "inside <script>"},
       {"<style>p { color: {{.v}} }</style>", "inside <style>"},
+      {"<meta name=\"x\" content=\"{{.v}}\" http-equiv=\"refresh\">", "http-equiv after it"},
+      {"<meta name=\"x\" {{if .a}}content=\"{{.v}}\"{{end}} http-equiv=\"refresh\">",
+       "http-equiv after it"},
       {"<a href={{.v}}>", "unquoted attribute value"},
       {"<a title=x{{.v}}>", "unquoted attribute value"},
       {"<a onclick=\"{{.v}}\">", "event handler attribute"},
