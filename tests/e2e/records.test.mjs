@@ -68,13 +68,13 @@ test('Swagger UI describes the portal API and the catalog without inline scripts
   const problems = watchPage(page);
   const violations = [];
   page.on('console', (m) => { if (/Content Security Policy/i.test(m.text())) violations.push(m.text()); });
-  // The policy a deployment sets: scripts from the site only, none inline.
-  await page.route(/\/swagger\/(\?.*)?$/, async (route) => {
-    const answer = await route.fetch();
-    await route.fulfill({ response: answer, headers: { ...answer.headers(), 'content-security-policy': "script-src 'self'" } });
-  });
   await page.goto(stack.portalUrl + '/', { waitUntil: 'load' });
-  await Promise.all([page.waitForURL(/\/swagger\/$/), page.locator('footer a', { hasText: 'API documentation' }).click()]);
+  const [answer] = await Promise.all([page.waitForResponse(/\/swagger\/$/),
+    page.locator('footer a', { hasText: 'API documentation' }).click()]);
+  // The portal's policy: scripts from its own files only, none inline.
+  const policy = answer.headers()['content-security-policy'] ?? '';
+  assert.match(policy, /default-src 'self'/);
+  assert.doesNotMatch(policy, /script-src[^;]*'unsafe-inline'/);
   await page.locator('.opblock-summary-path', { hasText: '/data/{id}' }).first().waitFor({ timeout: 15000 });
   assert.match(await page.locator('.info .title').textContent(), /zuscout API/);
   for (const path of ['/computing/{id}', '/datacenter/{id}', '/storage/{id}', '/workspace'])
