@@ -58,6 +58,7 @@ void loadConfig() {
     }
   }
   portal.OidcPendingKey = layers.text("oidc-pending-key", "");
+  portal.PortalUrl = layers.text("portal-url", "");
 
   log::info("Value for zu-catalog url : " + config.ZuCatalogUrl);
   if (portal.OidcClientSecret.empty()) log::warning("oidc-client-secret is not set: sign-in will fail");

@@ -25,11 +25,16 @@ struct PortalSettings {
   // Seals the pending sign-in cookie; empty: a key drawn at the first sign-in. Instances
   // behind one address must share it. Never logged.
   std::string OidcPendingKey;
+  std::string PortalUrl;  // the portal as browsers reach it, no trailing "/"; empty: derived
 };
 
 PortalSettings& GetPortalSettings();
 
 // The sign-in provider's origin, http://<issuer host>:5556; the issuer is its path /dex.
 std::string IssuerOrigin(const PortalSettings& site);
+
+// The portal's address for absolute links (canonical links, the sitemap): PortalUrl, or
+// http://<OidcRedirectHost>:8080, where the sign-in already expects browsers to reach it.
+std::string PortalAddress(const PortalSettings& site);
 
 }  // namespace models

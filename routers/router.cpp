@@ -1,5 +1,6 @@
 #include "routers/router.hpp"
 
+#include "controllers/api.hpp"
 #include "controllers/datacenter.hpp"
 #include "controllers/default.hpp"
 #include "controllers/details.hpp"
@@ -10,6 +11,7 @@
 #include "controllers/partner.hpp"
 #include "controllers/schedule.hpp"
 #include "controllers/search.hpp"
+#include "controllers/sitemap.hpp"
 #include "controllers/user.hpp"
 #include "controllers/workflow.hpp"
 #include "controllers/workspace.hpp"
@@ -60,6 +62,9 @@ void Init(platform::web::router& r, const models::PortalSettings& site) {
   r.add<PartnerController>   ("/partner");
   r.add<ItemController>      ("/item");
   r.add<ItemController>      ("/item/add",         "*:Add",        {{"Add", &ItemController::Add}});
+
+  r.mount<ApiController>      ("/api/v1",    ApiController::Declarations());
+  r.mount<SitemapController>  ("/",          SitemapController::Declarations());
 }
 
 }  // namespace routers

@@ -1,4 +1,4 @@
-{{/* The shared page frame. A page defines "title" (and, when it needs them, "scripts"), then
+{{/* The shared page frame. A page defines "title" (and, when it needs them, "head" and "scripts"), then
      writes {{template "header" .}} its <main> {{template "footer" .}}. Failure pages are
      titled with their status's title alone. */}}
 {{define "header"}}<!DOCTYPE html>
@@ -10,7 +10,7 @@
 <link rel="icon" href="/favicon.ico">
 <link rel="stylesheet" href="/static/vendor/bootstrap/bootstrap.min.css">
 <link rel="stylesheet" href="/static/css/site.css">
-</head>
+{{block "head" .}}{{end}}</head>
 <body class="d-flex flex-column min-vh-100">
 <a class="visually-hidden-focusable skip-link" href="#main">Skip to content</a>
 <header class="site-header">
@@ -55,6 +55,7 @@
 {{define "footer"}}<footer class="site-footer mt-auto">
 <div class="container py-4 d-flex flex-column flex-md-row justify-content-between gap-2">
 <p class="mb-0">zuscout · find data sets, computing units, storage offers and datacenters.</p>
+<p class="mb-0"><a href="/swagger/">API documentation</a> · <a href="/swagger/?urls.primaryName=zu-catalog">Catalog interface</a></p>
 <p class="mb-0">{{with .Website}}<a href="{{.}}">{{.}}</a>{{end}}{{if and .Website .Email}} · {{end}}{{with .Email}}<a href="mailto:{{.}}">{{.}}</a>{{end}}</p>
 </div>
 </footer>

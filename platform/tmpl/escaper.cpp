@@ -123,6 +123,10 @@ class escaper {
       case html_state::value_quoted:
         break;
       case html_state::raw:
+        if (c.el == element::script && c.json_data) {
+          n.escape = escape_mode::json_data;
+          return true;
+        }
         return fail(
             n.line,
             c.el == element::script

@@ -1,4 +1,7 @@
 // The route table: per-method path patterns mapped to a controller class and its actions.
+// A pattern is fixed segments with at most one parameter segment (":id", one segment), and
+// may end in "*", which takes any further segments, none included; such a route answers only
+// paths that no other route of the method answers, the one with the longest fixed start first.
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
