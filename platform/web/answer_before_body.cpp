@@ -24,7 +24,7 @@ unsigned answer_before_body(const router& routes, const static_files* statics,
     return 0;
   std::string error;
   if (!query.empty() && !http::form_decode(query, error)) return 400;
-  return routes.match(method, *path) ? 0 : 404;
+  return match_raw_path(routes, method, target.substr(0, path_end)) ? 0 : 404;
 }
 
 }  // namespace platform::web

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/http/codec.hpp"
 #include "platform/tmpl/value.hpp"
 #include "platform/web/session.hpp"
 
@@ -42,6 +43,8 @@ class controller {
   // The first value of a request parameter: path parameters, then the form body, then the
   // query string. Empty when absent.
   std::string get_string(std::string_view key) const;
+  // Every query parameter, in the order received (repeated keys included).
+  const http::param_list& query() const;
   std::string_view method() const;  // as received, upper case
   std::string_view path() const;    // the decoded path
   // The pattern of the route that matched, e.g. "/details/data/:id".

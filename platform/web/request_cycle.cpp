@@ -165,7 +165,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
     if (!ctx.cookie_id.empty()) ctx.session.emplace(*parts.sessions, ctx.cookie_id);
   }
 
-  auto match = parts.routes ? parts.routes->match(method, ctx.path) : std::nullopt;
+  auto match = parts.routes ? match_raw_path(*parts.routes, method, raw_path) : std::nullopt;
   if (!match) co_return failed(404, session_of(ctx));
   const auto& route = *match->route;
   ctx.route_pattern = route.pattern;

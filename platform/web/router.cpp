@@ -146,7 +146,13 @@ void router::add_declared(std::string pattern, std::string name,
 }
 
 std::optional<route_match> router::match(std::string_view method, std::string_view path) const {
-  auto segments = split_segments(path);
+  std::vector<std::string> segments;
+  for (auto part : split_segments(path)) segments.emplace_back(part);
+  return match_segments(method, segments);
+}
+
+std::optional<route_match> router::match_segments(std::string_view method,
+                                                  const std::vector<std::string>& segments) const {
   for (const auto& r : routes_) {
     if (r->segments.size() != segments.size()) continue;
     if (std::find(r->methods.begin(), r->methods.end(), method) == r->methods.end()) continue;
@@ -162,6 +168,13 @@ std::optional<route_match> router::match(std::string_view method, std::string_vi
     if (same) return route_match{r, std::string(id)};
   }
   return std::nullopt;
+}
+
+std::optional<route_match> match_raw_path(const router& routes, std::string_view method,
+                                          std::string_view raw_path) {
+  auto segments = decode_segments(raw_path);
+  if (!segments) return std::nullopt;
+  return routes.match_segments(method, *segments);
 }
 
 }  // namespace platform::web
