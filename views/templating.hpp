@@ -5,8 +5,9 @@
 
 namespace views {
 
-// Enters getID, getName, getShortDescription, getLogo, getType, getRtype and
-// searchResourceToList into the function table; call before any template is parsed.
+// Enters getID, getName, getShortDescription, getLogo, getType, getRtype,
+// searchResourceToList and pathescape (one path segment of a link) into the function table;
+// call before any template is parsed.
 void RegisterFunctions(platform::tmpl::function_table& functions);
 
 }  // namespace views

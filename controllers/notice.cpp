@@ -1,0 +1,47 @@
+#include "controllers/notice.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace controllers {
+
+namespace {
+
+// One session key per part, so that no text needs an encoding of its own.
+constexpr std::array<std::string_view, 4> kKeys{"notice.failed", "notice.text", "notice.name",
+                                                "notice.path"};
+
+}  // namespace
+
+void LeaveNotice(platform::web::controller& c, const Notice& notice) {
+  auto& session = c.session();
+  session.set(kKeys[0], notice.failed ? "1" : "");
+  session.set(kKeys[1], notice.text);
+  session.set(kKeys[2], notice.name);
+  session.set(kKeys[3], notice.path);
+}
+
+platform::tmpl::value TakeNotice(platform::web::controller& c) {
+  auto& session = c.session();
+  std::optional<std::string> text = session.get(kKeys[1]);
+  if (!text) return {};
+  platform::tmpl::map notice{{"Failed", !session.get(kKeys[0]).value_or("").empty()},
+                             {"Text", std::move(*text)},
+                             {"Name", session.get(kKeys[2]).value_or("")},
+                             {"Path", session.get(kKeys[3]).value_or("")}};
+  for (auto key : kKeys) session.erase(key);
+  return notice;
+}
+
+std::string LocalPathOr(std::string_view target, std::string_view fallback) {
+  // "//host" and "/\host" are read by browsers as another site; control bytes could split
+  // the header.
+  const bool local =
+      target.starts_with('/') && !target.starts_with("//") && !target.starts_with("/\\") &&
+      std::none_of(target.begin(), target.end(),
+                   [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; });
+  return std::string(local ? target : fallback);
+}
+
+}  // namespace controllers

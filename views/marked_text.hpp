@@ -1,0 +1,22 @@
+// Text cut into pieces where searched words occur, so that a template can wrap the matches in
+// <mark> while every piece stays text the engine escapes.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/tmpl/value.hpp"
+
+namespace views {
+
+// The words of a search: the pieces between white space.
+std::vector<std::string> SearchWords(std::string_view word);
+
+// A list of maps {"Text": piece, "Mark": whether it matched}, in order, that together give
+// text back (none for an empty text). Matching ignores the case of ASCII letters; overlapping
+// matches join.
+platform::tmpl::value MarkedText(std::string_view text, std::span<const std::string> words);
+
+}  // namespace views
