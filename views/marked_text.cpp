@@ -43,7 +43,7 @@ platform::tmpl::value MarkedText(std::string_view text, std::span<const std::str
   std::vector<std::pair<std::size_t, std::size_t>> matches;  // [begin, end)
   for (const auto& word : words) {
     for (auto at = FindFolded(text, word, 0); at != std::string_view::npos;
-         at = FindFolded(text, word, at + word.size()))
+         at = FindFolded(text, word, at + 1))
       matches.emplace_back(at, at + word.size());
   }
   std::sort(matches.begin(), matches.end());
