@@ -1,4 +1,5 @@
 {{define "title"}}{{with .Search.Word}}"{{.}}" · {{end}}Search{{end}}
+{{define "scripts"}}{{end}}
 {{template "header" .}}
 <main id="main" class="flex-grow-1">
 <div class="container py-4">
