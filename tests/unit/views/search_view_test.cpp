@@ -248,6 +248,12 @@ TEST(SearchView, PagesAreBoundedAndPerPageFallsBackTo20) {
   }
 }
 
+TEST(SearchView, TotalsAreWrittenWithThousandsSeparators) {
+  EXPECT_EQ(Text(views::SearchView(ManyDataSets(45), {}), "TotalText"), "45");
+  EXPECT_EQ(Text(views::SearchView(ManyDataSets(999), {}), "TotalText"), "999");
+  EXPECT_EQ(Text(views::SearchView(ManyDataSets(1234), {}), "TotalText"), "1,234");
+}
+
 TEST(SearchView, PagerLinksKeepTheStateAndMarkTheCurrentPage) {
   const value view = views::SearchView(
       ManyDataSets(45), {{"q", "set 0"}, {"dtype", "csv"}, {"sort", "name"}, {"page", "2"}});
