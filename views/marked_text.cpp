@@ -46,6 +46,7 @@ platform::tmpl::value MarkedText(std::string_view text, std::span<const std::str
          at = FindFolded(text, word, at + 1))
       matches.emplace_back(at, at + word.size());
   }
+  if (matches.empty()) return {};
   std::sort(matches.begin(), matches.end());
   platform::tmpl::list pieces;
   std::size_t done = 0;

@@ -15,8 +15,8 @@ namespace views {
 std::vector<std::string> SearchWords(std::string_view word);
 
 // A list of maps {"Text": piece, "Mark": whether it matched}, in order, that together give
-// text back (none for an empty text). Matching ignores the case of ASCII letters; overlapping
-// matches join.
+// text back; null when no word occurs in text (which is then shown as it is). Matching ignores
+// the case of ASCII letters; overlapping matches join.
 platform::tmpl::value MarkedText(std::string_view text, std::span<const std::string> words);
 
 }  // namespace views

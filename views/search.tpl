@@ -42,8 +42,12 @@
 {{end}}<a class="small clear-filters" href="{{$s.ClearHref}}">Clear all</a>
 </div>
 {{end}}
-{{with $s.Hits}}<ul class="list-group result-list">
+{{with $s.Hits}}{{/* One form for every "Add to workspace" button: each posts to its hit's details
+path with the hit's name, and the browser comes back to this page. */}}<form method="post">
+<input type="hidden" name="return_to" value="{{$s.Self}}">
+<ul class="list-group result-list">
 {{range .}}{{template "search-hit" .}}{{end}}</ul>
+</form>
 {{end}}
 {{if gt $s.Pages 1}}{{template "pager" $s.Pager}}{{end}}
 <nav class="small mt-3 text-body-secondary per-page" aria-label="Hits per page">Per page:
@@ -71,16 +75,12 @@
 {{template "search-logo" $h.Record}}
 <div class="flex-grow-1 min-w-0">
 <div class="d-flex flex-wrap align-items-center gap-2">
-<h2 class="h6 mb-0 text-break"><a class="result-link" href="{{$h.Path}}">{{with $h.Name}}{{template "marked" .}}{{else}}Unnamed resource{{end}}</a></h2>
+<h2 class="h6 mb-0 text-break"><a class="result-link" href="{{$h.Path}}">{{with $h.NameMarks}}{{template "marked" .}}{{else}}{{with $h.Name}}{{.}}{{else}}Unnamed resource{{end}}{{end}}</a></h2>
 <span class="badge rtype rtype-{{$h.Word}}">{{$h.Word}}</span>
 </div>
-{{with $h.Short}}<p class="mb-0 mt-1 text-body-secondary text-break">{{template "marked" .}}</p>{{end}}
+{{with $h.Short}}<p class="mb-0 mt-1 text-body-secondary text-break">{{with $h.ShortMarks}}{{template "marked" .}}{{else}}{{.}}{{end}}</p>{{end}}
 </div>
-<form class="flex-shrink-0 add-form" action="{{$h.Path}}" method="post">
-<input type="hidden" name="return_to" value="{{$h.Back}}">
-<input type="hidden" name="name" value="{{$h.PlainName}}">
-<button class="btn btn-sm btn-outline-primary" type="submit">Add to workspace</button>
-</form>
+<button class="btn btn-sm btn-outline-primary flex-shrink-0" type="submit" formaction="{{$h.Path}}" name="name" value="{{$h.Name}}">Add to workspace</button>
 </li>
 {{end}}
 

@@ -328,17 +328,52 @@ void SortHits(std::vector<const Hit*>& hits, std::string_view by) {
   }
 }
 
-// back: the page the hit is shown on, where adding it returns to.
-value HitValue(const Hit& hit, const std::vector<std::string>& words, const value& back) {
-  return map{
-      {"Record", hit.record},
-      {"Word", hit.kind->word},
-      {"Back", back},
-      {"Path", "/details/" + hit.kind->word + "/" + platform::http::path_segment_escape(hit.id)},
-      {"ID", hit.id},
-      {"Name", MarkedText(hit.name, words)},
-      {"PlainName", hit.name},
-      {"Short", MarkedText(hit.short_description, words)}};
+// A hit as the page shows it. A record rather than a map: a page holds up to 100 of them, and
+// each costs one allocation this way. Its texts share the catalog's record.
+struct HitView {
+  value record, word, id, name, short_description;
+  std::string path;
+  value name_marks, short_marks;  // null when no word occurs in the text
+};
+
+std::string_view record_type_name(const HitView*) { return "views.SearchHit"; }
+
+bool record_field(const std::shared_ptr<const HitView>& self, std::string_view name, value& out) {
+  const HitView& h = *self;
+  if (name == "Record")
+    out = h.record;
+  else if (name == "Word")
+    out = h.word;
+  else if (name == "ID")
+    out = h.id;
+  else if (name == "Name")
+    out = h.name;
+  else if (name == "Short")
+    out = h.short_description;
+  else if (name == "NameMarks")
+    out = h.name_marks;
+  else if (name == "ShortMarks")
+    out = h.short_marks;
+  else if (name == "Path")
+    out = platform::tmpl::shared_text(self, h.path);
+  else
+    return false;
+  return true;
+}
+
+value HitValue(const Hit& hit, const std::vector<std::string>& words) {
+  auto view = std::make_shared<HitView>();
+  view->record = hit.record;
+  view->word = platform::tmpl::static_text(hit.kind->word);
+  for (auto [which, out] :
+       {std::pair{models::ResourceText::ID, &view->id},
+        std::pair{models::ResourceText::Name, &view->name},
+        std::pair{models::ResourceText::ShortDescription, &view->short_description}})
+    hit.kind->readText(hit.record, which, *out);
+  view->path = "/details/" + hit.kind->word + "/" + platform::http::path_segment_escape(hit.id);
+  view->name_marks = MarkedText(hit.name, words);
+  view->short_marks = MarkedText(hit.short_description, words);
+  return platform::tmpl::make_record(std::shared_ptr<const HitView>(std::move(view)));
 }
 
 value PagerValue(const State& state, long long pages) {
@@ -402,15 +437,15 @@ value SearchView(const value& found, const platform::http::param_list& query) {
   const long long last = std::min(total, first + state.per_page);
 
   const std::vector<std::string> words = SearchWords(state.word);
-  const value self(Href(state));
   list page_hits;
-  for (long long i = first; i < last; ++i) page_hits.push_back(HitValue(*matching[i], words, self));
+  for (long long i = first; i < last; ++i) page_hits.push_back(HitValue(*matching[i], words));
 
   State cleared = state;
   cleared.filters = {};
   cleared.page = 1;
   const bool filtered = cleared.filters != state.filters;
   return map{{"Word", state.word},
+             {"Self", Href(state)},
              {"AnswerTotal", hits.size()},
              {"Total", total},
              {"TotalText", Grouped(static_cast<std::size_t>(total))},

@@ -17,25 +17,46 @@ namespace {
 using platform::http::param_list;
 using platform::tmpl::value;
 
-const value& Field(const value& v, const std::string& key) {
-  static const value none;
-  const auto* m = v.if_map();
-  if (!m) return none;
-  auto it = m->find(key);
-  return it == m->end() ? none : it->second;
+// A field of a map or a record; null when there is none.
+value Field(const value& v, const std::string& key) {
+  value out;
+  if (const auto* r = v.if_record()) {
+    r->field(key, out);
+  } else if (const auto* m = v.if_map()) {
+    if (auto it = m->find(key); it != m->end()) out = it->second;
+  }
+  return out;
 }
 std::string Text(const value& v, const std::string& key) {
-  const std::string* s = Field(v, key).if_string();
+  const value f = Field(v, key);
+  const std::string* s = f.if_string();
   return s ? *s : "<not text>";
 }
 long long Number(const value& v, const std::string& key) {
-  const auto* n = Field(v, key).if_int();
+  const value f = Field(v, key);
+  const auto* n = f.if_int();
   return n ? *n : -1;
 }
-const platform::tmpl::list& List(const value& v, const std::string& key) {
-  static const platform::tmpl::list none;
-  const auto* l = Field(v, key).if_list();
-  return l ? *l : none;
+platform::tmpl::list List(const value& v, const std::string& key) {
+  const value f = Field(v, key);
+  const auto* l = f.if_list();
+  return l ? *l : platform::tmpl::list{};
+}
+bool Flag(const value& v, const std::string& key) {
+  const value f = Field(v, key);
+  const auto* b = f.if_bool();
+  return b && *b;
+}
+
+// Pieces of marked text as "plain [marked] plain"; the text itself when nothing is marked.
+std::string Marked(const value& pieces, const std::string& text) {
+  if (pieces.is_null()) return text;
+  std::string out;
+  for (const auto& piece : *pieces.if_list()) {
+    const bool mark = Flag(piece, "Mark");
+    out += (mark ? "[" : "") + Text(piece, "Text") + (mark ? "]" : "");
+  }
+  return out;
 }
 
 template <class T>
@@ -122,7 +143,7 @@ TEST(SearchView, CountsEveryFacetOverTheWholeAnswer) {
                     {"datacenter", {{"NDC", 1}, {"SDC", 1}}},
                     {"gpu", {{"yes", 2}, {"no", 2}}}}));
   // The most frequent first, then by value; labels from the kinds.
-  const auto& kinds = List(List(view, "Facets")[0], "Values");
+  const auto kinds = List(List(view, "Facets")[0], "Values");
   ASSERT_EQ(kinds.size(), 4u);
   EXPECT_EQ(Text(kinds[0], "Label"), "Computing units");
   EXPECT_EQ(Text(kinds[1], "Label"), "Data sets");
@@ -257,14 +278,14 @@ TEST(SearchView, TotalsAreWrittenWithThousandsSeparators) {
 TEST(SearchView, PagerLinksKeepTheStateAndMarkTheCurrentPage) {
   const value view = views::SearchView(
       ManyDataSets(45), {{"q", "set 0"}, {"dtype", "csv"}, {"sort", "name"}, {"page", "2"}});
-  const value& pager = Field(view, "Pager");
+  const value pager = Field(view, "Pager");
   EXPECT_EQ(Text(pager, "First"), "/search?q=set+0&dtype=csv&sort=name");
   EXPECT_EQ(Text(pager, "Previous"), "/search?q=set+0&dtype=csv&sort=name");
   EXPECT_EQ(Text(pager, "Next"), "/search?q=set+0&dtype=csv&sort=name&page=3");
   EXPECT_EQ(Text(pager, "Last"), "/search?q=set+0&dtype=csv&sort=name&page=3");
   std::vector<std::pair<long long, bool>> numbers;
   for (const auto& n : List(pager, "Numbers"))
-    numbers.emplace_back(Number(n, "Number"), *Field(n, "Current").if_bool());
+    numbers.emplace_back(Number(n, "Number"), Flag(n, "Current"));
   EXPECT_EQ(numbers, (std::vector<std::pair<long long, bool>>{{1, false}, {2, true}, {3, false}}));
 
   const value first = views::SearchView(ManyDataSets(45), {});
@@ -300,17 +321,17 @@ TEST(SearchView, ShowsTenValuesAndTheRestUnderShowAll) {
                                       "Owner " + std::string(1, static_cast<char>('A' + i)), "", 0,
                                       0));
   const value view = views::SearchView(swagger::ToValue(std::move(r)), {{"owner", "Owner A"}});
-  const value* owners = nullptr;
+  value owners;
   for (const auto& facet : List(view, "Facets"))
-    if (Text(facet, "Key") == "owner") owners = &facet;
-  ASSERT_NE(owners, nullptr);
-  const auto& shown = List(*owners, "Values");
-  const auto& more = List(*owners, "More");
+    if (Text(facet, "Key") == "owner") owners = facet;
+  ASSERT_FALSE(owners.is_null());
+  const auto shown = List(owners, "Values");
+  const auto more = List(owners, "More");
   ASSERT_EQ(shown.size(), 10u);
   ASSERT_EQ(more.size(), 2u);
   EXPECT_EQ(Text(shown[0], "Value"), "Owner L");  // 12 records
   EXPECT_EQ(Text(more[1], "Value"), "Owner A");   // 1 record, and chosen
-  EXPECT_TRUE(*Field(*owners, "MoreOpen").if_bool());
+  EXPECT_TRUE(Flag(owners, "MoreOpen"));
 }
 
 TEST(SearchView, HitsLinkToTheirDetailsWithEscapedIdsAndMarkTheWords) {
@@ -319,15 +340,13 @@ TEST(SearchView, HitsLinkToTheirDetailsWithEscapedIdsAndMarkTheWords) {
                                             "Big <data> & more data")};
   const value view = views::SearchView(swagger::ToValue(std::move(r)), {{"q", "DATA &"}});
   ASSERT_EQ(List(view, "Hits").size(), 1u);
-  const value& hit = List(view, "Hits")[0];
+  const value hit = List(view, "Hits")[0];
   EXPECT_EQ(Text(hit, "Path"), "/details/data/a%20b%2Bc%2Fd%25e%C3%A9");
-  EXPECT_EQ(Text(hit, "Back"), "/search?q=DATA+%26");
-  std::string marked;
-  for (const auto& piece : List(hit, "Short")) {
-    const bool mark = *Field(piece, "Mark").if_bool();
-    marked += (mark ? "[" : "") + Text(piece, "Text") + (mark ? "]" : "");
-  }
-  EXPECT_EQ(marked, "Big <[data]> [&] more [data]");
+  EXPECT_EQ(Text(view, "Self"), "/search?q=DATA+%26");
+  EXPECT_EQ(Text(hit, "Short"), "Big <data> & more data");
+  EXPECT_EQ(Marked(Field(hit, "ShortMarks"), "?"), "Big <[data]> [&] more [data]");
+  EXPECT_EQ(Text(hit, "Name"), "Tom & Jerry");
+  EXPECT_EQ(Marked(Field(hit, "NameMarks"), "?"), "Tom [&] Jerry");
 }
 
 TEST(MarkedText, MarksEveryWordIgnoringCaseAndJoinsOverlaps) {
@@ -347,13 +366,9 @@ TEST(MarkedText, MarksEveryWordIgnoringCaseAndJoinsOverlaps) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + " / " + c.word);
     const auto words = views::SearchWords(c.word);
-    std::string marked;
     const value pieces = views::MarkedText(c.text, words);
-    for (const auto& piece : *pieces.if_list()) {
-      const bool mark = *Field(piece, "Mark").if_bool();
-      marked += (mark ? "[" : "") + Text(piece, "Text") + (mark ? "]" : "");
-    }
-    EXPECT_EQ(marked, c.marked);
+    EXPECT_EQ(pieces.is_null(), c.marked.find('[') == std::string::npos);
+    EXPECT_EQ(Marked(pieces, c.text), c.marked);
   }
   EXPECT_EQ(views::SearchWords("  two\twords\n "), (std::vector<std::string>{"two", "words"}));
 }
