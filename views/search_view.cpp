@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,72 +53,99 @@ constexpr std::array<Sort, 4> kSorts{{{"", "Relevance"},
                                       {"name_desc", "Name Z–A"},
                                       {"price", "Price low–high"}}};
 
+using FacetValue = std::pair<Facet, std::string_view>;
+
 // What the page needs of one record of the answer, read once.
 struct Hit {
   const models::ResourceKind* kind = nullptr;
   value record;
   std::string_view id, name, short_description;
   std::optional<std::int64_t> price;
-  std::vector<std::pair<Facet, std::string_view>> values;  // the record's facet values
+  // The record's facet values, a part of one list that holds every hit's (an allocation per
+  // hit would cost more than the rest of the reading).
+  std::span<const FacetValue> values;
 };
 
-void Add(Hit& hit, Facet facet, std::string_view v) {
-  if (!v.empty()) hit.values.emplace_back(facet, v);
+// Where a hit's facet values go while it is read.
+using FacetValues = std::vector<FacetValue>;
+
+void Add(FacetValues& values, Facet facet, std::string_view v) {
+  if (!v.empty()) values.emplace_back(facet, v);
 }
 
 std::string_view YesNo(bool yes) { return yes ? "yes" : "no"; }
 
-void Describe(const swagger::ModelsDataModel& r, Hit& hit) {
-  Add(hit, DataType, r.Dtype);
-  for (const auto& protocol : r.Protocol) Add(hit, Protocol, protocol);
+// Data sets have no price.
+void Describe(const swagger::ModelsDataModel& r, Hit&, FacetValues& values) {
+  Add(values, DataType, r.Dtype);
+  for (const auto& protocol : r.Protocol) Add(values, Protocol, protocol);
 }
-void Describe(const swagger::ModelsComputingModel& r, Hit& hit) {
-  Add(hit, Owner, r.Owner);
-  Add(hit, Licence, r.License);
-  Add(hit, Gpu, YesNo(r.ExecutionRequirements && r.ExecutionRequirements->Gpus > 0));
+void Describe(const swagger::ModelsComputingModel& r, Hit& hit, FacetValues& values) {
+  Add(values, Owner, r.Owner);
+  Add(values, Licence, r.License);
+  Add(values, Gpu, YesNo(r.ExecutionRequirements && r.ExecutionRequirements->Gpus > 0));
   hit.price = r.Price;
 }
-void Describe(const swagger::ModelsDatacenterModel& r, Hit& hit) {
-  Add(hit, Owner, r.Owner);
-  Add(hit, Gpu, YesNo(!r.Gpu.empty()));
+void Describe(const swagger::ModelsDatacenterModel& r, Hit& hit, FacetValues& values) {
+  Add(values, Owner, r.Owner);
+  Add(values, Gpu, YesNo(!r.Gpu.empty()));
   hit.price = r.BookingPrice;
 }
-void Describe(const swagger::ModelsStorageModel& r, Hit& hit) {
-  Add(hit, Datacenter, r.DCacronym);
+void Describe(const swagger::ModelsStorageModel& r, Hit& hit, FacetValues& values) {
+  Add(values, Datacenter, r.DCacronym);
   hit.price = r.BookingPrice;
 }
 
 template <class Record>
-bool DescribeAs(Hit& hit) {
+bool DescribeAs(Hit& hit, FacetValues& values) {
   const Record* r = hit.record.as<Record>();
   if (!r) return false;
   hit.id = r->ID;
   hit.name = r->Name;
   hit.short_description = r->ShortDescription;
-  Describe(*r, hit);
+  Describe(*r, hit, values);
   return true;
 }
 
-// Every record of the answer in the kinds' order, each list in the catalog's order.
-std::vector<Hit> ReadHits(const value& found) {
+// Every record of the answer in the kinds' order, each list in the catalog's order; the hits'
+// values live in `values`.
+std::vector<Hit> ReadHits(const value& found, FacetValues& values) {
   std::vector<Hit> hits;
   const auto* result = found.if_record();
   if (!result) return hits;
+  std::vector<std::pair<const models::ResourceKind*, value>> lists;
+  std::size_t count = 0;
   for (const auto& kind : models::ResourceKinds()) {
     value records;
     if (!result->field(kind.searchField, records) || !records.if_list()) continue;
+    count += records.if_list()->size();
+    lists.emplace_back(&kind, std::move(records));
+  }
+  hits.reserve(count);
+  values.reserve(4 * count);
+  std::vector<std::size_t> ends;  // of each hit's values
+  ends.reserve(count);
+  for (const auto& [kind, records] : lists) {
     for (const auto& record : *records.if_list()) {
       Hit hit;
-      hit.kind = &kind;
+      hit.kind = kind;
       hit.record = record;
-      hit.values.emplace_back(Kind, kind.word);
-      if (DescribeAs<swagger::ModelsDataModel>(hit) ||
-          DescribeAs<swagger::ModelsComputingModel>(hit) ||
-          DescribeAs<swagger::ModelsDatacenterModel>(hit) ||
-          DescribeAs<swagger::ModelsStorageModel>(hit))
+      const std::size_t before = values.size();
+      values.emplace_back(Kind, kind->word);
+      if (DescribeAs<swagger::ModelsDataModel>(hit, values) ||
+          DescribeAs<swagger::ModelsComputingModel>(hit, values) ||
+          DescribeAs<swagger::ModelsDatacenterModel>(hit, values) ||
+          DescribeAs<swagger::ModelsStorageModel>(hit, values)) {
         hits.push_back(std::move(hit));
+        ends.push_back(values.size());
+      } else {
+        values.resize(before);
+      }
     }
   }
+  // Only now that the list no longer grows can the hits point into it.
+  for (std::size_t h = 0, begin = 0; h < hits.size(); begin = ends[h++])
+    hits[h].values = std::span<const FacetValue>(values).subspan(begin, ends[h] - begin);
   return hits;
 }
 
@@ -308,22 +336,37 @@ value ChipsValue(const State& state) {
   return chips;
 }
 
-void SortHits(std::vector<const Hit*>& hits, std::string_view by) {
-  auto name_less = [](const Hit* a, const Hit* b) {
-    return std::lexicographical_compare(
-        a->name.begin(), a->name.end(), b->name.begin(), b->name.end(),
-        [](char x, char y) { return platform::text::to_lower(x) < platform::text::to_lower(y); });
-  };
+// Negative, zero or positive as a's name sorts before, with or after b's, ignoring ASCII case.
+int CompareNames(const Hit* a, const Hit* b) {
+  const std::size_t n = std::min(a->name.size(), b->name.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const char x = platform::text::to_lower(a->name[i]), y = platform::text::to_lower(b->name[i]);
+    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
+  }
+  return a->name.size() < b->name.size() ? -1 : a->name.size() > b->name.size() ? 1 : 0;
+}
+
+// Puts the first `needed` hits of the order in place; ties keep the catalog's order (the hits
+// point into one vector in that order), so only as much is sorted as the page shows.
+void SortHits(std::vector<const Hit*>& hits, std::string_view by, std::size_t needed) {
+  const auto begin = hits.begin();
+  const auto end = begin + static_cast<std::ptrdiff_t>(std::min(needed, hits.size()));
   if (by == "name") {
-    std::stable_sort(hits.begin(), hits.end(), name_less);
+    std::partial_sort(begin, end, hits.end(), [](const Hit* a, const Hit* b) {
+      const int c = CompareNames(a, b);
+      return c != 0 ? c < 0 : a < b;
+    });
   } else if (by == "name_desc") {
-    std::stable_sort(hits.begin(), hits.end(),
-                     [&](const Hit* a, const Hit* b) { return name_less(b, a); });
+    std::partial_sort(begin, end, hits.end(), [](const Hit* a, const Hit* b) {
+      const int c = CompareNames(a, b);
+      return c != 0 ? c > 0 : a < b;
+    });
   } else if (by == "price") {
     // Kinds without a price come last.
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit* a, const Hit* b) {
+    std::partial_sort(begin, end, hits.end(), [](const Hit* a, const Hit* b) {
       if (a->price.has_value() != b->price.has_value()) return a->price.has_value();
-      return a->price.value_or(0) < b->price.value_or(0);
+      if (a->price != b->price) return *a->price < *b->price;
+      return a < b;
     });
   }
 }
@@ -417,7 +460,8 @@ value ChoicesValue(const State& state) {
 }  // namespace
 
 value SearchView(const value& found, const platform::http::param_list& query) {
-  const std::vector<Hit> hits = ReadHits(found);
+  FacetValues values;
+  const std::vector<Hit> hits = ReadHits(found, values);
   State state = ReadState(query);
 
   DropUnknownValues(state, hits);
@@ -428,13 +472,12 @@ value SearchView(const value& found, const platform::http::param_list& query) {
   std::vector<const Hit*> matching;
   for (std::size_t h = 0; h < hits.size(); ++h)
     if (failed[h] == 0) matching.push_back(&hits[h]);
-  SortHits(matching, kSorts[state.sort].parameter);
-
   const auto total = static_cast<long long>(matching.size());
   const long long pages = std::max(1LL, (total + state.per_page - 1) / state.per_page);
   state.page = std::min(state.page, pages);
   const long long first = (state.page - 1) * state.per_page;
   const long long last = std::min(total, first + state.per_page);
+  SortHits(matching, kSorts[state.sort].parameter, static_cast<std::size_t>(last));
 
   const std::vector<std::string> words = SearchWords(state.word);
   list page_hits;
