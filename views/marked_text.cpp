@@ -21,8 +21,9 @@ std::size_t FindFolded(std::string_view text, std::string_view needle, std::size
   return std::string_view::npos;
 }
 
-platform::tmpl::value Piece(std::string_view text, bool mark) {
-  return platform::tmpl::map{{"Text", text}, {"Mark", mark}};
+// Text before a match, and the match (empty after the last one).
+platform::tmpl::value Pair(std::string_view plain, std::string_view marked) {
+  return platform::tmpl::list{plain, marked};
 }
 
 }  // namespace
@@ -54,11 +55,10 @@ platform::tmpl::value MarkedText(std::string_view text, std::span<const std::str
     auto [begin, end] = matches[m];
     for (++m; m < matches.size() && matches[m].first <= end; ++m)
       end = std::max(end, matches[m].second);
-    if (begin > done) pieces.push_back(Piece(text.substr(done, begin - done), false));
-    pieces.push_back(Piece(text.substr(begin, end - begin), true));
+    pieces.push_back(Pair(text.substr(done, begin - done), text.substr(begin, end - begin)));
     done = end;
   }
-  if (done < text.size()) pieces.push_back(Piece(text.substr(done), false));
+  if (done < text.size()) pieces.push_back(Pair(text.substr(done), ""));
   return pieces;
 }
 

@@ -14,9 +14,10 @@ namespace views {
 // The words of a search: the pieces between white space.
 std::vector<std::string> SearchWords(std::string_view word);
 
-// A list of maps {"Text": piece, "Mark": whether it matched}, in order, that together give
-// text back; null when no word occurs in text (which is then shown as it is). Matching ignores
-// the case of ASCII letters; overlapping matches join.
+// A list of pairs [plain, marked] that in order give text back, each marked text a match
+// (empty in the last pair when the text ends unmatched); null when no word occurs in text,
+// which is then shown as it is. Matching ignores the case of ASCII letters; overlapping
+// matches join.
 platform::tmpl::value MarkedText(std::string_view text, std::span<const std::string> words);
 
 }  // namespace views

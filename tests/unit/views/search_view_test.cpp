@@ -52,9 +52,11 @@ bool Flag(const value& v, const std::string& key) {
 std::string Marked(const value& pieces, const std::string& text) {
   if (pieces.is_null()) return text;
   std::string out;
-  for (const auto& piece : *pieces.if_list()) {
-    const bool mark = Flag(piece, "Mark");
-    out += (mark ? "[" : "") + Text(piece, "Text") + (mark ? "]" : "");
+  for (const auto& pair : *pieces.if_list()) {
+    const auto& plain_marked = *pair.if_list();
+    out += *plain_marked.at(0).if_string();
+    if (const std::string& marked = *plain_marked.at(1).if_string(); !marked.empty())
+      out += "[" + marked + "]";
   }
   return out;
 }
