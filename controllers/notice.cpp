@@ -23,6 +23,8 @@ void LeaveNotice(platform::web::controller& c, const Notice& notice) {
 }
 
 platform::tmpl::value TakeNotice(platform::web::controller& c) {
+  // Without a cookie there is no session to look in, nor a lock of the store to wait for.
+  if (c.header("Cookie").empty()) return {};
   auto& session = c.session();
   std::optional<std::string> text = session.get(kKeys[1]);
   if (!text) return {};
