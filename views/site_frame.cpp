@@ -11,9 +11,7 @@ namespace {
 
 using platform::tmpl::value;
 
-value Shared(std::string text) {
-  return value(std::make_shared<const std::string>(std::move(text)));
-}
+value Shared(std::string text) { return value(std::make_shared<const std::string>(std::move(text))); }
 
 }  // namespace
 
@@ -29,9 +27,9 @@ platform::web::page_frame SiteFrame(const models::PortalSettings& site) {
     kinds.push_back(entry);
     by_word.emplace(kind.word, entry);
   }
-  return [website = Shared(site.Website), email = Shared(site.Email),
-          kinds = value(std::move(kinds)), by_word = value(std::move(by_word))](
-             platform::tmpl::map& data, platform::web::session* browser_session) {
+  return [website = Shared(site.Website), email = Shared(site.Email), kinds = value(std::move(kinds)),
+          by_word = value(std::move(by_word))](platform::tmpl::map& data,
+                                               platform::web::session* browser_session) {
     using platform::web::add_frame_value;
     add_frame_value(data, "Website", website);
     add_frame_value(data, "Email", email);
