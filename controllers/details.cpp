@@ -83,7 +83,8 @@ std::vector<platform::web::declared_route<DetailsController>> DetailsController:
   }();
   std::vector<platform::web::declared_route<DetailsController>> routes;
   for (const auto& path : paths) {
-    routes.push_back({"SubmitToWorkspace", path, {"POST"}, &DetailsController::SubmitToWorkspace});
+    routes.push_back({"SubmitToWorkspace", path, {"POST"}, &DetailsController::SubmitToWorkspace,
+                      {.refuse_cross_site = true}});
     routes.push_back({"GetElementInfo", path, {"GET"}, &DetailsController::GetElementInfo});
   }
   return routes;

@@ -13,4 +13,8 @@ PortalSettings& GetPortalSettings() {
   return settings;
 }
 
+std::string IssuerOrigin(const PortalSettings& site) {
+  return "http://" + site.OidcIssuerHost + ":5556";
+}
+
 }  // namespace models

@@ -36,9 +36,16 @@
 <button class="btn btn-sm btn-light" type="submit">Search</button>
 </form>
 <ul class="navbar-nav ms-lg-2 align-items-lg-center">
-<li class="nav-item"><a class="nav-link" href="/user">Account</a></li>
-<li class="nav-item"><a class="btn btn-sm btn-outline-light ms-lg-1 mt-2 mt-lg-0" href="/login">Sign in</a></li>
+{{if .SignedInAs}}<li class="nav-item dropdown">
+<a class="nav-link dropdown-toggle account-menu" href="/user" id="account-menu" role="button" data-bs-toggle="dropdown" aria-expanded="false" title="Signed in as {{.SignedInAs}}"><span class="visually-hidden">Signed in as </span><span class="signed-in-as text-truncate">{{.SignedInAs}}</span></a>
+<ul class="dropdown-menu dropdown-menu-end" aria-labelledby="account-menu">
+<li><a class="dropdown-item" href="/user">Account</a></li>
+<li><hr class="dropdown-divider"></li>
+<li><form method="post" action="/logout"><button class="dropdown-item" type="submit">Sign out</button></form></li>
 </ul>
+</li>
+{{else}}<li class="nav-item"><a class="btn btn-sm btn-outline-light ms-lg-1 mt-2 mt-lg-0" href="/oidc?next={{.SignInNext}}">Sign in</a></li>
+{{end}}</ul>
 </div>
 </div>
 </nav>

@@ -154,6 +154,7 @@ class escaper {
             "an action in a srcdoc attribute is not allowed: the value would be read as HTML");
       case attr_kind::normal:
       case attr_kind::url:
+      case attr_kind::refresh:
         break;
     }
     switch (c.url) {

@@ -39,6 +39,8 @@ std::string_view element_name(element e) {
       return "textarea";
     case element::title:
       return "title";
+    case element::meta:
+      return "meta";
     case element::other:
       break;
   }
@@ -48,7 +50,7 @@ std::string_view element_name(element e) {
 element classify_element(const html_context& c) {
   if (c.name_len > name_size) return element::other;
   std::string_view n = name_of(c);
-  for (element e : {element::script, element::style, element::textarea, element::title})
+  for (element e : {element::script, element::style, element::textarea, element::title, element::meta})
     if (n == element_name(e)) return e;
   return element::other;
 }
@@ -59,6 +61,7 @@ attr_kind classify_attr(const html_context& c) {
   if (c.name_len > name_size) return attr_kind::normal;
   if (n == "style") return attr_kind::style;
   if (n == "srcdoc") return attr_kind::srcdoc;
+  if (c.el == element::meta && n == "content") return attr_kind::refresh;
   static constexpr std::array<std::string_view, 20> url_attrs{
       "action", "archive",    "background", "cite", "classid",  "codebase", "data",
       "dynsrc", "formaction", "href",       "icon", "longdesc", "lowsrc",   "manifest",
@@ -83,6 +86,10 @@ void close_tag(html_context& c) {
     case element::textarea:
     case element::title:
       c.state = html_state::rcdata;
+      break;
+    case element::meta:
+      c.el = element::other;  // a void element: its tag is all there is
+      c.state = html_state::text;
       break;
     case element::other:
       c.state = html_state::text;
@@ -227,7 +234,7 @@ bool step(html_context& c, char ch, std::string& error) {
       if (ch == '"' || ch == '\'') {
         c.state = html_state::value_quoted;
         c.quote = ch;
-        c.url = c.attr == attr_kind::url ? url_part::start : url_part::none;
+        c.url = c.attr == attr_kind::url || c.attr == attr_kind::refresh ? url_part::start : url_part::none;
       } else if (ch == '>') {
         close_tag(c);
       } else if (!is_html_space(ch)) {
@@ -248,6 +255,9 @@ bool step(html_context& c, char ch, std::string& error) {
         c.attr = attr_kind::normal;
         c.url = url_part::none;
         c.quote = 0;
+      } else if (c.attr == attr_kind::refresh && (c.url == url_part::start || c.url == url_part::scheme) &&
+                 (ch == ';' || ch == ',' || ch == '=')) {
+        c.url = url_part::start;  // "5;" or "url=": the URL may start here
       } else if (c.url != url_part::none) {
         if (ch == '?' || ch == '#')
           c.url = url_part::query;

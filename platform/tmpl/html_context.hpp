@@ -30,8 +30,12 @@ enum class html_state : std::uint8_t {
   tag_joined,  // in a tag, after branches that left it in different attribute states
 };
 
-enum class element : std::uint8_t { other, script, style, textarea, title };
-enum class attr_kind : std::uint8_t { normal, url, event, style, srcdoc };
+// meta only while its start tag is read: the URL of a refresh is in its content attribute.
+enum class element : std::uint8_t { other, script, style, textarea, title, meta };
+// refresh: a <meta> content, "5; url=..." (which meta is a refresh may be said only after it),
+// whose URL starts after the delay. data-* attributes are not URLs, whatever they hold: a page
+// script that uses one as a URL must check it itself.
+enum class attr_kind : std::uint8_t { normal, url, event, style, srcdoc, refresh };
 // Within a URL attribute value: nothing yet, something that may still be a scheme, the
 // path (after a literal ":" or "/"), or the query or fragment.
 enum class url_part : std::uint8_t { none, start, scheme, path, query };

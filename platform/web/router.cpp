@@ -72,9 +72,10 @@ std::string router::join_path(std::string_view prefix, std::string_view path) {
   return out;
 }
 
-void router::add_route(std::string_view pattern, std::string name,
-                       std::function<std::unique_ptr<controller>()> make, std::string_view mapping,
-                       std::vector<std::pair<std::string, action_fn>> actions) {
+route_policy& router::add_route(std::string_view pattern, std::string name,
+                                std::function<std::unique_ptr<controller>()> make,
+                                std::string_view mapping,
+                                std::vector<std::pair<std::string, action_fn>> actions) {
   auto r = std::make_shared<route>();
   r->pattern = std::string(pattern);
   r->segments = parse_pattern(pattern);
@@ -84,7 +85,7 @@ void router::add_route(std::string_view pattern, std::string name,
     r->verb_route = true;
     r->methods = all_methods();
     routes_.push_back(std::move(r));
-    return;
+    return routes_.back()->policy;
   }
   auto fail = [&](const std::string& why) {
     throw std::invalid_argument("route \"" + std::string(pattern) + "\", mapping \"" +
@@ -123,11 +124,13 @@ void router::add_route(std::string_view pattern, std::string name,
   }
   if (r->actions.empty()) fail("no action");
   routes_.push_back(std::move(r));
+  return routes_.back()->policy;
 }
 
-void router::add_declared(std::string pattern, std::string name,
-                          std::function<std::unique_ptr<controller>()> make, std::string action,
-                          const std::vector<std::string_view>& methods, action_fn fn) {
+route_policy& router::add_declared(std::string pattern, std::string name,
+                                   std::function<std::unique_ptr<controller>()> make,
+                                   std::string action, const std::vector<std::string_view>& methods,
+                                   action_fn fn) {
   auto r = std::make_shared<route>();
   r->segments = parse_pattern(pattern);
   r->pattern = std::move(pattern);
@@ -143,6 +146,7 @@ void router::add_declared(std::string pattern, std::string name,
   }
   if (r->methods.empty()) throw std::invalid_argument("route \"" + r->pattern + "\": no method");
   routes_.push_back(std::move(r));
+  return routes_.back()->policy;
 }
 
 std::optional<route_match> router::match(std::string_view method, std::string_view path) const {

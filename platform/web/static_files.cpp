@@ -13,7 +13,7 @@
 
 #include "platform/http/codec.hpp"
 #include "platform/web/content_type.hpp"
-#include "platform/web/http_date.hpp"
+#include "platform/text/http_date.hpp"
 #include "platform/web/listing.hpp"
 #include "platform/web/path_segments.hpp"
 
@@ -48,7 +48,7 @@ http::server_response file_answer(std::string_view content_type, std::time_t mti
   http::server_response res;
   res.headers.set(bhttp::field::last_modified, last_modified);
   if (!if_modified_since.empty()) {
-    auto since = parse_http_date(if_modified_since);
+    auto since = text::parse_http_date(if_modified_since);
     if (since && mtime <= *since) {
       res.status = 304;
       return res;
@@ -68,7 +68,8 @@ resolved_entry resolve_under(const fs::path& dir, std::string_view rest) {
   if (ec) return {};
   fs::path candidate = root;
   for (auto segment : split_segments(rest)) {
-    if (segment == "." || segment == "..") return {};
+    // "." and "..", and names kept out of sight (.git, .env, .htpasswd).
+    if (segment.front() == '.') return {};
     candidate /= fs::path(std::string(segment));
   }
   fs::path real = fs::canonical(candidate, ec);
@@ -150,7 +151,7 @@ struct static_files::cache {
     e->path = path;
     e->stamp = stamp_of(st);
     e->content_type = content_type_for(path);
-    e->last_modified = format_http_date(st.st_mtime);
+    e->last_modified = text::format_http_date(st.st_mtime);
     e->trusted_until.store(clock().time_since_epoch().count() + trust_span(), std::memory_order_relaxed);
     std::unique_lock lock(mutex);
     if (bytes + e->content.size() > cache_total_limit || entries.count(key) != 0) return e;
@@ -184,7 +185,7 @@ std::optional<http::server_response> static_files::serve_file(const fs::path& fi
   if (auto e = cache_->store(cache_key, file)) return cached_answer(e, if_modified_since);
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-  auto res = file_answer(content_type_for(file), st.st_mtime, format_http_date(st.st_mtime),
+  auto res = file_answer(content_type_for(file), st.st_mtime, text::format_http_date(st.st_mtime),
                          if_modified_since);
   if (res.status == 200) res.file = file;
   return res;

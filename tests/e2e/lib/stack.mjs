@@ -49,12 +49,12 @@ async function stopProcess(proc) {
   clearTimeout(timer);
 }
 
-// startStack({ catalog: true, provider: false, env: {} })
+// startStack({ catalog: true, catalogData: demo/catalog/data.json, provider: false, env: {} })
 //   -> { address, portalUrl, providerUrl, catalogUrl, workdir, output(), stop() }
 // Everything of one stack listens on a loopback address of its own: the portal on
 // <address>:8080, where the sign-in provider (<address>:5556) sends browsers back.
 // replicate: how many copies of every demo record the catalog serves.
-export async function startStack({ catalog = true, provider = false, env = {}, replicate = 1 } = {}) {
+export async function startStack({ catalog = true, catalogData = join(repoRoot, 'demo/catalog/data.json'), provider = false, env = {}, replicate = 1 } = {}) {
   const started = [];
   let workdir = null;
   const stop = async () => {
@@ -69,7 +69,7 @@ export async function startStack({ catalog = true, provider = false, env = {}, r
     let catalogUrl = null;
     if (catalog) {
       const demo = await startProcess('zu-catalog-demo', join(buildDir, 'zu-catalog-demo'),
-        ['--address', address, '--port', '0', '--data', join(repoRoot, 'demo/catalog/data.json'),
+        ['--address', address, '--port', '0', '--data', catalogData,
          '--workspace-file', join(workdir, 'demo-workspace.json'), '--replicate', String(replicate)],
         { ready: /listening on http:\/\/([\d.]+:\d+)/ });
       started.push(demo);

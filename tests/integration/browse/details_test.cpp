@@ -103,6 +103,18 @@ TEST_F(DetailsTest, TheIdGoesToTheCatalogAsOneSegmentWhateverTheRecordIs) {
   EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/computing/a%20b%3Fc"});
 }
 
+// An ID of dots reaches the catalog as that ID, never as a step up or across its paths.
+TEST_F(DetailsTest, DotSegmentIdsGoOutPercentEncoded) {
+  for (const auto& [path, target] : {std::pair{"/details/data/%2E", "GET /v1/data/%2E"},
+                                     std::pair{"/details/data/%2e%2e", "GET /v1/data/%2E%2E"},
+                                     std::pair{"/details/data/...", "GET /v1/data/..."}}) {
+    SCOPED_TRACE(path);
+    Catalog().answer({200, Json(Resource("x", "Dots"))});
+    App().get(path);
+    EXPECT_EQ(CallTargets(), std::vector<std::string>{target});
+  }
+}
+
 TEST_F(DetailsTest, WorkflowLinkEncodesItsParts) {
   Catalog().answer({200, Json(Resource("id:1&x", "Deep sea: temps & salinity"))});
   auto page = App().get("/details/data/id1");

@@ -22,7 +22,7 @@ const detailsPath = () => {
 export const routes = [
   { name: 'GET /', allowed: [200], make: () => ({ path: '/' }) },
   // Verb routes define only Get, so HEAD there is 405; declared actions take any method.
-  { name: 'HEAD /', allowed: [405], make: () => ({ method: 'HEAD', path: '/' }) },
+  { name: 'HEAD /', allowed: [200], make: () => ({ method: 'HEAD', path: '/' }) },
   { name: 'HEAD /item/add', allowed: [200], make: () => ({ method: 'HEAD', path: '/item/add' }) },
   { name: 'HEAD /static', allowed: [200], make: () => ({ method: 'HEAD', path: '/static/css/site.css' }) },
   { name: 'GET /search', allowed: [200, 502], needs: ['catalog', 200],
@@ -52,9 +52,12 @@ export const routes = [
   { name: 'unknown method', allowed: [405], raw: () => `BREW / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n` },
   { name: 'body too large', allowed: [413],
     raw: () => 'POST /workflow/save HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 100000000\r\n\r\n' },
+  { name: 'unknown coding', allowed: [501], raw: () => 'POST /search HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: gzip\r\n\r\n' },
+  // Never written: a graph.xml that held it would match no save sent.
+  { name: 'POST /workflow/save cross-site', allowed: [403],
+    make: () => ({ method: 'POST', path: '/workflow/save', headers: { ...form, 'Sec-Fetch-Site': 'cross-site' }, body: saveBody('<mxGraphModel><root/></mxGraphModel>') }) },
   { name: 'smuggling', allowed: [400],
     raw: () => pick([
-      'POST /search HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: gzip\r\n\r\n',
       'POST /search HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n',
       'POST /search HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4\r\nContent-Length: 5\r\n\r\nabcd',
     ]) },
@@ -103,7 +106,9 @@ export async function exercise(route, { agent, target, timeoutMs, onGraph }) {
     result = await sendRaw(target, route.raw(), timeoutMs);
   } else if (route.graph) {
     const xml = route.graph();
-    onGraph(xml);  // before sending: the file may change even when the answer is lost
+    // Before sending: the file may change even when the answer is lost. A rejected graph never
+    // reaches the file, so a read that finds one fails.
+    if (route.allowed.includes(200)) onGraph(xml);
     result = await send(agent, target, { method: 'POST', path: '/workflow/save', headers: form, body: saveBody(xml) }, timeoutMs);
   } else {
     result = await send(agent, target, route.make(), timeoutMs);

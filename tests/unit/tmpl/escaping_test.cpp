@@ -71,7 +71,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "<svg><a xlink:href=\"#ZgotmplZ\">"},
         escape_case{"<a HREF=\"{{.v}}\">", "javascript:x", "<a HREF=\"#ZgotmplZ\">"},
         escape_case{"<a href=\"{{.v}}\" title=\"{{.v}}\">", "javascript:x",
-                    "<a href=\"#ZgotmplZ\" title=\"javascript:x\">"}));
+                    "<a href=\"#ZgotmplZ\" title=\"javascript:x\">"},
+        // A refresh's URL comes after its delay; the filter applies there as at a URL's start.
+        escape_case{"<meta http-equiv=\"refresh\" content=\"0; url={{.v}}\">", "javascript:alert(1)",
+                    "<meta http-equiv=\"refresh\" content=\"0; url=#ZgotmplZ\">"},
+        escape_case{"<meta content=\"5;URL={{.v}}\" http-equiv=\"refresh\">", "data:text/html,x",
+                    "<meta content=\"5;URL=#ZgotmplZ\" http-equiv=\"refresh\">"},
+        escape_case{"<meta http-equiv=\"refresh\" content=\"0,{{.v}}\">", "vbscript:x",
+                    "<meta http-equiv=\"refresh\" content=\"0,#ZgotmplZ\">"},
+        escape_case{"<meta http-equiv=\"refresh\" content=\"{{.v}}\">", "0; url=javascript:x",
+                    "<meta http-equiv=\"refresh\" content=\"#ZgotmplZ\">"},
+        escape_case{"<meta http-equiv=\"refresh\" content=\"0; url={{.v}}\">", "https://a.example/p?q=1 2",
+                    "<meta http-equiv=\"refresh\" content=\"0; url=https://a.example/p?q=1%202\">"},
+        escape_case{"<meta http-equiv=\"refresh\" content=\"0; url=/s?q={{.v}}\">", "a=b;c",
+                    "<meta http-equiv=\"refresh\" content=\"0; url=/s?q=a%3Db%3Bc\">"},
+        // The content of other elements, and data-* attributes, are not URLs.
+        escape_case{"<div content=\"{{.v}}\">", "javascript:x", "<div content=\"javascript:x\">"},
+        escape_case{"<a data-href=\"{{.v}}\">", "javascript:x", "<a data-href=\"javascript:x\">"}));
 
 TEST(escaping, numbers_and_nil_need_no_escaping) {
   result r = render("<a href=\"{{.n}}\">{{.f}}{{.none}}</a>", tmpl::map{{"n", -5}, {"f", 0.25}});
