@@ -381,27 +381,29 @@ struct HitView {
 
 std::string_view record_type_name(const HitView*) { return "views.SearchHit"; }
 
+// The fields a template reads, but Path, which is text of the view's own.
+constexpr std::array<std::pair<std::string_view, value HitView::*>, 7> kHitFields{{
+    {"Record", &HitView::record},
+    {"Word", &HitView::word},
+    {"ID", &HitView::id},
+    {"Name", &HitView::name},
+    {"Short", &HitView::short_description},
+    {"NameMarks", &HitView::name_marks},
+    {"ShortMarks", &HitView::short_marks},
+}};
+
 bool record_field(const std::shared_ptr<const HitView>& self, std::string_view name, value& out) {
-  const HitView& h = *self;
-  if (name == "Record")
-    out = h.record;
-  else if (name == "Word")
-    out = h.word;
-  else if (name == "ID")
-    out = h.id;
-  else if (name == "Name")
-    out = h.name;
-  else if (name == "Short")
-    out = h.short_description;
-  else if (name == "NameMarks")
-    out = h.name_marks;
-  else if (name == "ShortMarks")
-    out = h.short_marks;
-  else if (name == "Path")
-    out = platform::tmpl::shared_text(self, h.path);
-  else
-    return false;
-  return true;
+  if (name == "Path") {
+    out = platform::tmpl::shared_text(self, self->path);
+    return true;
+  }
+  for (const auto& [field, member] : kHitFields) {
+    if (name == field) {
+      out = (*self).*member;
+      return true;
+    }
+  }
+  return false;
 }
 
 value HitValue(const Hit& hit, const std::vector<std::string>& words) {
