@@ -1,4 +1,4 @@
-{{define "title"}}{{with .Search.Word}}"{{.}}" · {{end}}Search{{end}}{{define "scripts"}}{{end}}
+{{define "title"}}{{with .Search.Word}}"{{.}}" · {{end}}Search{{end}}{{define "scripts"}}{{/* none: the page works without a script */}}{{end}}
 {{template "header" .}}
 <main id="main" class="flex-grow-1">
 <div class="container py-4">

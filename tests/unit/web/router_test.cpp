@@ -91,6 +91,34 @@ TEST(Router, MatchesByMethodAndPath) {
   }
 }
 
+TEST(Router, RawPathsAreSplitBeforeEachSegmentIsDecoded) {
+  const auto r = make_router();
+  struct Case {
+    const char* raw_path;
+    const char* pattern;  // null: no route
+    std::string id;
+  };
+  const std::vector<Case> cases = {
+      {"/details/data/x%2Fy", "/details/data/:id", "x/y"},
+      {"/details/d%61ta/abc", "/details/data/:id", "abc"},
+      {"/details//data/a%20b+c", "/details/data/:id", "a b+c"},
+      {"/details/data/caf%C3%A9%25", "/details/data/:id", "caf\xc3\xa9%"},
+      {"/details/data%2Fabc", nullptr, ""},  // one segment, not two
+      {"/details/data/a%2", nullptr, ""},    // a bad escape
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.raw_path);
+    auto m = platform::web::match_raw_path(r, "GET", c.raw_path);
+    if (!c.pattern) {
+      EXPECT_FALSE(m);
+      continue;
+    }
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->route->pattern, c.pattern);
+    EXPECT_EQ(m->id, c.id);
+  }
+}
+
 TEST(Router, DeclaredRoutesPickTheirAction) {
   const auto r = make_router();
   auto get = r.match("GET", "/details/data/x");
