@@ -22,6 +22,18 @@ struct ItemsController : platform::web::controller {
   asio::awaitable<void> List() { co_return; }
 };
 
+// The match found the route of this pattern with this ID; no route for a null pattern.
+void ExpectMatch(const std::optional<platform::web::route_match>& m, const char* pattern,
+                 const std::string& id) {
+  if (!pattern) {
+    EXPECT_FALSE(m);
+    return;
+  }
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->route->pattern, pattern);
+  EXPECT_EQ(m->id, id);
+}
+
 router make_router() {
   router r;
   r.add<PageController>("/");
@@ -80,14 +92,7 @@ TEST(Router, MatchesByMethodAndPath) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.path);
-    auto m = r.match(c.method, c.path);
-    if (!c.pattern) {
-      EXPECT_FALSE(m);
-      continue;
-    }
-    ASSERT_TRUE(m);
-    EXPECT_EQ(m->route->pattern, c.pattern);
-    EXPECT_EQ(m->id, c.id);
+    ExpectMatch(r.match(c.method, c.path), c.pattern, c.id);
   }
 }
 
@@ -108,14 +113,7 @@ TEST(Router, RawPathsAreSplitBeforeEachSegmentIsDecoded) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.raw_path);
-    auto m = platform::web::match_raw_path(r, "GET", c.raw_path);
-    if (!c.pattern) {
-      EXPECT_FALSE(m);
-      continue;
-    }
-    ASSERT_TRUE(m);
-    EXPECT_EQ(m->route->pattern, c.pattern);
-    EXPECT_EQ(m->id, c.id);
+    ExpectMatch(platform::web::match_raw_path(r, "GET", c.raw_path), c.pattern, c.id);
   }
 }
 
