@@ -12,6 +12,7 @@
 #include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
 #include "platform/text/ascii.hpp"
+#include "platform/web/local_path.hpp"
 
 namespace controllers {
 
@@ -71,7 +72,10 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(std::string id) {
   else
     LeaveNotice(*this, {false, "Added", std::move(name),
                         "/details/" + word + "/" + platform::http::path_segment_escape(id)});
-  redirect(LocalPathOr(return_to, "/workspace"), 303);
+  // Only to a page of this site: a form field must not send the browser elsewhere.
+  redirect(platform::web::is_local_path(return_to) ? platform::web::location_escape(return_to)
+                                                   : "/workspace",
+           303);
 }
 
 std::vector<platform::web::declared_route<DetailsController>> DetailsController::Declarations() {
@@ -83,7 +87,10 @@ std::vector<platform::web::declared_route<DetailsController>> DetailsController:
   }();
   std::vector<platform::web::declared_route<DetailsController>> routes;
   for (const auto& path : paths) {
-    routes.push_back({"SubmitToWorkspace", path, {"POST"}, &DetailsController::SubmitToWorkspace,
+    routes.push_back({"SubmitToWorkspace",
+                      path,
+                      {"POST"},
+                      &DetailsController::SubmitToWorkspace,
                       {.refuse_cross_site = true}});
     routes.push_back({"GetElementInfo", path, {"GET"}, &DetailsController::GetElementInfo});
   }

@@ -1,6 +1,5 @@
 #include "controllers/notice.hpp"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -34,16 +33,6 @@ platform::tmpl::value TakeNotice(platform::web::controller& c) {
                              {"Path", session.get(kKeys[3]).value_or("")}};
   for (auto key : kKeys) session.erase(key);
   return notice;
-}
-
-std::string LocalPathOr(std::string_view target, std::string_view fallback) {
-  // "//host" and "/\host" are read by browsers as another site; control bytes could split
-  // the header.
-  const bool local =
-      target.starts_with('/') && !target.starts_with("//") && !target.starts_with("/\\") &&
-      std::none_of(target.begin(), target.end(),
-                   [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; });
-  return std::string(local ? target : fallback);
 }
 
 }  // namespace controllers

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "platform/tmpl/value.hpp"
 #include "platform/web/controller.hpp"
@@ -22,9 +21,5 @@ void LeaveNotice(platform::web::controller& c, const Notice& notice);
 // The notice left for this page as {"Failed", "Text", "Name", "Path"}, removed from the
 // session; null when there is none. Reading never creates a session.
 platform::tmpl::value TakeNotice(platform::web::controller& c);
-
-// target when it is a path on this site ("/search?q=x"), else fallback: a form field must not
-// send the browser elsewhere.
-std::string LocalPathOr(std::string_view target, std::string_view fallback);
 
 }  // namespace controllers
