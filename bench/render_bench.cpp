@@ -1,18 +1,20 @@
-// Rendering search.tpl over a 10,000-record search answer.
-#include "api-client/zu-catalog/decode.hpp"
-#include "api-client/zu-catalog/model_search_result.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
-#include "bench/search_fixture.hpp"
-#include "platform/tmpl/engine.hpp"
-#include "views/site_frame.hpp"
-#include "views/templating.hpp"
-
+// A search page over a 10,000-record answer: the search view (facets over every record, a name
+// sort, a page of 100 hits) and search.tpl.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "api-client/zu-catalog/decode.hpp"
+#include "api-client/zu-catalog/model_search_result.hpp"
+#include "api-client/zu-catalog/record_table.hpp"
+#include "bench/search_fixture.hpp"
+#include "platform/tmpl/engine.hpp"
+#include "views/search_view.hpp"
+#include "views/site_frame.hpp"
+#include "views/templating.hpp"
 
 namespace {
 
@@ -39,14 +41,17 @@ void BM_RenderSearch(benchmark::State& state) {
     state.SkipWithError(err.Error().c_str());
     return;
   }
-  platform::tmpl::map data;
-  data["list"] = swagger::ToValue(std::move(result));
-  views::SiteFrame(models::PortalSettings{})(data, nullptr);  // as every page gets it
-  const platform::tmpl::value page(std::move(data));
+  const platform::tmpl::value list = swagger::ToValue(std::move(result));
+  const platform::http::param_list query{{"q", ""}, {"sort", "name"}, {"per_page", "100"}};
+  const auto frame = views::SiteFrame(models::PortalSettings{});
   std::string out;
   for (auto _ : state) {
+    platform::tmpl::map data;
+    data["list"] = list;
+    data["Search"] = views::SearchView(list, query);
+    frame(data, nullptr);  // as every page gets it
     out.clear();
-    auto failure = templates.execute("search.tpl", page, out);
+    auto failure = templates.execute("search.tpl", platform::tmpl::value(std::move(data)), out);
     if (!failure.empty()) {
       state.SkipWithError(failure.c_str());
       return;

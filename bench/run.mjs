@@ -22,12 +22,15 @@ const params = {
   searchWord: 'forecaster',
   replicate: 50,
   searchHits: 50,
+  // The empty word: every record, 40 x 50; the page shows 20 of them, sorted by name.
+  facetsPath: '/search?q=&sort=name&page=3',
+  facetsHits: 2000,
   settleMs: 10000,  // quiet time before the memory "after" figure
   saveBytes: 8 * 1024 * 1024,  // the body of one workflow save, at the route's default limit
 };
 
 // Scenario names on the command line choose what runs (all when none); "memory" needs the slow run.
-const scenarios = ['static', 'page', 'search', 'connections', 'slow', 'memory', 'save', 'decode', 'render'];
+const scenarios = ['static', 'page', 'search', 'proxy', 'facets', 'connections', 'slow', 'memory', 'save', 'decode', 'render'];
 const chosen = new Set(process.argv.slice(2));
 for (const name of chosen) if (!scenarios.includes(name)) { console.error(`unknown scenario "${name}"; known: ${scenarios.join(', ')}`); process.exit(2); }
 if (chosen.has('memory')) chosen.add('slow');
@@ -213,7 +216,13 @@ events { worker_connections 4096; }
 http {
   access_log off; sendfile on; tcp_nopush on; keepalive_requests 1000000;
   types { text/css css; text/html html; }
-  server { listen 127.0.0.1:${nginxPort}; root ${work}/nginx/html; location = / { default_type "text/html; charset=utf-8"; try_files /index.html =404; } }
+  upstream catalog { server 127.0.0.1:${catalogPort}; keepalive 64; }
+  server {
+    listen 127.0.0.1:${nginxPort}; root ${work}/nginx/html;
+    location = / { default_type "text/html; charset=utf-8"; try_files /index.html =404; }
+    # The catalog's answer passed through as it is: no parsing, no rendering.
+    location /v1/ { proxy_pass http://catalog; proxy_http_version 1.1; proxy_set_header Connection ""; proxy_buffering on; }
+  }
 }`);
   const nginx = spawn('nginx', ['-p', join(work, 'nginx'), '-c', join(work, 'nginx/nginx.conf'), '-g', 'daemon off;'], { stdio: 'ignore' });
   children.push(nginx);
@@ -223,12 +232,20 @@ http {
   for (const [ours, anchor] of [[`${P}/static/bench.css`, `${N}/static/bench.css`], [`${P}/`, `${N}/`]]) {
     if (!(await expectOk(ours)).equals(await expectOk(anchor))) throw new Error(`${ours} and ${anchor} differ`);
   }
-  const searchPath = `/search?q=${params.searchWord}`;
+  // The search page shows all 50 hits on one page.
+  const searchPath = `/search?q=${params.searchWord}&per_page=50`;
   const byWord = `${C}/v1/search/byWord?word=${params.searchWord}`;
-  const answer = JSON.parse(await expectOk(byWord));
-  const hits = Object.values(answer).reduce((n, list) => n + list.length, 0);
+  const proxied = `${N}/v1/search/byWord?word=${params.searchWord}`;
+  const answerBytes = await expectOk(byWord);
+  if (!answerBytes.equals(await expectOk(proxied))) throw new Error(`${proxied} and ${byWord} differ`);
+  const hitCount = (json) => Object.values(JSON.parse(json)).reduce((n, list) => n + list.length, 0);
+  const shown = (html) => (html.toString().match(/class="result-link"/g) ?? []).length;
+  const hits = hitCount(answerBytes);
   if (hits !== params.searchHits) throw new Error(`"${params.searchWord}" has ${hits} hits, not ${params.searchHits}`);
-  await expectOk(`${P}${searchPath}`);
+  if (shown(await expectOk(`${P}${searchPath}`)) !== params.searchHits) throw new Error(`${searchPath} does not show ${params.searchHits} hits`);
+  const everything = hitCount(await expectOk(`${C}/v1/search/byWord?word=`));
+  if (everything !== params.facetsHits) throw new Error(`the empty word has ${everything} hits, not ${params.facetsHits}`);
+  if (shown(await expectOk(`${P}${params.facetsPath}`)) !== 20) throw new Error(`${params.facetsPath} does not show 20 hits`);
 
   const rows = [];
   const pairRow = (name, r, anchorName, target, factor) => rows.push({
@@ -248,6 +265,14 @@ http {
   if (runs('search')) {
     const search = await pair(`${P}${searchPath}`, byWord, {}, sampler);
     pairRow('search', search, 'catalog', '>= 0.5 x catalog', 0.5);
+  }
+  if (runs('proxy')) {
+    const proxy = await pair(`${P}${searchPath}`, proxied);
+    pairRow('search vs proxy', proxy, 'nginx proxy', '>= 0.8 x nginx proxy', 0.8);
+  }
+  if (runs('facets')) {
+    const facets = await pair(`${P}${params.facetsPath}`, `${P}${searchPath}`);
+    pairRow('facets', facets, 'search', '>= 0.5 x search', 0.5);
   }
 
   let slow = null, peakKiB = NaN;
@@ -325,7 +350,7 @@ http {
   rmSync(work, { recursive: true, force: true });
 
   console.log(`\nwrk: ${params.threads} threads, ${params.connections} connections, ${params.duration} s per run, ${params.rounds} alternating rounds after ${params.warmup} s warm-up, medians; ` +
-    `slow catalog: ${params.slowConnections} connections, ${params.slowDelayMs} ms delay; search word "${params.searchWord}" (${params.searchHits} hits); memory "after" ${params.settleMs / 1000} s after the last load; ${cores} cores\n`);
+    `slow catalog: ${params.slowConnections} connections, ${params.slowDelayMs} ms delay; search word "${params.searchWord}" (${params.searchHits} hits, per_page=50); facets ${params.facetsPath} over ${params.facetsHits} hits; memory "after" ${params.settleMs / 1000} s after the last load; ${cores} cores\n`);
   const header = ['scenario', 'ours', 'anchor', 'ratio', 'p50 ms', 'p99 ms', 'target', 'met'];
   const lines = rows.map((x) => [...x.cells, (x.met ? 'yes' : 'NO') + (x.errors ? ` (errors ${x.errors})` : '')]);
   const widths = header.map((h, i) => Math.max(h.length, ...lines.map((l) => String(l[i]).length)));

@@ -13,10 +13,12 @@
 #include "controllers/back_to_results.hpp"
 #include "controllers/catalog_failure.hpp"
 #include "models/config.hpp"
+#include "controllers/notice.hpp"
 #include "models/resource_kinds.hpp"
 #include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
 #include "platform/text/ascii.hpp"
+#include "platform/web/local_path.hpp"
 
 namespace controllers {
 
@@ -61,6 +63,9 @@ asio::awaitable<void> AddInputsAndOutputs(const swagger::ModelsComputingModel& u
   page["Outputs"] = listed(unit.Doutputs);
 }
 
+constexpr const char* kNotAdded =
+    "The catalog could not add this resource to your workspace. Please try again in a moment.";
+
 }  // namespace
 
 asio::awaitable<void> DetailsController::GetElementInfo(std::string id) {
@@ -91,17 +96,33 @@ asio::awaitable<void> DetailsController::GetElementInfo(std::string id) {
 }
 
 asio::awaitable<void> DetailsController::SubmitToWorkspace(std::string id) {
+  const std::string word(TypeWord(route_pattern()));
   auto added = co_await swagger::ZUCatalogAPI->WorkspaceApi.WorkspaceControllerAddModelToWorkspace(
-      swagger::Background(), id, std::string(TypeWord(route_pattern())));
-  if (added.err) {
-    platform::log::warning(added.err.Error());
-    show_failure(502, "Not added to your workspace",
-                 "The catalog could not add this resource to your workspace. Please try again "
-                 "in a moment.");
+      swagger::Background(), id, word);
+  if (added.err) platform::log::warning(added.err.Error());
+  // A form on a result page says where it came from; the browser goes back there and is told
+  // what happened.
+  const std::string return_to = get_string("return_to");
+  if (return_to.empty()) {
+    if (added.err) {
+      show_failure(502, "Not added to your workspace", kNotAdded);
+      co_return;
+    }
+    // See other: the browser shows the workspace with a GET, and a reload does not post again.
+    redirect("/workspace", 303);
     co_return;
   }
-  // See other: the browser shows the workspace with a GET, and a reload does not post again.
-  redirect("/workspace", 303);
+  std::string name = get_string("name");
+  if (name.empty()) name = "this resource";
+  if (added.err)
+    LeaveNotice(*this, {true, kNotAdded, "", ""});
+  else
+    LeaveNotice(*this, {false, "Added", std::move(name),
+                        "/details/" + word + "/" + platform::http::path_segment_escape(id)});
+  // Only to a page of this site: a form field must not send the browser elsewhere.
+  redirect(platform::web::is_local_path(return_to) ? platform::web::location_escape(return_to)
+                                                   : "/workspace",
+           303);
 }
 
 std::vector<platform::web::declared_route<DetailsController>> DetailsController::Declarations() {

@@ -3,7 +3,9 @@
 #include "api-client/zu-catalog/api_search.hpp"
 #include "api-client/zu-catalog/client.hpp"
 #include "controllers/catalog_failure.hpp"
+#include "controllers/notice.hpp"
 #include "platform/log/log.hpp"
+#include "views/search_view.hpp"
 
 namespace controllers {
 
@@ -16,7 +18,11 @@ asio::awaitable<void> SearchController::Get() {
     ShowCatalogUnavailable(*this);
     co_return;
   }
-  data()["list"] = swagger::ToValue(std::move(found.value));
+  auto list = swagger::ToValue(std::move(found.value));
+  // Facets, filters, sort and the page are worked out here from the answer as it came.
+  data()["Search"] = views::SearchView(list, query());
+  data()["list"] = std::move(list);
+  data()["Notice"] = TakeNotice(*this);
   set_template("search.tpl");
 }
 

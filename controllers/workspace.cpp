@@ -20,16 +20,30 @@ asio::awaitable<void> WorkspaceController::GetWorkspace() {
     co_return;
   }
   // One call per non-empty group, one after another, in the kinds' order. A failed call costs
-  // a warning, not the page. Records are kept in the type the catalog answers with.
+  // a warning, not the page. Records are kept in the type the catalog answers with; the groups
+  // say which ID list each came from, since datacenters and storage offers arrive as computing
+  // records.
   platform::tmpl::list entries;
+  platform::tmpl::list groups;
   for (const auto& kind : models::ResourceKinds()) {
     const auto& ids = workspace.value.*kind.workspaceIds;
     if (ids.empty()) continue;
     auto fetched = co_await kind.fetchMany(api, ids);
     if (fetched.err) platform::log::warning(fetched.err.Error());
-    for (auto& record : fetched.records) entries.push_back(std::move(record));
+    if (fetched.records.empty()) continue;
+    platform::tmpl::list group_entries;
+    for (auto& record : fetched.records) {
+      group_entries.push_back(record);
+      entries.push_back(std::move(record));
+    }
+    groups.push_back(platform::tmpl::map{{"Word", kind.word},
+                                         {"Singular", kind.singular},
+                                         {"Plural", kind.plural},
+                                         {"Count", group_entries.size()},
+                                         {"Entries", std::move(group_entries)}});
   }
   data()["list"] = std::move(entries);
+  data()["Groups"] = std::move(groups);
   set_template("workspace.tpl");
 }
 

@@ -1,32 +1,63 @@
-{{define "title"}}Search{{end}}
-{{define "scripts"}}<script src="/static/js/search.js"></script>{{end}}
+{{define "title"}}{{with .Search.Word}}"{{.}}" · {{end}}Search{{end}}{{define "scripts"}}{{/* none: the page works without a script */}}{{end}}
 {{template "header" .}}
 <main id="main" class="flex-grow-1">
 <div class="container py-4">
+{{$s := .Search}}
 <form class="search-page-form mb-4" role="search" action="/search" method="get">
 <label class="form-label fw-semibold" for="search-q">Search the catalog</label>
 <div class="input-group">
-<input class="form-control" type="search" id="search-q" name="q" placeholder="Name, description, type or owner" autocomplete="off">
+<input class="form-control" type="search" id="search-q" name="q" value="{{$s.Word}}" placeholder="Name, description, type or owner" autocomplete="off">
 <button class="btn btn-primary px-4" type="submit">Search</button>
 </div>
 </form>
-{{$hits := searchResourceToList .list}}{{$result := .list}}
-{{if $hits}}
-<div class="d-flex flex-wrap align-items-baseline gap-3 mb-3">
-<h1 class="h4 mb-0" id="results-heading"><span class="result-total">{{len $hits}}</span> {{if eq (len $hits) 1}}resource{{else}}resources{{end}} found<span class="search-word"></span></h1>
-<nav aria-label="Result types">
-<ul class="nav nav-pills small">
-{{range $kind := .Kinds}}{{with index $result $kind.SearchField}}<li class="nav-item"><a class="nav-link py-1" href="#results-{{$kind.Word}}">{{$kind.Plural}} <span class="badge rtype rtype-{{$kind.Word}}">{{len .}}</span></a></li>
-{{end}}{{end}}</ul>
-</nav>
+{{with .Notice}}{{if .Failed}}<div class="alert alert-danger notice" role="alert">{{.Text}}</div>
+{{else}}<div class="alert alert-success notice" role="status">{{.Text}} <a href="{{.Path}}">{{.Name}}</a> to your <a href="/workspace">workspace</a>.</div>
+{{end}}{{end}}
+{{if $s.AnswerTotal}}
+<div class="row g-4">
+<div class="col-lg-3">
+<section class="facets" aria-labelledby="facets-heading">
+<h2 class="h6 text-uppercase text-body-secondary" id="facets-heading">Narrow the results</h2>
+{{range $f := $s.Facets}}<div class="facet mb-3" id="facet-{{.Key}}">
+<h3 class="h6 mb-1" id="facet-{{.Key}}-heading">{{.Label}}</h3>
+<ul class="list-unstyled mb-1 facet-values" aria-labelledby="facet-{{.Key}}-heading">
+{{range .Values}}{{template "facet-value" .}}{{end}}</ul>
+{{with .More}}{{if $f.MoreOpen}}<details class="facet-more" open>{{else}}<details class="facet-more">{{end}}
+<summary class="small">Show all</summary>
+<ul class="list-unstyled mb-0 facet-values">
+{{range .}}{{template "facet-value" .}}{{end}}</ul>
+</details>
+{{end}}</div>
+{{end}}</section>
 </div>
-{{range $kind := .Kinds}}{{with index $result $kind.SearchField}}<section class="result-group mb-4" id="results-{{$kind.Word}}" aria-labelledby="results-{{$kind.Word}}-heading">
-<h2 class="h5" id="results-{{$kind.Word}}-heading">{{$kind.Plural}} <span class="text-body-secondary fw-normal">({{len .}})</span></h2>
-{{template "search-hits" .}}
-</section>
-{{end}}{{end}}{{else}}
+<div class="col-lg-9 min-w-0">
+<div class="d-flex flex-wrap align-items-baseline justify-content-between gap-2 mb-2">
+<h1 class="h5 mb-0" id="results-heading" aria-live="polite">{{if $s.Total}}<span class="result-range">{{$s.From}}–{{$s.To}}</span> of <span class="result-total">{{$s.TotalText}}</span> {{if eq $s.Total 1}}resource{{else}}resources{{end}}{{else}}No resources match these filters{{end}}{{with $s.Word}} for “{{.}}”{{end}}</h1>
+<nav class="small result-sort" aria-label="Sort">Sort:
+{{range $s.Choices.Sorts}}{{if .Current}}<a class="fw-semibold" href="{{.Href}}" aria-current="true">{{.Label}}</a>{{else}}<a href="{{.Href}}">{{.Label}}</a>{{end}}
+{{end}}</nav>
+</div>
+{{with $s.Chips}}<div class="d-flex flex-wrap align-items-center gap-2 mb-3 filter-chips" aria-label="Active filters">
+{{range .}}<a class="badge rounded-pill text-bg-light border filter-chip" href="{{.Href}}" aria-label="Remove filter {{.Facet}}: {{.Label}}">{{.Facet}}: {{.Label}} <span aria-hidden="true">×</span></a>
+{{end}}<a class="small clear-filters" href="{{$s.ClearHref}}">Clear all</a>
+</div>
+{{end}}
+{{with $s.Hits}}{{/* One form for every "Add to workspace" button: each posts to its hit's details
+path with the hit's name, and the browser comes back to this page. */}}<form method="post">
+<input type="hidden" name="return_to" value="{{$s.Self}}">
+<ul class="list-group result-list">
+{{range .}}{{template "search-hit" .}}{{end}}</ul>
+</form>
+{{end}}
+{{if gt $s.Pages 1}}{{template "pager" $s.Pager}}{{end}}
+<nav class="small mt-3 text-body-secondary per-page" aria-label="Hits per page">Per page:
+{{range $s.Choices.PerPage}}{{if .Current}}<a class="fw-semibold" href="{{.Href}}" aria-current="true">{{.Number}}</a>{{else}}<a href="{{.Href}}">{{.Number}}</a>{{end}}
+{{end}}</nav>
+</div>
+</div>
+{{else}}
 <div class="empty-state text-center py-5" id="no-results">
-<h1 class="h4">No resources found<span class="search-word"></span></h1>
+<h1 class="h4" aria-live="polite">No resources found{{with $s.Word}} for “{{.}}”{{end}}</h1>
 <p class="text-body-secondary mb-3">Try a shorter or more general word, check its spelling, or search with an empty box to browse the whole catalog.</p>
 <a class="btn btn-outline-primary" href="/search?q=">Browse everything</a>
 </div>
@@ -35,17 +66,33 @@
 </main>
 {{template "footer" .}}
 
-{{define "search-hits"}}<ul class="list-group result-list">
-{{range .}}{{$type := getType .}}<li class="list-group-item d-flex gap-3 align-items-start py-3 result">
-{{template "search-logo" .}}
+{{define "facet-value"}}<li>{{if .Chosen}}<a class="facet-link chosen" href="{{.Href}}" aria-current="true">{{else}}<a class="facet-link" href="{{.Href}}">{{end}}<span class="facet-label">{{.Label}}</span> <span class="facet-count text-body-secondary">{{.Count}}</span></a></li>
+{{end}}
+
+{{define "marked"}}{{range .}}{{index . 0}}{{with index . 1}}<mark>{{.}}</mark>{{end}}{{end}}{{end}}
+
+{{define "search-hit"}}{{$h := .}}<li class="list-group-item d-flex gap-3 align-items-start py-3 result">
+{{template "search-logo" $h.Record}}
 <div class="flex-grow-1 min-w-0">
 <div class="d-flex flex-wrap align-items-center gap-2">
-<h3 class="h6 mb-0"><a class="result-link" href="/details/{{$type}}/{{urlquery (getID .)}}">{{with getName .}}{{.}}{{else}}Unnamed resource{{end}}</a></h3>
-<span class="badge rtype rtype-{{$type}}">{{$type}}</span>
+<h2 class="h6 mb-0 text-break"><a class="result-link" href="{{$h.Path}}">{{with $h.NameMarks}}{{template "marked" .}}{{else}}{{with $h.Name}}{{.}}{{else}}Unnamed resource{{end}}{{end}}</a></h2>
+<span class="badge rtype rtype-{{$h.Word}}">{{$h.Word}}</span>
 </div>
-{{with getShortDescription .}}<p class="mb-0 mt-1 text-body-secondary">{{.}}</p>{{end}}
+{{with $h.Short}}<p class="mb-0 mt-1 text-body-secondary text-break">{{with $h.ShortMarks}}{{template "marked" .}}{{else}}{{.}}{{end}}</p>{{end}}
 </div>
+<button class="btn btn-sm btn-outline-primary flex-shrink-0" type="submit" formaction="{{$h.Path}}" name="name" value="{{$h.Name}}">Add to workspace</button>
 </li>
-{{end}}</ul>{{end}}
+{{end}}
+
+{{define "pager"}}<nav class="mt-3" aria-label="Result pages">
+<ul class="pagination pagination-sm flex-wrap mb-0">
+{{with .First}}<li class="page-item"><a class="page-link" href="{{.}}">First</a></li>{{end}}
+{{with .Previous}}<li class="page-item"><a class="page-link" href="{{.}}" rel="prev">Previous</a></li>{{end}}
+{{range .Numbers}}{{if .Current}}<li class="page-item active"><a class="page-link" href="{{.Href}}" aria-current="page">{{.Number}}</a></li>{{else}}<li class="page-item"><a class="page-link" href="{{.Href}}">{{.Number}}</a></li>{{end}}
+{{end}}{{with .Next}}<li class="page-item"><a class="page-link" href="{{.}}" rel="next">Next</a></li>{{end}}
+{{with .Last}}<li class="page-item"><a class="page-link" href="{{.}}">Last</a></li>{{end}}
+</ul>
+</nav>
+{{end}}
 
 {{define "search-logo"}}{{with getLogo .}}<img class="resource-logo flex-shrink-0" src="{{.}}" alt="" width="48" height="48" loading="lazy">{{else}}<span class="resource-logo flex-shrink-0 d-inline-flex align-items-center justify-content-center text-body-secondary" aria-hidden="true"></span>{{end}}{{end}}

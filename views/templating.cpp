@@ -6,6 +6,7 @@
 
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "models/resource_kinds.hpp"
+#include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
 #include "views/record_format.hpp"
 #include "views/structured_data.hpp"
@@ -86,6 +87,21 @@ value search_resource_to_list(std::span<const value> args, std::string& error) {
                                           result->Datacenter);
 }
 
+// One path segment of a link: unlike urlquery, a space becomes %20 and "/" is escaped too, so
+// the router hands the text back whole.
+value path_escape(std::span<const value> args, std::string& error) {
+  if (args.size() != 1) {
+    error = wrong_count("pathescape", args.size());
+    return {};
+  }
+  const std::string* text = args[0].if_string();
+  if (!text) {
+    error = "pathescape: expected string, got " + std::string(kind_of(args[0]));
+    return {};
+  }
+  return platform::http::path_segment_escape(*text);
+}
+
 }  // namespace
 
 void RegisterFunctions(platform::tmpl::function_table& functions) {
@@ -98,6 +114,7 @@ void RegisterFunctions(platform::tmpl::function_table& functions) {
   functions.add("getType", reader("getType", type_word));
   functions.add("getRtype", reader("getRtype", type_word));
   functions.add("searchResourceToList", search_resource_to_list);
+  functions.add("pathescape", path_escape);
   RegisterFormatFunctions(functions);
   RegisterStructuredData(functions);
 }

@@ -5,9 +5,10 @@
 
 namespace views {
 
-// Enters getID, getName, getShortDescription, getLogo, getType, getRtype and
-// searchResourceToList, the formatting functions of record_format.hpp and the structured data
-// of structured_data.hpp, into the function table; call before any template is parsed.
+// Enters getID, getName, getShortDescription, getLogo, getType, getRtype,
+// searchResourceToList and pathescape (one path segment of a link), the formatting functions
+// of record_format.hpp and the structured data of structured_data.hpp, into the function
+// table; call before any template is parsed.
 void RegisterFunctions(platform::tmpl::function_table& functions);
 
 }  // namespace views

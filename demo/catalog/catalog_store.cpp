@@ -1,5 +1,6 @@
 #include "demo/catalog/catalog_store.hpp"
 
+#include <algorithm>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <fstream>
@@ -21,11 +22,30 @@ std::string_view text_of(const json::object& record, std::string_view key) {
 
 std::string search_text(const json::object& record) {
   std::string out;
-  // The acronyms too: a storage offer names its datacenter by one.
-  for (std::string_view key :
-       {"name", "short_description", "description", "type", "owner", "acronym", "DCacronym"}) {
-    out += platform::text::to_lower(text_of(record, key));
+  auto add = [&out](std::string_view text) {
+    out += platform::text::to_lower(text);
     out += '\0';  // a word never matches across two fields
+  };
+  for (std::string_view key : {"ID", "name", "short_description", "description", "type", "owner",
+                               "license", "dtype", "acronym", "DCacronym"})
+    add(text_of(record, key));
+  if (const json::value* protocols = record.if_contains("protocol");
+      protocols && protocols->is_array())
+    for (const auto& protocol : protocols->get_array())
+      if (protocol.is_string()) add(protocol.get_string());
+  return out;
+}
+
+// The pieces of a search word between white space, lower-cased.
+std::vector<std::string> search_pieces(std::string_view word) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (i < word.size()) {
+    while (i < word.size() && space(word[i])) ++i;
+    const std::size_t start = i;
+    while (i < word.size() && !space(word[i])) ++i;
+    if (i > start) out.push_back(platform::text::to_lower(word.substr(start, i - start)));
   }
   return out;
 }
@@ -188,12 +208,15 @@ const logo_file* catalog_store::find_logo(std::string_view file_name) const {
 }
 
 std::array<std::vector<std::size_t>, 4> catalog_store::matches(std::string_view word) const {
-  std::string needle = platform::text::to_lower(word);
+  const std::vector<std::string> pieces = search_pieces(word);
   std::array<std::vector<std::size_t>, 4> hits;
   for (std::size_t t = 0; t < groups_.size(); ++t) {
     const group& g = groups_[t];
     for (std::size_t i = 0; i < g.records.size(); ++i) {
-      if (g.search_text[i].find(needle) != std::string::npos) hits[t].push_back(i);
+      const std::string& text = g.search_text[i];
+      if (std::all_of(pieces.begin(), pieces.end(),
+                      [&](const std::string& p) { return text.find(p) != std::string::npos; }))
+        hits[t].push_back(i);
     }
   }
   return hits;

@@ -38,8 +38,9 @@ class catalog_store {
   const std::string* find_json(resource_type type, std::string_view id) const;
   const logo_file* find_logo(std::string_view file_name) const;
 
-  // The records whose name, descriptions, type or owner contain the word, ignoring ASCII
-  // case, per type in data file order. An empty word matches everything.
+  // The records in which every piece of the word (split on white space) occurs, ignoring
+  // ASCII case, in one of ID, name, descriptions, type, owner, licence, data type, protocol or
+  // acronym; per type in data file order. An empty word matches everything.
   std::array<std::vector<const boost::json::object*>, 4> search(std::string_view word) const;
   // The search answer {"computing": [...], "data": [...], "datacenter": [...], "storage": [...]}
   // as JSON text, built from the serialized records.

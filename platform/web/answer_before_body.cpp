@@ -31,7 +31,7 @@ head_verdict answer_before_body(const router& routes, const static_files* static
     return {};
   std::string error;
   if (!query.empty() && !http::form_decode(query, error)) return refused(400);
-  const auto match = route_for_request(routes, method, *path);
+  const auto match = route_for_request(routes, method, target.substr(0, path_end));
   if (!match) return refused(404);
   const auto& policy = match->route->policy;
   if (policy.refuse_cross_site && is_cross_site(head)) return {cross_site_refusal()};

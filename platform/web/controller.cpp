@@ -48,6 +48,8 @@ std::string controller::take_string(std::string_view key) {
   return {};
 }
 
+const http::param_list& controller::query() const { return context().query; }
+
 std::string_view controller::method() const { return context().method; }
 std::string_view controller::path() const { return context().path; }
 std::string_view controller::route_pattern() const { return context().route_pattern; }

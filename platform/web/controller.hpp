@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/http/codec.hpp"
 #include "platform/tmpl/value.hpp"
 #include "platform/web/session.hpp"
 
@@ -46,6 +47,8 @@ class controller {
   // The same value moved out of the request, for a large value read once: a later read of the
   // key finds it empty.
   std::string take_string(std::string_view key);
+  // Every query parameter, in the order received (repeated keys included).
+  const http::param_list& query() const;
   std::string_view method() const;  // as received, upper case
   std::string_view path() const;    // the decoded path
   // The pattern of the route that matched, e.g. "/details/data/:id".

@@ -189,7 +189,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
     if (!ctx.cookie_id.empty()) ctx.session.emplace(*parts.sessions, ctx.cookie_id);
   }
 
-  auto match = parts.routes ? route_for_request(*parts.routes, method, ctx.path) : std::nullopt;
+  auto match = parts.routes ? route_for_request(*parts.routes, method, raw_path) : std::nullopt;
   if (!match) co_return failed(404, session_of(ctx));
   const auto& route = *match->route;
   if (route.policy.refuse_cross_site && is_cross_site(request.head))

@@ -16,9 +16,9 @@ constexpr std::array<std::string_view, 16> method_order{
 }  // namespace
 
 std::optional<route_match> route_for_request(const router& routes, std::string_view method,
-                                             std::string_view path) {
-  auto match = routes.match(method, path);
-  if (!match && method == "HEAD") match = routes.match("GET", path);
+                                             std::string_view raw_path) {
+  auto match = match_raw_path(routes, method, raw_path);
+  if (!match && method == "HEAD") match = match_raw_path(routes, "GET", raw_path);
   return match;
 }
 

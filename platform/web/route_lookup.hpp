@@ -10,9 +10,10 @@
 
 namespace platform::web {
 
-// The route for a method and a decoded path; a HEAD that no route takes goes to the GET route.
+// The route for a method and a path as received (see match_raw_path); a HEAD that no route
+// takes goes to the GET route.
 std::optional<route_match> route_for_request(const router& routes, std::string_view method,
-                                             std::string_view path);
+                                             std::string_view raw_path);
 
 // The method whose action a request runs: that of a HEAD is the GET's, unless the route maps
 // HEAD to an action of its own (a "*" mapping counts).

@@ -154,7 +154,13 @@ route_policy& router::add_declared(std::string pattern, std::string name,
 }
 
 std::optional<route_match> router::match(std::string_view method, std::string_view path) const {
-  auto segments = split_segments(path);
+  std::vector<std::string> segments;
+  for (auto part : split_segments(path)) segments.emplace_back(part);
+  return match_segments(method, segments);
+}
+
+std::optional<route_match> router::match_segments(std::string_view method,
+                                                  const std::vector<std::string>& segments) const {
   // The route ending in "*" with the longest fixed start: only when no other route matches.
   std::optional<route_match> rest_match;
   std::size_t rest_fixed = 0;
@@ -180,6 +186,13 @@ std::optional<route_match> router::match(std::string_view method, std::string_vi
     rest_fixed = fixed;
   }
   return rest_match;
+}
+
+std::optional<route_match> match_raw_path(const router& routes, std::string_view method,
+                                          std::string_view raw_path) {
+  auto segments = decode_segments(raw_path);
+  if (!segments) return std::nullopt;
+  return routes.match_segments(method, *segments);
 }
 
 }  // namespace platform::web

@@ -105,6 +105,9 @@ class router {
 
   // The route for a method and a decoded path, with its :id parameter; nullopt for none.
   std::optional<route_match> match(std::string_view method, std::string_view path) const;
+  // The same for a path already split into decoded segments (see decode_segments).
+  std::optional<route_match> match_segments(std::string_view method,
+                                            const std::vector<std::string>& segments) const;
 
   struct route;
 
@@ -149,5 +152,10 @@ struct route_match {
   std::shared_ptr<const router::route> route;
   std::string id;
 };
+
+// The route for a method and a path as received: split into segments before each is
+// decoded, so "%2F" inside an ID stays inside it. nullopt for none or a bad escape.
+std::optional<route_match> match_raw_path(const router& routes, std::string_view method,
+                                          std::string_view raw_path);
 
 }  // namespace platform::web

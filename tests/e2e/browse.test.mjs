@@ -27,7 +27,7 @@ test('search, open a result, add it to the workspace and see it there', async ()
   await Promise.all([page.waitForURL(/\/search\?q=ocean$/), page.press('#home-q', 'Enter')]);
   await page.waitForLoadState('networkidle');
   assert.equal(await page.inputValue('#search-q'), 'ocean', 'the search box keeps the word');
-  assert.match(await page.locator('h1').first().textContent(), /resources? found for “ocean”/);
+  assert.match(await page.locator('h1').first().textContent(), /of \d+ resources? for “ocean”/);
   const total = Number(await page.locator('.result-total').textContent());
   assert.equal(await page.locator('.result').count(), total);
   // Every hit's logo comes from the catalog and loads.
@@ -38,7 +38,7 @@ test('search, open a result, add it to the workspace and see it there', async ()
   }
   await page.screenshot({ path: artifactPath('search.png'), fullPage: true });
 
-  const hit = page.locator('#results-computing .result-link', { hasText: 'Ocean Current Forecaster' });
+  const hit = page.locator('.result-link', { hasText: 'Ocean Current Forecaster' });
   await Promise.all([page.waitForURL(/\/details\/computing\/comp-ocean-forecast$/), hit.click()]);
   await page.waitForLoadState('networkidle');
   assert.equal((await page.locator('h1').first().textContent()).trim(), 'Ocean Current Forecaster');

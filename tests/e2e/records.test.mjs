@@ -23,7 +23,7 @@ test('a record links back to its results and on to the data sets it reads', asyn
   const problems = watchPage(page);
   const results = stack.portalUrl + '/search?q=ocean';
   await page.goto(results, { waitUntil: 'load' });
-  const hit = page.locator('#results-computing .result-link', { hasText: 'Ocean Current Forecaster' });
+  const hit = page.locator('.result-link', { hasText: 'Ocean Current Forecaster' }).first();
   await Promise.all([page.waitForURL(/\/details\/computing\/comp-ocean-forecast$/), hit.click()]);
   const back = page.locator('nav[aria-label="Breadcrumb"] a', { hasText: 'Back to results' });
   assert.equal(await back.getAttribute('href'), '/search?q=ocean');

@@ -53,7 +53,8 @@ async function stopProcess(proc) {
 //   -> { address, portalUrl, providerUrl, catalogUrl, workdir, output(), stop() }
 // Everything of one stack listens on a loopback address of its own: the portal on
 // <address>:8080, where the sign-in provider (<address>:5556) sends browsers back.
-export async function startStack({ catalog = true, catalogData = join(repoRoot, 'demo/catalog/data.json'), provider = false, env = {} } = {}) {
+// replicate: how many copies of every demo record the catalog serves.
+export async function startStack({ catalog = true, catalogData = join(repoRoot, 'demo/catalog/data.json'), provider = false, env = {}, replicate = 1 } = {}) {
   const started = [];
   let workdir = null;
   const stop = async () => {
@@ -69,7 +70,7 @@ export async function startStack({ catalog = true, catalogData = join(repoRoot, 
     if (catalog) {
       const demo = await startProcess('zu-catalog-demo', join(buildDir, 'zu-catalog-demo'),
         ['--address', address, '--port', '0', '--data', catalogData,
-         '--workspace-file', join(workdir, 'demo-workspace.json')],
+         '--workspace-file', join(workdir, 'demo-workspace.json'), '--replicate', String(replicate)],
         { ready: /listening on http:\/\/([\d.]+:\d+)/ });
       started.push(demo);
       catalogUrl = `http://${demo.match[1]}`;

@@ -3,7 +3,6 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
-
 #include <cctype>
 #include <chrono>
 #include <optional>
@@ -79,14 +78,16 @@ TEST_F(KindsTest, EveryKindIsServedFromTheTable) {
     });
     page = App().get("/workspace");
     EXPECT_EQ(page.status, 200u);
-    EXPECT_EQ(CallTargets(), (std::vector<std::string>{"GET /v1/workspace/list", "GET " +
-                                                       many.substr(many.find(' ') + 1)}));
+    EXPECT_EQ(CallTargets(), (std::vector<std::string>{"GET /v1/workspace/list",
+                                                       "GET " + many.substr(many.find(' ') + 1)}));
 
-    // Search results of the kind are headed by its plural label.
+    // Search results of the kind are counted under its plural label in the type facet.
     Catalog().answer({200, Json(boost::json::object{
-                        {kind.word, boost::json::array{Resource("k-1", "Kind record")}}})});
+                               {kind.word, boost::json::array{Resource("k-1", "Kind record")}}})});
     page = App().get("/search?q=k");
-    EXPECT_NE(At(page.body, ">" + kind.plural + " <span class=\"text-body-secondary fw-normal\">(1)"),
+    EXPECT_NE(At(page.body, "href=\"/search?q=k&amp;kind=" + kind.word +
+                                "\"><span class=\"facet-label\">" + kind.plural +
+                                "</span> <span class=\"facet-count text-body-secondary\">1</span>"),
               std::string::npos);
     EXPECT_NE(At(page.body, "href=\"" + details + "\""), std::string::npos);
   }

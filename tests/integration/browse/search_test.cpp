@@ -44,7 +44,7 @@ TEST_F(SearchTest, FourEmptyListsShowTheEmptyState) {
   EXPECT_TRUE(App().take_texts().empty());
 }
 
-TEST_F(SearchTest, GroupsHitsByTypeInListOrderWithCounts) {
+TEST_F(SearchTest, ListsHitsInKindOrderWithTypeCounts) {
   boost::json::object result{
       {"computing",
        boost::json::array{Resource("c1", "Alpha compute", "https://logos.example/c1.png")}},
@@ -54,7 +54,7 @@ TEST_F(SearchTest, GroupsHitsByTypeInListOrderWithCounts) {
       {"storage", boost::json::array{Resource("s1", "Epsilon store")}},
   };
   Catalog().answer({200, Json(result)});
-  auto page = App().get("/search?q=a");
+  auto page = App().get("/search?q=");
   ASSERT_EQ(page.status, 200u);
   const auto& body = page.body;
 
@@ -67,12 +67,15 @@ TEST_F(SearchTest, GroupsHitsByTypeInListOrderWithCounts) {
   }
   EXPECT_TRUE(std::is_sorted(where.begin(), where.end()));
 
-  EXPECT_NE(At(body, R"(<span class="result-total">5</span> resources found)"), std::string::npos);
+  EXPECT_NE(
+      At(body,
+         R"(<span class="result-range">1–5</span> of <span class="result-total">5</span> resources)"),
+      std::string::npos);
   for (const char* count :
-       {R"(Data sets <span class="text-body-secondary fw-normal">(2)</span>)",
-        R"(Computing units <span class="text-body-secondary fw-normal">(1)</span>)",
-        R"(Storage offers <span class="text-body-secondary fw-normal">(1)</span>)",
-        R"(Datacenters <span class="text-body-secondary fw-normal">(1)</span>)"}) {
+       {R"(Data sets</span> <span class="facet-count text-body-secondary">2</span>)",
+        R"(Computing units</span> <span class="facet-count text-body-secondary">1</span>)",
+        R"(Storage offers</span> <span class="facet-count text-body-secondary">1</span>)",
+        R"(Datacenters</span> <span class="facet-count text-body-secondary">1</span>)"}) {
     EXPECT_NE(At(body, count), std::string::npos) << count;
   }
   for (const char* link : {R"(href="/details/data/d1")", R"(href="/details/data/d2")",
@@ -92,7 +95,7 @@ TEST_F(SearchTest, OneHitSaysResource) {
   Catalog().answer(
       {200, Json(boost::json::object{{"data", boost::json::array{Resource("d1", "Only one")}}})});
   auto page = App().get("/search?q=only");
-  EXPECT_NE(At(page.body, R"(<span class="result-total">1</span> resource found)"),
+  EXPECT_NE(At(page.body, R"(of <span class="result-total">1</span> resource for “only”)"),
             std::string::npos);
 }
 

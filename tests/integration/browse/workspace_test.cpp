@@ -39,7 +39,7 @@ TEST_F(WorkspaceTest, EmptyWorkspaceCostsOneCallAndShowsTheEmptyState) {
 
 TEST_F(WorkspaceTest, OneIdPerGroupMakesFiveCallsInOrder) {
   // The datacenter and storage calls answer with their own records; the portal reads them as
-  // computing records, so they are shown and linked as computing entries.
+  // computing records, yet shows and links each under the group whose ID list it came from.
   auto datacenter = Resource("dc1", "North site");
   datacenter["owner"] = "North university";
   datacenter["cpu"] = {{"cores", 64}};
@@ -61,12 +61,22 @@ TEST_F(WorkspaceTest, OneIdPerGroupMakesFiveCallsInOrder) {
                                       "GET /v1/datacenter/multi/%5Bdc1%5D",
                                       "GET /v1/storage/multi/%5Bs1%5D"}));
   std::vector<std::size_t> where;
-  for (const char* link : {"href=\"/details/data/d1\"", "href=\"/details/computing/c1\"",
-                           "href=\"/details/computing/dc1\"", "href=\"/details/computing/s1\""}) {
-    where.push_back(At(page.body, link));
-    ASSERT_NE(where.back(), std::string::npos) << link;
+  for (
+      const char* text :
+      {R"(<h2 class="h5" id="workspace-data-heading">Data sets <span class="text-body-secondary fw-normal group-count">(1)</span></h2>)",
+       "href=\"/details/data/d1\"", "rtype-data\">data</span>",
+       R"(<h2 class="h5" id="workspace-computing-heading">Computing units <span class="text-body-secondary fw-normal group-count">(1)</span></h2>)",
+       "href=\"/details/computing/c1\"", "rtype-computing\">computing</span>",
+       R"(<h2 class="h5" id="workspace-datacenter-heading">Datacenters <span class="text-body-secondary fw-normal group-count">(1)</span></h2>)",
+       "href=\"/details/datacenter/dc1\"", "rtype-datacenter\">datacenter</span>",
+       R"(<h2 class="h5" id="workspace-storage-heading">Storage offers <span class="text-body-secondary fw-normal group-count">(1)</span></h2>)",
+       "href=\"/details/storage/s1\"", "rtype-storage\">storage</span>"}) {
+    where.push_back(At(page.body, text));
+    ASSERT_NE(where.back(), std::string::npos) << text;
   }
   EXPECT_TRUE(std::is_sorted(where.begin(), where.end()));
+  EXPECT_EQ(At(page.body, "/details/computing/dc1"), std::string::npos);
+  EXPECT_EQ(At(page.body, "/details/computing/s1"), std::string::npos);
   for (const char* name : {"Sea temperatures", "Aligner", "North site", "Cold store"}) {
     EXPECT_NE(At(page.body, name), std::string::npos) << name;
   }

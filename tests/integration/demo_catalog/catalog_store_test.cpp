@@ -70,6 +70,45 @@ TEST(catalog_store_test, replicate_appends_suffixed_copies) {
   EXPECT_EQ(hits[0][2]->at("ID"), "c-ocean-3");
 }
 
+TEST(catalog_store_test, every_piece_of_the_word_must_occur_in_a_searched_field) {
+  demo_test::data_dir dir;
+  std::ofstream(dir.data_file()) << R"({
+    "data": [{"ID": "sea-1", "name": "Sea temperatures", "dtype": "NetCDF",
+              "protocol": ["https", "S3"]},
+             {"ID": "air", "name": "Air quality", "description": "Hourly sea breeze"}],
+    "computing": [{"ID": "c1", "name": "Aligner", "owner": "Uni North", "license": "MIT"}],
+    "storage": [{"ID": "s1", "name": "Cold", "DCacronym": "HLRS"}],
+    "datacenter": [{"ID": "dc1", "name": "Big iron", "acronym": "LRZ"}]
+  })";
+  std::string error;
+  auto store = catalog_store::load(dir.data_file(), 1, error);
+  ASSERT_TRUE(store) << error;
+  struct row {
+    std::string word;
+    std::vector<std::string> ids;  // in the order of all_types
+  };
+  for (const auto& r : std::vector<row>{
+           {"", {"c1", "sea-1", "air", "dc1", "s1"}},
+           {"   ", {"c1", "sea-1", "air", "dc1", "s1"}},
+           {"SEA", {"sea-1", "air"}},
+           {"sea  temp", {"sea-1"}},
+           {"sea	breeze", {"air"}},
+           {"sea nothing", {}},
+           {"netcdf s3", {"sea-1"}},
+           {"mit north", {"c1"}},
+           {"hlrs", {"s1"}},
+           {"lrz", {"dc1"}},
+           {"SEA-1", {"sea-1"}},
+           // A piece does not match across two fields.
+           {"temperaturesnetcdf", {}},
+       }) {
+    std::vector<std::string> ids;
+    for (const auto& group : store->search(r.word))
+      for (const auto* record : group) ids.emplace_back(record->at("ID").as_string());
+    EXPECT_EQ(ids, r.ids) << "\"" << r.word << "\"";
+  }
+}
+
 // The data shipped with the demo: plenty of resources, each with a logo it serves.
 TEST(catalog_store_test, shipped_data_loads_and_serves_every_logo) {
   std::string error;

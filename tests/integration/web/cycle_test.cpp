@@ -231,8 +231,13 @@ TEST(Cycle, ParametersComeFromPathThenFormThenQuery) {
   auto res = web().request("POST", "/echo/p1?a=qa&b=qb&id=qid",
                            std::string(form_type) + "X-Test: yes\r\n", "a=fa&a=fa2&id=fid");
   EXPECT_EQ(res.body, "POST /echo/p1 /echo/:id a=fa b=qb id=p1 x=yes");
-  auto get = web().request("GET", "/echo/p%2F2?a=1");
-  EXPECT_EQ(get.status, 404u);  // the decoded "/" splits the segment
+  // The path is split before it is decoded: an escaped "/" stays inside its segment, while
+  // an escaped letter and doubled slashes still reach the route.
+  auto slash = web().request("GET", "/echo/p%2F2?a=1");
+  EXPECT_EQ(slash.body, "GET /echo/p/2 /echo/:id a=1 b= id=p/2 x=");
+  auto letter = web().request("GET", "/%65cho//p3");
+  EXPECT_EQ(letter.body, "GET /echo//p3 /echo/:id a= b= id=p3 x=");
+  EXPECT_EQ(web().request("GET", "/echo/p%2F2/more").status, 404u);
   auto decoded = web().request("GET", "/echo/a%20b?a=%E2%9C%93");
   EXPECT_EQ(decoded.body, "GET /echo/a b /echo/:id a=\xE2\x9C\x93 b= id=a b x=");
 }

@@ -1,8 +1,5 @@
 // The search page as the real views render it, compared byte for byte with a kept copy, so
 // that work on the engine or the functions can't change what visitors get.
-#include "views/site_frame.hpp"
-#include "views/templating.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +14,9 @@
 #include "api-client/zu-catalog/record_table.hpp"
 #include "platform/log/log.hpp"
 #include "platform/tmpl/engine.hpp"
+#include "views/search_view.hpp"
+#include "views/site_frame.hpp"
+#include "views/templating.hpp"
 
 namespace {
 
@@ -54,9 +54,9 @@ swagger::ModelsSearchResult ResultWithEveryKindOfText() {
                                 "javascript:alert(1)"),
       Resource<ModelsDataModel>("d2", "", "", ""),
   };
-  r.Computing = {Resource<ModelsComputingModel>(
-      "c-1._~+", "Rechner \xc3\xbc", "'single' \"double\"",
-      "https://x.example/a b'c&d%zz%41\xc3\xa9.svg?q=1&r=<2>#f")};
+  r.Computing = {
+      Resource<ModelsComputingModel>("c-1._~+", "Rechner \xc3\xbc", "'single' \"double\"",
+                                     "https://x.example/a b'c&d%zz%41\xc3\xa9.svg?q=1&r=<2>#f")};
   r.Storage = {Resource<ModelsStorageModel>("s1", "Store", "Plain text.", "/logos/s.svg?x=1#f")};
   r.Datacenter = {
       Resource<ModelsDatacenterModel>("dc1", "DC", "", "HTTP://UP.example/x"),
@@ -69,6 +69,7 @@ swagger::ModelsSearchResult ResultWithEveryKindOfText() {
 struct PageCase {
   std::string golden;  // file name beside this test
   std::function<swagger::ModelsSearchResult()> result;
+  platform::http::param_list query;
   std::string website;
   std::string email;
 };
@@ -89,6 +90,7 @@ TEST_P(SearchPageTest, RendersExactlyTheKeptPage) {
 
   platform::tmpl::map data;
   data["list"] = swagger::ToValue(c.result());
+  data["Search"] = views::SearchView(data["list"], c.query);
   models::PortalSettings site;
   site.Website = c.website;
   site.Email = c.email;
@@ -109,14 +111,19 @@ TEST_P(SearchPageTest, RendersExactlyTheKeptPage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, SearchPageTest,
-    ::testing::Values(PageCase{"search_page_hits.html", ResultWithEveryKindOfText,
-                               "https://zuscout.example/?a=1&b='2'", "ops&<x>@example.org"},
-                      PageCase{"search_page_empty.html", [] { return swagger::ModelsSearchResult{}; },
-                               "", ""}),
-    [](const ::testing::TestParamInfo<PageCase>& info) {
-      return info.param.golden.substr(0, info.param.golden.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(Pages, SearchPageTest,
+                         ::testing::Values(PageCase{"search_page_hits.html",
+                                                    ResultWithEveryKindOfText,
+                                                    {{"q", "& \"d"}, {"sort", "name"}},
+                                                    "https://zuscout.example/?a=1&b='2'",
+                                                    "ops&<x>@example.org"},
+                                           PageCase{"search_page_empty.html",
+                                                    [] { return swagger::ModelsSearchResult{}; },
+                                                    {{"q", "<none>"}},
+                                                    "",
+                                                    ""}),
+                         [](const ::testing::TestParamInfo<PageCase>& info) {
+                           return info.param.golden.substr(0, info.param.golden.find('.'));
+                         });
 
 }  // namespace

@@ -22,6 +22,18 @@ struct ItemsController : platform::web::controller {
   asio::awaitable<void> List() { co_return; }
 };
 
+// The match found the route of this pattern with this ID; no route for a null pattern.
+void ExpectMatch(const std::optional<platform::web::route_match>& m, const char* pattern,
+                 const std::string& id) {
+  if (!pattern) {
+    EXPECT_FALSE(m);
+    return;
+  }
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->route->pattern, pattern);
+  EXPECT_EQ(m->id, id);
+}
+
 router make_router() {
   router r;
   r.add<PageController>("/");
@@ -91,14 +103,28 @@ TEST(Router, MatchesByMethodAndPath) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.path);
-    auto m = r.match(c.method, c.path);
-    if (!c.pattern) {
-      EXPECT_FALSE(m);
-      continue;
-    }
-    ASSERT_TRUE(m);
-    EXPECT_EQ(m->route->pattern, c.pattern);
-    EXPECT_EQ(m->id, c.id);
+    ExpectMatch(r.match(c.method, c.path), c.pattern, c.id);
+  }
+}
+
+TEST(Router, RawPathsAreSplitBeforeEachSegmentIsDecoded) {
+  const auto r = make_router();
+  struct Case {
+    const char* raw_path;
+    const char* pattern;  // null: no route
+    std::string id;
+  };
+  const std::vector<Case> cases = {
+      {"/details/data/x%2Fy", "/details/data/:id", "x/y"},
+      {"/details/d%61ta/abc", "/details/data/:id", "abc"},
+      {"/details//data/a%20b+c", "/details/data/:id", "a b+c"},
+      {"/details/data/caf%C3%A9%25", "/details/data/:id", "caf\xc3\xa9%"},
+      {"/details/data%2Fabc", nullptr, ""},  // one segment, not two
+      {"/details/data/a%2", nullptr, ""},    // a bad escape
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.raw_path);
+    ExpectMatch(platform::web::match_raw_path(r, "GET", c.raw_path), c.pattern, c.id);
   }
 }
 

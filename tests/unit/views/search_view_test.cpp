@@ -1,0 +1,378 @@
+// The search view over a small answer with known counts: facets and drill-down, filters, sort,
+// pages, links, and marked words.
+#include "views/search_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "api-client/zu-catalog/model_search_result.hpp"
+#include "api-client/zu-catalog/record_table.hpp"
+#include "views/marked_text.hpp"
+
+namespace {
+
+using platform::http::param_list;
+using platform::tmpl::value;
+
+// A field of a map or a record; null when there is none.
+value Field(const value& v, const std::string& key) {
+  value out;
+  if (const auto* r = v.if_record()) {
+    r->field(key, out);
+  } else if (const auto* m = v.if_map()) {
+    if (auto it = m->find(key); it != m->end()) out = it->second;
+  }
+  return out;
+}
+std::string Text(const value& v, const std::string& key) {
+  const value f = Field(v, key);
+  const std::string* s = f.if_string();
+  return s ? *s : "<not text>";
+}
+long long Number(const value& v, const std::string& key) {
+  const value f = Field(v, key);
+  const auto* n = f.if_int();
+  return n ? *n : -1;
+}
+platform::tmpl::list List(const value& v, const std::string& key) {
+  const value f = Field(v, key);
+  const auto* l = f.if_list();
+  return l ? *l : platform::tmpl::list{};
+}
+bool Flag(const value& v, const std::string& key) {
+  const value f = Field(v, key);
+  const auto* b = f.if_bool();
+  return b && *b;
+}
+
+// Pieces of marked text as "plain [marked] plain"; the text itself when nothing is marked.
+std::string Marked(const value& pieces, const std::string& text) {
+  if (pieces.is_null()) return text;
+  std::string out;
+  for (const auto& pair : *pieces.if_list()) {
+    const auto& plain_marked = *pair.if_list();
+    out += *plain_marked.at(0).if_string();
+    if (const std::string& marked = *plain_marked.at(1).if_string(); !marked.empty())
+      out += "[" + marked + "]";
+  }
+  return out;
+}
+
+template <class T>
+T Named(std::string id, std::string name, std::string short_description = "") {
+  T r;
+  r.ID = std::move(id);
+  r.Name = std::move(name);
+  r.ShortDescription = std::move(short_description);
+  return r;
+}
+
+swagger::ModelsDataModel Data(std::string id, std::string name, std::string dtype,
+                              std::vector<std::string> protocols) {
+  auto r = Named<swagger::ModelsDataModel>(std::move(id), std::move(name));
+  r.Dtype = std::move(dtype);
+  r.Protocol = std::move(protocols);
+  return r;
+}
+
+swagger::ModelsComputingModel Computing(std::string id, std::string name, std::string owner,
+                                        std::string license, int price, int gpus) {
+  auto r = Named<swagger::ModelsComputingModel>(std::move(id), std::move(name));
+  r.Owner = std::move(owner);
+  r.License = std::move(license);
+  r.Price = price;
+  if (gpus > 0) {
+    r.ExecutionRequirements.emplace();
+    r.ExecutionRequirements->Gpus = gpus;
+  }
+  return r;
+}
+
+// data 3 (csv 2, netcdf 1; http 2, ftp 2), computing 3 (UniA 2, UniB 1; GPL 2, MIT 1; GPUs 1),
+// datacenter 1 (UniA, GPUs), storage 2 (NDC, SDC).
+value Answer() {
+  swagger::ModelsSearchResult r;
+  r.Data = {Data("d1", "Ocean temperatures", "csv", {"http", "ftp"}),
+            Data("d2", "air quality", "csv", {"http"}), Data("d3", "Soil", "netcdf", {"ftp"})};
+  r.Computing = {Computing("c1", "Aligner", "UniA", "MIT", 30, 2),
+                 Computing("c2", "blaster", "UniB", "GPL", 10, 0),
+                 Computing("c3", "Cruncher", "UniA", "GPL", 20, 0)};
+  auto dc = Named<swagger::ModelsDatacenterModel>("dc1", "North");
+  dc.Owner = "UniA";
+  dc.BookingPrice = 100;
+  dc.Gpu = {swagger::ModelsDatacenterGpuModel{}};
+  r.Datacenter = {dc};
+  auto s1 = Named<swagger::ModelsStorageModel>("s1", "Cold");
+  s1.DCacronym = "NDC";
+  s1.BookingPrice = 5;
+  auto s2 = Named<swagger::ModelsStorageModel>("s2", "Warm");
+  s2.DCacronym = "SDC";
+  s2.BookingPrice = 7;
+  r.Storage = {s1, s2};
+  return swagger::ToValue(std::move(r));
+}
+
+// facet key -> value -> count, as the view lists them.
+using Counts = std::map<std::string, std::map<std::string, long long>>;
+Counts FacetCounts(const value& view) {
+  Counts out;
+  for (const auto& facet : List(view, "Facets")) {
+    auto& values = out[Text(facet, "Key")];
+    for (const char* part : {"Values", "More"})
+      for (const auto& v : List(facet, part)) values[Text(v, "Value")] = Number(v, "Count");
+  }
+  return out;
+}
+
+std::vector<std::string> HitIds(const value& view) {
+  std::vector<std::string> out;
+  for (const auto& hit : List(view, "Hits")) out.push_back(Text(hit, "ID"));
+  return out;
+}
+
+TEST(SearchView, CountsEveryFacetOverTheWholeAnswer) {
+  const value view = views::SearchView(Answer(), {{"q", ""}});
+  EXPECT_EQ(Number(view, "Total"), 9);
+  EXPECT_EQ(FacetCounts(view),
+            (Counts{{"kind", {{"data", 3}, {"computing", 3}, {"datacenter", 1}, {"storage", 2}}},
+                    {"owner", {{"UniA", 3}, {"UniB", 1}}},
+                    {"license", {{"GPL", 2}, {"MIT", 1}}},
+                    {"dtype", {{"csv", 2}, {"netcdf", 1}}},
+                    {"protocol", {{"http", 2}, {"ftp", 2}}},
+                    {"datacenter", {{"NDC", 1}, {"SDC", 1}}},
+                    {"gpu", {{"yes", 2}, {"no", 2}}}}));
+  // The most frequent first, then by value; labels from the kinds.
+  const auto kinds = List(List(view, "Facets")[0], "Values");
+  ASSERT_EQ(kinds.size(), 4u);
+  EXPECT_EQ(Text(kinds[0], "Label"), "Computing units");
+  EXPECT_EQ(Text(kinds[1], "Label"), "Data sets");
+  EXPECT_EQ(Text(kinds[3], "Label"), "Datacenters");
+}
+
+TEST(SearchView, OrWithinAFacetAndAcrossFacetsWithDrillDownCounts) {
+  struct Case {
+    std::string what;
+    param_list query;
+    std::vector<std::string> hits;
+    Counts counts;  // only the facets named
+  };
+  const std::vector<Case> cases = {
+      {"one kind",
+       {{"kind", "computing"}},
+       {"c1", "c2", "c3"},
+       {{"kind", {{"data", 3}, {"computing", 3}, {"datacenter", 1}, {"storage", 2}}},
+        {"owner", {{"UniA", 2}, {"UniB", 1}}},
+        {"gpu", {{"yes", 1}, {"no", 2}}}}},
+      {"two owners combine with OR",
+       {{"owner", "UniA"}, {"owner", "UniB"}},
+       {"c1", "c2", "c3", "dc1"},
+       {{"owner", {{"UniA", 3}, {"UniB", 1}}}, {"kind", {{"computing", 3}, {"datacenter", 1}}}}},
+      {"owner and licence combine with AND",
+       {{"owner", "UniA"}, {"license", "GPL"}},
+       {"c3"},
+       {{"owner", {{"UniA", 1}, {"UniB", 1}}}, {"license", {{"GPL", 1}, {"MIT", 1}}}}},
+      {"a chosen value keeps showing at zero",
+       {{"kind", "storage"}, {"owner", "UniB"}},
+       {},
+       {{"owner", {{"UniB", 0}}}, {"kind", {{"computing", 1}, {"storage", 0}}}}},
+      {"a multi-valued field counts once per value",
+       {{"protocol", "ftp"}},
+       {"d1", "d3"},
+       {{"protocol", {{"http", 2}, {"ftp", 2}}}, {"dtype", {{"csv", 1}, {"netcdf", 1}}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const value view = views::SearchView(Answer(), c.query);
+    EXPECT_EQ(HitIds(view), c.hits);
+    EXPECT_EQ(Number(view, "Total"), static_cast<long long>(c.hits.size()));
+    const Counts counts = FacetCounts(view);
+    for (const auto& [facet, values] : c.counts) {
+      auto found = counts.find(facet);
+      ASSERT_NE(found, counts.end()) << facet;
+      EXPECT_EQ(found->second, values) << facet;
+    }
+  }
+}
+
+TEST(SearchView, SortsByRelevanceNameAndPrice) {
+  struct Case {
+    std::string sort;
+    std::vector<std::string> hits;
+  };
+  const std::vector<Case> cases = {
+      {"", {"d1", "d2", "d3", "c1", "c2", "c3", "dc1", "s1", "s2"}},
+      {"relevance", {"d1", "d2", "d3", "c1", "c2", "c3", "dc1", "s1", "s2"}},
+      {"name", {"d2", "c1", "c2", "s1", "c3", "dc1", "d1", "d3", "s2"}},
+      {"name_desc", {"s2", "d3", "d1", "dc1", "c3", "s1", "c2", "c1", "d2"}},
+      // Data sets have no price: they come last, in their order.
+      {"price", {"s1", "s2", "c2", "c3", "c1", "dc1", "d1", "d2", "d3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sort);
+    EXPECT_EQ(HitIds(views::SearchView(Answer(), {{"sort", c.sort}})), c.hits);
+  }
+}
+
+TEST(SearchView, UnknownParametersAndValuesAreIgnored) {
+  const auto plain = HitIds(views::SearchView(Answer(), {}));
+  const value view = views::SearchView(Answer(), {{"kind", "robot"},
+                                                  {"owner", "Nobody"},
+                                                  {"gpu", "maybe"},
+                                                  {"sort", "weird"},
+                                                  {"page", "abc"},
+                                                  {"per_page", "-3"},
+                                                  {"colour", "red"}});
+  EXPECT_EQ(HitIds(view), plain);
+  EXPECT_TRUE(List(view, "Chips").empty());
+  EXPECT_EQ(Text(view, "ClearHref"), "");
+  EXPECT_EQ(Number(view, "Page"), 1);
+}
+
+// n data sets named "Set 01", "Set 02", ...
+value ManyDataSets(int n) {
+  swagger::ModelsSearchResult r;
+  for (int i = 1; i <= n; ++i) {
+    std::string number = (i < 10 ? "0" : "") + std::to_string(i);
+    r.Data.push_back(Data("d" + number, "Set " + number, "csv", {}));
+  }
+  return swagger::ToValue(std::move(r));
+}
+
+TEST(SearchView, PagesAreBoundedAndPerPageFallsBackTo20) {
+  struct Case {
+    param_list query;
+    long long page, pages, from, to;
+    std::string first_hit;
+  };
+  const std::vector<Case> cases = {
+      {{}, 1, 3, 1, 20, "d01"},
+      {{{"page", "2"}}, 2, 3, 21, 40, "d21"},
+      {{{"page", "3"}}, 3, 3, 41, 45, "d41"},
+      {{{"page", "99"}}, 3, 3, 41, 45, "d41"},
+      {{{"page", "0"}}, 1, 3, 1, 20, "d01"},
+      {{{"per_page", "7"}}, 1, 3, 1, 20, "d01"},
+      {{{"per_page", "10"}, {"page", "5"}}, 5, 5, 41, 45, "d41"},
+      {{{"per_page", "50"}}, 1, 1, 1, 45, "d01"},
+      {{{"per_page", "100"}, {"page", "2"}}, 1, 1, 1, 45, "d01"},
+  };
+  for (const auto& c : cases) {
+    const value view = views::SearchView(ManyDataSets(45), c.query);
+    SCOPED_TRACE(Text(view, "To"));
+    EXPECT_EQ(Number(view, "Page"), c.page);
+    EXPECT_EQ(Number(view, "Pages"), c.pages);
+    EXPECT_EQ(Number(view, "From"), c.from);
+    EXPECT_EQ(Number(view, "To"), c.to);
+    ASSERT_FALSE(List(view, "Hits").empty());
+    EXPECT_EQ(HitIds(view).front(), c.first_hit);
+    EXPECT_EQ(static_cast<long long>(List(view, "Hits").size()), c.to - c.from + 1);
+  }
+}
+
+TEST(SearchView, TotalsAreWrittenWithThousandsSeparators) {
+  EXPECT_EQ(Text(views::SearchView(ManyDataSets(45), {}), "TotalText"), "45");
+  EXPECT_EQ(Text(views::SearchView(ManyDataSets(999), {}), "TotalText"), "999");
+  EXPECT_EQ(Text(views::SearchView(ManyDataSets(1234), {}), "TotalText"), "1,234");
+}
+
+TEST(SearchView, PagerLinksKeepTheStateAndMarkTheCurrentPage) {
+  const value view = views::SearchView(
+      ManyDataSets(45), {{"q", "set 0"}, {"dtype", "csv"}, {"sort", "name"}, {"page", "2"}});
+  const value pager = Field(view, "Pager");
+  EXPECT_EQ(Text(pager, "First"), "/search?q=set+0&dtype=csv&sort=name");
+  EXPECT_EQ(Text(pager, "Previous"), "/search?q=set+0&dtype=csv&sort=name");
+  EXPECT_EQ(Text(pager, "Next"), "/search?q=set+0&dtype=csv&sort=name&page=3");
+  EXPECT_EQ(Text(pager, "Last"), "/search?q=set+0&dtype=csv&sort=name&page=3");
+  std::vector<std::pair<long long, bool>> numbers;
+  for (const auto& n : List(pager, "Numbers"))
+    numbers.emplace_back(Number(n, "Number"), Flag(n, "Current"));
+  EXPECT_EQ(numbers, (std::vector<std::pair<long long, bool>>{{1, false}, {2, true}, {3, false}}));
+
+  const value first = views::SearchView(ManyDataSets(45), {});
+  EXPECT_EQ(Text(Field(first, "Pager"), "First"), "");
+  EXPECT_EQ(Text(Field(first, "Pager"), "Previous"), "");
+  EXPECT_EQ(Text(Field(first, "Pager"), "Next"), "/search?q=&page=2");
+}
+
+TEST(SearchView, FacetLinksToggleValuesAndChipsRemoveThem) {
+  const value view = views::SearchView(
+      Answer(), {{"q", "a&b"}, {"owner", "UniA"}, {"kind", "computing"}, {"page", "2"}});
+  std::map<std::string, std::string> owner_links;
+  for (const auto& facet : List(view, "Facets"))
+    if (Text(facet, "Key") == "owner")
+      for (const auto& v : List(facet, "Values")) owner_links[Text(v, "Value")] = Text(v, "Href");
+  // Facets keep their fixed order in links; the page starts again.
+  EXPECT_EQ(owner_links, (std::map<std::string, std::string>{
+                             {"UniA", "/search?q=a%26b&kind=computing"},
+                             {"UniB", "/search?q=a%26b&kind=computing&owner=UniA&owner=UniB"}}));
+  std::vector<std::string> chips;
+  for (const auto& chip : List(view, "Chips"))
+    chips.push_back(Text(chip, "Facet") + ": " + Text(chip, "Label") + " -> " + Text(chip, "Href"));
+  EXPECT_EQ(chips, (std::vector<std::string>{"Type: Computing units -> /search?q=a%26b&owner=UniA",
+                                             "Owner: UniA -> /search?q=a%26b&kind=computing"}));
+  EXPECT_EQ(Text(view, "ClearHref"), "/search?q=a%26b");
+}
+
+TEST(SearchView, ShowsTenValuesAndTheRestUnderShowAll) {
+  swagger::ModelsSearchResult r;
+  for (int i = 0; i < 12; ++i)
+    for (int copies = 0; copies <= i; ++copies)
+      r.Computing.push_back(Computing("c" + std::to_string(i) + "-" + std::to_string(copies), "C",
+                                      "Owner " + std::string(1, static_cast<char>('A' + i)), "", 0,
+                                      0));
+  const value view = views::SearchView(swagger::ToValue(std::move(r)), {{"owner", "Owner A"}});
+  value owners;
+  for (const auto& facet : List(view, "Facets"))
+    if (Text(facet, "Key") == "owner") owners = facet;
+  ASSERT_FALSE(owners.is_null());
+  const auto shown = List(owners, "Values");
+  const auto more = List(owners, "More");
+  ASSERT_EQ(shown.size(), 10u);
+  ASSERT_EQ(more.size(), 2u);
+  EXPECT_EQ(Text(shown[0], "Value"), "Owner L");  // 12 records
+  EXPECT_EQ(Text(more[1], "Value"), "Owner A");   // 1 record, and chosen
+  EXPECT_TRUE(Flag(owners, "MoreOpen"));
+}
+
+TEST(SearchView, HitsLinkToTheirDetailsWithEscapedIdsAndMarkTheWords) {
+  swagger::ModelsSearchResult r;
+  r.Data = {Named<swagger::ModelsDataModel>("a b+c/d%e\xc3\xa9", "Tom & Jerry",
+                                            "Big <data> & more data")};
+  const value view = views::SearchView(swagger::ToValue(std::move(r)), {{"q", "DATA &"}});
+  ASSERT_EQ(List(view, "Hits").size(), 1u);
+  const value hit = List(view, "Hits")[0];
+  EXPECT_EQ(Text(hit, "Path"), "/details/data/a%20b%2Bc%2Fd%25e%C3%A9");
+  EXPECT_EQ(Text(view, "Self"), "/search?q=DATA+%26");
+  EXPECT_EQ(Text(hit, "Short"), "Big <data> & more data");
+  EXPECT_EQ(Marked(Field(hit, "ShortMarks"), "?"), "Big <[data]> [&] more [data]");
+  EXPECT_EQ(Text(hit, "Name"), "Tom & Jerry");
+  EXPECT_EQ(Marked(Field(hit, "NameMarks"), "?"), "Tom [&] Jerry");
+}
+
+TEST(MarkedText, MarksEveryWordIgnoringCaseAndJoinsOverlaps) {
+  struct Case {
+    std::string text, word, marked;
+  };
+  const std::vector<Case> cases = {
+      {"Sea temperatures", "sea TEMP", "[Sea] [temp]eratures"},
+      {"a<b>&c", "<b>&", "a[<b>&]c"},
+      {"banana", "ana", "b[anana]"},  // overlapping matches join
+      {"banana", "an na", "b[anana]"},
+      {"Grüße", "grü", "[Grü]ße"},
+      {"nothing here", "zzz", "nothing here"},
+      {"word", "", "word"},
+      {"", "word", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + " / " + c.word);
+    const auto words = views::SearchWords(c.word);
+    const value pieces = views::MarkedText(c.text, words);
+    EXPECT_EQ(pieces.is_null(), c.marked.find('[') == std::string::npos);
+    EXPECT_EQ(Marked(pieces, c.text), c.marked);
+  }
+  EXPECT_EQ(views::SearchWords("  two\twords\n "), (std::vector<std::string>{"two", "words"}));
+}
+
+}  // namespace
