@@ -26,6 +26,9 @@ struct settings {
   bool directory_listings = false;
   bool sessions_on = false;
   bool favicon_mapping = false;  // /favicon.ico and /robots.txt with their fallback
+  // gzip for clients that accept it: static files from a copy made once, other text answers
+  // as they are made.
+  bool compression = false;
   session_options session;
   // The template failure pages render through (e.g. "error.tpl"); empty or missing: a
   // built-in page.
@@ -69,6 +72,10 @@ class application {
 
   // The request cycle itself (used by the server and by in-process tests and fuzzers).
   asio::awaitable<http::server_response> handle(http::server_request& request);
+
+  // A static file's URL path with its content stamp, for pages (static_files::stamped); the
+  // path as it is before prepare().
+  std::string stamped_path(std::string_view url_path) const;
 
  private:
   struct impl;

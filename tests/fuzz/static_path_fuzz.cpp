@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const web::static_files files(
       web::static_options{{{"/static", site.statics}}, true, false});
   for (const std::string& path : {"/static/" + std::string(rest), std::string(rest)}) {
-    const auto answer = files.serve(path, "", "");
+    const auto answer = files.serve(path, "", {});
     if (answer && answer->file && !inside_of(inside, fs::canonical(*answer->file))) std::abort();
   }
   return 0;

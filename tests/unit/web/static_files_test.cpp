@@ -88,7 +88,7 @@ TEST_F(StaticFiles, ResolutionNeverLeavesTheDirectory) {
 TEST_F(StaticFiles, ServesFilesWithTypeAndDate) {
   fs::last_write_time(dir / "a.css", fs::file_time_type::clock::now() - std::chrono::hours(2));
   static_files files({{{"/static", dir}}, false, false});
-  auto res = files.serve("/static/a.css", "", "");
+  auto res = files.serve("/static/a.css", "", {});
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200u);
   EXPECT_EQ(res->body_text(), "body{}");
@@ -96,17 +96,17 @@ TEST_F(StaticFiles, ServesFilesWithTypeAndDate) {
   std::string last_modified(res->headers[bhttp::field::last_modified]);
   EXPECT_NE(last_modified.find(" GMT"), std::string::npos);
 
-  auto again = files.serve("/static/a.css", "", last_modified);
+  auto again = files.serve("/static/a.css", "", {.if_modified_since = last_modified});
   ASSERT_TRUE(again);
   EXPECT_EQ(again->status, 304u);
   EXPECT_TRUE(again->body_text().empty());
-  auto older = files.serve("/static/a.css", "", "Sun, 06 Nov 1994 08:49:37 GMT");
+  auto older = files.serve("/static/a.css", "", {.if_modified_since = "Sun, 06 Nov 1994 08:49:37 GMT"});
   ASSERT_TRUE(older);
   EXPECT_EQ(older->status, 200u);
 
   for (const char* path : {"/static/../secret.txt", "/static/missing", "/staticx/a.css", "/a.css",
                            "/static/link_out", "/static/sub/../../secret.txt"}) {
-    EXPECT_FALSE(files.serve(path, "", "")) << path;
+    EXPECT_FALSE(files.serve(path, "", {})) << path;
   }
 }
 
@@ -115,43 +115,43 @@ TEST_F(StaticFiles, CachedFilesAreRevalidatedWithinTheInterval) {
   const auto almost = std::chrono::duration_cast<std::chrono::steady_clock::duration>(revalidate_interval) -
                       std::chrono::steady_clock::duration(1);
   const auto rest = std::chrono::steady_clock::duration(1);
-  ASSERT_EQ(files.serve("/static/a.css", "", "")->body_text(), "body{}");
+  ASSERT_EQ(files.serve("/static/a.css", "", {})->body_text(), "body{}");
   root.write("static/a.css", "body{color:red}");
   fs::last_write_time(dir / "a.css", fs::file_time_type::clock::now() + std::chrono::hours(1));
   // Within the interval the cached copy is served without a look at the disk...
   advance(almost);
-  EXPECT_EQ(files.serve("/static/a.css", "", "")->body_text(), "body{}");
+  EXPECT_EQ(files.serve("/static/a.css", "", {})->body_text(), "body{}");
   // ...and once it has passed, the file as it is now.
   advance(rest);
-  EXPECT_EQ(files.serve("/static/a.css", "", "")->body_text(), "body{color:red}");
+  EXPECT_EQ(files.serve("/static/a.css", "", {})->body_text(), "body{color:red}");
 
   // A check that finds the file unchanged trusts it for another interval.
   advance(almost);
   fs::remove(dir / "a.css");
-  EXPECT_EQ(files.serve("/static/a.css", "", "")->body_text(), "body{color:red}");
+  EXPECT_EQ(files.serve("/static/a.css", "", {})->body_text(), "body{color:red}");
   advance(rest);
-  EXPECT_FALSE(files.serve("/static/a.css", "", ""));
+  EXPECT_FALSE(files.serve("/static/a.css", "", {}));
 
   // A file swapped for a symlink out of the directory is not served from the cache either.
   root.write("static/b.css", "b");
-  ASSERT_EQ(files.serve("/static/b.css", "", "")->body_text(), "b");
+  ASSERT_EQ(files.serve("/static/b.css", "", {})->body_text(), "b");
   fs::remove(dir / "b.css");
   fs::create_symlink("../secret.txt", dir / "b.css");
   advance(almost + rest);
-  EXPECT_FALSE(files.serve("/static/b.css", "", ""));
+  EXPECT_FALSE(files.serve("/static/b.css", "", {}));
 }
 
 TEST_F(StaticFiles, CachedAnswersShareTheContent) {
   static_files files({{{"/static", dir}}, false, false, manual_clock});
-  auto first = files.serve("/static/a.css", "", "");
-  auto second = files.serve("/static/a.css", "", "");
+  auto first = files.serve("/static/a.css", "", {});
+  auto second = files.serve("/static/a.css", "", {});
   ASSERT_TRUE(first && second && first->shared_body && second->shared_body);
   EXPECT_EQ(first->shared_body.get(), second->shared_body.get());
   EXPECT_EQ(*second->shared_body, "body{}");
   // An answer keeps its content even after the cache dropped the entry.
   fs::remove(dir / "a.css");
   advance(revalidate_interval);
-  EXPECT_FALSE(files.serve("/static/a.css", "", ""));
+  EXPECT_FALSE(files.serve("/static/a.css", "", {}));
   EXPECT_EQ(first->body_text(), "body{}");
 }
 
@@ -162,7 +162,7 @@ TEST_F(StaticFiles, ConcurrentReadersSeeWholeVersions) {
   for (int t = 0; t < 4; ++t) {
     readers.emplace_back([&] {
       while (!done) {
-        auto res = files.serve("/static/a.css", "", "");
+        auto res = files.serve("/static/a.css", "", {});
         if (!res) continue;  // between a removal and the next version
         EXPECT_TRUE(res->body_text().empty() || res->body_text() == "body{}" ||
                     res->body_text().rfind("version ", 0) == 0)
@@ -179,13 +179,13 @@ TEST_F(StaticFiles, ConcurrentReadersSeeWholeVersions) {
   }
   done = true;
   for (auto& r : readers) r.join();
-  EXPECT_EQ(files.serve("/static/a.css", "", "")->body_text(), "version 199");
+  EXPECT_EQ(files.serve("/static/a.css", "", {})->body_text(), "version 199");
 }
 
 TEST_F(StaticFiles, LargeFilesAreSentFromDisk) {
   root.write("static/big.bin", std::string(2 * 1024 * 1024, 'x'));
   static_files files({{{"/static", dir}}, false, false});
-  auto res = files.serve("/static/big.bin", "", "");
+  auto res = files.serve("/static/big.bin", "", {});
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200u);
   ASSERT_TRUE(res->file);
@@ -195,36 +195,36 @@ TEST_F(StaticFiles, LargeFilesAreSentFromDisk) {
 
 TEST_F(StaticFiles, Directories) {
   static_files listing({{{"/static", dir}}, true, false});
-  auto redirect = listing.serve("/static/sub", "a=1&b=%20", "");
+  auto redirect = listing.serve("/static/sub", "a=1&b=%20", {});
   ASSERT_TRUE(redirect);
   EXPECT_EQ(redirect->status, 302u);
   EXPECT_EQ(redirect->headers[bhttp::field::location], "/static/sub/?a=1&b=%20");
   // The target is rebuilt from the segments, never a scheme-relative "//host".
-  auto doubled = listing.serve("//static//sub", "", "");
+  auto doubled = listing.serve("//static//sub", "", {});
   ASSERT_TRUE(doubled);
   EXPECT_EQ(doubled->headers[bhttp::field::location], "/static/sub/");
 
-  auto index = listing.serve("/static/sub/", "", "");
+  auto index = listing.serve("/static/sub/", "", {});
   ASSERT_TRUE(index);
   EXPECT_EQ(index->body_text(), "<p>index</p>");
   EXPECT_EQ(index->headers[bhttp::field::content_type], "text/html; charset=utf-8");
 
-  auto list = listing.serve("/static/plain/", "", "");
+  auto list = listing.serve("/static/plain/", "", {});
   ASSERT_TRUE(list);
   EXPECT_EQ(list->status, 200u);
   EXPECT_NE(list->body_text().find("<title>Index of /static/plain/</title>"), std::string::npos);
   EXPECT_NE(list->body_text().find("href=\"./x.txt\""), std::string::npos);
 
-  auto top = listing.serve("/static", "", "");
+  auto top = listing.serve("/static", "", {});
   ASSERT_TRUE(top);
   EXPECT_EQ(top->headers[bhttp::field::location], "/static/");
 
   // Without listings a directory without index.html is not answered here.
   static_files bare({{{"/static", dir}}, false, false});
-  EXPECT_FALSE(bare.serve("/static/plain/", "", ""));
-  EXPECT_FALSE(bare.serve("/static/plain", "", ""));
-  ASSERT_TRUE(bare.serve("/static/sub/", "", ""));
-  EXPECT_EQ(bare.serve("/static/sub", "", "")->status, 302u);
+  EXPECT_FALSE(bare.serve("/static/plain/", "", {}));
+  EXPECT_FALSE(bare.serve("/static/plain", "", {}));
+  ASSERT_TRUE(bare.serve("/static/sub/", "", {}));
+  EXPECT_EQ(bare.serve("/static/sub", "", {})->status, 302u);
 }
 
 TEST_F(StaticFiles, FaviconFromWorkingDirectoryElseStatic) {
@@ -233,15 +233,15 @@ TEST_F(StaticFiles, FaviconFromWorkingDirectoryElseStatic) {
   auto cwd = fs::current_path();
   fs::current_path(root.path);
   static_files files({{{"/static", dir}}, false, true});
-  EXPECT_EQ(files.serve("/favicon.ico", "", "")->body_text(), "static icon");
-  EXPECT_EQ(files.serve("/robots.txt", "", "")->body_text(), "static robots");
+  EXPECT_EQ(files.serve("/favicon.ico", "", {})->body_text(), "static icon");
+  EXPECT_EQ(files.serve("/robots.txt", "", {})->body_text(), "static robots");
   root.write("favicon.ico", "own icon");
-  EXPECT_EQ(files.serve("/favicon.ico", "", "")->body_text(), "own icon");
-  EXPECT_EQ(files.serve("/favicon.ico", "", "")->headers[bhttp::field::content_type],
+  EXPECT_EQ(files.serve("/favicon.ico", "", {})->body_text(), "own icon");
+  EXPECT_EQ(files.serve("/favicon.ico", "", {})->headers[bhttp::field::content_type],
             "image/x-icon");
 
   static_files off({{{"/static", dir}}, false, false});
-  EXPECT_FALSE(off.serve("/favicon.ico", "", ""));
+  EXPECT_FALSE(off.serve("/favicon.ico", "", {}));
   fs::current_path(cwd);
 }
 
