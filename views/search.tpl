@@ -1,5 +1,5 @@
 {{define "title"}}Search{{end}}
-{{define "scripts"}}<script src="/static/js/search.js"></script>{{end}}
+{{define "scripts"}}<script src="{{asset "/static/js/search.js"}}"></script>{{end}}
 {{template "header" .}}
 <main id="main" class="flex-grow-1">
 <div class="container py-4">
