@@ -6,7 +6,9 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/web/asset_names.hpp"
 #include "temp_dir.hpp"
+#include "tests/support/gunzip.hpp"
 
 namespace {
 
@@ -182,6 +184,136 @@ TEST_F(StaticFiles, ConcurrentReadersSeeWholeVersions) {
   EXPECT_EQ(files.serve("/static/a.css", "", {})->body_text(), "version 199");
 }
 
+TEST_F(StaticFiles, StrongETagsFromTheContentAnswer304) {
+  static_files files({{{"/static", dir}}, false, false, manual_clock});
+  auto res = files.serve("/static/a.css", "", {});
+  ASSERT_TRUE(res);
+  const std::string etag(res->headers[bhttp::field::etag]);
+  EXPECT_EQ(etag, "\"" + content_digest("body{}") + "\"");
+  std::string last_modified(res->headers[bhttp::field::last_modified]);
+
+  auto same = files.serve("/static/a.css", "", {.if_none_match = etag});
+  ASSERT_TRUE(same);
+  EXPECT_EQ(same->status, 304u);
+  EXPECT_TRUE(same->body_text().empty());
+  EXPECT_EQ(same->headers[bhttp::field::etag], etag);
+  EXPECT_EQ(same->headers[bhttp::field::cache_control], short_caching);
+  // If-None-Match decides alone when it is there: a current date does not make a changed tag
+  // current, and an old date does not make a current tag stale.
+  EXPECT_EQ(files.serve("/static/a.css", "", {last_modified, "\"other\""})->status, 200u);
+  EXPECT_EQ(files.serve("/static/a.css", "", {"Sun, 06 Nov 1994 08:49:37 GMT", etag})->status, 304u);
+  EXPECT_EQ(files.serve("/static/a.css", "", {.if_none_match = "*"})->status, 304u);
+
+  // Another content, another tag, after the revalidation interval.
+  root.write("static/a.css", "body{color:red}");
+  fs::last_write_time(dir / "a.css", fs::file_time_type::clock::now() + std::chrono::hours(1));
+  advance(revalidate_interval);
+  auto changed = files.serve("/static/a.css", "", {.if_none_match = etag});
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->status, 200u);
+  EXPECT_EQ(changed->body_text(), "body{color:red}");
+  EXPECT_NE(changed->headers[bhttp::field::etag], etag);
+}
+
+TEST_F(StaticFiles, StampedNamesAreTheFileForGoodAndOthersBriefly) {
+  static_files files({{{"/static", dir}}, false, false, manual_clock});
+  const std::string stamped = files.stamped("/static/a.css");
+  EXPECT_EQ(stamped, stamped_path("/static/a.css", content_digest("body{}")));
+  EXPECT_EQ(files.stamped("/static/missing.css"), "/static/missing.css");
+  EXPECT_EQ(files.stamped("/elsewhere/a.css"), "/elsewhere/a.css");
+  EXPECT_EQ(files.stamped("/static/sub/"), "/static/sub/");
+
+  struct caching_case {
+    std::string path;
+    std::string_view cache_control;
+  };
+  const caching_case cases[] = {
+      {stamped, immutable_caching},
+      {"/static/a.css", short_caching},
+      {"/static/sub/", short_caching},  // an index file
+      {"/static/a.0123abcd.css", short_caching},  // a stamp of other content: the file as it is now
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto res = files.serve(c.path, "", {});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200u);
+    EXPECT_EQ(res->headers[bhttp::field::cache_control], c.cache_control);
+    EXPECT_FALSE(res->body_text().empty());
+  }
+  EXPECT_EQ(files.serve(stamped, "", {})->body_text(), "body{}");
+  EXPECT_FALSE(files.serve("/static/missing.0123abcd.css", "", {}));
+
+  // A file whose own name looks stamped is served under that name.
+  root.write("static/lib.0123abcd.js", "own");
+  auto own = files.serve("/static/lib.0123abcd.js", "", {});
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->body_text(), "own");
+  EXPECT_EQ(own->headers[bhttp::field::cache_control], short_caching);
+
+  // Once the file changes, the old stamp no longer promises its content.
+  root.write("static/a.css", "body{color:red}");
+  fs::last_write_time(dir / "a.css", fs::file_time_type::clock::now() + std::chrono::hours(1));
+  advance(revalidate_interval);
+  auto old = files.serve(stamped, "", {});
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->body_text(), "body{color:red}");
+  EXPECT_EQ(old->headers[bhttp::field::cache_control], short_caching);
+  EXPECT_NE(files.stamped("/static/a.css"), stamped);
+}
+
+TEST_F(StaticFiles, GzipCopiesOfCompressibleFiles) {
+  std::string css;
+  for (int i = 0; css.size() < 20000; ++i) css += ".c" + std::to_string(i) + "{color:#123}\n";
+  root.write("static/big.css", css);
+  root.write("static/image.png", std::string(20000, 'p'));
+  static_files files({{{"/static", dir}}, false, false, manual_clock, true});
+  static_files plain({{{"/static", dir}}, false, false, manual_clock, false});
+
+  auto identity = files.serve("/static/big.css", "", {});
+  auto packed = files.serve("/static/big.css", "", {.accept_encoding = "gzip, br"});
+  ASSERT_TRUE(identity && packed);
+  EXPECT_EQ(identity->body_text(), css);
+  EXPECT_EQ(identity->headers[bhttp::field::content_encoding], "");
+  EXPECT_EQ(packed->headers[bhttp::field::content_encoding], "gzip");
+  EXPECT_EQ(test_support::gunzip(packed->body_text()), css);
+  EXPECT_LT(packed->body_text().size(), css.size() / 4);
+  for (const auto* res : {&*identity, &*packed}) {
+    EXPECT_EQ(res->headers[bhttp::field::vary], "Accept-Encoding");
+    EXPECT_EQ(res->headers[bhttp::field::content_type], "text/css; charset=utf-8");
+  }
+  // Each coding is a representation of its own, with a tag of its own.
+  const std::string packed_tag(packed->headers[bhttp::field::etag]);
+  EXPECT_NE(packed_tag, identity->headers[bhttp::field::etag]);
+  EXPECT_EQ(files.serve("/static/big.css", "", {.if_none_match = packed_tag, .accept_encoding = "gzip"})
+                ->status,
+            304u);
+  auto other_coding = files.serve("/static/big.css", "", {.if_none_match = packed_tag});
+  EXPECT_EQ(other_coding->status, 200u);
+  EXPECT_EQ(other_coding->body_text(), css);
+  // The copy is made once: answers share it.
+  auto again = files.serve("/static/big.css", "", {.accept_encoding = "gzip"});
+  EXPECT_EQ(again->shared_body.get(), packed->shared_body.get());
+
+  // Refused gzip, a compressed type, a tiny file, or gzip off: the file as it is, no Vary.
+  struct plain_case {
+    const static_files* files;
+    const char* path;
+    const char* accept_encoding;
+  };
+  for (const auto& c : {plain_case{&files, "/static/big.css", "gzip;q=0"},
+                        plain_case{&files, "/static/image.png", "gzip"},
+                        plain_case{&files, "/static/a.css", "gzip"},
+                        plain_case{&plain, "/static/big.css", "gzip"}}) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.accept_encoding);
+    auto res = c.files->serve(c.path, "", {.accept_encoding = c.accept_encoding});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->headers[bhttp::field::content_encoding], "");
+    EXPECT_EQ(res->headers[bhttp::field::vary] == "Accept-Encoding",
+              std::string_view(c.accept_encoding) == "gzip;q=0");
+  }
+}
+
 TEST_F(StaticFiles, LargeFilesAreSentFromDisk) {
   root.write("static/big.bin", std::string(2 * 1024 * 1024, 'x'));
   static_files files({{{"/static", dir}}, false, false});
@@ -191,6 +323,11 @@ TEST_F(StaticFiles, LargeFilesAreSentFromDisk) {
   ASSERT_TRUE(res->file);
   EXPECT_EQ(*res->file, fs::canonical(dir / "big.bin"));
   EXPECT_EQ(res->headers[bhttp::field::content_type], "application/octet-stream");
+  // Not read, so tagged by date and size, not stamped, and never gzipped.
+  const std::string etag(res->headers[bhttp::field::etag]);
+  EXPECT_FALSE(etag.empty());
+  EXPECT_EQ(files.serve("/static/big.bin", "", {.if_none_match = etag})->status, 304u);
+  EXPECT_EQ(files.stamped("/static/big.bin"), "/static/big.bin");
 }
 
 TEST_F(StaticFiles, Directories) {
