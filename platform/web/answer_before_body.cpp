@@ -19,8 +19,7 @@ unsigned answer_before_body(const router& routes, const static_files* statics,
   if (!path) return 400;
   const std::string_view query = target.substr(std::min(path_end + 1, target.size()));
   const bool static_file_first = method == "GET" || method == "HEAD";
-  if (static_file_first && statics &&
-      statics->serve(*path, query, static_request_of(head)))
+  if (static_file_first && statics && statics->serve(*path, query, static_request_of(head)))
     return 0;
   std::string error;
   if (!query.empty() && !http::form_decode(query, error)) return 400;

@@ -102,7 +102,8 @@ TEST_F(StaticFiles, ServesFilesWithTypeAndDate) {
   ASSERT_TRUE(again);
   EXPECT_EQ(again->status, 304u);
   EXPECT_TRUE(again->body_text().empty());
-  auto older = files.serve("/static/a.css", "", {.if_modified_since = "Sun, 06 Nov 1994 08:49:37 GMT"});
+  auto older =
+      files.serve("/static/a.css", "", {.if_modified_since = "Sun, 06 Nov 1994 08:49:37 GMT"});
   ASSERT_TRUE(older);
   EXPECT_EQ(older->status, 200u);
 
@@ -201,7 +202,8 @@ TEST_F(StaticFiles, StrongETagsFromTheContentAnswer304) {
   // If-None-Match decides alone when it is there: a current date does not make a changed tag
   // current, and an old date does not make a current tag stale.
   EXPECT_EQ(files.serve("/static/a.css", "", {last_modified, "\"other\""})->status, 200u);
-  EXPECT_EQ(files.serve("/static/a.css", "", {"Sun, 06 Nov 1994 08:49:37 GMT", etag})->status, 304u);
+  EXPECT_EQ(files.serve("/static/a.css", "", {"Sun, 06 Nov 1994 08:49:37 GMT", etag})->status,
+            304u);
   EXPECT_EQ(files.serve("/static/a.css", "", {.if_none_match = "*"})->status, 304u);
 
   // Another content, another tag, after the revalidation interval.
@@ -230,7 +232,7 @@ TEST_F(StaticFiles, StampedNamesAreTheFileForGoodAndOthersBriefly) {
   const caching_case cases[] = {
       {stamped, immutable_caching},
       {"/static/a.css", short_caching},
-      {"/static/sub/", short_caching},  // an index file
+      {"/static/sub/", short_caching},            // an index file
       {"/static/a.0123abcd.css", short_caching},  // a stamp of other content: the file as it is now
   };
   for (const auto& c : cases) {
@@ -285,9 +287,10 @@ TEST_F(StaticFiles, GzipCopiesOfCompressibleFiles) {
   // Each coding is a representation of its own, with a tag of its own.
   const std::string packed_tag(packed->headers[bhttp::field::etag]);
   EXPECT_NE(packed_tag, identity->headers[bhttp::field::etag]);
-  EXPECT_EQ(files.serve("/static/big.css", "", {.if_none_match = packed_tag, .accept_encoding = "gzip"})
-                ->status,
-            304u);
+  EXPECT_EQ(
+      files.serve("/static/big.css", "", {.if_none_match = packed_tag, .accept_encoding = "gzip"})
+          ->status,
+      304u);
   auto other_coding = files.serve("/static/big.css", "", {.if_none_match = packed_tag});
   EXPECT_EQ(other_coding->status, 200u);
   EXPECT_EQ(other_coding->body_text(), css);
