@@ -40,9 +40,11 @@ std::string content_digest(std::string_view content) {
 std::string stamped_path(std::string_view path, std::string_view digest) {
   const auto segment = path.rfind('/') + 1;  // 0 when there is no '/'
   const auto dot = extension_dot(path.substr(segment));
-  std::string out(path);
-  if (dot == std::string_view::npos || digest.size() < stamp_length) return out;
-  out.insert(segment + dot, "." + std::string(digest.substr(0, stamp_length)));
+  if (dot == std::string_view::npos || digest.size() < stamp_length) return std::string(path);
+  std::string out;
+  out.reserve(path.size() + 1 + stamp_length);
+  out.append(path.substr(0, segment + dot)).append(".").append(digest.substr(0, stamp_length));
+  out.append(path.substr(segment + dot));
   return out;
 }
 

@@ -297,9 +297,10 @@ std::size_t static_files::mapping_of(std::span<const std::string_view> segments,
 }
 
 std::string static_files::stamped(std::string_view url_path) const {
-  const auto path = http::path_unescape(url_path);
-  if (!path || path->ends_with('/')) return std::string(url_path);
-  const auto segments = split_segments(*path);
+  // Written paths only: with escapes the stamp could not be put into the name as it is read.
+  if (url_path.find('%') != std::string_view::npos || url_path.ends_with('/'))
+    return std::string(url_path);
+  const auto segments = split_segments(url_path);
   for (auto i = mapping_of(segments, 0); i != std::string::npos; i = mapping_of(segments, i + 1)) {
     const auto below = std::span(segments).subspan(prefixes_[i].size());
     if (below.empty()) continue;

@@ -73,7 +73,7 @@ class static_files {
 
   // The URL path of a file under a mapping with its content stamp put in ("/static/a.css" ->
   // "/static/a.3f2a9c1e.css"), for pages to refer to; the path unchanged when no cacheable
-  // file is behind it.
+  // file is behind it, or it holds a percent-escape.
   std::string stamped(std::string_view url_path) const;
 
  private:

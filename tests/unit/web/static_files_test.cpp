@@ -224,6 +224,7 @@ TEST_F(StaticFiles, StampedNamesAreTheFileForGoodAndOthersBriefly) {
   EXPECT_EQ(files.stamped("/static/missing.css"), "/static/missing.css");
   EXPECT_EQ(files.stamped("/elsewhere/a.css"), "/elsewhere/a.css");
   EXPECT_EQ(files.stamped("/static/sub/"), "/static/sub/");
+  EXPECT_EQ(files.stamped("/static/a%2Ecss"), "/static/a%2Ecss");
 
   struct caching_case {
     std::string path;
