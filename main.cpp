@@ -6,6 +6,8 @@
 #include "platform/log/log.hpp"
 #include "portal/assembly.hpp"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -44,6 +46,19 @@ void loadConfig() {
   portal.OidcIssuerHost = layers.text("oidc-issuer-host", portal.OidcIssuerHost);
   portal.OidcRedirectHost = layers.text("oidc-redirect-host", portal.OidcRedirectHost);
   portal.OidcClientSecret = layers.text("oidc-client-secret", "");
+  const std::string save_limit = layers.text("workflow-save-limit", "");
+  if (!save_limit.empty()) {
+    std::uint64_t bytes = 0;
+    const auto [end, ec] = std::from_chars(save_limit.data(), save_limit.data() + save_limit.size(), bytes);
+    if (ec == std::errc{} && end == save_limit.data() + save_limit.size() && bytes > 0) {
+      portal.WorkflowSaveLimit = bytes;
+    } else {
+      log::warning("workflow-save-limit \"" + save_limit + "\" is not a number of bytes: keeping " +
+                   std::to_string(portal.WorkflowSaveLimit));
+    }
+  }
+  portal.OidcPendingKey = layers.text("oidc-pending-key", "");
+  portal.PortalUrl = layers.text("portal-url", "");
 
   log::info("Value for zu-catalog url : " + config.ZuCatalogUrl);
   if (portal.OidcClientSecret.empty()) log::warning("oidc-client-secret is not set: sign-in will fail");

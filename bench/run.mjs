@@ -25,10 +25,11 @@ const params = {
   replicate: 50,
   searchHits: 50,
   settleMs: 10000,  // quiet time before the memory "after" figure
+  saveBytes: 8 * 1024 * 1024,  // the body of one workflow save, at the route's default limit
 };
 
 // Scenario names on the command line choose what runs (all when none); "memory" needs the slow run.
-const scenarios = ['static', 'gzip', 'page', 'search', 'connections', 'slow', 'memory', 'decode', 'render'];
+const scenarios = ['static', 'gzip', 'page', 'search', 'connections', 'slow', 'memory', 'save', 'decode', 'render'];
 const chosen = new Set(process.argv.slice(2));
 for (const name of chosen) if (!scenarios.includes(name)) { console.error(`unknown scenario "${name}"; known: ${scenarios.join(', ')}`); process.exit(2); }
 if (chosen.has('memory')) chosen.add('slow');
@@ -124,6 +125,25 @@ async function pair(a, b, opts = {}, during = async (run) => run()) {
     if (b) rb.push(await wrk(b, opts));
   }
   return { ours: med(ra), anchor: b ? med(rb) : null };
+}
+
+// A save body of exactly `bytes` as the editor sends it: a graph of boxes with long labels,
+// escaped once by the editor and once by the form.
+function saveBody(bytes) {
+  const twice = (t) => encodeURIComponent(encodeURIComponent(t));
+  const cell = (i, label) => `<mxCell id="b${i}" value="${label}" style="data" rID="r${i}" rType="data" vertex="1" parent="1"/>`;
+  const cells = [];
+  let size = twice('<mxGraphModel><root><mxCell id="0"/><mxCell id="1" parent="0"/></root></mxGraphModel>').length + 4;
+  for (let i = 0; size < bytes; i++) {
+    const piece = twice(cell(i, '')).length;
+    const label = 'a'.repeat(Math.max(0, Math.min(8000, bytes - size - piece)));
+    if (size + piece > bytes) break;
+    cells.push(cell(i, label));
+    size += piece + label.length;
+  }
+  const xml = `<mxGraphModel><root><mxCell id="0"/><mxCell id="1" parent="0"/>${cells.join('')}</root></mxGraphModel>`;
+  const body = 'xml=' + twice(xml);
+  return body + (body.length < bytes ? '&pad=' + 'p'.repeat(Math.max(0, bytes - body.length - 5)) : '');
 }
 
 async function get(url) {
@@ -280,8 +300,27 @@ http {
     await sleep(params.settleMs);
     afterKiB = rssKiB(portal.pid);
   }
+  let save = null;
+  if (runs('save')) {
+    // The portal's peak while it takes one save of the route's limit, over what it held before.
+    const body = saveBody(params.saveBytes);
+    await sleep(1000);
+    const beforeKiB = rssKiB(portal.pid);
+    resetPeak(portal.pid);
+    const r = await fetch(`${P}/workflow/save`, { method: 'POST', headers: { 'Content-Type': 'application/x-www-form-urlencoded' }, body });
+    await r.arrayBuffer();
+    save = { status: r.status, bytes: body.length, beforeKiB, peakKiB: rssKiB(portal.pid, 'VmHWM') };
+  }
   await stop(portal);
 
+  if (save) {
+    const mib = (k) => (k / 1024).toFixed(1);
+    const growth = (save.peakKiB - save.beforeKiB) * 1024 / save.bytes;
+    rows.push({
+      cells: ['save', `status ${save.status}, ${mib(save.bytes / 1024)} MiB body: ${mib(save.beforeKiB)} -> peak ${mib(save.peakKiB)} MiB`, '', growth.toFixed(2), '', '', '200; peak growth <= 4 x body'],
+      met: save.status === 200 && growth <= 4,
+    });
+  }
   if (slow) {
     const ceiling = params.slowConnections / (params.slowDelayMs / 1000);
     rows.push({

@@ -1,13 +1,20 @@
 #include "controllers/details.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "api-client/zu-catalog/api_workspace.hpp"
 #include "api-client/zu-catalog/client.hpp"
+#include "api-client/zu-catalog/model_computing_model.hpp"
+#include "api-client/zu-catalog/model_data_model.hpp"
+#include "controllers/back_to_results.hpp"
 #include "controllers/catalog_failure.hpp"
+#include "models/config.hpp"
 #include "models/resource_kinds.hpp"
+#include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
 #include "platform/text/ascii.hpp"
 
@@ -23,6 +30,37 @@ std::string_view TypeWord(std::string_view pattern) {
   return pattern.substr(0, pattern.find('/'));
 }
 
+// A computing unit's inputs and outputs, under "Inputs" and "Outputs": lists of maps with the
+// entry's "ID" and, when the catalog holds a data set of that ID, its "Name" (the ID when the
+// data set has none); the others name formats, not records. A catalog that fails this
+// look-up leaves every entry without a name rather than failing the page.
+asio::awaitable<void> AddInputsAndOutputs(const swagger::ModelsComputingModel& unit,
+                                          platform::tmpl::map& page) {
+  std::vector<std::string> ids;
+  for (const auto* entries : {&unit.Dinputs, &unit.Doutputs})
+    for (const auto& id : *entries)
+      if (!id.empty() && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  std::map<std::string, std::string, std::less<>> names;
+  if (!ids.empty()) {
+    auto found = co_await models::FindResourceKind("data")->fetchMany(*swagger::ZUCatalogAPI, ids);
+    if (!found.err)
+      for (const auto& record : found.records)
+        if (const auto* data_set = record.as<swagger::ModelsDataModel>())
+          names[data_set->ID] = data_set->Name.empty() ? data_set->ID : data_set->Name;
+  }
+  auto listed = [&](const std::vector<std::string>& entries) {
+    platform::tmpl::list out;
+    for (const auto& id : entries) {
+      auto name = names.find(id);
+      out.push_back(
+          platform::tmpl::map{{"ID", id}, {"Name", name == names.end() ? "" : name->second}});
+    }
+    return out;
+  };
+  page["Inputs"] = listed(unit.Dinputs);
+  page["Outputs"] = listed(unit.Doutputs);
+}
+
 }  // namespace
 
 asio::awaitable<void> DetailsController::GetElementInfo(std::string id) {
@@ -30,7 +68,17 @@ asio::awaitable<void> DetailsController::GetElementInfo(std::string id) {
   const models::ResourceKind& kind = *models::FindResourceKind(TypeWord(route_pattern()));
   auto fetched = co_await kind.fetchOne(*swagger::ZUCatalogAPI, id);
   if (!fetched.err) {
+    if (const auto* unit = fetched.record.as<swagger::ModelsComputingModel>())
+      co_await AddInputsAndOutputs(*unit, data());
     data()["data"] = std::move(fetched.record);
+    const std::string portal = models::PortalAddress(models::GetPortalSettings());
+    std::string_view portal_host = portal;
+    portal_host.remove_prefix(std::min(portal_host.size(), portal_host.find("://") + 3));
+    portal_host = portal_host.substr(0, portal_host.find('/'));
+    data()["BackTo"] =
+        BackToResults(get_string("from"), header("Referer"), {header("Host"), portal_host});
+    data()["Canonical"] =
+        portal + "/details/" + kind.word + "/" + platform::http::path_segment_escape(id);
     set_template("details.tpl");
   } else if (fetched.unknown) {
     std::string what = kind.singular;  // "data set" in the middle of a sentence
@@ -57,15 +105,10 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(std::string id) {
 }
 
 std::vector<platform::web::declared_route<DetailsController>> DetailsController::Declarations() {
-  // The declarations refer to their paths, which therefore live as long as the program.
-  static const std::vector<std::string> paths = [] {
-    std::vector<std::string> out;
-    for (const auto& kind : models::ResourceKinds()) out.push_back("/" + kind.word + "/:id");
-    return out;
-  }();
   std::vector<platform::web::declared_route<DetailsController>> routes;
-  for (const auto& path : paths) {
-    routes.push_back({"SubmitToWorkspace", path, {"POST"}, &DetailsController::SubmitToWorkspace});
+  for (const auto& path : models::RecordRoutePaths()) {
+    routes.push_back({"SubmitToWorkspace", path, {"POST"}, &DetailsController::SubmitToWorkspace,
+                      {.refuse_cross_site = true}});
     routes.push_back({"GetElementInfo", path, {"GET"}, &DetailsController::GetElementInfo});
   }
   return routes;

@@ -1,10 +1,14 @@
 #include "controllers/oidc.hpp"
 
+#include "controllers/pending_sign_in.hpp"
 #include "models/config.hpp"
+#include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
 #include "platform/oidc/discovery.hpp"
 #include "platform/oidc/oauth2.hpp"
+#include "platform/oidc/pkce.hpp"
 #include "platform/oidc/verifier.hpp"
+#include "platform/web/local_path.hpp"
 #include "platform/web/session.hpp"
 
 #include <openssl/crypto.h>
@@ -25,14 +29,15 @@ namespace oidc = platform::oidc;
 namespace json = boost::json;
 
 constexpr const char* ClientID = "zunova-search";
-constexpr std::string_view PendingStateKey = "oidc_state";
 
 // The sign-in client objects. Connect replaces them as one unit and Callback takes all three
-// from one unit, so a reader never sees half a replacement.
+// from one unit, so a reader never sees half a replacement. The discovered provider comes
+// with them for the callback's issuer check and the sign-out.
 struct SignInClients {
   std::shared_ptr<const oidc::context> ctx;
   std::shared_ptr<const oidc::oauth2_config> oauth2Config;
   std::shared_ptr<const oidc::id_token_verifier> idTokenVerifier;
+  std::shared_ptr<const oidc::provider> provider;
 };
 
 // The current set behind a mutex held only to copy or swap the pointer (the replaced set is
@@ -60,17 +65,20 @@ CurrentClients& Clients() {
 }
 
 std::string IssuerURL() {
-  return "http://" + models::GetPortalSettings().OidcIssuerHost + ":5556/dex";
+  return models::IssuerOrigin(models::GetPortalSettings()) + "/dex";
 }
 
-std::string RedirectURL() {
-  return "http://" + models::GetPortalSettings().OidcRedirectHost + ":8080/oidc-callback";
+std::string PortalURL() {
+  return "http://" + models::GetPortalSettings().OidcRedirectHost + ":8080";
 }
+
+std::string RedirectURL() { return PortalURL() + "/oidc-callback"; }
 
 // The claims of a verified ID token. A member of the wrong JSON type leaves its field empty.
 struct Claims {
   std::string Email;
-  bool Verified = false;
+  bool VerifiedGiven = false;  // "email_verified" is present
+  bool Verified = false;       // and is true
   std::vector<std::string> Groups;
 };
 
@@ -82,8 +90,9 @@ Claims DecodeClaims(std::string_view payload) {
   const json::object& o = v.get_object();
   if (auto* email = o.if_contains("email"); email && email->is_string())
     c.Email = email->get_string();
-  if (auto* verified = o.if_contains("email_verified"); verified && verified->is_bool()) {
-    c.Verified = verified->get_bool();
+  if (auto* verified = o.if_contains("email_verified")) {
+    c.VerifiedGiven = true;
+    c.Verified = verified->is_bool() && verified->get_bool();
   }
   if (auto* groups = o.if_contains("groups"); groups && groups->is_array()) {
     for (const json::value& g : groups->get_array()) {
@@ -97,67 +106,128 @@ Claims DecodeClaims(std::string_view payload) {
   return c;
 }
 
-bool SameState(const std::string& given, const std::string& pending) {
-  return !pending.empty() && given.size() == pending.size() &&
-         CRYPTO_memcmp(given.data(), pending.data(), given.size()) == 0;
+bool SameText(const std::string& given, const std::string& expected) {
+  return !expected.empty() && given.size() == expected.size() &&
+         CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
+}
+
+// Where a sign-in started from next comes back to: a local path, else the user page.
+std::string Landing(const std::string& next) {
+  return platform::web::is_local_path(next) ? next : "/user";
+}
+
+constexpr const char* NotConfirmed =
+    "The sign-in service did not confirm who you are, so you are not signed in. Please try "
+    "again; if it keeps failing, contact the portal's operators.";
+
+std::string TryAgainURL(const std::string& next) {
+  return "/oidc?next=" + platform::http::query_escape(next);
+}
+
+// The last step of a callback whose token verified: the browser signed in, or why not.
+void Complete(platform::web::controller& c, const oidc::id_token& token,
+              const std::string& rawIDToken, const PendingSignIn& pending) {
+  const Claims claims = DecodeClaims(token.payload);
+  if (claims.VerifiedGiven && !claims.Verified) {
+    platform::log::print_line("oidc: the provider has not verified the e-mail address");
+    c.show_failure(500, "Address not verified",
+                   "The sign-in service has not confirmed your e-mail address, so you are not "
+                   "signed in. Confirm it there first, then try again.",
+                   TryAgainURL(pending.Next));
+    return;
+  }
+  // Signed-in sessions never make room for anonymous ones.
+  c.session().protect();
+  c.session().set("login", claims.Email);
+  c.session().set("subject", token.subject);
+  c.session().set("id_token", rawIDToken);
+  // A session id planted before sign-in must not carry the signed-in session.
+  c.session().regenerate_id();
+  c.redirect(platform::web::location_escape(Landing(pending.Next)), 302);
 }
 
 }  // namespace
 
 asio::awaitable<void> OidcController::Connect() {
+  const std::string requested = get_string("next");
+  const std::string next = platform::web::is_local_path(requested) ? requested : "";
+
   auto ctx = std::make_shared<const oidc::context>();
   {
     auto previous = Clients().load();
     Clients().store(std::make_shared<const SignInClients>(
-        SignInClients{ctx, previous->oauth2Config, previous->idTokenVerifier}));
+        SignInClients{ctx, previous->oauth2Config, previous->idTokenVerifier, previous->provider}));
   }
 
   oidc::discovery_result discovered = co_await oidc::discover(*ctx, IssuerURL());
   if (!discovered.value) {
     platform::log::print_line(discovered.error);
-    set_status(500);
+    show_failure(500, "Sign-in unavailable",
+                 "The sign-in service cannot be reached just now, so you cannot sign in. "
+                 "Searching and browsing the catalog still work.",
+                 TryAgainURL(next));
     co_return;
   }
-  const oidc::provider& provider = *discovered.value;
+  auto provider = std::make_shared<const oidc::provider>(std::move(*discovered.value));
 
   auto oauth2Config = std::make_shared<const oidc::oauth2_config>(oidc::oauth2_config{
       ClientID,
       models::GetPortalSettings().OidcClientSecret,
-      {provider.authorization_endpoint, provider.token_endpoint, oidc::auth_style::auto_detect},
+      {provider->authorization_endpoint, provider->token_endpoint, oidc::auth_style::auto_detect},
       RedirectURL(),
       {"openid", "profile", "email", "groups"}});
-  auto idTokenVerifier = oidc::make_verifier(provider, {ClientID, {}});
-  Clients().store(
-      std::make_shared<const SignInClients>(SignInClients{ctx, oauth2Config, idTokenVerifier}));
+  auto idTokenVerifier = oidc::make_verifier(*provider, {ClientID, {}});
+  Clients().store(std::make_shared<const SignInClients>(
+      SignInClients{ctx, oauth2Config, idTokenVerifier, provider}));
 
-  const std::string state = platform::web::random_token(32);
-  session().set(PendingStateKey, state);
-  redirect(oauth2Config->auth_code_url(state), 302);
+  const PendingSignIn pending = NewPendingSignIn(next);
+  set_cookie(PendingCookieName, SealPendingSignIn(pending), PendingCookiePath, PendingLifetime);
+  redirect(oauth2Config->auth_code_url(pending.State, pending.Nonce,
+                                       oidc::pkce_challenge(pending.Verifier)),
+           302);
 }
 
 asio::awaitable<void> OidcController::Callback() {
   const std::string state = get_string("state");
   const std::string code = get_string("code");
 
-  const std::optional<std::string> pending = session().get(PendingStateKey);
-  session().erase(PendingStateKey);
-  if (!pending || !SameState(state, *pending)) {
-    set_status(400);
+  // One try per pending sign-in, whatever its outcome.
+  const std::optional<PendingSignIn> pending = UnsealPendingSignIn(cookie(PendingCookieName));
+  set_cookie(PendingCookieName, "", PendingCookiePath, std::chrono::seconds(0));
+  if (!pending || !SameText(state, pending->State)) {
+    show_failure(400, "Sign-in expired",
+                 "This sign-in was finished already, started in another window, or took longer "
+                 "than ten minutes. Nothing was changed; please start it again.",
+                 TryAgainURL(pending ? pending->Next : ""));
     co_return;
   }
+  const std::string retry = TryAgainURL(pending->Next);
 
   const std::shared_ptr<const SignInClients> clients = Clients().load();
-  if (!clients->oauth2Config || !clients->idTokenVerifier) {
-    // A pending state is only handed out after the clients are set; never dereference null.
+  if (!clients->oauth2Config || !clients->idTokenVerifier || !clients->provider) {
+    // A pending sign-in is only handed out after the clients are set; never dereference null.
     platform::log::print_line("oidc: sign-in is not set up");
-    set_status(500);
+    show_failure(500, "Sign-in failed", NotConfirmed, retry);
+    co_return;
+  }
+  // A callback naming another issuer answers a request made to another provider (mix-up).
+  if (const std::string iss = get_string("iss"); !iss.empty() && iss != clients->provider->issuer) {
+    platform::log::print_line("oidc: the callback names another issuer");
+    show_failure(500, "Sign-in failed", NotConfirmed, retry);
     co_return;
   }
 
-  oidc::token_result exchanged = co_await clients->oauth2Config->exchange(*clients->ctx, code);
+  oidc::token_result exchanged =
+      co_await clients->oauth2Config->exchange(*clients->ctx, code, pending->Verifier);
   if (!exchanged.value) {
     platform::log::print_line(exchanged.error);
-    set_status(500);
+    if (get_string("error") == "access_denied") {
+      show_failure(500, "Sign-in cancelled",
+                   "The sign-in was cancelled at the sign-in service, so you are not signed in.",
+                   retry);
+    } else {
+      show_failure(500, "Sign-in failed", NotConfirmed, retry);
+    }
     co_return;
   }
 
@@ -165,18 +235,37 @@ asio::awaitable<void> OidcController::Callback() {
   const std::string rawIDToken =
       member && member->is_string() ? std::string(member->get_string()) : "";
   oidc::verify_result verified =
-      co_await clients->idTokenVerifier->verify(*clients->ctx, rawIDToken);
+      co_await clients->idTokenVerifier->verify(*clients->ctx, rawIDToken, pending->Nonce);
   if (!verified.value) {
     platform::log::print_line(verified.error);
-    set_status(500);
+    show_failure(500, "Sign-in failed", NotConfirmed, retry);
     co_return;
   }
 
-  const Claims claims = DecodeClaims(verified.value->payload);
-  session().set("login", claims.Email);
-  // A session id planted before sign-in must not carry the signed-in session.
-  session().regenerate_id();
-  redirect("/user", 302);
+  Complete(*this, *verified.value, rawIDToken, *pending);
+}
+
+asio::awaitable<void> OidcController::LogoutPage() {
+  set_template("logout.tpl");
+  co_return;
+}
+
+asio::awaitable<void> OidcController::Logout() {
+  // Another site's request never gets here: the route refuses cross-site requests.
+  const std::string idToken = session().get("id_token").value_or("");
+  session().destroy();
+
+  const auto clients = Clients().load();
+  const std::string endSession = clients->provider ? clients->provider->end_session_endpoint : "";
+  if (endSession.empty() || idToken.empty()) {
+    redirect("/", 303);
+    co_return;
+  }
+  const platform::http::form_values params{{"id_token_hint", {idToken}},
+                                           {"post_logout_redirect_uri", {PortalURL() + "/"}},
+                                           {"client_id", {ClientID}}};
+  const char* joiner = endSession.find('?') == std::string::npos ? "?" : "&";
+  redirect(endSession + joiner + platform::http::form_encode(params), 303);
 }
 
 }  // namespace controllers

@@ -9,8 +9,10 @@ namespace asio = boost::asio;
 class OidcController : public platform::web::controller {
  public:
   static constexpr std::string_view controller_name = "OidcController";
-  asio::awaitable<void> Connect();   // starts a sign-in at the provider
-  asio::awaitable<void> Callback();  // completes it
+  asio::awaitable<void> Connect();     // starts a sign-in at the provider
+  asio::awaitable<void> Callback();    // completes it
+  asio::awaitable<void> LogoutPage();  // asks to confirm the sign-out
+  asio::awaitable<void> Logout();      // signs out here and at the provider
 };
 
 }  // namespace controllers

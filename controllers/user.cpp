@@ -10,6 +10,7 @@ asio::awaitable<void> UserController::Prepare() {
 
 asio::awaitable<void> UserController::Get() {
   data()["login"] = session().get("login").value_or("");
+  data()["subject"] = session().get("subject").value_or("");
   set_template("user.tpl");
   co_return;
 }

@@ -9,8 +9,8 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
-
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -53,31 +53,33 @@ bool WriteGraphFile(const std::filesystem::path& path, std::string_view text) {
   struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0) ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
   ok = ok && WriteAll(fd, text) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  int failure = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) ok = false, failure = errno;
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, failure = errno;
   if (!ok) {
     ::unlink(temp.c_str());
+    errno = failure;
     return false;
   }
   SyncDirectory(path.parent_path());
   return true;
 }
 
-boost::asio::awaitable<bool> WriteGraphFileOffThread(const std::filesystem::path& path,
-                                                     std::string_view text) {
+boost::asio::awaitable<std::string> WriteGraphFileOffThread(const std::filesystem::path& path,
+                                                            std::string_view text) {
   namespace asio = boost::asio;
   // Writes take turns anyway, so one thread serves them all.
   static asio::thread_pool writer(1);
-  co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(bool)>(
+  co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(std::string)>(
       [&path, text](auto handler) {
         asio::post(writer, [&path, text, handler = std::move(handler)]() mutable {
-          const bool written = WriteGraphFile(path, text);
+          std::string written = WriteGraphFile(path, text) ? "" : std::strerror(errno);
           // Back to the request's own executor, holding no claim of outstanding work on it:
           // once the answer is out, the server may be stopped and its contexts gone before
           // this thread has let go of what it holds.
           auto home = asio::get_associated_executor(handler);
-          asio::post(home, [written, handler = std::move(handler)]() mutable {
-            std::move(handler)(written);
+          asio::post(home, [written = std::move(written), handler = std::move(handler)]() mutable {
+            std::move(handler)(std::move(written));
           });
         });
       },

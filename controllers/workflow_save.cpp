@@ -2,6 +2,7 @@
 #include <string>
 
 #include "controllers/workflow.hpp"
+#include "controllers/workflow_echo.hpp"
 #include "controllers/workflow_file.hpp"
 #include "controllers/workflow_graph.hpp"
 #include "platform/http/codec.hpp"
@@ -20,28 +21,39 @@ void LogRejectedSave(const std::string& error) {
   platform::log::print_error_line(stamp + error);
 }
 
+// Each echoed line starts with one of these, so no value can pass for a log entry.
+constexpr std::string_view kReceivedPrefix = "xml> ";
+constexpr std::string_view kGraphPrefix = "graph> ";
+
 }  // namespace
 
 asio::awaitable<void> WorkflowController::Save() {
   // The editor escapes the XML once more than the form does, so "+" and "%" in labels
   // survive; undo that layer here.
-  const std::string received = get_string("xml");
-  platform::log::print_line(received);
+  // Each text is let go of as soon as the next is made: a save's peak memory stays a small
+  // multiple of its size.
+  std::string received = take_string("xml");
+  std::size_t echo_budget = kEchoLimit;
+  platform::log::print_line(EchoText(kReceivedPrefix, received, echo_budget));
   std::string error;
   auto xml = platform::http::query_unescape(received, error);
+  std::string().swap(received);
   if (!xml) {
     LogRejectedSave(error);
     set_status(400);
     co_return;
   }
-  platform::log::print_line(*xml);
-  // The file keeps what was sent, even a graph that is then rejected; a failed write does
-  // not stop the save.
-  co_await WriteGraphFileOffThread("graph.xml", *xml);
+  platform::log::print_line(EchoText(kGraphPrefix, *xml, echo_budget));
+  // Only a graph that reads replaces the last good one.
   auto cells = ReadGraphCells(*xml, error);
   if (!cells) {
     LogRejectedSave(error);
     set_status(400);
+    co_return;
+  }
+  if (auto failed = co_await WriteGraphFileOffThread("graph.xml", *xml); !failed.empty()) {
+    platform::log::error("workflow save: cannot write graph.xml: " + failed);
+    set_status(500);
     co_return;
   }
   for (const auto& line : GraphSummaryLines(*cells)) platform::log::print_line(line);

@@ -13,4 +13,15 @@ PortalSettings& GetPortalSettings() {
   return settings;
 }
 
+std::string IssuerOrigin(const PortalSettings& site) {
+  return "http://" + site.OidcIssuerHost + ":5556";
+}
+
+std::string PortalAddress(const PortalSettings& site) {
+  std::string url =
+      site.PortalUrl.empty() ? "http://" + site.OidcRedirectHost + ":8080" : site.PortalUrl;
+  while (url.ends_with('/')) url.pop_back();
+  return url;
+}
+
 }  // namespace models

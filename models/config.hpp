@@ -1,6 +1,7 @@
 // The portal's process-wide settings.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace models {
@@ -20,8 +21,20 @@ struct PortalSettings {
   std::string OidcIssuerHost = "127.0.0.1";    // issuer http://<host>:5556/dex
   std::string OidcRedirectHost = "127.0.0.1";  // redirect http://<host>:8080/oidc-callback
   std::string OidcClientSecret;                // never logged
+  std::uint64_t WorkflowSaveLimit = 8 * 1024 * 1024;  // bytes of one save's body at most
+  // Seals the pending sign-in cookie; empty: a key drawn at the first sign-in. Instances
+  // behind one address must share it. Never logged.
+  std::string OidcPendingKey;
+  std::string PortalUrl;  // the portal as browsers reach it, no trailing "/"; empty: derived
 };
 
 PortalSettings& GetPortalSettings();
+
+// The sign-in provider's origin, http://<issuer host>:5556; the issuer is its path /dex.
+std::string IssuerOrigin(const PortalSettings& site);
+
+// The portal's address for absolute links (canonical links, the sitemap): PortalUrl, or
+// http://<OidcRedirectHost>:8080, where the sign-in already expects browsers to reach it.
+std::string PortalAddress(const PortalSettings& site);
 
 }  // namespace models

@@ -6,6 +6,7 @@
 #include "api-client/zu-catalog/api_data.hpp"
 #include "api-client/zu-catalog/api_datacenter.hpp"
 #include "api-client/zu-catalog/api_storage.hpp"
+#include "api-client/zu-catalog/record_json.hpp"
 #include "api-client/zu-catalog/record_table.hpp"
 
 namespace models {
@@ -67,6 +68,13 @@ bool ReadText(const value& v, ResourceText which, value& out) {
 }
 
 template <class Record>
+bool WriteJSON(const value& v, boost::json::value& out) {
+  const auto* record = v.as<Record>();
+  if (record) out = swagger::encodeJSON(*record);
+  return record != nullptr;
+}
+
+template <class Record>
 std::string RecordTypeName() {
   return std::string(record_type_name(static_cast<const Record*>(nullptr)));
 }
@@ -80,29 +88,28 @@ const std::vector<ResourceKind>& Table() {
       {"data", "Data set", "Data sets", RecordTypeName<swagger::ModelsDataModel>(), "Data",
        &Workspace::Data,
        FetchOne<&APIClient::DataApi, &swagger::DataApiService::DataControllerGetDataByID>,
-       FetchMany<&APIClient::DataApi,
-                 &swagger::DataApiService::DataControllerGetMultipleDataByIDs>,
-       ReadText<swagger::ModelsDataModel>},
+       FetchMany<&APIClient::DataApi, &swagger::DataApiService::DataControllerGetMultipleDataByIDs>,
+       ReadText<swagger::ModelsDataModel>, WriteJSON<swagger::ModelsDataModel>},
       {"computing", "Computing unit", "Computing units",
        RecordTypeName<swagger::ModelsComputingModel>(), "Computing", &Workspace::Computing,
        FetchOne<&APIClient::ComputingApi,
                 &swagger::ComputingApiService::ComputingControllerGetComputingByID>,
        FetchMany<&APIClient::ComputingApi,
                  &swagger::ComputingApiService::ComputingControllerGetMultipleComputingByIDs>,
-       ReadText<swagger::ModelsComputingModel>},
+       ReadText<swagger::ModelsComputingModel>, WriteJSON<swagger::ModelsComputingModel>},
       {"datacenter", "Datacenter", "Datacenters", RecordTypeName<swagger::ModelsDatacenterModel>(),
        "Datacenter", &Workspace::Datacenter,
        FetchOne<&APIClient::DatacenterApi,
                 &swagger::DatacenterApiService::DatacenterControllerGetOneDatacenter>,
        FetchMany<&APIClient::DatacenterApi,
                  &swagger::DatacenterApiService::DatacenterControllerGetMultipleDatacentersByIDs>,
-       ReadText<swagger::ModelsDatacenterModel>},
+       ReadText<swagger::ModelsDatacenterModel>, WriteJSON<swagger::ModelsDatacenterModel>},
       {"storage", "Storage offer", "Storage offers", RecordTypeName<swagger::ModelsStorageModel>(),
        "Storage", &Workspace::Storage,
        FetchOne<&APIClient::StorageApi, &swagger::StorageApiService::StorageControllerGet>,
        FetchMany<&APIClient::StorageApi,
                  &swagger::StorageApiService::StorageControllerGetMultipleStoragesByIDs>,
-       ReadText<swagger::ModelsStorageModel>},
+       ReadText<swagger::ModelsStorageModel>, WriteJSON<swagger::ModelsStorageModel>},
   };
   return kinds;
 }
@@ -110,6 +117,15 @@ const std::vector<ResourceKind>& Table() {
 }  // namespace
 
 std::span<const ResourceKind> ResourceKinds() { return Table(); }
+
+std::span<const std::string> RecordRoutePaths() {
+  static const std::vector<std::string> paths = [] {
+    std::vector<std::string> out;
+    for (const auto& kind : Table()) out.push_back("/" + kind.word + "/:id");
+    return out;
+  }();
+  return paths;
+}
 
 const ResourceKind* FindResourceKind(std::string_view word) {
   for (const auto& kind : Table())
@@ -122,6 +138,13 @@ const ResourceKind* ResourceKindOf(const value& v) {
   for (const auto& kind : Table())
     if (kind.readText(v, ResourceText::ID, ignored)) return &kind;
   return nullptr;
+}
+
+boost::json::value RecordJSON(const value& v) {
+  boost::json::value out;
+  for (const auto& kind : Table())
+    if (kind.writeJSON(v, out)) break;
+  return out;
 }
 
 }  // namespace models

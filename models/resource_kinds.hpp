@@ -4,7 +4,7 @@
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
-
+#include <boost/json/value.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,18 +45,27 @@ struct ResourceKind {
                                                       std::vector<std::string> ids);
   // Sets out to one of the record's texts, shared with the record; false when v holds no
   // record of this kind's type (look-alikes and other records do not count).
-  bool (*readText)(const platform::tmpl::value& v, ResourceText which,
-                   platform::tmpl::value& out);
+  bool (*readText)(const platform::tmpl::value& v, ResourceText which, platform::tmpl::value& out);
+  // Sets out to the record's JSON, as the catalog writes it; false as for readText.
+  bool (*writeJSON)(const platform::tmpl::value& v, boost::json::value& out);
 };
 
 // Every kind, in the order pages list them and the workspace fetches them: data, computing,
 // datacenter, storage.
 std::span<const ResourceKind> ResourceKinds();
 
+// "/<word>/:id" for each kind, in the kinds' order: the record routes of a namespace. They
+// live as long as the program, as route declarations need.
+std::span<const std::string> RecordRoutePaths();
+
 // The kind of a type word; null for any other text.
 const ResourceKind* FindResourceKind(std::string_view word);
 
 // The kind whose record type v holds; null for any other value.
 const ResourceKind* ResourceKindOf(const platform::tmpl::value& v);
+
+// The JSON of a record of any kind's type (a group may hold records of another kind's type:
+// see the multi-ID operations); null for any other value.
+boost::json::value RecordJSON(const platform::tmpl::value& v);
 
 }  // namespace models

@@ -9,6 +9,27 @@
 
 namespace portal {
 
+namespace {
+
+// Scripts only from the portal's own files; styles may be inline, as the editor's mxGraph writes
+// style attributes; images also from data: URLs (Bootstrap's icons), the catalog, which serves
+// the logos its records name without a host, and any https host, as records may name logos
+// wherever their publishers keep them. Forms post to the portal, whose sign-out form then
+// sends the browser on to the sign-in provider.
+std::vector<std::pair<std::string, std::string>> SecurityHeaders(const models::Config& config,
+                                                                 const models::PortalSettings& site) {
+  const std::string policy =
+      "default-src 'self'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'; "
+      "form-action 'self' " + models::IssuerOrigin(site) + "; img-src 'self' data: https:" +
+      (config.ZuCatalogUrl.empty() ? "" : " http://" + config.ZuCatalogUrl) +
+      "; style-src 'self' 'unsafe-inline'";
+  return {{"Content-Security-Policy", policy},
+          {"X-Content-Type-Options", "nosniff"},
+          {"Referrer-Policy", "same-origin"}};
+}
+
+}  // namespace
+
 std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings web,
                                                         const models::Config& config,
                                                         const models::PortalSettings& site,
@@ -17,12 +38,12 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
   web.static_mappings = {{"/static", deployment / "static"}, {"/swagger", deployment / "swagger"}};
   web.sessions_on = true;
   web.favicon_mapping = true;
-  web.directory_listings = true;
   web.compression = true;
   web.failure_template = "error.tpl";
+  web.response_headers = SecurityHeaders(config, site);
 
   auto app = std::make_unique<platform::web::application>(std::move(web));
-  routers::Init(app->routes());
+  routers::Init(app->routes(), site);
   views::RegisterFunctions(app->functions());
   views::RegisterAssetFunction(app->functions(), [&web = *app](std::string_view url_path) {
     return web.stamped_path(url_path);

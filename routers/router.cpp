@@ -1,5 +1,6 @@
 #include "routers/router.hpp"
 
+#include "controllers/api.hpp"
 #include "controllers/datacenter.hpp"
 #include "controllers/default.hpp"
 #include "controllers/details.hpp"
@@ -10,6 +11,7 @@
 #include "controllers/partner.hpp"
 #include "controllers/schedule.hpp"
 #include "controllers/search.hpp"
+#include "controllers/sitemap.hpp"
 #include "controllers/user.hpp"
 #include "controllers/workflow.hpp"
 #include "controllers/workspace.hpp"
@@ -25,7 +27,7 @@ namespace routers {
 
 using namespace controllers;
 
-void Init(platform::web::router& r) {
+void Init(platform::web::router& r, const models::PortalSettings& site) {
   // An annotation cache file that older builds left behind; its absence is the usual case.
   constexpr const char* comments_file = "routers/commentsRouter_controllers.cpp";
   if (::unlink(comments_file) != 0) {
@@ -33,16 +35,22 @@ void Init(platform::web::router& r) {
                            ": " + std::strerror(errno));
   }
 
+  // A route that changes state refuses cross-site requests; one that takes more than a small
+  // form declares its body limit.
   //       path                controller            mapping          actions
   r.add<MainController>      ("/");
   r.add<SearchController>    ("/search");
   r.add<LoginController>     ("/login");
   r.add<OidcController>      ("/oidc",             "get:Connect",  {{"Connect", &OidcController::Connect}});
   r.add<OidcController>      ("/oidc-callback",    "*:Callback",   {{"Callback", &OidcController::Callback}});
+  r.add<OidcController>      ("/logout",           "get:LogoutPage", {{"LogoutPage", &OidcController::LogoutPage}});
+  r.add<OidcController>      ("/logout",           "post:Logout",  {{"Logout", &OidcController::Logout}})
+      = {.refuse_cross_site = true};
   r.add<UserController>      ("/user");
   r.add<WorkflowController>  ("/workflow");
   r.add<WorkflowController>  ("/workflow/open",    "*:Open",       {{"Open", &WorkflowController::Open}});
-  r.add<WorkflowController>  ("/workflow/save",    "*:Save",       {{"Save", &WorkflowController::Save}});
+  r.add<WorkflowController>  ("/workflow/save",    "*:Save",       {{"Save", &WorkflowController::Save}})
+      = {.body_limit = site.WorkflowSaveLimit, .refuse_cross_site = true};
   r.add<WorkflowController>  ("/workflow/export",  "*:Export",     {{"Export", &WorkflowController::Export}});
   r.add<ScheduleController>  ("/schedule");
   r.add<MapController>       ("/map");
@@ -54,6 +62,9 @@ void Init(platform::web::router& r) {
   r.add<PartnerController>   ("/partner");
   r.add<ItemController>      ("/item");
   r.add<ItemController>      ("/item/add",         "*:Add",        {{"Add", &ItemController::Add}});
+
+  r.mount<ApiController>      ("/api/v1",    ApiController::Declarations());
+  r.mount<SitemapController>  ("/",          SitemapController::Declarations());
 }
 
 }  // namespace routers

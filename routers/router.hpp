@@ -1,11 +1,13 @@
 // The portal's route table.
 #pragma once
 
+#include "models/config.hpp"
 #include "platform/web/router.hpp"
 
 namespace routers {
 
-// Registers every route of the portal, in the table's order.
-void Init(platform::web::router& r);
+// Registers every route of the portal, in the table's order, with the policies it declares
+// (the save's body limit comes from site).
+void Init(platform::web::router& r, const models::PortalSettings& site);
 
 }  // namespace routers

@@ -1,12 +1,19 @@
 {{define "title"}}{{with getName .data}}{{.}}{{else}}Resource details{{end}}{{end}}
+{{define "head"}}{{with .data}}{{with getShortDescription .}}<meta name="description" content="{{.}}">
+{{else}}{{with .Description}}<meta name="description" content="{{.}}">
+{{end}}{{end}}{{end}}{{with .Canonical}}<link rel="canonical" href="{{.}}">
+{{end}}{{end}}
+{{/* A computing unit's inputs or outputs: data sets link to their pages. */}}
+{{define "io"}}<ul class="list-unstyled">{{range .}}<li>{{if .Name}}<a href="/details/data/{{.ID}}">{{.Name}}</a>{{else}}<code>{{.ID}}</code>{{end}}</li>{{end}}</ul>{{end}}
 {{template "header" .}}
 <main id="main" class="flex-grow-1">
 <div class="container py-4">
 {{with .data}}{{$t := getType .}}
+{{if eq $t "data"}}<script type="application/ld+json">{{datasetJSONLD . $.Canonical}}</script>{{end}}
 <nav aria-label="Breadcrumb">
 <ol class="breadcrumb small">
 <li class="breadcrumb-item"><a href="/">Home</a></li>
-<li class="breadcrumb-item"><a href="/search?q=">Catalog</a></li>
+<li class="breadcrumb-item">{{with $.BackTo}}<a href="{{.}}">Back to results</a>{{else}}<a href="/search?q=">Catalog</a>{{end}}</li>
 <li class="breadcrumb-item active" aria-current="page">{{with getName .}}{{.}}{{else}}Unnamed resource{{end}}</li>
 </ol>
 </nav>
@@ -37,24 +44,25 @@
 <section class="mb-4" aria-labelledby="run-heading">
 <h2 class="h5" id="run-heading">Execution requirements</h2>
 {{with .ExecutionRequirements}}<dl class="row mb-0">
-<dt class="col-sm-4">CPUs</dt><dd class="col-sm-8">{{.Cpus}}</dd>
-<dt class="col-sm-4">Memory (RAM)</dt><dd class="col-sm-8">{{.Ram}}</dd>
-<dt class="col-sm-4">GPUs</dt><dd class="col-sm-8">{{with .Gpus}}{{.}}{{else}}None{{end}}</dd>
+{{with .Cpus}}<dt class="col-sm-4">Processor cores</dt><dd class="col-sm-8">{{countOf . "core"}}</dd>{{end}}
+{{with .Ram}}<dt class="col-sm-4">Memory (RAM)</dt><dd class="col-sm-8">{{gibibytes .}}</dd>{{end}}
+{{with .Gpus}}<dt class="col-sm-4">Graphics processors</dt><dd class="col-sm-8">{{countOf . "GPU"}}</dd>{{end}}
 {{with .DiskIo}}<dt class="col-sm-4">Disk I/O</dt><dd class="col-sm-8">{{.}}</dd>{{end}}
-<dt class="col-sm-4">Runs in parallel</dt><dd class="col-sm-8">{{if .Parallel}}Yes{{else}}No{{end}}</dd>
-{{with .ScalingModel}}<dt class="col-sm-4">Scaling model</dt><dd class="col-sm-8">{{.}}</dd>{{end}}
+<dt class="col-sm-4">Runs in parallel</dt><dd class="col-sm-8">{{yesNo .Parallel}}</dd>
+{{with .ScalingModel}}<dt class="col-sm-4">Scaling model</dt><dd class="col-sm-8">{{scalingModel .}}</dd>{{end}}
 </dl>{{else}}<p class="text-body-secondary">The catalog states no requirements for this unit.</p>{{end}}
 </section>
 <section class="mb-4" aria-labelledby="io-heading">
 <h2 class="h5" id="io-heading">Inputs and outputs</h2>
+<p class="small text-body-secondary">Inputs and outputs that are data sets of the catalog link to them; the others name formats.</p>
 <div class="row">
 <div class="col-sm-6">
 <h3 class="h6">Inputs</h3>
-{{with .Dinputs}}<ul class="list-unstyled">{{range .}}<li><code>{{.}}</code></li>{{end}}</ul>{{else}}<p class="text-body-secondary">None declared.</p>{{end}}
+{{with $.Inputs}}{{template "io" .}}{{else}}<p class="text-body-secondary">None declared.</p>{{end}}
 </div>
 <div class="col-sm-6">
 <h3 class="h6">Outputs</h3>
-{{with .Doutputs}}<ul class="list-unstyled">{{range .}}<li><code>{{.}}</code></li>{{end}}</ul>{{else}}<p class="text-body-secondary">None declared.</p>{{end}}
+{{with $.Outputs}}{{template "io" .}}{{else}}<p class="text-body-secondary">None declared.</p>{{end}}
 </div>
 </div>
 </section>
@@ -65,57 +73,57 @@
 </section>{{end}}
 
 {{else if eq $t "datacenter"}}
-<section class="mb-4" aria-labelledby="cpu-heading">
+{{with .Cpu}}<section class="mb-4" aria-labelledby="cpu-heading">
 <h2 class="h5" id="cpu-heading">Processors</h2>
-{{with .Cpu}}<dl class="row mb-0">
+<dl class="row mb-0">
 {{with .Architecture}}<dt class="col-sm-4">Architecture</dt><dd class="col-sm-8">{{.}}</dd>{{end}}
-<dt class="col-sm-4">Cores</dt><dd class="col-sm-8">{{.Cores}}</dd>
+{{with .Cores}}<dt class="col-sm-4">Cores</dt><dd class="col-sm-8">{{countOf . "core"}}</dd>{{end}}
 {{with .Platform}}<dt class="col-sm-4">Platform</dt><dd class="col-sm-8">{{.}}</dd>{{end}}
-{{with .MinimumMemory}}<dt class="col-sm-4">Minimum memory</dt><dd class="col-sm-8">{{.}}</dd>{{end}}
-<dt class="col-sm-4">Shared</dt><dd class="col-sm-8">{{if .Shared}}Yes{{else}}No, dedicated{{end}}</dd>
-</dl>{{else}}<p class="text-body-secondary">Not stated.</p>{{end}}
-</section>
-<section class="mb-4" aria-labelledby="gpu-heading">
+{{with .MinimumMemory}}<dt class="col-sm-4">Minimum memory</dt><dd class="col-sm-8">{{gibibytes .}}</dd>{{end}}
+<dt class="col-sm-4">Shared with other users</dt><dd class="col-sm-8">{{yesNo .Shared}}</dd>
+</dl>
+</section>{{end}}
+{{with .Gpu}}<section class="mb-4" aria-labelledby="gpu-heading">
 <h2 class="h5" id="gpu-heading">Graphics processors</h2>
-{{with .Gpu}}<div class="table-responsive"><table class="table table-sm align-middle">
+<div class="table-responsive" tabindex="0" role="region" aria-labelledby="gpu-heading"><table class="table table-sm align-middle">
 <thead><tr><th scope="col">Model</th><th scope="col" class="text-end">Memory</th><th scope="col" class="text-end">CUDA cores</th><th scope="col" class="text-end">Tensor cores</th></tr></thead>
-<tbody>{{range .}}<tr><td>{{with .Model}}{{.}}{{else}}Unnamed{{end}}</td><td class="text-end">{{.Memory}}</td><td class="text-end">{{.CudaCores}}</td><td class="text-end">{{.TensorCores}}</td></tr>{{end}}</tbody>
-</table></div>{{else}}<p class="text-body-secondary">None.</p>{{end}}
-</section>
-<section class="mb-4" aria-labelledby="ram-heading">
+<tbody>{{range .}}<tr><td>{{with .Model}}{{.}}{{else}}Unnamed{{end}}</td><td class="text-end">{{with .Memory}}{{gibibytes .}}{{end}}</td><td class="text-end">{{with .CudaCores}}{{thousands .}}{{end}}</td><td class="text-end">{{with .TensorCores}}{{thousands .}}{{end}}</td></tr>{{end}}</tbody>
+</table></div>
+</section>{{end}}
+{{with .Ram}}<section class="mb-4" aria-labelledby="ram-heading">
 <h2 class="h5" id="ram-heading">Memory</h2>
-{{with .Ram}}<dl class="row mb-0">
-<dt class="col-sm-4">Size</dt><dd class="col-sm-8">{{.Size}}</dd>
-<dt class="col-sm-4">Error correction (ECC)</dt><dd class="col-sm-8">{{if .Ecc}}Yes{{else}}No{{end}}</dd>
-</dl>{{else}}<p class="text-body-secondary">Not stated.</p>{{end}}
-</section>
-<section class="mb-4" aria-labelledby="hosts-heading">
+<dl class="row mb-0">
+{{with .Size}}<dt class="col-sm-4">Size</dt><dd class="col-sm-8">{{gibibytes .}}</dd>{{end}}
+<dt class="col-sm-4">Error correction (ECC)</dt><dd class="col-sm-8">{{yesNo .Ecc}}</dd>
+</dl>
+</section>{{end}}
+{{with .Hosts}}<section class="mb-4" aria-labelledby="hosts-heading">
 <h2 class="h5" id="hosts-heading">Hosts</h2>
-{{with .Hosts}}<ul class="list-unstyled">{{range .}}<li><code>{{.}}</code></li>{{end}}</ul>{{else}}<p class="text-body-secondary">None listed.</p>{{end}}
-</section>
+<ul class="list-unstyled">{{range .}}<li><code>{{.}}</code></li>{{end}}</ul>
+</section>{{end}}
 
 {{else if eq $t "storage"}}
 <section class="mb-4" aria-labelledby="storage-heading">
 <h2 class="h5" id="storage-heading">Storage offer</h2>
 <dl class="row mb-0">
-<dt class="col-sm-4">Size</dt><dd class="col-sm-8">{{.Size}}</dd>
-<dt class="col-sm-4">Redundancy</dt><dd class="col-sm-8">{{with .Redundancy}}{{.}}{{else}}Not stated{{end}}</dd>
-<dt class="col-sm-4">Encryption</dt><dd class="col-sm-8">{{if .Encryption}}Encrypted{{else}}Not encrypted{{end}}</dd>
-<dt class="col-sm-4">Throughput</dt><dd class="col-sm-8">{{with .Throughput}}{{.}}{{else}}Not stated{{end}}</dd>
+{{with .Size}}<dt class="col-sm-4">Size</dt><dd class="col-sm-8">{{gibibytes .}}</dd>{{end}}
+{{with .Redundancy}}<dt class="col-sm-4">Redundancy</dt><dd class="col-sm-8">{{.}}</dd>{{end}}
+<dt class="col-sm-4">Encrypted</dt><dd class="col-sm-8">{{yesNo .Encryption}}</dd>
+{{with .Throughput}}<dt class="col-sm-4">Throughput</dt><dd class="col-sm-8">{{.}}</dd>{{end}}
 </dl>
 </section>
 
 {{else if eq $t "data"}}
-<section class="mb-4" aria-labelledby="access-heading">
+{{if or .Location .Protocol}}<section class="mb-4" aria-labelledby="access-heading">
 <h2 class="h5" id="access-heading">Access</h2>
 <dl class="row mb-0">
-<dt class="col-sm-4">Location</dt><dd class="col-sm-8">{{with .Location}}<code class="text-break">{{.}}</code>{{else}}Not stated{{end}}</dd>
-<dt class="col-sm-4">Protocols</dt><dd class="col-sm-8">{{with .Protocol}}{{range .}}<span class="badge text-bg-light border me-1">{{.}}</span>{{end}}{{else}}Not stated{{end}}</dd>
+{{with .Location}}<dt class="col-sm-4">Location</dt><dd class="col-sm-8">{{if isWebLink .}}<a class="text-break" href="{{.}}" rel="noopener noreferrer">{{.}}</a>{{else}}<code class="text-break">{{.}}</code>{{end}}</dd>{{end}}
+{{with .Protocol}}<dt class="col-sm-4">Protocols</dt><dd class="col-sm-8">{{range .}}<span class="badge text-bg-light border me-1">{{.}}</span>{{end}}</dd>{{end}}
 </dl>
-</section>
+</section>{{end}}
 {{with .Example}}<section class="mb-4" aria-labelledby="example-heading">
 <h2 class="h5" id="example-heading">Example</h2>
-<pre class="bg-white border rounded p-3 small mb-0"><code>{{.}}</code></pre>
+<pre class="bg-white border rounded p-3 small mb-0" tabindex="0"><code>{{.}}</code></pre>
 </section>{{end}}
 {{end}}
 </div>
@@ -129,15 +137,15 @@
 {{with .Type_}}<dt>Kind</dt><dd>{{.}}</dd>{{end}}
 {{if eq $t "computing"}}
 {{with .Owner}}<dt>Owner</dt><dd>{{.}}</dd>{{end}}
-<dt>Licence</dt><dd>{{with .License}}{{.}}{{else}}Not stated{{end}}</dd>
-<dt>Price</dt><dd>{{with .Price}}{{.}}{{else}}Not stated{{end}}</dd>
+{{with .License}}<dt>Licence</dt><dd>{{.}}</dd>{{end}}
+{{with .Price}}<dt>Price</dt><dd>{{price .}}</dd>{{end}}
 {{else if eq $t "datacenter"}}
 {{with .Acronym}}<dt>Acronym</dt><dd>{{.}}</dd>{{end}}
 {{with .Owner}}<dt>Owner</dt><dd>{{.}}</dd>{{end}}
-<dt>Booking price</dt><dd>{{with .BookingPrice}}{{.}}{{else}}Not stated{{end}}</dd>
+{{with .BookingPrice}}<dt>Booking price</dt><dd>{{price .}}</dd>{{end}}
 {{else if eq $t "storage"}}
-{{with .DCacronym}}<dt>Datacenter</dt><dd>{{.}}</dd>{{end}}
-<dt>Booking price</dt><dd>{{with .BookingPrice}}{{.}}{{else}}Not stated{{end}}</dd>
+{{with .DCacronym}}<dt>Datacenter</dt><dd><a href="/search?q={{.}}">{{.}}</a></dd>{{end}}
+{{with .BookingPrice}}<dt>Booking price</dt><dd>{{price .}}</dd>{{end}}
 {{else if eq $t "data"}}
 {{with .Dtype}}<dt>Data type</dt><dd>{{.}}</dd>{{end}}
 {{end}}

@@ -1,4 +1,4 @@
-{{/* The shared page frame. A page defines "title" (and, when it needs them, "scripts"), then
+{{/* The shared page frame. A page defines "title" (and, when it needs them, "head" and "scripts"), then
      writes {{template "header" .}} its <main> {{template "footer" .}}. Failure pages are
      titled with their status's title alone. */}}
 {{define "header"}}<!DOCTYPE html>
@@ -10,7 +10,7 @@
 <link rel="icon" href="/favicon.ico">
 <link rel="stylesheet" href="{{asset "/static/vendor/bootstrap/bootstrap.min.css"}}">
 <link rel="stylesheet" href="{{asset "/static/css/site.css"}}">
-</head>
+{{block "head" .}}{{end}}</head>
 <body class="d-flex flex-column min-vh-100">
 <a class="visually-hidden-focusable skip-link" href="#main">Skip to content</a>
 <header class="site-header">
@@ -36,9 +36,16 @@
 <button class="btn btn-sm btn-light" type="submit">Search</button>
 </form>
 <ul class="navbar-nav ms-lg-2 align-items-lg-center">
-<li class="nav-item"><a class="nav-link" href="/user">Account</a></li>
-<li class="nav-item"><a class="btn btn-sm btn-outline-light ms-lg-1 mt-2 mt-lg-0" href="/login">Sign in</a></li>
+{{if .SignedInAs}}<li class="nav-item dropdown">
+<a class="nav-link dropdown-toggle account-menu" href="/user" id="account-menu" role="button" data-bs-toggle="dropdown" aria-expanded="false" title="Signed in as {{.SignedInAs}}"><span class="visually-hidden">Signed in as </span><span class="signed-in-as text-truncate">{{.SignedInAs}}</span></a>
+<ul class="dropdown-menu dropdown-menu-end" aria-labelledby="account-menu">
+<li><a class="dropdown-item" href="/user">Account</a></li>
+<li><hr class="dropdown-divider"></li>
+<li><form method="post" action="/logout"><button class="dropdown-item" type="submit">Sign out</button></form></li>
 </ul>
+</li>
+{{else}}<li class="nav-item"><a class="btn btn-sm btn-outline-light ms-lg-1 mt-2 mt-lg-0" href="/oidc?next={{.SignInNext}}">Sign in</a></li>
+{{end}}</ul>
 </div>
 </div>
 </nav>
@@ -48,6 +55,7 @@
 {{define "footer"}}<footer class="site-footer mt-auto">
 <div class="container py-4 d-flex flex-column flex-md-row justify-content-between gap-2">
 <p class="mb-0">zuscout · find data sets, computing units, storage offers and datacenters.</p>
+<p class="mb-0"><a href="/swagger/">API documentation</a> · <a href="/swagger/?urls.primaryName=zu-catalog">Catalog interface</a></p>
 <p class="mb-0">{{with .Website}}<a href="{{.}}">{{.}}</a>{{end}}{{if and .Website .Email}} · {{end}}{{with .Email}}<a href="mailto:{{.}}">{{.}}</a>{{end}}</p>
 </div>
 </footer>

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "models/resource_kinds.hpp"
+#include "platform/web/local_path.hpp"
 
 namespace views {
 
@@ -12,6 +13,16 @@ namespace {
 using platform::tmpl::value;
 
 value Shared(std::string text) { return value(std::make_shared<const std::string>(std::move(text))); }
+
+// The page a "Sign in" link comes back to: this one, unless it is a step of signing in or out
+// itself (whose query may hold a sign-in code) or not a local path.
+std::string SignInNext(std::string_view target) {
+  const std::string_view path = target.substr(0, target.find('?'));
+  for (std::string_view own : {"/oidc", "/oidc-callback", "/logout", "/login"}) {
+    if (path == own) return {};
+  }
+  return platform::web::is_local_path(target) ? std::string(target) : std::string();
+}
 
 }  // namespace
 
@@ -27,15 +38,16 @@ platform::web::page_frame SiteFrame(const models::PortalSettings& site) {
     kinds.push_back(entry);
     by_word.emplace(kind.word, entry);
   }
-  return [website = Shared(site.Website), email = Shared(site.Email), kinds = value(std::move(kinds)),
-          by_word = value(std::move(by_word))](platform::tmpl::map& data,
-                                               platform::web::session* browser_session) {
+  return [website = Shared(site.Website), email = Shared(site.Email),
+          kinds = value(std::move(kinds)), by_word = value(std::move(by_word))](
+             platform::tmpl::map& data, const platform::web::frame_request& request) {
     using platform::web::add_frame_value;
     add_frame_value(data, "Website", website);
     add_frame_value(data, "Email", email);
     std::string login;
-    if (browser_session) login = browser_session->get("login").value_or("");
+    if (request.browser_session) login = request.browser_session->get("login").value_or("");
     add_frame_value(data, "SignedInAs", std::move(login));
+    add_frame_value(data, "SignInNext", SignInNext(request.target));
     add_frame_value(data, "Kinds", kinds);
     add_frame_value(data, "KindByWord", by_word);
   };

@@ -7,6 +7,8 @@
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "models/resource_kinds.hpp"
 #include "platform/log/log.hpp"
+#include "views/record_format.hpp"
+#include "views/structured_data.hpp"
 
 namespace views {
 
@@ -96,6 +98,8 @@ void RegisterFunctions(platform::tmpl::function_table& functions) {
   functions.add("getType", reader("getType", type_word));
   functions.add("getRtype", reader("getRtype", type_word));
   functions.add("searchResourceToList", search_resource_to_list);
+  RegisterFormatFunctions(functions);
+  RegisterStructuredData(functions);
 }
 
 void RegisterAssetFunction(platform::tmpl::function_table& functions, AssetStamper stamp) {

@@ -10,7 +10,8 @@
 namespace views {
 
 // Enters getID, getName, getShortDescription, getLogo, getType, getRtype and
-// searchResourceToList into the function table; call before any template is parsed.
+// searchResourceToList, the formatting functions of record_format.hpp and the structured data
+// of structured_data.hpp, into the function table; call before any template is parsed.
 void RegisterFunctions(platform::tmpl::function_table& functions);
 
 // Enters asset: {{asset "/static/css/site.css"}} gives that file's URL path with its content

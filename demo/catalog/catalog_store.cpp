@@ -21,7 +21,9 @@ std::string_view text_of(const json::object& record, std::string_view key) {
 
 std::string search_text(const json::object& record) {
   std::string out;
-  for (std::string_view key : {"name", "short_description", "description", "type", "owner"}) {
+  // The acronyms too: a storage offer names its datacenter by one.
+  for (std::string_view key :
+       {"name", "short_description", "description", "type", "owner", "acronym", "DCacronym"}) {
     out += platform::text::to_lower(text_of(record, key));
     out += '\0';  // a word never matches across two fields
   }

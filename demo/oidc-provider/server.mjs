@@ -1,5 +1,7 @@
 // A development OpenID Provider for the portal's sign-in: one client, "zunova-search", every
 // endpoint under /dex. Any login name signs in (the provider's development login screen).
+// PKCE is required, the authorization response names the issuer, and the end-session
+// endpoint sends the browser back to the portal's home page.
 //
 //   OIDC_CLIENT_SECRET=<secret> node demo/oidc-provider/server.mjs \
 //     [--port 5556] [--issuer-host 127.0.0.1] [--redirect-uri http://127.0.0.1:8080/oidc-callback]
@@ -34,8 +36,10 @@ if (!Number.isInteger(port) || port < 1 || port > 65535) fail(`--port ${args.por
 const host = args['issuer-host'];
 const secret = process.env.OIDC_CLIENT_SECRET;
 if (!secret) fail('set OIDC_CLIENT_SECRET to the client secret of "zunova-search"');
+let portalHome;
 try {
-  new URL(args['redirect-uri']);
+  // Signing out at the portal comes back to the portal's home page.
+  portalHome = new URL('/', args['redirect-uri']).href;
 } catch {
   fail(`--redirect-uri ${args['redirect-uri']} is not a URL`);
 }
@@ -56,6 +60,7 @@ const provider = new Provider(issuer, {
     client_id: 'zunova-search',
     client_secret: secret,
     redirect_uris: [args['redirect-uri']],
+    post_logout_redirect_uris: [portalHome],
     grant_types: ['authorization_code'],
     response_types: ['code'],
     token_endpoint_auth_method: 'client_secret_basic',
@@ -71,7 +76,9 @@ const provider = new Provider(issuer, {
   },
   // The portal reads the address from the ID token itself, not from the userinfo endpoint.
   conformIdTokenClaims: false,
-  features: { devInteractions: { enabled: true } },
+  features: { devInteractions: { enabled: true }, rpInitiatedLogout: { enabled: true } },
+  // The portal sends an S256 challenge with every request; one without is refused.
+  pkce: { required: () => true },
   async findAccount(ctx, id) {
     return {
       accountId: id,

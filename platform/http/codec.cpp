@@ -106,7 +106,12 @@ std::optional<std::string> query_unescape(std::string_view text, std::string& er
   return out;
 }
 
-std::string path_segment_escape(std::string_view text) { return escape(text, false); }
+std::string path_segment_escape(std::string_view text) {
+  // A segment of dots alone would read as a step in the path, which a proxy may normalise away.
+  if (text == ".") return "%2E";
+  if (text == "..") return "%2E%2E";
+  return escape(text, false);
+}
 
 std::optional<std::string> path_unescape(std::string_view path) {
   std::size_t bad_at = 0;

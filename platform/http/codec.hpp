@@ -20,7 +20,8 @@ std::string query_escape(std::string_view text);
 // nullopt and sets error to `invalid URL escape "%zz"` (the "%" and at most two more bytes).
 std::optional<std::string> query_unescape(std::string_view text, std::string& error);
 
-// One path segment: every byte but A-Z a-z 0-9 - . _ ~ becomes %XX.
+// One path segment: every byte but A-Z a-z 0-9 - . _ ~ becomes %XX, and the dots of "." and
+// ".." too, so that the segment is never taken for a dot segment.
 std::string path_segment_escape(std::string_view text);
 
 // Percent-decoding of a URL path ("+" stays). nullopt on a bad escape.

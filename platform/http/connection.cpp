@@ -16,6 +16,7 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string_view>
@@ -101,8 +102,8 @@ void log_failure(std::string_view who, const bhttp::request_header<>& head, std:
                 std::string(target.substr(0, target.find('?'))) + ": " + std::string(what));
 }
 
-// The answer options.answer_before_body gives; an exception is answered as a handler's is.
-std::optional<server_response> answer_from_head(const server_options& o, const bhttp::request_header<>& head) {
+// What options.answer_before_body decides; an exception is answered as a handler's is.
+head_decision decide_from_head(const server_options& o, const bhttp::request_header<>& head) {
   try {
     return o.answer_before_body(head);
   } catch (const std::exception& e) {
@@ -110,7 +111,7 @@ std::optional<server_response> answer_from_head(const server_options& o, const b
   } catch (...) {
     log_failure("answer_before_body", head, "unknown exception");
   }
-  return o.error_response(500);
+  return {o.error_response(500)};
 }
 
 // Reads and drops the next `left` bytes: the body of a request answered already.
@@ -192,6 +193,35 @@ struct head_reader {
   }
 };
 
+// Whether every coding a request's Transfer-Encoding names is chunked.
+bool only_chunked(const bhttp::request_header<>& h) {
+  const auto [first, last] = h.equal_range(bhttp::field::transfer_encoding);
+  for (auto field = first; field != last; ++field) {
+    std::string_view rest = field->value();
+    while (!rest.empty()) {
+      const auto comma = std::min(rest.find(','), rest.size());
+      std::string_view coding = rest.substr(0, comma);
+      while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
+      while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
+      if (!coding.empty() && !text::iequals(coding, "chunked")) return false;
+      rest.remove_prefix(std::min(comma + 1, rest.size()));
+    }
+  }
+  return true;
+}
+
+// The status of a head the server refuses by itself, 0 for none: a request must name one host
+// (an HTTP/1.0 one may name none), and a body framed by a coding the server does not read (any
+// but chunked) or framed ambiguously cannot be found.
+unsigned refused_head(const bhttp::request_parser<bhttp::empty_body>& head) {
+  const auto& h = head.get();
+  const auto hosts = h.count(bhttp::field::host);
+  if (hosts > 1 || (hosts == 0 && h.version() >= 11)) return 400;
+  if (!h.count(bhttp::field::transfer_encoding)) return 0;
+  if (!only_chunked(h)) return 501;
+  return head.chunked() ? 0 : 400;
+}
+
 asio::awaitable<next> serve_one(const connection_settings& s, connection_state& c) {
   const auto& o = s.options;
   // Between requests the idle timeout applies; from the first byte on, the header timeout.
@@ -216,13 +246,15 @@ asio::awaitable<next> serve_one(const connection_settings& s, connection_state& 
   }
   const auto& h = head.get();
   const bool head_only = h.method() == bhttp::verb::head;
-  // A Transfer-Encoding that does not end in chunked leaves the body's end unknown.
-  if (h.count(bhttp::field::transfer_encoding) && !head.chunked()) co_return co_await reject(s, c, 400, head_only);
+  if (const unsigned refused = refused_head(head)) co_return co_await reject(s, c, refused, head_only);
   const bool multipart = text::istarts_with(h[bhttp::field::content_type], "multipart/form-data");
-  const std::uint64_t limit = multipart ? o.multipart_limit : o.body_limit;
+  std::uint64_t limit = multipart ? o.multipart_limit : o.body_limit;
   if (auto n = head.content_length(); n && *n > limit) co_return co_await reject(s, c, 413, head_only);
   if (!head.is_done() && o.answer_before_body) {
-    if (auto early = answer_from_head(o, h)) co_return co_await answer_unread(s, c, head, std::move(*early));
+    auto decision = decide_from_head(o, h);
+    if (decision.answer) co_return co_await answer_unread(s, c, head, std::move(*decision.answer));
+    limit = std::min(limit, decision.body_limit);
+    if (auto n = head.content_length(); n && *n > limit) co_return co_await reject(s, c, 413, head_only);
   }
   if (!head.is_done() && text::iequals(h[bhttp::field::expect], "100-continue")) {
     static constexpr std::string_view go_on = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -232,7 +264,10 @@ asio::awaitable<next> serve_one(const connection_settings& s, connection_state& 
 
   server_request req;
   req.remote = c.remote;
-  const bool wants_keep_alive = head.keep_alive();
+  // An HTTP/1.0 client cannot frame a body by chunks, so one that claims to has no next request
+  // that can be trusted.
+  const bool wants_keep_alive =
+      head.keep_alive() && !(h.version() < 11 && h.count(bhttp::field::transfer_encoding));
   spool_file spooled;
   if (multipart) {
     bhttp::request_parser<bhttp::file_body> p{std::move(head)};

@@ -1,5 +1,7 @@
 #include "platform/http/response_writer.hpp"
 
+#include "platform/text/http_date.hpp"
+
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/deferred.hpp>
 #include <boost/asio/experimental/parallel_group.hpp>
@@ -13,6 +15,7 @@
 #include <array>
 #include <charconv>
 #include <cerrno>
+#include <ctime>
 #include <optional>
 
 #include <fcntl.h>
@@ -51,7 +54,20 @@ void append_value(std::string& out, std::string_view value) {
   for (char c : value) out.push_back(is_break(c) ? ' ' : c);
 }
 
-// Status line and header lines. The server owns the framing: Content-Length (of the body
+// The Date of an answer made now; formatted once a second per thread.
+std::string_view date_now() {
+  thread_local std::time_t formatted_at = -1;
+  thread_local std::string text;
+  const std::time_t now = std::time(nullptr);
+  if (now != formatted_at) {
+    text = platform::text::format_http_date(now);
+    formatted_at = now;
+  }
+  return text;
+}
+
+// Status line and header lines, with a Date unless the answer has one. The server owns the
+// framing: Content-Length (of the body
 // even when it is not sent, as for HEAD) and Connection are its own, except that a 304
 // keeps the length of the representation it stands for.
 void write_head_text(std::string& out, const server_response& res, const answer_form& form,
@@ -72,6 +88,7 @@ void write_head_text(std::string& out, const server_response& res, const answer_
     append_value(out, f.value());
     out.append("\r\n");
   }
+  if (res.headers.find(bhttp::field::date) == res.headers.end()) out.append("Date: ").append(date_now()).append("\r\n");
   if (!status_without_body(res.status)) {
     out.append("Content-Length: ");
     append_number(out, body_size);

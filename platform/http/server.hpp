@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +48,12 @@ struct server_response {
 // The largest unread body the server drops to keep a connection open after answering early.
 inline constexpr std::size_t droppable_body = 64 * 1024;
 
+// What answer_before_body decides from a request's head.
+struct head_decision {
+  std::optional<server_response> answer;  // sent at once, before any of the body
+  std::uint64_t body_limit = std::numeric_limits<std::uint64_t>::max();  // else: the most read
+};
+
 struct server_options {
   std::string address = "0.0.0.0";
   unsigned short port = 8080;  // 0 picks a free port (tests)
@@ -63,10 +71,9 @@ struct server_options {
   // Called for a request that carries a body once its head is read, before any of the body: an
   // answer it gives is sent at once, and the body is never kept (one of at most droppable_body
   // bytes announced by its length is read and dropped so that the connection goes on; any other
-  // ends the connection). nullopt reads the body and hands the request to the handler. Empty:
-  // every body is read.
-  std::function<std::optional<server_response>(const beast::http::request_header<>& head)>
-      answer_before_body;
+  // ends the connection). Else the body is read, up to the limit it gives (a longer one: 413),
+  // and the request handed to the handler. Empty: every body is read.
+  std::function<head_decision(const beast::http::request_header<>& head)> answer_before_body;
 };
 
 // Handlers run on the server's threads and may suspend (e.g. waiting on another service).

@@ -26,6 +26,7 @@ discovery_result parse_discovery(std::string_view document, const std::string& i
   p.authorization_endpoint = detail::text_member(o, "authorization_endpoint");
   p.token_endpoint = detail::text_member(o, "token_endpoint");
   p.jwks_uri = detail::text_member(o, "jwks_uri");
+  p.end_session_endpoint = detail::text_member(o, "end_session_endpoint");
   for (auto [key, member] :
        {std::pair{"authorization_endpoint", &p.authorization_endpoint},
         std::pair{"token_endpoint", &p.token_endpoint}, std::pair{"jwks_uri", &p.jwks_uri}}) {

@@ -20,6 +20,7 @@ struct provider {
   std::string token_endpoint;
   std::string jwks_uri;
   std::vector<std::string> id_token_signing_algs;  // "id_token_signing_alg_values_supported"
+  std::string end_session_endpoint;                // empty when not advertised
 };
 
 struct discovery_result {

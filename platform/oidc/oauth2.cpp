@@ -70,10 +70,12 @@ token_result decode_token(const http::client_response& response) {
 }
 
 asio::awaitable<token_result> round_trip(const context& ctx, const oauth2_config& config,
-                                         const std::string& code, auth_style style) {
+                                         const std::string& code, const std::string& verifier,
+                                         auth_style style) {
   http::form_values form{{"grant_type", {"authorization_code"}},
                          {"code", {code}},
                          {"redirect_uri", {config.redirect_url}}};
+  if (!verifier.empty()) form["code_verifier"] = {verifier};
   http::client_request req;
   req.method = "POST";
   req.url = config.endpoint.token_url;
@@ -97,7 +99,8 @@ asio::awaitable<token_result> round_trip(const context& ctx, const oauth2_config
 
 const json::value* token::extra(std::string_view name) const { return raw.if_contains(name); }
 
-std::string oauth2_config::auth_code_url(std::string_view state) const {
+std::string oauth2_config::auth_code_url(std::string_view state, std::string_view nonce,
+                                         std::string_view code_challenge) const {
   std::string scope;
   for (const std::string& s : scopes) scope += (scope.empty() ? "" : " ") + s;
   http::form_values params{{"response_type", {"code"}},
@@ -105,24 +108,31 @@ std::string oauth2_config::auth_code_url(std::string_view state) const {
                            {"redirect_uri", {redirect_url}},
                            {"scope", {scope}},
                            {"state", {std::string(state)}}};
+  if (!nonce.empty()) params["nonce"] = {std::string(nonce)};
+  if (!code_challenge.empty()) {
+    params["code_challenge"] = {std::string(code_challenge)};
+    params["code_challenge_method"] = {"S256"};
+  }
   const char* joiner = endpoint.auth_url.find('?') == std::string::npos ? "?" : "&";
   return endpoint.auth_url + joiner + http::form_encode(params);
 }
 
-asio::awaitable<token_result> oauth2_config::exchange(context ctx, std::string code) const {
+asio::awaitable<token_result> oauth2_config::exchange(context ctx, std::string code,
+                                                      std::string code_verifier) const {
   if (code.empty())
     co_return token_result{{}, "oauth2: cannot fetch token: the authorization code is empty"};
   const auth_style style = endpoint.style == auth_style::auto_detect
                                ? remembered_styles().get(endpoint.token_url)
                                : endpoint.style;
-  if (style != auth_style::auto_detect) co_return co_await round_trip(ctx, *this, code, style);
+  if (style != auth_style::auto_detect)
+    co_return co_await round_trip(ctx, *this, code, code_verifier, style);
 
-  token_result first = co_await round_trip(ctx, *this, code, auth_style::in_header);
+  token_result first = co_await round_trip(ctx, *this, code, code_verifier, auth_style::in_header);
   if (first.value) {
     remembered_styles().set(endpoint.token_url, auth_style::in_header);
     co_return first;
   }
-  token_result second = co_await round_trip(ctx, *this, code, auth_style::in_params);
+  token_result second = co_await round_trip(ctx, *this, code, code_verifier, auth_style::in_params);
   if (second.value) remembered_styles().set(endpoint.token_url, auth_style::in_params);
   co_return second;
 }

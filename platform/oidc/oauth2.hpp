@@ -50,12 +50,14 @@ struct oauth2_config {
   std::vector<std::string> scopes;
 
   // The authorization endpoint with response_type=code, client_id, redirect_uri, scope and
-  // state, and nothing else.
-  std::string auth_code_url(std::string_view state) const;
+  // state; then nonce, and code_challenge with code_challenge_method=S256, when given.
+  std::string auth_code_url(std::string_view state, std::string_view nonce = {},
+                            std::string_view code_challenge = {}) const;
 
-  // POSTs grant_type=authorization_code, code and redirect_uri to the token endpoint. The
-  // config must outlive the call.
-  asio::awaitable<token_result> exchange(context ctx, std::string code) const;
+  // POSTs grant_type=authorization_code, code, redirect_uri and, when given, code_verifier to
+  // the token endpoint. The config must outlive the call.
+  asio::awaitable<token_result> exchange(context ctx, std::string code,
+                                         std::string code_verifier = {}) const;
 };
 
 }  // namespace platform::oidc

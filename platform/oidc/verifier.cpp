@@ -4,6 +4,7 @@
 
 #include <cjose/header.h>
 #include <cjose/jws.h>
+#include <openssl/crypto.h>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -89,9 +90,10 @@ std::optional<std::int64_t> number_member(const json::object& o, std::string_vie
   return std::nullopt;
 }
 
-// The payload's claims checked in order: issuer, audience, expiry, not-before.
+// The payload's claims checked in order: issuer, audience and authorized party, expiry,
+// not-before, nonce.
 verify_result check_claims(std::string payload, const std::string& issuer,
-                           const std::string& client_id) {
+                           const std::string& client_id, const std::string& nonce) {
   std::error_code ec;
   json::value v = json::parse(payload, ec);
   if (ec || !v.is_object()) return {{}, "oidc: malformed jwt payload: not a JSON object"};
@@ -117,6 +119,13 @@ verify_result check_claims(std::string payload, const std::string& issuer,
         {},
         "oidc: expected audience " + detail::quoted(client_id) + " got " + quoted_list(t.audience)};
   }
+  // A token meant for several parties must name us as the one it was issued to.
+  t.authorized_party = detail::text_member(o, "azp");
+  if ((t.audience.size() > 1 || o.contains("azp")) && t.authorized_party != client_id) {
+    return {{},
+            "oidc: expected authorized party " + detail::quoted(client_id) + " got " +
+                detail::quoted(t.authorized_party)};
+  }
   const std::int64_t now = now_seconds();
   std::optional<std::int64_t> exp = number_member(o, "exp");
   if (!exp) return {{}, "oidc: id token has no expiry time (\"exp\")"};
@@ -126,6 +135,11 @@ verify_result check_claims(std::string payload, const std::string& issuer,
     return {{},
             "oidc: current time " + utc_text(now) +
                 " before the nbf (not before) time: " + utc_text(*nbf)};
+  }
+  t.nonce = detail::text_member(o, "nonce");
+  if (!nonce.empty() && (t.nonce.size() != nonce.size() ||
+                         CRYPTO_memcmp(t.nonce.data(), nonce.data(), nonce.size()) != 0)) {
+    return {{}, t.nonce.empty() ? "oidc: id token has no nonce" : "oidc: id token nonce differs"};
   }
   t.expiry = *exp;
   t.subject = detail::text_member(o, "sub");
@@ -177,7 +191,8 @@ asio::awaitable<key_set_result> id_token_verifier::keys(const context& ctx, bool
   co_return fetched;
 }
 
-asio::awaitable<verify_result> id_token_verifier::verify(context ctx, std::string raw) const {
+asio::awaitable<verify_result> id_token_verifier::verify(context ctx, std::string raw,
+                                                         std::string nonce) const {
   if (config_.client_id.empty())
     co_return verify_result{{}, "oidc: invalid configuration, no client id"};
   if (!raw.empty() && raw.front() == '{') {
@@ -233,7 +248,7 @@ asio::awaitable<verify_result> id_token_verifier::verify(context ctx, std::strin
     co_return verify_result{{}, std::string("oidc: malformed jwt payload: ") + err.message};
   }
   co_return check_claims(std::string(reinterpret_cast<const char*>(plaintext), length), issuer_,
-                         config_.client_id);
+                         config_.client_id, nonce);
 }
 
 std::shared_ptr<const id_token_verifier> make_verifier(const provider& p, verifier_config config) {

@@ -37,7 +37,9 @@ struct id_token {
   std::string issuer;
   std::vector<std::string> audience;
   std::string subject;
-  std::int64_t expiry = 0;  // seconds since the epoch
+  std::string nonce;             // empty when the token has none
+  std::string authorized_party;  // "azp"; empty when absent
+  std::int64_t expiry = 0;       // seconds since the epoch
   std::string payload;      // the verified payload, a JSON object
 };
 
@@ -56,8 +58,8 @@ class id_token_verifier {
  public:
   id_token_verifier(std::string issuer, key_source keys, verifier_config config);
 
-  // The verifier must outlive the call.
-  asio::awaitable<verify_result> verify(context ctx, std::string raw) const;
+  // The verifier must outlive the call. A non-empty nonce must be the token's "nonce".
+  asio::awaitable<verify_result> verify(context ctx, std::string raw, std::string nonce = {}) const;
 
  private:
   asio::awaitable<key_set_result> keys(const context& ctx, bool refresh) const;

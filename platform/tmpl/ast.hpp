@@ -46,7 +46,14 @@ enum class node_kind : std::uint8_t {
 };
 
 // How an output action's value is escaped, decided from the HTML context it sits in.
-enum class escape_mode : std::uint8_t { html, url_start, url_scheme, url_path, url_query };
+enum class escape_mode : std::uint8_t {
+  html,
+  url_start,
+  url_scheme,
+  url_path,
+  url_query,
+  json_data,  // in a <script type="application/ld+json">: the value written as JSON
+};
 
 struct template_def;
 

@@ -123,6 +123,10 @@ class escaper {
       case html_state::value_quoted:
         break;
       case html_state::raw:
+        if (c.el == element::script && c.json_data) {
+          n.escape = escape_mode::json_data;
+          return true;
+        }
         return fail(
             n.line,
             c.el == element::script
@@ -154,6 +158,7 @@ class escaper {
             "an action in a srcdoc attribute is not allowed: the value would be read as HTML");
       case attr_kind::normal:
       case attr_kind::url:
+      case attr_kind::refresh:
         break;
     }
     switch (c.url) {

@@ -2,6 +2,7 @@
 
 #include "platform/tmpl/escape.hpp"
 #include "platform/tmpl/format.hpp"
+#include "platform/tmpl/json_data.hpp"
 
 #include <memory>
 #include <span>
@@ -312,7 +313,9 @@ class executor {
   }
 
   void emit(const value& v, const node& n) {
-    if (const std::string* s = v.if_string()) {
+    if (n.escape == escape_mode::json_data) {
+      append_json_data(out_, v);
+    } else if (const std::string* s = v.if_string()) {
       emit_text(*s, n);
     } else if (const std::int64_t* i = v.if_int()) {
       append_int(out_, *i);  // digits and "-" are safe everywhere
@@ -347,6 +350,9 @@ class executor {
           append_html_escaped(out_, s);
         else
           append_query_escaped(out_, s, false);
+        return;
+      case escape_mode::json_data:
+        append_json_data(out_, value(s));
         return;
     }
   }

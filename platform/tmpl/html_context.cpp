@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::uint8_t name_size = sizeof(html_context::name);
 
+// The <script> type that holds data rather than script: JSON-LD.
+constexpr std::string_view json_type = "application/ld+json";
+
 bool is_html_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -39,6 +42,8 @@ std::string_view element_name(element e) {
       return "textarea";
     case element::title:
       return "title";
+    case element::meta:
+      return "meta";
     case element::other:
       break;
   }
@@ -48,7 +53,7 @@ std::string_view element_name(element e) {
 element classify_element(const html_context& c) {
   if (c.name_len > name_size) return element::other;
   std::string_view n = name_of(c);
-  for (element e : {element::script, element::style, element::textarea, element::title})
+  for (element e : {element::script, element::style, element::textarea, element::title, element::meta})
     if (n == element_name(e)) return e;
   return element::other;
 }
@@ -59,6 +64,9 @@ attr_kind classify_attr(const html_context& c) {
   if (c.name_len > name_size) return attr_kind::normal;
   if (n == "style") return attr_kind::style;
   if (n == "srcdoc") return attr_kind::srcdoc;
+  if (c.el == element::meta && n == "content")
+    return (c.meta & (meta_named | meta_http_equiv)) == meta_named ? attr_kind::normal
+                                                                   : attr_kind::refresh;
   static constexpr std::array<std::string_view, 20> url_attrs{
       "action", "archive",    "background", "cite", "classid",  "codebase", "data",
       "dynsrc", "formaction", "href",       "icon", "longdesc", "lowsrc",   "manifest",
@@ -71,6 +79,8 @@ attr_kind classify_attr(const html_context& c) {
 // '>' closing a start tag: the element's content begins.
 void close_tag(html_context& c) {
   clear_name(c);
+  c.type_match = 0;
+  c.meta = 0;
   c.attr = attr_kind::normal;
   c.url = url_part::none;
   c.names_may_continue = false;
@@ -84,6 +94,10 @@ void close_tag(html_context& c) {
     case element::title:
       c.state = html_state::rcdata;
       break;
+    case element::meta:
+      c.el = element::other;  // a void element: its tag is all there is
+      c.state = html_state::text;
+      break;
     case element::other:
       c.state = html_state::text;
       break;
@@ -96,10 +110,25 @@ void start_attr_name(html_context& c, char ch) {
   push_name(c, ch);
 }
 
-void start_value(html_context& c) {
+bool start_value(html_context& c, std::string& error) {
+  if (c.el == element::meta && c.name_len <= name_size) {
+    const std::string_view n = name_of(c);
+    if (n == "name" || n == "property" || n == "itemprop") c.meta |= meta_named;
+    if (n == "http-equiv") {
+      if (c.meta & meta_text_content) {
+        error = "a <meta> whose content was text cannot take an http-equiv after it";
+        return false;
+      }
+      c.meta |= meta_http_equiv;
+    }
+  }
   c.attr = classify_attr(c);
+  if (c.el == element::meta && c.attr == attr_kind::normal && name_of(c) == "content")
+    c.meta |= meta_text_content;
+  c.type_match = c.el == element::script && c.name_len <= name_size && name_of(c) == "type";
   clear_name(c);
   c.state = html_state::before_value;
+  return true;
 }
 
 // Content of <script>, <style>, <title>, <textarea>: only the matching end tag ends it.
@@ -121,6 +150,7 @@ void raw_char(html_context& c, char ch) {
   if (i == end.size() && (is_html_space(ch) || ch == '/' || ch == '>')) {
     c.match = 0;
     c.el = element::other;
+    c.json_data = false;
     c.state = ch == '>' ? html_state::text : html_state::end_tag;
     return;
   }
@@ -140,6 +170,8 @@ bool step(html_context& c, char ch, std::string& error) {
       if (is_letter(ch)) {
         c.state = html_state::tag_name;
         c.el = element::other;
+        c.json_data = false;
+        c.meta = 0;
         clear_name(c);
         push_name(c, ch);
       } else if (ch == '/') {
@@ -205,7 +237,7 @@ bool step(html_context& c, char ch, std::string& error) {
       } else if (ch == '>') {
         close_tag(c);
       } else if (ch == '=') {
-        start_value(c);
+        return start_value(c, error);
       } else if (ch == ':') {
         clear_name(c);  // xlink:href is href
       } else {
@@ -214,7 +246,7 @@ bool step(html_context& c, char ch, std::string& error) {
       return true;
     case html_state::after_attr_name:
       if (ch == '=')
-        start_value(c);
+        return start_value(c, error);
       else if (ch == '>')
         close_tag(c);
       else if (ch == '/') {
@@ -227,11 +259,12 @@ bool step(html_context& c, char ch, std::string& error) {
       if (ch == '"' || ch == '\'') {
         c.state = html_state::value_quoted;
         c.quote = ch;
-        c.url = c.attr == attr_kind::url ? url_part::start : url_part::none;
+        c.url = c.attr == attr_kind::url || c.attr == attr_kind::refresh ? url_part::start : url_part::none;
       } else if (ch == '>') {
         close_tag(c);
       } else if (!is_html_space(ch)) {
         c.state = html_state::value_unquoted;
+        c.type_match = 0;  // only a quoted type counts
       }
       return true;
     case html_state::value_unquoted:
@@ -244,17 +277,26 @@ bool step(html_context& c, char ch, std::string& error) {
       return true;
     case html_state::value_quoted:
       if (ch == c.quote) {
+        if (c.type_match != 0) c.json_data = c.type_match == json_type.size() + 1;
+        c.type_match = 0;
         c.state = html_state::in_tag;
         c.attr = attr_kind::normal;
         c.url = url_part::none;
         c.quote = 0;
+      } else if (c.type_match != 0 && c.type_match != json_type_mismatch) {
+        const bool same =
+            c.type_match <= json_type.size() && text::to_lower(ch) == json_type[c.type_match - 1u];
+        c.type_match = same ? static_cast<std::uint8_t>(c.type_match + 1) : json_type_mismatch;
+      } else if (c.attr == attr_kind::refresh && (c.url == url_part::start || c.url == url_part::scheme) &&
+                 (ch == ';' || ch == ',' || ch == '=')) {
+        c.url = url_part::start;  // "5;" or "url=": the URL may start here
       } else if (c.url != url_part::none) {
         if (ch == '?' || ch == '#')
           c.url = url_part::query;
         else if (c.url == url_part::start || c.url == url_part::scheme)
-          c.url = (ch == '/' || ch == ':')                     ? url_part::path
+          c.url = (ch == '/' || ch == ':')                          ? url_part::path
                   : (is_html_space(ch) && c.url == url_part::start) ? url_part::start
-                                                               : url_part::scheme;
+                                                                    : url_part::scheme;
       }
       return true;
     case html_state::tag_joined:
@@ -316,6 +358,7 @@ std::optional<html_context> join(const html_context& a, const html_context& b) {
     html_context j;
     j.state = html_state::tag_joined;
     j.el = a.el;
+    j.meta = a.meta | b.meta;  // what either branch said of a <meta> still holds
     j.names_may_continue = a.state == html_state::attr_name || b.state == html_state::attr_name ||
                            a.names_may_continue || b.names_may_continue;
     return j;
@@ -330,7 +373,8 @@ std::string_view describe(const html_context& c) {
     case html_state::rcdata:
       return c.el == element::title ? "<title> text" : "<textarea> text";
     case html_state::raw:
-      return c.el == element::script ? "<script> content" : "<style> content";
+      return c.el == element::script ? (c.json_data ? "<script> JSON data" : "<script> content")
+                                     : "<style> content";
     case html_state::lt:
     case html_state::lt_slash:
     case html_state::tag_name:

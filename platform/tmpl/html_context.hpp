@@ -30,11 +30,22 @@ enum class html_state : std::uint8_t {
   tag_joined,  // in a tag, after branches that left it in different attribute states
 };
 
-enum class element : std::uint8_t { other, script, style, textarea, title };
-enum class attr_kind : std::uint8_t { normal, url, event, style, srcdoc };
+// meta only while its start tag is read: the URL of a refresh is in its content attribute.
+enum class element : std::uint8_t { other, script, style, textarea, title, meta };
+// refresh: a <meta> content, "5; url=..." (which meta is a refresh may be said only after it;
+// see meta_named),
+// whose URL starts after the delay. data-* attributes are not URLs, whatever they hold: a page
+// script that uses one as a URL must check it itself.
+enum class attr_kind : std::uint8_t { normal, url, event, style, srcdoc, refresh };
 // Within a URL attribute value: nothing yet, something that may still be a scheme, the
 // path (after a literal ":" or "/"), or the query or fragment.
 enum class url_part : std::uint8_t { none, start, scheme, path, query };
+
+inline constexpr std::uint8_t json_type_mismatch = 0xff;
+
+// A <meta> that names what it holds (name, property, itemprop) before its content holds text,
+// unless an http-equiv came first; an http-equiv after such a content is an error.
+inline constexpr std::uint8_t meta_named = 1, meta_http_equiv = 2, meta_text_content = 4;
 
 struct html_context {
   html_state state = html_state::text;
@@ -45,7 +56,12 @@ struct html_context {
   bool names_may_continue = false;  // tag_joined: a branch ended inside an attribute name
   std::uint8_t match = 0;           // progress through "</name" or "--"
   std::uint8_t name_len = 0;        // name_size + 1: a longer name, only its start kept
-  char name[16] = {};               // the tag or attribute name being read, lower case
+  // In a <script> start tag's type value: 1 + the characters that match a JSON type so far,
+  // json_type_mismatch once one does not; 0 elsewhere.
+  std::uint8_t type_match = 0;
+  bool json_data = false;  // the <script> holds JSON data, not script
+  std::uint8_t meta = 0;   // in a <meta> start tag: the meta_* flags of the attributes so far
+  char name[16] = {};      // the tag or attribute name being read, lower case
 
   bool operator==(const html_context&) const = default;
 };

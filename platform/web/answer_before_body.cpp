@@ -4,26 +4,37 @@
 #include <string>
 
 #include "platform/http/codec.hpp"
+#include "platform/web/cross_site.hpp"
+#include "platform/web/route_lookup.hpp"
 
 namespace platform::web {
 
 namespace bhttp = http::beast::http;
 
-unsigned answer_before_body(const router& routes, const static_files* statics,
-                            const bhttp::request_header<>& head) {
+head_verdict answer_before_body(const router& routes, const static_files* statics,
+                                const bhttp::request_header<>& head) {
+  auto refused = [](unsigned status) { return head_verdict{failure{status, {}, {}, {}}}; };
   const std::string_view method = head.method_string();
-  if (!is_recognised_method(method)) return 405;
   const std::string_view target = head.target();
   const auto path_end = std::min(target.find('?'), target.size());
   const auto path = http::path_unescape(target.substr(0, path_end));
-  if (!path) return 400;
+  if (!is_recognised_method(method)) {
+    auto verdict = refused(405);
+    verdict.allow = allowed_methods(routes, path.value_or(""));
+    return verdict;
+  }
+  if (!path) return refused(400);
   const std::string_view query = target.substr(std::min(path_end + 1, target.size()));
   const bool static_file_first = method == "GET" || method == "HEAD";
   if (static_file_first && statics && statics->serve(*path, query, static_request_of(head)))
-    return 0;
+    return {};
   std::string error;
-  if (!query.empty() && !http::form_decode(query, error)) return 400;
-  return routes.match(method, *path) ? 0 : 404;
+  if (!query.empty() && !http::form_decode(query, error)) return refused(400);
+  const auto match = route_for_request(routes, method, *path);
+  if (!match) return refused(404);
+  const auto& policy = match->route->policy;
+  if (policy.refuse_cross_site && is_cross_site(head)) return {cross_site_refusal()};
+  return {std::nullopt, policy.body_limit};
 }
 
 }  // namespace platform::web

@@ -46,13 +46,21 @@ struct application::impl {
     return true;
   }
 
+  // The configured header fields, on an answer that does not set them itself.
+  http::server_response with_response_headers(http::server_response res) const {
+    for (const auto& [name, value] : config.response_headers) {
+      if (res.headers.find(name) == res.headers.end()) res.headers.set(name, value);
+    }
+    return res;
+  }
+
   bool listen(application& app) {
     auto options = config.server;
-    options.error_response = [pages = failures.get()](unsigned status) {
-      return pages->render(status);
+    options.error_response = [this](unsigned status) {
+      return with_response_headers(failures->render(status));
     };
     options.answer_before_body = [this](const http::beast::http::request_header<>& head) {
-      return early_answer(head);
+      return decide_before_body(head);
     };
     server = std::make_unique<http::server>(
         std::move(options), [&app](http::server_request& r) { return app.handle(r); });
@@ -70,18 +78,19 @@ struct application::impl {
   }
 
   // The failure page of a request refused from its head, in the frame of the browser's session
-  // (it may show who is signed in); nullopt when the request goes on.
-  std::optional<http::server_response> early_answer(const http::beast::http::request_header<>& head) {
-    const unsigned status = answer_before_body(routes, statics.get(), head);
-    if (status == 0) return std::nullopt;
+  // (it may show who is signed in); else the body limit of its route.
+  http::head_decision decide_before_body(const http::beast::http::request_header<>& head) {
+    auto verdict = answer_before_body(routes, statics.get(), head);
+    if (!verdict.refusal) return {std::nullopt, verdict.body_limit};
     std::optional<session> browser_session;
     if (sessions) {
       auto id = cookie_value(head[http::beast::http::field::cookie], sessions->options().cookie_name);
       if (!id.empty()) browser_session.emplace(*sessions, std::move(id));
     }
-    auto res = failures->render({status, {}, {}}, browser_session ? &*browser_session : nullptr);
+    auto res = failures->render(*verdict.refusal, browser_session ? &*browser_session : nullptr);
+    if (verdict.refusal->status == 405) res.headers.set(http::beast::http::field::allow, verdict.allow);
     if (config.compression) compress_answer(head[http::beast::http::field::accept_encoding], res);
-    return res;
+    return {with_response_headers(std::move(res))};
   }
 
   static asio::awaitable<void> sweep(session_store& store) {
@@ -106,6 +115,10 @@ router& application::routes() { return impl_->routes; }
 tmpl::function_table& application::functions() { return impl_->functions; }
 void application::set_page_frame(page_frame frame) { impl_->frame = std::move(frame); }
 
+std::size_t application::session_count() const {
+  return impl_->sessions ? impl_->sessions->size() : 0;
+}
+
 bool application::prepare() { return impl_->prepare(); }
 
 int application::run() {
@@ -123,14 +136,18 @@ bool application::start() {
 
 asio::awaitable<http::server_response> application::handle(http::server_request& request) {
   auto& i = *impl_;
-  // A named local, not a temporary in the co_await: g++ destroys such temporaries twice.
-  cycle_parts parts{&i.routes,       i.templates ? &*i.templates : nullptr, i.sessions.get(),
-                    i.statics.get(), i.config.server.spool_directory,       i.failures.get(),
-                    &i.frame};
+  // Named, not a temporary in the co_await: GCC 12 destroys such a temporary twice.
+  cycle_parts parts{&i.routes, i.templates ? &*i.templates : nullptr, i.sessions.get(),
+                    i.statics.get(), i.config.server.spool_directory, i.failures.get(), &i.frame};
   auto res = co_await handle_request(std::move(parts), request);
   if (i.config.compression)
     compress_answer(request.head[http::beast::http::field::accept_encoding], res);
-  co_return res;
+  co_return i.with_response_headers(std::move(res));
+}
+
+http::head_decision application::decide_before_body(
+    const http::beast::http::request_header<>& head) {
+  return impl_->decide_before_body(head);
 }
 
 std::string application::stamped_path(std::string_view url_path) const {

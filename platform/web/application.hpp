@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/http/server.hpp"
@@ -23,7 +24,7 @@ struct settings {
   std::filesystem::path view_path = "views";
   std::vector<std::string> template_extensions{"tpl", "html", "gohtml"};
   std::vector<static_mapping> static_mappings{{"/static", "static"}};
-  bool directory_listings = false;
+  bool directory_listings = false;  // of static directories; off unless configured
   bool sessions_on = false;
   bool favicon_mapping = false;  // /favicon.ico and /robots.txt with their fallback
   // gzip for clients that accept it: static files from a copy made once, other text answers
@@ -33,6 +34,8 @@ struct settings {
   // The template failure pages render through (e.g. "error.tpl"); empty or missing: a
   // built-in page.
   std::string failure_template;
+  // Header fields every answer carries unless it sets the field itself (security policies).
+  std::vector<std::pair<std::string, std::string>> response_headers;
 };
 
 // Reads conf/app.conf from the working directory, else beside the executable, over the
@@ -40,7 +43,8 @@ struct settings {
 std::optional<settings> load_settings(std::string& error);
 // The same from a given file over the defaults; keys: address, port, threads, runmode,
 // header_timeout, idle_timeout (seconds), session_name, session_secure, session_max,
-// max_idle_sessions_seconds. Unknown keys are ignored; a bad value is an error.
+// max_idle_sessions_seconds, max_session_lifetime_seconds, directory_listings. Unknown keys are
+// ignored; a bad value is an error.
 std::optional<settings> load_settings(const std::filesystem::path& file, std::string& error);
 
 class application {
@@ -69,9 +73,14 @@ class application {
   bool start();
   unsigned short port() const;
   void stop();
+  // The sessions the store holds now; 0 when sessions are off or before start.
+  std::size_t session_count() const;
 
   // The request cycle itself (used by the server and by in-process tests and fuzzers).
   asio::awaitable<http::server_response> handle(http::server_request& request);
+  // What the server asks of a request with a body before reading any of it: the failure page
+  // that answers it from its head, or else the most body its route takes. Needs prepare().
+  http::head_decision decide_before_body(const http::beast::http::request_header<>& head);
 
   // A static file's URL path with its content stamp, for pages (static_files::stamped); the
   // path as it is before prepare().

@@ -3,6 +3,7 @@
 #include <boost/beast/http/status.hpp>
 #include <stdexcept>
 
+#include "platform/web/cookie.hpp"
 #include "platform/web/html.hpp"
 #include "platform/web/request_context.hpp"
 
@@ -36,12 +37,36 @@ std::string controller::get_string(std::string_view key) const {
   return {};
 }
 
+std::string controller::take_string(std::string_view key) {
+  auto& c = context();
+  if (!c.parameter_name.empty() && key == c.parameter_name) return std::move(c.parameter);
+  for (auto* params : {&c.form, &c.query}) {
+    for (auto& [k, v] : *params) {
+      if (k == key) return std::move(v);
+    }
+  }
+  return {};
+}
+
 std::string_view controller::method() const { return context().method; }
 std::string_view controller::path() const { return context().path; }
 std::string_view controller::route_pattern() const { return context().route_pattern; }
 
 std::string_view controller::header(std::string_view name) const {
   return context().request.head[name];
+}
+
+std::string controller::cookie(std::string_view name) const {
+  return cookie_value(context().request.head[http::beast::http::field::cookie], name);
+}
+
+void controller::set_cookie(std::string_view name, std::string_view value, std::string_view path,
+                            std::chrono::seconds max_age) {
+  auto& c = context();
+  std::string v = std::string(name) + "=" + std::string(value) + "; Path=" + std::string(path) +
+                  "; Max-Age=" + std::to_string(max_age.count()) + "; HttpOnly; SameSite=Lax";
+  if (c.sessions && c.sessions->options().secure_cookie) v += "; Secure";
+  c.cookies.push_back(std::move(v));
 }
 
 web::session& controller::session() {
@@ -83,8 +108,13 @@ void controller::set_header(std::string_view name, std::string_view value) {
 }
 
 void controller::show_failure(unsigned status, std::string title, std::string message) {
+  show_failure(status, std::move(title), std::move(message), {});
+}
+
+void controller::show_failure(unsigned status, std::string title, std::string message,
+                              std::string retry) {
   auto& c = context();
-  c.failure = failure{status, std::move(title), std::move(message)};
+  c.failure = failure{status, std::move(title), std::move(message), std::move(retry)};
   c.started = true;
 }
 

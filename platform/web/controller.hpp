@@ -3,6 +3,7 @@
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,11 +43,20 @@ class controller {
   // The first value of a request parameter: path parameters, then the form body, then the
   // query string. Empty when absent.
   std::string get_string(std::string_view key) const;
+  // The same value moved out of the request, for a large value read once: a later read of the
+  // key finds it empty.
+  std::string take_string(std::string_view key);
   std::string_view method() const;  // as received, upper case
   std::string_view path() const;    // the decoded path
   // The pattern of the route that matched, e.g. "/details/data/:id".
   std::string_view route_pattern() const;
   std::string_view header(std::string_view name) const;
+  // The value of a cookie the request carries; empty when absent.
+  std::string cookie(std::string_view name) const;
+  // Sets a cookie for `path` with HttpOnly and SameSite=Lax (and Secure when the session
+  // cookie has it); a max_age of zero removes it.
+  void set_cookie(std::string_view name, std::string_view value, std::string_view path,
+                  std::chrono::seconds max_age);
 
   // The browser's session (created on first write).
   web::session& session();
@@ -59,6 +69,8 @@ class controller {
   // Answers with the application's failure page in the site frame; an empty title is the
   // status's reason phrase.
   void show_failure(unsigned status, std::string title, std::string message);
+  // The same with a link offered as "Try again".
+  void show_failure(unsigned status, std::string title, std::string message, std::string retry);
   bool response_started() const;
 
   // Set up by the framework before Prepare.

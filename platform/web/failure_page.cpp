@@ -15,6 +15,8 @@ http::server_response html_answer(unsigned status, std::string body) {
   http::server_response res;
   res.status = status;
   res.headers.set(bhttp::field::content_type, "text/html; charset=utf-8");
+  // A failure page may show who is signed in, and is never worth keeping.
+  res.headers.set(bhttp::field::cache_control, "no-store");
   res.body = std::move(body);
   return res;
 }
@@ -38,6 +40,7 @@ http::server_response plain_failure_page(const failure& f) {
       "color:#333}h1{font-size:1.6em}</style>\n</head>\n<body>\n<h1>" +
       std::to_string(f.status) + " " + title + "</h1>\n";
   if (!f.message.empty()) body += "<p>" + html_escape(f.message) + "</p>\n";
+  if (!f.retry.empty()) body += "<p><a href=\"" + html_escape(f.retry) + "\">Try again</a></p>\n";
   body += "</body>\n</html>\n";
   return html_answer(f.status, std::move(body));
 }
@@ -46,14 +49,15 @@ failure_pages::failure_pages(const tmpl::template_set* templates, std::string te
                              page_frame frame)
     : templates_(templates), template_name_(std::move(template_name)), frame_(std::move(frame)) {}
 
-http::server_response failure_pages::render(const failure& f, session* browser_session) const {
+http::server_response failure_pages::render(const failure& f, const frame_request& request) const {
   if (!templates_ || template_name_.empty() || !templates_->contains(template_name_))
     return plain_failure_page(f);
   tmpl::map data{{"Status", static_cast<std::int64_t>(f.status)},
                  {"Title", title_of(f)},
                  {"Message", f.message},
+                 {"Retry", f.retry},
                  {"FailurePage", true}};
-  if (frame_) frame_(data, browser_session);
+  if (frame_) frame_(data, request);
   std::string out;
   if (auto error = templates_->execute(template_name_, tmpl::value(std::move(data)), out);
       !error.empty()) {

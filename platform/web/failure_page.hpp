@@ -14,6 +14,7 @@ struct failure {
   unsigned status = 500;
   std::string title;    // empty: the status's reason phrase
   std::string message;  // a sentence for the reader; may be empty
+  std::string retry;    // a link offered as "Try again"; may be empty
 };
 
 // "Not Found" for 404; "Error" for a status without a standard phrase.
@@ -27,11 +28,12 @@ class failure_pages {
   // templates may be null and template_name empty: every page is then the built-in one.
   failure_pages(const tmpl::template_set* templates, std::string template_name, page_frame frame);
 
-  // The template sees "Status", "Title", "Message" and "FailurePage" (true) beside the frame's
-  // keys. An execution
-  // error is logged and answered with the built-in page.
-  http::server_response render(const failure& f, session* browser_session) const;
-  http::server_response render(unsigned status) const { return render({status, {}, {}}, nullptr); }
+  // The template sees "Status", "Title", "Message", "Retry" and "FailurePage" (true) beside the
+  // frame's keys. An execution error is logged and answered with the built-in page.
+  http::server_response render(const failure& f, const frame_request& request) const;
+  http::server_response render(unsigned status) const {
+    return render({status, {}, {}, {}}, nullptr);
+  }
 
  private:
   const tmpl::template_set* templates_;

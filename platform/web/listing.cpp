@@ -16,6 +16,7 @@ bool directory_listing(const std::filesystem::path& dir, std::string_view url_pa
   std::vector<std::string> names;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
+    if (name.front() == '.') continue;  // never served, so never listed
     std::error_code type_ec;
     if (it->is_directory(type_ec)) name += '/';
     names.push_back(std::move(name));

@@ -2,15 +2,26 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "platform/tmpl/value.hpp"
 #include "platform/web/session.hpp"
 
 namespace platform::web {
 
+// The request a page answers, as the frame sees it.
+struct frame_request {
+  // Implicit, so that a frame can be called with the session alone.
+  frame_request(session* s = nullptr, std::string_view t = {}) : browser_session(s), target(t) {}
+  session* browser_session;  // null when the request carries no session
+  // The target (path and query) of a page an action rendered; empty for failure pages, whose
+  // links need not come back to a failing address.
+  std::string_view target;
+};
+
 // Fills the frame's keys into a page's data before it renders; keys the action set already
-// stand. browser_session is null when the request carries no session.
-using page_frame = std::function<void(tmpl::map& data, session* browser_session)>;
+// stand.
+using page_frame = std::function<void(tmpl::map& data, const frame_request& request)>;
 
 // Adds key and value to data unless the key is there already.
 inline void add_frame_value(tmpl::map& data, std::string_view key, tmpl::value v) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/http/codec.hpp"
 #include "platform/http/server.hpp"
@@ -38,6 +39,7 @@ struct request_context {
   std::string body;
   bool started = false;
   std::optional<web::failure> failure;  // the answer is this failure page
+  std::vector<std::string> cookies;     // Set-Cookie values, sent whatever the answer
 };
 
 // The first value of a parameter; null when there is none.

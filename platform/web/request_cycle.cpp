@@ -7,8 +7,10 @@
 #include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
 #include "platform/web/cookie.hpp"
+#include "platform/web/cross_site.hpp"
 #include "platform/web/request_body.hpp"
 #include "platform/web/request_context.hpp"
+#include "platform/web/route_lookup.hpp"
 
 namespace platform::web {
 
@@ -59,10 +61,20 @@ struct upload_files {
   }
 };
 
+// Controllers see a body only as its form fields: once they are read, a large body need not
+// stay in memory beside them.
+void let_go_of_read_body(http::server_request& request) { std::string().swap(request.body); }
+
 session* session_of(request_context& ctx) { return ctx.session ? &*ctx.session : nullptr; }
 
 http::server_response failure_answer(const cycle_parts& parts, const failure& f, session* s) {
   return parts.failures ? parts.failures->render(f, s) : plain_failure_page(f);
+}
+
+// Every 405 names what the path does answer.
+void add_allow(const cycle_parts& parts, std::string_view path, http::server_response& res) {
+  if (res.status != 405 || res.headers.find(bhttp::field::allow) != res.headers.end()) return;
+  res.headers.set(bhttp::field::allow, parts.routes ? allowed_methods(*parts.routes, path) : "");
 }
 
 http::server_response finish(const cycle_parts& parts, request_context& ctx) {
@@ -74,10 +86,13 @@ http::server_response finish(const cycle_parts& parts, request_context& ctx) {
     res.headers = std::move(ctx.headers);
     res.body = std::move(ctx.body);
   }
+  add_allow(parts, ctx.path, res);
   if (ctx.session) {
     if (auto cookie = ctx.session->cookie_to_set())
       res.headers.insert(bhttp::field::set_cookie, *cookie);
   }
+  for (const std::string& cookie : ctx.cookies)
+    res.headers.insert(bhttp::field::set_cookie, cookie);
   return res;
 }
 
@@ -101,7 +116,8 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
     fail(ctx);
     return;
   }
-  if (parts.frame && *parts.frame) (*parts.frame)(ctx.data, session_of(ctx));
+  if (parts.frame && *parts.frame)
+    (*parts.frame)(ctx.data, {session_of(ctx), ctx.request.head.target()});
   std::string out;
   auto error = parts.templates->execute(name, tmpl::value(std::move(ctx.data)), out);
   ctx.status = 200;
@@ -111,8 +127,12 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
   if (!error.empty()) {
     // Nothing of a partly rendered page goes out.
     log::error(chain + error);
-    out.clear();
+    ctx.failure = failure{500, {}, {}, {}};
+    return;
   }
+  // The site frame shows who is signed in: no cache may keep such a page.
+  if (ctx.headers.find(bhttp::field::cache_control) == ctx.headers.end())
+    ctx.headers.set(bhttp::field::cache_control, "no-store");
   ctx.body = std::move(out);
 }
 
@@ -122,16 +142,19 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
                                                       http::server_request& request) {
   std::string_view method = request.head.method_string();
   auto failed = [&parts](unsigned status, session* s = nullptr) {
-    return failure_answer(parts, failure{status, {}, {}}, s);
+    return failure_answer(parts, failure{status, {}, {}, {}}, s);
   };
-  if (!is_recognised_method(method)) co_return failed(405);
-
   std::string_view target = request.head.target();
   auto question = target.find('?');
   std::string_view raw_path = target.substr(0, question);
   std::string_view raw_query =
       question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
   auto path = http::path_unescape(raw_path);
+  if (!is_recognised_method(method)) {
+    auto res = failed(405);
+    add_allow(parts, path.value_or(""), res);
+    co_return res;
+  }
   if (!path) co_return failed(400);
 
   const bool get_or_head = method == "GET" || method == "HEAD";
@@ -155,6 +178,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
       !read_form_fields(request, parts.spool_directory, ctx.form, uploads.paths, error)) {
     co_return failed(500);
   }
+  let_go_of_read_body(request);
 
   if (parts.sessions) {
     ctx.sessions = parts.sessions;
@@ -164,16 +188,18 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
     if (!ctx.cookie_id.empty()) ctx.session.emplace(*parts.sessions, ctx.cookie_id);
   }
 
-  auto match = parts.routes ? parts.routes->match(method, ctx.path) : std::nullopt;
+  auto match = parts.routes ? route_for_request(*parts.routes, method, ctx.path) : std::nullopt;
   if (!match) co_return failed(404, session_of(ctx));
   const auto& route = *match->route;
+  if (route.policy.refuse_cross_site && is_cross_site(request.head))
+    co_return failure_answer(parts, cross_site_refusal(), session_of(ctx));
   ctx.route_pattern = route.pattern;
   for (const auto& segment : route.segments) {
     if (segment.front() == ':') ctx.parameter_name = std::string_view(segment).substr(1);
   }
   ctx.parameter = std::move(match->id);
 
-  std::string effective(method);
+  std::string effective(action_method(route, method));
   if (method == "POST") {
     const std::string* override_method = first_value(ctx.form, "_method");
     if (!override_method) override_method = first_value(ctx.query, "_method");

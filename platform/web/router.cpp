@@ -22,7 +22,11 @@ std::vector<std::string> all_methods() {
 std::vector<std::string> parse_pattern(std::string_view pattern) {
   std::vector<std::string> segments;
   bool has_parameter = false;
-  for (auto part : split_segments(pattern)) {
+  auto parts = split_segments(pattern);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    auto part = parts[i];
+    if (part == "*" && i + 1 != parts.size())
+      throw std::invalid_argument("route \"" + std::string(pattern) + "\": \"*\" before the end");
     if (part.front() == ':') {
       if (part.size() == 1)
         throw std::invalid_argument("route \"" + std::string(pattern) + "\": unnamed parameter");
@@ -72,9 +76,10 @@ std::string router::join_path(std::string_view prefix, std::string_view path) {
   return out;
 }
 
-void router::add_route(std::string_view pattern, std::string name,
-                       std::function<std::unique_ptr<controller>()> make, std::string_view mapping,
-                       std::vector<std::pair<std::string, action_fn>> actions) {
+route_policy& router::add_route(std::string_view pattern, std::string name,
+                                std::function<std::unique_ptr<controller>()> make,
+                                std::string_view mapping,
+                                std::vector<std::pair<std::string, action_fn>> actions) {
   auto r = std::make_shared<route>();
   r->pattern = std::string(pattern);
   r->segments = parse_pattern(pattern);
@@ -84,7 +89,7 @@ void router::add_route(std::string_view pattern, std::string name,
     r->verb_route = true;
     r->methods = all_methods();
     routes_.push_back(std::move(r));
-    return;
+    return routes_.back()->policy;
   }
   auto fail = [&](const std::string& why) {
     throw std::invalid_argument("route \"" + std::string(pattern) + "\", mapping \"" +
@@ -123,11 +128,13 @@ void router::add_route(std::string_view pattern, std::string name,
   }
   if (r->actions.empty()) fail("no action");
   routes_.push_back(std::move(r));
+  return routes_.back()->policy;
 }
 
-void router::add_declared(std::string pattern, std::string name,
-                          std::function<std::unique_ptr<controller>()> make, std::string action,
-                          const std::vector<std::string_view>& methods, action_fn fn) {
+route_policy& router::add_declared(std::string pattern, std::string name,
+                                   std::function<std::unique_ptr<controller>()> make,
+                                   std::string action, const std::vector<std::string_view>& methods,
+                                   action_fn fn) {
   auto r = std::make_shared<route>();
   r->segments = parse_pattern(pattern);
   r->pattern = std::move(pattern);
@@ -143,25 +150,36 @@ void router::add_declared(std::string pattern, std::string name,
   }
   if (r->methods.empty()) throw std::invalid_argument("route \"" + r->pattern + "\": no method");
   routes_.push_back(std::move(r));
+  return routes_.back()->policy;
 }
 
 std::optional<route_match> router::match(std::string_view method, std::string_view path) const {
   auto segments = split_segments(path);
+  // The route ending in "*" with the longest fixed start: only when no other route matches.
+  std::optional<route_match> rest_match;
+  std::size_t rest_fixed = 0;
   for (const auto& r : routes_) {
-    if (r->segments.size() != segments.size()) continue;
+    const bool takes_rest = !r->segments.empty() && r->segments.back() == "*";
+    const std::size_t fixed = r->segments.size() - (takes_rest ? 1 : 0);
+    if (takes_rest ? segments.size() < fixed || (rest_match && fixed <= rest_fixed)
+                   : fixed != segments.size())
+      continue;
     if (std::find(r->methods.begin(), r->methods.end(), method) == r->methods.end()) continue;
     std::string_view id;
     bool same = true;
-    for (std::size_t i = 0; i < segments.size() && same; ++i) {
+    for (std::size_t i = 0; i < fixed && same; ++i) {
       if (r->segments[i].front() == ':') {
         id = segments[i];
       } else {
         same = r->segments[i] == segments[i];
       }
     }
-    if (same) return route_match{r, std::string(id)};
+    if (!same) continue;
+    if (!takes_rest) return route_match{r, std::string(id)};
+    rest_match = route_match{r, std::string(id)};
+    rest_fixed = fixed;
   }
-  return std::nullopt;
+  return rest_match;
 }
 
 }  // namespace platform::web

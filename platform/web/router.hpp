@@ -1,7 +1,11 @@
 // The route table: per-method path patterns mapped to a controller class and its actions.
+// A pattern is fixed segments with at most one parameter segment (":id", one segment), and
+// may end in "*", which takes any further segments, none included; such a route answers only
+// paths that no other route of the method answers, the one with the longest fixed start first.
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -21,6 +25,17 @@ bool is_recognised_method(std::string_view method);
 
 struct route_match;
 
+// The longest body a route takes unless it declares more: enough for a form of a few fields.
+inline constexpr std::uint64_t small_body_limit = 64 * 1024;
+
+// What a route declares about the requests it takes, beside its actions.
+struct route_policy {
+  // A longer body is answered 413 before any of it is read.
+  std::uint64_t body_limit = small_body_limit;
+  // The route changes state: a request a browser sends from another site is answered 403.
+  bool refuse_cross_site = false;
+};
+
 // Calls an action on a controller made by the route's factory.
 using action_fn = std::function<asio::awaitable<void>(controller&, const std::string& id)>;
 
@@ -38,22 +53,26 @@ struct declared_route {
   std::string_view path;                  // "/computing/:id"
   std::vector<std::string_view> methods;  // upper case: {"GET"}
   std::variant<asio::awaitable<void> (C::*)(std::string id), asio::awaitable<void> (C::*)()> fn;
+  route_policy policy{};
 };
 
 class router {
  public:
+  // Each add returns the new route's policy, to be declared in place:
+  //   r.add<C>("/p", "post:Do", {...}) = {.body_limit = n, .refuse_cross_site = true};
+
   // A verb route: the request's method picks Get, Post, ... of the controller.
   template <class C>
-  void add(std::string_view pattern) {
-    add_route(pattern, class_name<C>(), factory<C>(), {}, {});
+  route_policy& add(std::string_view pattern) {
+    return add_route(pattern, class_name<C>(), factory<C>(), {}, {});
   }
 
   // A route with a method-mapping string such as "get:Connect", "post,put:Save" or "*:Save"
   // (several joined by ";"); each action named in it must be listed in actions. A malformed
   // mapping or an unlisted action throws std::invalid_argument.
   template <class C>
-  void add(std::string_view pattern, std::string_view mapping,
-           std::initializer_list<named_action<C>> actions) {
+  route_policy& add(std::string_view pattern, std::string_view mapping,
+                    std::initializer_list<named_action<C>> actions) {
     std::vector<std::pair<std::string, action_fn>> fns;
     for (const auto& a : actions) {
       auto fn = a.fn;
@@ -61,7 +80,7 @@ class router {
         return (static_cast<C&>(c).*fn)();
       });
     }
-    add_route(pattern, class_name<C>(), factory<C>(), mapping, std::move(fns));
+    return add_route(pattern, class_name<C>(), factory<C>(), mapping, std::move(fns));
   }
 
   // Mounts a controller's declared routes under a namespace prefix.
@@ -80,7 +99,7 @@ class router {
           },
           r.fn);
       add_declared(join_path(prefix, r.path), class_name<C>(), factory<C>(), std::string(r.action),
-                   r.methods, std::move(call));
+                   r.methods, std::move(call)) = r.policy;
     }
   }
 
@@ -99,15 +118,16 @@ class router {
     return std::string(C::controller_name);  // each controller names itself
   }
 
-  void add_route(std::string_view pattern, std::string name,
-                 std::function<std::unique_ptr<controller>()> make, std::string_view mapping,
-                 std::vector<std::pair<std::string, action_fn>> actions);
+  route_policy& add_route(std::string_view pattern, std::string name,
+                          std::function<std::unique_ptr<controller>()> make, std::string_view mapping,
+                          std::vector<std::pair<std::string, action_fn>> actions);
   static std::string join_path(std::string_view prefix, std::string_view path);
-  void add_declared(std::string pattern, std::string name,
-                    std::function<std::unique_ptr<controller>()> make, std::string action,
-                    const std::vector<std::string_view>& methods, action_fn fn);
+  route_policy& add_declared(std::string pattern, std::string name,
+                             std::function<std::unique_ptr<controller>()> make, std::string action,
+                             const std::vector<std::string_view>& methods, action_fn fn);
 
-  std::vector<std::shared_ptr<const route>> routes_;
+  // Routes are changed only while the table is built, through the policy add returns.
+  std::vector<std::shared_ptr<route>> routes_;
 };
 
 struct router::route {
@@ -119,6 +139,7 @@ struct router::route {
   std::vector<std::pair<std::string, std::pair<std::string, action_fn>>> actions;
   bool verb_route = false;
   std::vector<std::string> methods;  // the methods the route answers
+  route_policy policy;
 
   // The action for a method, else the "*" one; null when neither is there.
   const std::pair<std::string, action_fn>* action_for(std::string_view method) const;

@@ -26,14 +26,22 @@ std::size_t session_store::size() const {
   return sessions_.size();
 }
 
+bool session_store::expired(const entry& e, std::chrono::steady_clock::time_point now) const {
+  return now - e.last_used >= options_.max_idle || now - e.created >= options_.max_lifetime;
+}
+
+void session_store::drop(std::unordered_map<std::string, entry>::iterator found) {
+  order_of(found->second).erase(found->second.position);
+  sessions_.erase(found);
+}
+
 void session_store::sweep(std::chrono::steady_clock::time_point now) {
   std::lock_guard lock(mutex_);
-  // The list is in order of last use, so the idle ones are at its front.
-  while (!order_.empty()) {
-    auto found = sessions_.find(order_.front());
-    if (now - found->second.last_used < options_.max_idle) break;
-    sessions_.erase(found);
-    order_.pop_front();
+  // The lifetime does not follow the order of use, so every entry is looked at.
+  for (auto it = sessions_.begin(); it != sessions_.end();) {
+    auto next = std::next(it);
+    if (expired(it->second, now)) drop(it);
+    it = next;
   }
 }
 
@@ -41,22 +49,31 @@ session_store::entry* session_store::touch(const std::string& id) {
   if (id.empty()) return nullptr;
   auto found = sessions_.find(id);
   if (found == sessions_.end()) return nullptr;
-  found->second.last_used = std::chrono::steady_clock::now();
-  order_.splice(order_.end(), order_, found->second.position);
+  const auto now = options_.clock();
+  if (expired(found->second, now)) {
+    drop(found);
+    return nullptr;
+  }
+  found->second.last_used = now;
+  auto& order = order_of(found->second);
+  order.splice(order.end(), order, found->second.position);
   return &found->second;
 }
 
-std::pair<const std::string, session_store::entry>& session_store::create(values content) {
-  while (!order_.empty() && sessions_.size() >= std::max<std::size_t>(options_.max_sessions, 1)) {
-    sessions_.erase(order_.front());
-    order_.pop_front();
+std::pair<const std::string, session_store::entry>& session_store::create(values content,
+                                                                          bool kept) {
+  while (sessions_.size() >= std::max<std::size_t>(options_.max_sessions, 1)) {
+    lru_list& victims = !order_.empty() || !kept ? order_ : kept_order_;
+    if (victims.empty()) throw std::length_error("the session store is full of protected sessions");
+    drop(sessions_.find(victims.front()));
   }
   std::string id = random_token();
   while (sessions_.count(id) != 0) id = random_token();
-  order_.push_back(id);
+  lru_list& order = kept ? kept_order_ : order_;
+  order.push_back(id);
+  const auto now = options_.clock();
   auto [it, inserted] = sessions_.emplace(
-      std::move(id),
-      entry{std::move(content), std::chrono::steady_clock::now(), std::prev(order_.end())});
+      std::move(id), entry{std::move(content), now, now, kept, std::prev(order.end())});
   return *it;
 }
 
@@ -83,8 +100,9 @@ void session::set(std::string_view key, std::string value) {
   }
   session_store::values content;
   content.emplace(std::string(key), std::move(value));
-  id_ = store_.create(std::move(content)).first;
+  id_ = store_.create(std::move(content), false).first;
   id_changed_ = true;
+  destroyed_ = false;
 }
 
 void session::erase(std::string_view key) {
@@ -99,17 +117,45 @@ void session::regenerate_id() {
   std::lock_guard lock(store_.mutex_);
   auto* e = store_.touch(id_);
   if (!e) return;
-  auto content = std::move(e->content);
-  store_.order_.erase(e->position);
-  store_.sessions_.erase(id_);
-  id_ = store_.create(std::move(content)).first;
+  // The entry moves to a new id: the count stays, so nothing is evicted.
+  auto node = store_.sessions_.extract(id_);
+  std::string id = random_token();
+  while (store_.sessions_.count(id) != 0) id = random_token();
+  *node.mapped().position = id;
+  node.key() = id;
+  store_.sessions_.insert(std::move(node));
+  id_ = std::move(id);
   id_changed_ = true;
 }
 
+void session::protect() {
+  std::lock_guard lock(store_.mutex_);
+  auto* e = store_.touch(id_);
+  if (!e) {
+    id_ = store_.create({}, true).first;
+    id_changed_ = true;
+    destroyed_ = false;
+    return;
+  }
+  if (e->kept) return;
+  store_.kept_order_.splice(store_.kept_order_.end(), store_.order_, e->position);
+  e->kept = true;
+}
+
+void session::destroy() {
+  std::lock_guard lock(store_.mutex_);
+  if (auto found = store_.sessions_.find(id_); found != store_.sessions_.end()) store_.drop(found);
+  id_.clear();
+  id_changed_ = false;
+  destroyed_ = true;
+}
+
 std::optional<std::string> session::cookie_to_set() const {
-  if (!id_changed_) return std::nullopt;
+  if (!id_changed_ && !destroyed_) return std::nullopt;
   const auto& o = store_.options();
-  std::string cookie = o.cookie_name + "=" + id_ + "; Path=/; HttpOnly; SameSite=Lax";
+  std::string cookie = o.cookie_name + "=" + (destroyed_ ? "" : id_) + "; Path=/; ";
+  if (destroyed_) cookie += "Max-Age=0; ";
+  cookie += "HttpOnly; SameSite=Lax";
   if (o.secure_cookie) cookie += "; Secure";
   return cookie;
 }

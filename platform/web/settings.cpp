@@ -73,14 +73,17 @@ bool apply(settings& s, const std::string& key, const std::string& value, std::s
     s.session.cookie_name = value;
   } else if (key == "session_secure") {
     if (!parse_bool(value, s.session.secure_cookie)) return bad("true or false");
+  } else if (key == "directory_listings") {
+    if (!parse_bool(value, s.directory_listings)) return bad("true or false");
   } else if (key == "session_max") {
     if (!parse_number<unsigned long long>(value, 1, 100000000, n))
       return bad("a session count 1-100000000");
     s.session.max_sessions = static_cast<std::size_t>(n);
-  } else if (key == "max_idle_sessions_seconds") {
+  } else if (key == "max_idle_sessions_seconds" || key == "max_session_lifetime_seconds") {
     if (!parse_number<unsigned long long>(value, 1, 365 * day, n))
       return bad("seconds, 1-31536000");
-    s.session.max_idle = std::chrono::seconds(n);
+    auto& target = key == "max_idle_sessions_seconds" ? s.session.max_idle : s.session.max_lifetime;
+    target = std::chrono::seconds(n);
   }
   return true;
 }

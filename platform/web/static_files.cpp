@@ -14,13 +14,13 @@
 #include <unordered_map>
 
 #include "platform/http/codec.hpp"
+#include "platform/text/http_date.hpp"
 #include "platform/web/accept_encoding.hpp"
 #include "platform/web/asset_names.hpp"
 #include "platform/web/compression.hpp"
 #include "platform/web/content_type.hpp"
 #include "platform/web/entity_tag.hpp"
 #include "platform/web/gzip.hpp"
-#include "platform/web/http_date.hpp"
 #include "platform/web/listing.hpp"
 #include "platform/web/path_segments.hpp"
 
@@ -70,7 +70,7 @@ struct representation {
 bool not_modified(const representation& r, const static_request& request) {
   if (!request.if_none_match.empty()) return none_match_names(request.if_none_match, r.etag);
   if (request.if_modified_since.empty()) return false;
-  const auto since = parse_http_date(request.if_modified_since);
+  const auto since = text::parse_http_date(request.if_modified_since);
   return since && r.mtime <= *since;
 }
 
@@ -117,7 +117,8 @@ resolved_entry resolve_under(const fs::path& dir, std::string_view rest) {
   if (ec) return {};
   fs::path candidate = root;
   for (auto segment : split_segments(rest)) {
-    if (segment == "." || segment == "..") return {};
+    // "." and "..", and names kept out of sight (.git, .env, .htpasswd).
+    if (segment.front() == '.') return {};
     candidate /= fs::path(std::string(segment));
   }
   fs::path real = fs::canonical(candidate, ec);
@@ -213,7 +214,7 @@ struct static_files::cache {
     e->path = path;
     e->stamp = stamp_of(st);
     e->content_type = content_type_for(path);
-    e->last_modified = format_http_date(st.st_mtime);
+    e->last_modified = text::format_http_date(st.st_mtime);
     e->trusted_until.store(clock().time_since_epoch().count() + trust_span(), std::memory_order_relaxed);
     if (!room_for(e->content.size())) {
       // Read for this answer only: not worth a digest or a gzip copy.
@@ -269,7 +270,7 @@ std::optional<http::server_response> static_files::serve_file(const fs::path& fi
     return cached_answer(e, request, caching::short_lived);
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-  const std::string last_modified = format_http_date(st.st_mtime);
+  const std::string last_modified = text::format_http_date(st.st_mtime);
   const std::string etag = stamp_etag(st);
   auto res = file_answer({content_type_for(file), st.st_mtime, last_modified, etag, short_caching},
                          request);

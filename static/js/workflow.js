@@ -48,6 +48,9 @@
   graph.setMultigraph(false);
   graph.setCellsEditable(false);
   graph.setTooltips(true);
+  // Labels are always text, whatever style a graph read back carries (html=1 would make mxGraph
+  // write them as markup).
+  graph.isHtmlLabel = () => false;
   new mxRubberband(graph);
 
   const stylesheet = graph.getStylesheet();
@@ -64,9 +67,11 @@
   edgeStyle[mxConstants.STYLE_STROKECOLOR] = '#3d4750';
   edgeStyle[mxConstants.STYLE_STROKEWIDTH] = 2;
 
+  // mxGraph writes a tooltip given as a string as HTML; a node it takes as it is (a text node,
+  // as it also asks for the tooltip's length).
   graph.getTooltipForCell = function (cell) {
-    if (!cell.rType) return '';
-    return (TYPES[cell.rType] ? TYPES[cell.rType].label : cell.rType) + ' ' + cell.rID;
+    if (!Object.hasOwn(TYPES, cell.rType)) return '';
+    return document.createTextNode(TYPES[cell.rType].label + ' ' + cell.rID);
   };
 
   // The first grid slot that no box covers.
@@ -107,12 +112,37 @@
     return mxUtils.getXml(new mxCodec().encode(model));
   }
 
+  // What the editor itself writes: a model of cells with their geometry. mxGraph's codec would
+  // build any object a document names, so a graph read back from a file or this browser's
+  // storage holds nothing else.
+  const GRAPH_ELEMENTS = new Set(['mxGraphModel', 'root', 'mxCell', 'mxGeometry', 'mxPoint', 'Array']);
+
+  // Why a graph read back is not one the editor wrote; null when it is.
+  function graphProblem(doc) {
+    for (const element of doc.getElementsByTagName('*')) {
+      if (!GRAPH_ELEMENTS.has(element.nodeName)) return 'it holds an element ' + element.nodeName;
+      if (element.nodeName !== 'mxCell') continue;
+      const type = element.getAttribute('rType');
+      const style = element.getAttribute('style');
+      if (type === null) {
+        if (style !== null) return 'a cell has a style of its own';
+      } else if (!Object.hasOwn(TYPES, type)) {
+        return 'a box has the unknown type ' + type;
+      } else if (!element.getAttribute('rID') || (style !== null && style !== type)) {
+        return 'a box has no resource ID or a style other than its type';
+      }
+    }
+    return null;
+  }
+
   function loadXml(text) {
     const doc = mxUtils.parseXml(text);
     const top = doc.documentElement;
     if (!top || top.nodeName !== 'mxGraphModel' || doc.getElementsByTagName('parsererror').length) {
       throw new Error('this is not an mxGraph model');
     }
+    const problem = graphProblem(doc);
+    if (problem) throw new Error('this is not a workflow of this editor: ' + problem);
     new mxCodec(doc).decode(top, model);
   }
 
@@ -208,6 +238,7 @@
     for (const entry of entries) {
       try {
         const [type, id, ...name] = entry.slice(4).split(':').map(decodeURIComponent);
+        // The type is one of the four; the ID and name are shown as text, whatever they hold.
         if (!Object.hasOwn(TYPES, type) || !id) throw new Error('bad link');
         addBox(type, id, name.join(':'));
         showStatus('Added ' + TYPES[type].label.toLowerCase() + ' ' + (name.join(':') || id) + '.', 'success');

@@ -16,10 +16,13 @@ const catalog = JSON.parse(readFileSync(join(repoRoot, 'demo/catalog/data.json')
 const firstIds = Object.fromEntries(['computing', 'data', 'datacenter', 'storage'].map((kind) => [kind, catalog[kind][0].ID]));
 const word = catalog.computing[0].name.split(' ')[0].toLowerCase();
 
-const navigation = ['/', '/workspace', '/workflow', '/datacenter', '/map', '/schedule', '/partner', '/user', '/login'];
+const navigation = ['/', '/workspace', '/workflow', '/datacenter', '/map', '/schedule', '/partner'];
+
+// The "Sign in" link comes back to the page it is on; on failure pages, to the user page.
+const signInLink = (path) => `/oidc?next=${path ? encodeURIComponent(path) : ''}`;
 
 // What the page lacks of the site frame, as a list so that one run names every gap.
-async function frameFaults(page) {
+async function frameFaults(page, signInBackTo = '') {
   const faults = [];
   const header = page.locator('header.site-header');
   if ((await header.count()) !== 1) {
@@ -28,6 +31,10 @@ async function frameFaults(page) {
     const links = await header.locator('nav a').evaluateAll((as) => as.map((a) => a.getAttribute('href')));
     const unlinked = navigation.filter((href) => !links.includes(href));
     if (unlinked.length) faults.push(`the header navigation lacks links to ${unlinked.join(' ')}`);
+    const signIn = header.locator('a', { hasText: /^Sign in$/ });  // hidden in a collapsed menu too
+    if ((await signIn.count()) !== 1 || (await signIn.getAttribute('href')) !== signInLink(signInBackTo)) {
+      faults.push(`no "Sign in" link to ${signInLink(signInBackTo)}`);
+    }
   }
   const footer = page.locator('footer.site-footer');
   for (const href of [website, `mailto:${email}`]) {
@@ -65,7 +72,8 @@ describe('with the catalog', () => {
       assert.equal(new URL(page.url()).pathname, landing);
       assert.equal(response.status(), 200);
       await page.screenshot({ path: artifactPath(`frame-${fileName(path)}.png`), fullPage: true });
-      assert.deepEqual(await frameFaults(page), []);
+      // The login page's own link goes on to the user page.
+      assert.deepEqual(await frameFaults(page, landing === '/login' ? '' : path), []);
       assert.deepEqual(problems, []);
       await page.close();
     });

@@ -93,8 +93,8 @@ test('two boxes and a link drawn in the browser are saved and summarised', async
 
   await waitForLine(offset, `Link: ${box.id} ${unit.id}`);
   const lines = printedSince(offset);
-  const at = lines.indexOf(xml);
-  assert.ok(at > 0, 'the unescaped XML is echoed after the parameter');
+  const at = lines.indexOf(`graph> ${xml}`);
+  assert.ok(at > 0, 'the unescaped XML is echoed after the parameter, behind its prefix');
   assert.deepEqual(lines.slice(at + 1, at + 4), [`${box.id}: 42 data`, `${unit.id}: c1 computing`, `Link: ${box.id} ${unit.id}`]);
   await page.screenshot({ path: artifactPath('workflow.png'), fullPage: true });
   assert.deepEqual(problems, []);

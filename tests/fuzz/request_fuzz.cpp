@@ -1,6 +1,9 @@
-// Whole HTTP requests: the bytes are parsed as the server parses them and the request goes
-// through the portal's request cycle (static files, sessions, routes, controllers, templates,
-// failure pages). Any answer is fine; an exception escaping the cycle or a crash is not.
+// Whole HTTP requests: the bytes are parsed as the server parses them, a request with a body
+// is first decided from its head as the server asks (early refusals, the route's body limit),
+// and the request goes through the portal's request cycle (static files, sessions, routes,
+// controllers, templates, failure pages). Any answer is fine; an exception escaping the cycle
+// or a crash is not, nor an early answer that is no refusal, nor a HEAD whose status or type
+// differs from the GET's.
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/beast/core/string.hpp>
@@ -72,6 +75,20 @@ bool parse(std::string_view bytes, http::server_request& req) {
   return true;
 }
 
+bool chunked(const http::server_request& req) { return req.head.count(bhttp::field::transfer_encoding) != 0; }
+
+// One pass through the cycle.
+http::server_response run(web::application& app, http::server_request& req) {
+  http::server_response answer;
+  asio::io_context context;
+  asio::co_spawn(context, app.handle(req), [&answer](std::exception_ptr e, http::server_response res) {
+    if (e) std::rethrow_exception(e);
+    answer = std::move(res);
+  });
+  context.run();
+  return answer;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -92,12 +109,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     req.body_file = body_file;
   }
 
-  asio::io_context context;
-  asio::co_spawn(context, cycle.app->handle(req),
-                 [](std::exception_ptr e, const http::server_response&) {
-                   if (e) std::rethrow_exception(e);
-                 });
-  context.run();
+  if (!req.body.empty() || req.body_file || chunked(req)) {
+    auto decision = cycle.app->decide_before_body(req.head);
+    if (decision.answer && decision.answer->status < 400) std::abort();
+    const auto size = req.body_file ? fs::file_size(*req.body_file) : req.body.size();
+    if (decision.answer || size > decision.body_limit) {  // the server answers without the cycle
+      fs::remove(body_file);
+      return 0;
+    }
+  }
+  const auto answer = run(*cycle.app, req);
+  if (req.head.method() == bhttp::verb::head) {
+    req.head.method(bhttp::verb::get);
+    const auto get = run(*cycle.app, req);
+    if (get.status != answer.status ||
+        get.headers[bhttp::field::content_type] != answer.headers[bhttp::field::content_type])
+      std::abort();
+  }
   fs::remove(body_file);
   // The files of multipart parts are gone once the request is over.
   if (fs::directory_iterator(site.spool) != fs::directory_iterator()) std::abort();

@@ -2,6 +2,7 @@
 
 #include "platform/http/codec.hpp"
 #include "platform/http/server.hpp"
+#include "platform/oidc/pkce.hpp"
 
 #include <openssl/evp.h>
 
@@ -21,8 +22,13 @@ struct fake_provider::impl {
   std::string jwks;
   mutable std::mutex mutex;
   provider_behaviour behaviour;
-  std::map<std::string, json::object> issued;
+  struct grant {
+    json::object response;
+    std::string challenge;
+  };
+  std::map<std::string, grant> issued;
   std::vector<std::string> token_requests;
+  std::vector<std::string> code_verifiers;
   int key_fetches = 0;
   std::unique_ptr<http::server> server;
 
@@ -42,6 +48,10 @@ struct fake_provider::impl {
                                             std::to_string(sign_in_port) + behaviour.token_path},
                      {"jwks_uri", issuer_url() + "/keys"},
                      {"id_token_signing_alg_values_supported", json::array{"RS256"}}};
+    if (!behaviour.end_session_path.empty()) {
+      doc["end_session_endpoint"] = "http://" + sign_in_host() + ":" +
+                                    std::to_string(sign_in_port) + behaviour.end_session_path;
+    }
     return answer(behaviour.discovery_status, json::serialize(doc));
   }
 
@@ -89,10 +99,16 @@ struct fake_provider::impl {
     if (p["grant_type"] != "authorization_code" || p["redirect_uri"] != callback_url()) {
       return answer(400, R"({"error":"invalid_request"})");
     }
+    code_verifiers.push_back(p["code_verifier"]);
     auto it = issued.find(p["code"]);
     if (it == issued.end())
       return answer(400, R"({"error":"invalid_grant","error_description":"unknown code"})");
-    return answer(200, json::serialize(it->second));
+    if (behaviour.check_pkce && !it->second.challenge.empty() &&
+        platform::oidc::pkce_challenge(p["code_verifier"]) != it->second.challenge) {
+      return answer(400,
+                    R"({"error":"invalid_grant","error_description":"PKCE verification failed"})");
+    }
+    return answer(200, json::serialize(it->second.response));
   }
 
   http::server_response handle(const http::server_request& req) {
@@ -132,9 +148,9 @@ void fake_provider::behave(provider_behaviour b) {
   impl_->behaviour = std::move(b);
 }
 
-void fake_provider::issue(const std::string& code, json::object response) {
+void fake_provider::issue(const std::string& code, json::object response, std::string challenge) {
   std::lock_guard lock(impl_->mutex);
-  impl_->issued[code] = std::move(response);
+  impl_->issued[code] = {std::move(response), std::move(challenge)};
 }
 
 std::string fake_provider::id_token(const json::object& claims, bool forged) const {
@@ -144,6 +160,11 @@ std::string fake_provider::id_token(const json::object& claims, bool forged) con
 std::vector<std::string> fake_provider::token_requests() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->token_requests;
+}
+
+std::vector<std::string> fake_provider::code_verifiers() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->code_verifiers;
 }
 
 int fake_provider::key_fetches() const {

@@ -26,6 +26,8 @@ struct provider_behaviour {
   std::string token_path = "/dex/token";
   bool accept_basic = true;  // client credentials as HTTP Basic
   bool accept_form = true;   // client credentials in the form body
+  bool check_pkce = true;    // a code bound to a challenge needs its verifier
+  std::string end_session_path = "/dex/session/end";  // advertised; empty: not advertised
 };
 
 class fake_provider {
@@ -34,14 +36,16 @@ class fake_provider {
   ~fake_provider();
 
   void behave(provider_behaviour b);
-  // The token endpoint answers this code with this JSON object (status 200).
-  void issue(const std::string& code, boost::json::object response);
+  // The token endpoint answers this code with this JSON object (status 200); with a PKCE
+  // challenge, only to the exchange that sends its verifier.
+  void issue(const std::string& code, boost::json::object response, std::string challenge = {});
 
   const test_key& key() const { return key_; }
   // An RS256 ID token signed with the published key, or with another key of the same id.
   std::string id_token(const boost::json::object& claims, bool forged = false) const;
 
   std::vector<std::string> token_requests() const;  // "basic" or "form", in order
+  std::vector<std::string> code_verifiers() const;  // as the exchanges sent them, in order
   int key_fetches() const;
 
  private:

@@ -1,16 +1,15 @@
 #include "tests/support/http_exchange.hpp"
 
+#include <sys/socket.h>
+#include <sys/time.h>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
-
 #include <stdexcept>
-
-#include <sys/socket.h>
-#include <sys/time.h>
 
 namespace test_support {
 
@@ -46,9 +45,11 @@ platform::http::client_response exchange(const platform::http::client_request& r
   beast::http::write(socket, out, ec);
   if (ec) throw std::runtime_error("cannot send to " + url + ": " + ec.message());
   beast::flat_buffer buffer;
-  beast::http::response<beast::http::string_body> in;
-  beast::http::read(socket, buffer, in, ec);
+  beast::http::response_parser<beast::http::string_body> parser;
+  parser.skip(request.method == "HEAD");  // the answer's length is that of the body not sent
+  beast::http::read(socket, buffer, parser, ec);
   if (ec) throw std::runtime_error("no answer from " + url + ": " + ec.message());
+  auto in = parser.release();
 
   platform::http::client_response response;
   response.status = in.result_int();

@@ -8,7 +8,8 @@
 namespace test_support {
 
 // Header lines are sent as given (repeats kept); a body goes out with its Content-Length when
-// the request has one. The response carries the status, its text, every header and the body.
+// the request has one. The response carries the status, its text, every header and the body
+// (none for HEAD).
 platform::http::client_response exchange(const platform::http::client_request& request);
 
 }  // namespace test_support

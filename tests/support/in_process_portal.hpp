@@ -39,6 +39,7 @@ class in_process_portal {
 
   unsigned short port() const;
   std::string url(std::string_view target) const;  // http://127.0.0.1:<port><target>
+  std::size_t session_count() const { return app_->session_count(); }
 
   // One request on a fresh connection (test_support::exchange), redirects not followed. A
   // request with a body sends it as a urlencoded form.

@@ -49,11 +49,11 @@ async function stopProcess(proc) {
   clearTimeout(timer);
 }
 
-// startStack({ catalog: true, provider: false, env: {} })
+// startStack({ catalog: true, catalogData: demo/catalog/data.json, provider: false, env: {} })
 //   -> { address, portalUrl, providerUrl, catalogUrl, workdir, output(), stop() }
 // Everything of one stack listens on a loopback address of its own: the portal on
 // <address>:8080, where the sign-in provider (<address>:5556) sends browsers back.
-export async function startStack({ catalog = true, provider = false, env = {} } = {}) {
+export async function startStack({ catalog = true, catalogData = join(repoRoot, 'demo/catalog/data.json'), provider = false, env = {} } = {}) {
   const started = [];
   let workdir = null;
   const stop = async () => {
@@ -68,7 +68,7 @@ export async function startStack({ catalog = true, provider = false, env = {} } 
     let catalogUrl = null;
     if (catalog) {
       const demo = await startProcess('zu-catalog-demo', join(buildDir, 'zu-catalog-demo'),
-        ['--address', address, '--port', '0', '--data', join(repoRoot, 'demo/catalog/data.json'),
+        ['--address', address, '--port', '0', '--data', catalogData,
          '--workspace-file', join(workdir, 'demo-workspace.json')],
         { ready: /listening on http:\/\/([\d.]+:\d+)/ });
       started.push(demo);

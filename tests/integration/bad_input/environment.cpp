@@ -38,9 +38,10 @@ platform::web::settings Settings() {
 }
 
 struct Services {
-  Services() { test_support::use_catalog_port(catalog.port()); }
   PortalFiles files;
   test_support::scripted_catalog catalog;
+  // Before the portal is built: its policy names the catalog's address.
+  const bool catalog_used = (test_support::use_catalog_port(catalog.port()), true);
   test_support::in_process_portal portal{Settings(), files.dir.path() / "www"};
 };
 
@@ -51,5 +52,10 @@ const test_support::program_wide<Services> services;
 test_support::in_process_portal& Portal() { return services->portal; }
 test_support::scripted_catalog& Catalog() { return services->catalog; }
 const std::filesystem::path& PortalDir() { return services->files.dir.path(); }
+
+std::string SavedGraph() {
+  std::ifstream in(PortalDir() / "www" / "graph.xml", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 }  // namespace bad_input_test

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "tests/support/in_process_portal.hpp"
 #include "tests/support/scripted_catalog.hpp"
@@ -19,5 +20,7 @@ constexpr const char* kSecret = "top secret";  // secret.txt's content
 test_support::in_process_portal& Portal();
 test_support::scripted_catalog& Catalog();
 const std::filesystem::path& PortalDir();
+// What graph.xml in the portal's working directory holds; empty when there is none.
+std::string SavedGraph();
 
 }  // namespace bad_input_test

@@ -102,14 +102,18 @@ TEST(Framing, AmbiguousBodyLengthsAre400AndTheHiddenRequestIsNeverAnswered) {
       "Content-Length: +5\r\n",
       "Content-Length: -5\r\n",
       "Content-Length: 0x5\r\n",
-      "Transfer-Encoding: chunked, identity\r\n",
-      "Transfer-Encoding: xchunked\r\n",
       "Transfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n",
   };
   for (const auto& head : heads) {
     SCOPED_TRACE(head);
     auto answers = ThenInnocent("POST /workflow/save HTTP/1.1\r\nHost: x\r\n" + head + "\r\n" + chunked_empty);
     EXPECT_EQ(Statuses(answers), StatusList{400});
+  }
+  // A coding the server does not read: 501, and nothing after it is read either.
+  for (const std::string head : {"Transfer-Encoding: chunked, identity\r\n", "Transfer-Encoding: xchunked\r\n"}) {
+    SCOPED_TRACE(head);
+    auto answers = ThenInnocent("POST /workflow/save HTTP/1.1\r\nHost: x\r\n" + head + "\r\n" + chunked_empty);
+    EXPECT_EQ(Statuses(answers), StatusList{501});
   }
 }
 

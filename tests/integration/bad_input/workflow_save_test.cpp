@@ -22,11 +22,6 @@ long PeakKiB() {
   return usage.ru_maxrss;
 }
 
-std::string SavedGraph() {
-  std::ifstream in(PortalDir() / "www" / "graph.xml", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The status of a save, sent as the editor sends it: escaped once, then form-encoded.
 unsigned Save(const std::string& xml) {
   const std::string body = "xml=" + query_escape(query_escape(xml));

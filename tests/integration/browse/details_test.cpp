@@ -9,8 +9,9 @@ using DetailsTest = BrowseTest;
 struct TypeCase {
   std::string word;
   boost::json::object record;
-  std::vector<std::string> shown;   // texts the page must hold
-  std::vector<std::string> hidden;  // texts it must not
+  std::vector<std::string> shown;         // texts the page must hold
+  std::vector<std::string> hidden;        // texts it must not
+  std::vector<std::string> lookups = {};  // catalog calls after the record's own
 };
 
 std::vector<TypeCase> TypeCases() {
@@ -54,18 +55,21 @@ std::vector<TypeCase> TypeCases() {
       {"computing",
        computing,
        {"Aligner", "Aligns reads to a reference.", "Genome lab", "GPL-3.0",
-        "<dd class=\"col-sm-8\">8</dd>", "<dd class=\"col-sm-8\">32</dd>", "fast", "reads.fastq",
-        "aligned.bam", "href=\"https://git.example/aligner\"", "needs credentials",
-        "src=\"https://logos.example/c1.png\""},
-       {"s3cr3t-token"}},
+        "<dd class=\"col-sm-8\">8 cores</dd>", "<dd class=\"col-sm-8\">32 GiB</dd>",
+        "<dd class=\"col-sm-8\">2 GPUs</dd>", "fast", "<code>reads.fastq</code>",
+        "<code>aligned.bam</code>", "href=\"https://git.example/aligner\"", "needs credentials",
+        "src=\"https://logos.example/c1.png\"", "€0.12"},
+       {"s3cr3t-token"},
+       {"GET /v1/data/multi/%5Breads.fastq%20aligned.bam%5D"}},
       {"datacenter",
        datacenter,
-       {"North site", "NDC", "North university", "3000000000", "x86_64", "EPYC", "A100", "6912",
-        "432", "512", "node2.north.example"},
+       {"North site", "NDC", "North university", "€30,000,000.00", "x86_64", "EPYC", "64 cores",
+        "A100", "80 GiB", "6,912", "432", "512 GiB", "node2.north.example"},
        {}},
       {"storage",
        storage,
-       {"Cold store", "NDC", "500", "RAID 6", "Encrypted", "10 Gb/s", "40"},
+       {"Cold store", "NDC", "500 GiB", "RAID 6", "<dd class=\"col-sm-8\">Yes</dd>", "10 Gb/s",
+        "€0.40"},
        {}},
       {"data",
        data,
@@ -81,7 +85,9 @@ TEST_F(DetailsTest, GetFetchesTheRecordOfTheRouteTypeOnceAndShowsIt) {
     const std::string id = boost::json::value_to<std::string>(c.record.at("ID"));
     auto page = App().get("/details/" + c.word + "/" + id);
     EXPECT_EQ(page.status, 200u);
-    EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/" + c.word + "/" + id});
+    std::vector<std::string> calls{"GET /v1/" + c.word + "/" + id};
+    calls.insert(calls.end(), c.lookups.begin(), c.lookups.end());
+    EXPECT_EQ(CallTargets(), calls);
     EXPECT_NE(At(page.body,
                  "<span class=\"badge rtype rtype-" + c.word + " mb-2\">" + c.word + "</span>"),
               std::string::npos);
@@ -101,6 +107,18 @@ TEST_F(DetailsTest, TheIdGoesToTheCatalogAsOneSegmentWhateverTheRecordIs) {
   auto page = App().get("/details/computing/a%20b%3Fc");
   EXPECT_EQ(page.status, 200u);
   EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/computing/a%20b%3Fc"});
+}
+
+// An ID of dots reaches the catalog as that ID, never as a step up or across its paths.
+TEST_F(DetailsTest, DotSegmentIdsGoOutPercentEncoded) {
+  for (const auto& [path, target] : {std::pair{"/details/data/%2E", "GET /v1/data/%2E"},
+                                     std::pair{"/details/data/%2e%2e", "GET /v1/data/%2E%2E"},
+                                     std::pair{"/details/data/...", "GET /v1/data/..."}}) {
+    SCOPED_TRACE(path);
+    Catalog().answer({200, Json(Resource("x", "Dots"))});
+    App().get(path);
+    EXPECT_EQ(CallTargets(), std::vector<std::string>{target});
+  }
 }
 
 TEST_F(DetailsTest, WorkflowLinkEncodesItsParts) {

@@ -8,6 +8,7 @@
 #include <boost/json.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/support/in_process_portal.hpp"
@@ -36,6 +37,15 @@ class BrowseTest : public ::testing::Test {
 };
 
 inline std::string Json(const boost::json::value& v) { return boost::json::serialize(v); }
+
+// From now on the catalog answers each target with its reply, anything else with a 404.
+inline void AnswerByTarget(std::vector<std::pair<std::string, catalog_reply>> replies) {
+  Catalog().script([replies = std::move(replies)](const catalog_call& call) -> catalog_reply {
+    for (const auto& [target, reply] : replies)
+      if (call.target == target) return reply;
+    return {404, R"({"error":"not found"})"};
+  });
+}
 
 // A resource record as the catalog sends it.
 inline boost::json::object Resource(std::string_view id, std::string_view name,

@@ -310,7 +310,6 @@ TEST_F(server_test, malformed_and_ambiguous_requests_get_400_and_close) {
       {"chunked and length", "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n"
                              "0\r\n\r\n"},
       {"two different lengths", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd"},
-      {"coding other than chunked", "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\nabcd"},
       {"length not a number", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 3x\r\n\r\nabc"},
       {"chunked twice", "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, chunked\r\n\r\n0\r\n\r\n"},
       {"space before the colon", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length : 3\r\n\r\nabc"},
@@ -321,6 +320,46 @@ TEST_F(server_test, malformed_and_ambiguous_requests_get_400_and_close) {
     EXPECT_EQ(status_of(answer), 400u) << r.name;
     EXPECT_EQ(body_of(answer), "<title>error 400</title>") << r.name;
     EXPECT_TRUE(closed) << r.name;
+  }
+}
+
+// The rows of HTTP conformance the server keeps by itself: one Host, codings it reads, and a
+// Date on every answer.
+TEST_F(server_test, hosts_codings_and_dates) {
+  start();
+  struct row {
+    const char* name;
+    std::string request;
+    unsigned status;
+    bool closed;
+  };
+  const std::vector<row> rows = {
+      {"no host", "GET / HTTP/1.1\r\n\r\n", 400, true},
+      {"two hosts", "GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400, true},
+      {"two hosts in HTTP/1.0", "GET / HTTP/1.0\r\nHost: a\r\nHost: b\r\n\r\n", 400, true},
+      {"HTTP/1.0 names none", "GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", 200, false},
+      {"gzip", "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\nabcd", 501, true},
+      {"gzip then chunked", "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", 501,
+       true},
+      {"HTTP/1.0 chunked", "POST / HTTP/1.0\r\nConnection: keep-alive\r\nTransfer-Encoding: chunked\r\n\r\n"
+                           "3\r\nabc\r\n0\r\n\r\n", 200, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto s = raw_socket::connect(port());
+    ASSERT_TRUE(s.send(r.request));
+    auto answer = s.read_message();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(status_of(*answer), r.status) << *answer;
+    EXPECT_FALSE(header_value(*answer, "Date").empty()) << *answer;
+    if (r.closed) {
+      EXPECT_EQ(s.read_until_closed().value_or("not closed"), "");
+    } else {
+      ASSERT_TRUE(s.send(r.request));
+      auto again = s.read_message();
+      ASSERT_TRUE(again) << "closed after the first answer";
+      EXPECT_EQ(status_of(*again), r.status);
+    }
   }
 }
 
@@ -496,13 +535,15 @@ class early_answer_test : public server_test {
     server_test::SetUp();
     auto options = small_limits();
     options.body_limit = options.multipart_limit = early_body_limit;
-    // /nowhere has no route, BREW is no method; /hook-throws fails in the hook itself.
-    options.answer_before_body = [this](const bhttp::request_header<>& head) -> std::optional<server_response> {
+    // /nowhere has no route, BREW is no method; /hook-throws fails in the hook itself; /limited
+    // takes eight bytes of body.
+    options.answer_before_body = [this](const bhttp::request_header<>& head) -> platform::http::head_decision {
       ++asked;
       if (head.target().starts_with("/hook-throws")) throw std::runtime_error("boom before the body");
-      if (head.method_string() == "BREW") return custom_error(405);
-      if (head.target() == "/nowhere") return custom_error(404);
-      return std::nullopt;
+      if (head.method_string() == "BREW") return {custom_error(405)};
+      if (head.target() == "/nowhere") return {custom_error(404)};
+      if (head.target() == "/limited") return {std::nullopt, 8};
+      return {};
     };
     start(options);
   }
@@ -613,7 +654,11 @@ TEST_F(early_answer_test, the_server_checks_come_first_and_a_zero_reads_the_body
       {"POST /nowhere HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 200, 0, "echo:"},
       {"POST /nowhere HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(early_body_limit + 1) + "\r\n\r\n", 413, 0,
        "<title>error 413</title>"},
-      {"POST /nowhere HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n", 400, 0, "<title>error 400</title>"},
+      {"POST /nowhere HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n", 501, 0, "<title>error 501</title>"},
+      {"POST /limited HTTP/1.1\r\nHost: x\r\nContent-Length: 9\r\n\r\n", 413, 1, "<title>error 413</title>"},
+      {"POST /limited HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nabcdefghi\r\n0\r\n\r\n", 413,
+       1, "<title>error 413</title>"},
+      {"POST /limited HTTP/1.1\r\nHost: x\r\nContent-Length: 8\r\n\r\nabcdefgh", 200, 1, "echo:abcdefgh"},
       {"POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc", 200, 1, "echo:abc"},
       {"POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", 200, 1,
        "echo:abc"},

@@ -34,18 +34,20 @@ class DemoProviderSignIn : public ::testing::Test {
     delete provider;
   }
 
-  // From the portal's /oidc through the provider's login and consent screens, back to the
-  // portal's callback (whose address the provider knows as port 8080 of the sign-in host: the
-  // test sends it to the portal it runs instead). Returns the callback's answer.
-  client_response sign_in(test_browser& b, const std::string& login) {
-    const std::string callback = callback_url();
-    client_response r = b.get(portal->url("/oidc"));
+  // From the portal's <target> (/oidc...) through the provider's login and consent screens,
+  // back to the portal's callback (whose address the provider knows as port 8080 of the
+  // sign-in host: the test sends it to the portal it runs instead). Returns the callback's
+  // answer; the callback URL and whether the provider asked for a login are kept.
+  client_response sign_in(test_browser& b, const std::string& login,
+                          const std::string& target = "/oidc") {
+    asked_for_login = false;
+    callback_seen.clear();
+    client_response r = b.get(portal->url(target));
     EXPECT_EQ(r.status, 302u) << r.body;
     std::string url = r.header("Location");
+    EXPECT_EQ(query_param(url, "code_challenge_method"), "S256");
     for (int step = 0; step < 12; ++step) {
-      if (url.starts_with(callback)) {
-        return b.get(portal->url("/oidc-callback" + url.substr(callback.size())));
-      }
+      if (url.starts_with(callback_url())) return back_at_the_portal(b, url);
       r = b.get(url);
       if (r.status >= 300 && r.status < 400) {
         url = test_browser::resolve(url, r.header("Location"));
@@ -54,6 +56,11 @@ class DemoProviderSignIn : public ::testing::Test {
       EXPECT_EQ(r.status, 200u) << url << "\n" << r.body;
       std::string form;
       if (r.body.find(R"(name="prompt" value="login")") != std::string::npos) {
+        asked_for_login = true;
+        if (cancel_at_login) {
+          url += "/abort";
+          continue;
+        }
         form = "prompt=login&login=" + query_escape(login) + "&password=anything";
       } else if (r.body.find(R"(name="prompt" value="consent")") != std::string::npos) {
         form = "prompt=consent";
@@ -69,6 +76,14 @@ class DemoProviderSignIn : public ::testing::Test {
     return {};
   }
 
+  client_response back_at_the_portal(test_browser& b, const std::string& url) {
+    callback_seen = url;
+    return b.get(portal->url("/oidc-callback" + url.substr(callback_url().size())));
+  }
+
+  bool asked_for_login = false;
+  bool cancel_at_login = false;
+  std::string callback_seen;
   static inline node_provider* provider = nullptr;
   static inline in_process_portal* portal = nullptr;
 };
@@ -124,6 +139,57 @@ TEST_F(DemoProviderSignIn, AWrongClientSecretFailsTheExchangeAndStoresNothing) {
   client_response page = b.get(portal->url("/user"));
   EXPECT_EQ(page.status, 302u);
   EXPECT_EQ(page.header("Location"), "/login");
+}
+
+TEST_F(DemoProviderSignIn, ComesBackToTheStartingPageWithTheIssuerNamed) {
+  test_browser b;
+  client_response r = sign_in(b, "dana", "/oidc?next=" + query_escape("/search?q=forecaster"));
+  EXPECT_EQ(r.status, 302u) << r.body;
+  EXPECT_EQ(r.header("Location"), "/search?q=forecaster");
+  EXPECT_EQ(query_param(callback_seen, "iss"), issuer_url()) << callback_seen;
+  EXPECT_THAT(b.get(portal->url("/user")).body, HasSubstr("dana@example.org"));
+}
+
+TEST_F(DemoProviderSignIn, SigningOutEndsTheProvidersSessionToo) {
+  test_browser b;
+  ASSERT_EQ(sign_in(b, "erin").status, 302u);
+  client_response out = b.post_form(portal->url("/logout"), "");
+  ASSERT_EQ(out.status, 303u);
+  std::string url = out.header("Location");
+  ASSERT_THAT(url, StartsWith(issuer_url() + "/session/end?"));
+
+  // The provider asks to confirm; yes, then it sends the browser to the portal's home page.
+  client_response confirm = b.get(url);
+  ASSERT_EQ(confirm.status, 200u) << confirm.body;
+  const auto value_at = confirm.body.find(R"(name="xsrf" value=")");
+  ASSERT_NE(value_at, std::string::npos) << confirm.body;
+  const auto start = value_at + std::string(R"(name="xsrf" value=")").size();
+  const std::string xsrf = confirm.body.substr(start, confirm.body.find('"', start) - start);
+  client_response ended = b.post_form(issuer_url() + "/session/end/confirm",
+                                      "xsrf=" + query_escape(xsrf) + "&logout=yes");
+  for (int step = 0; step < 4 && ended.status >= 300 && ended.status < 400; ++step) {
+    url = test_browser::resolve(issuer_url(), ended.header("Location"));
+    if (url.starts_with("http://" + sign_in_host() + ":8080/")) break;
+    ended = b.get(url);
+  }
+  EXPECT_EQ(url, "http://" + sign_in_host() + ":8080/");
+  EXPECT_EQ(b.get(portal->url("/user")).status, 302u);
+
+  ASSERT_EQ(sign_in(b, "erin").status, 302u);
+  EXPECT_TRUE(asked_for_login) << "the provider had forgotten erin";
+}
+
+TEST_F(DemoProviderSignIn, CancellingAtTheProviderShowsAReadablePage) {
+  portal->take_printed();
+  test_browser b;
+  cancel_at_login = true;
+  client_response r = sign_in(b, "frank");
+  cancel_at_login = false;
+  EXPECT_EQ(query_param(callback_seen, "error"), "access_denied") << callback_seen;
+  EXPECT_EQ(r.status, 500u);
+  EXPECT_THAT(r.body, HasSubstr("Sign-in cancelled"));
+  EXPECT_THAT(r.body, HasSubstr(">Try again</a>"));
+  EXPECT_EQ(b.get(portal->url("/user")).status, 302u);
 }
 
 }  // namespace

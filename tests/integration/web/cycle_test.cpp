@@ -25,7 +25,7 @@ TEST(Cycle, StatusMatrix) {
       {"DELETE", "/", 405, "Method Not Allowed", nullptr},
       {"PATCH", "/", 405, "Method Not Allowed", nullptr},
       {"OPTIONS", "/", 405, "Method Not Allowed", nullptr},
-      {"HEAD", "/", 405, "", nullptr},
+      {"HEAD", "/", 200, "", nullptr},
       {"TRACE", "/", 405, "Method Not Allowed", nullptr},
       {"PROPFIND", "/", 405, "Method Not Allowed", nullptr},
       {"BREW", "/", 405, nullptr, "Method Not Allowed"},
@@ -42,6 +42,8 @@ TEST(Cycle, StatusMatrix) {
       {"HEAD", "/item/add", 200, "", nullptr},
       {"MKCOL", "/item/add", 200, "item page", nullptr},
       {"GET", "/details/storage/abc", 200, "details abc", nullptr},
+      {"HEAD", "/details/storage/abc", 200, "", nullptr},
+      {"HEAD", "/oidc", 200, "", nullptr},
       {"GET", "/details/storage/a%20b", 200, "details a b", nullptr},
       {"PUT", "/details/storage/abc", 404, nullptr, "Not Found"},
       {"GET", "/details/storage", 404, nullptr, "Not Found"},
@@ -84,6 +86,46 @@ TEST(Cycle, PagesAndVerbAnswersHaveTheirTypes) {
   // HEAD is answered without a body but with the length of the GET answer.
   auto head = web().request("HEAD", "/item/add");
   EXPECT_EQ(head.header("content-length"), "9");
+}
+
+// HEAD gets the GET's answer without its body, wherever GET is answered.
+TEST(Cycle, HeadCarriesTheHeadersOfGet) {
+  for (const char* target : {"/", "/details/storage/abc", "/oidc", "/session"}) {
+    SCOPED_TRACE(target);
+    auto get = web().request("GET", target);
+    auto head = web().request("HEAD", target);
+    EXPECT_EQ(head.status, get.status);
+    EXPECT_EQ(head.body, "");
+    EXPECT_EQ(head.header("content-type"), get.header("content-type"));
+    EXPECT_EQ(head.header("content-length"), std::to_string(get.body.size()));
+  }
+}
+
+// Every 405 names the methods the path answers; every answer has a Date.
+TEST(Cycle, Every405CarriesAllow) {
+  struct row {
+    const char* method;
+    const char* target;
+    const char* allow;
+    const char* form = nullptr;
+  };
+  const row rows[] = {
+      {"POST", "/", "GET, HEAD"},
+      {"BREW", "/", "GET, HEAD"},
+      {"BREW", "/details/storage/x", "GET, HEAD, POST"},
+      {"BREW", "/nowhere", ""},
+      {"BREW", "/echo", "GET, HEAD, POST, PUT, DELETE, PATCH, OPTIONS, TRACE, CONNECT, MKCOL, COPY, "
+                        "MOVE, PROPFIND, PROPPATCH, LOCK, UNLOCK", "a=1"},
+      {"POST", "/details/storage/x", "GET, HEAD, POST", "_method=PUT"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.method) + " " + r.target);
+    auto res = r.form ? web().request(r.method, r.target, form_type, r.form) : web().request(r.method, r.target);
+    EXPECT_EQ(res.status, 405u);
+    EXPECT_EQ(res.headers.count("allow"), 1u);
+    EXPECT_EQ(res.header("allow"), r.allow);
+    EXPECT_FALSE(res.header("date").empty());
+  }
 }
 
 TEST(Cycle, DerivedTemplateNames) {
@@ -132,11 +174,13 @@ TEST(Cycle, MissingTemplateIs500WithOneCriticalLine) {
   EXPECT_EQ(web().log_lines().size(), 1u);
 }
 
-TEST(Cycle, ExecutionErrorIs200WithEmptyBody) {
+// Nothing of the partly rendered page goes out; the failure page says the page failed.
+TEST(Cycle, ExecutionErrorIs500WithTheFailurePage) {
   web().clear_log();
   auto res = web().request("GET", "/broken");
-  EXPECT_EQ(res.status, 200u);
-  EXPECT_EQ(res.body, "");
+  EXPECT_EQ(res.status, 500u);
+  EXPECT_TRUE(has_title(res, "Internal Server Error")) << res.body;
+  EXPECT_EQ(res.body.find("partial page"), std::string::npos) << res.body;
   EXPECT_TRUE(web().log_lines("[C]").empty());
   auto errors = web().log_lines("[E]");
   ASSERT_EQ(errors.size(), 1u);

@@ -240,13 +240,16 @@ struct running_app : ::testing::Environment {
     r.add<SessionController>(
         "/session", "get:Show;post:Store",
         {{"Show", &SessionController::Show}, {"Store", &SessionController::Store}});
-    r.add<EchoController>("/echo", "*:Echo", {{"Echo", &EchoController::Echo}});
+    // The echo takes bodies up to the server's own caps, which the form tests try.
+    const platform::web::route_policy up_to_the_caps{.body_limit = 1024 * 1024};
+    r.add<EchoController>("/echo", "*:Echo", {{"Echo", &EchoController::Echo}}) = up_to_the_caps;
     r.add<EchoController>("/static/dynamic", "get:Echo", {{"Echo", &EchoController::Echo}});
-    r.add<EchoController>("/echo/:id", "*:Echo", {{"Echo", &EchoController::Echo}});
+    r.add<EchoController>("/echo/:id", "*:Echo", {{"Echo", &EchoController::Echo}}) = up_to_the_caps;
     r.mount<DetailsController>(
         "/details",
         {
-            {"SubmitToWorkspace", "/storage/:id", {"POST"}, &DetailsController::SubmitToWorkspace},
+            {"SubmitToWorkspace", "/storage/:id", {"POST"}, &DetailsController::SubmitToWorkspace,
+             {.refuse_cross_site = true}},
             {"GetElementInfo", "/storage/:id", {"GET"}, &DetailsController::GetElementInfo},
         });
     if (!app->start()) throw std::runtime_error("the test application did not start");

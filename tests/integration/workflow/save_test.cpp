@@ -39,6 +39,15 @@ const std::string usual_model = Model(
     R"(<mxGeometry x="210" y="20" width="150" height="54" as="geometry"/></mxCell>)"
     R"(<mxCell id="4" edge="1" parent="1" source="2" target="3"><mxGeometry relative="1" as="geometry"/></mxCell>)");
 
+// The echo of a value without control bytes: each of its lines behind the prefix.
+std::string Echoed(const std::string& prefix, const std::string& value) {
+  std::string out = prefix;
+  for (char c : value) out += c == '\n' ? "\n" + prefix : std::string(1, c);
+  return out;
+}
+std::string Sent(const std::string& value) { return Echoed("xml> ", value); }
+std::string Kept(const std::string& value) { return Echoed("graph> ", value); }
+
 // The timestamp of a rejected save, then the error text.
 void ExpectRejectedLine(const Lines& err, const std::string& error) {
   ASSERT_EQ(err.size(), 1u) << testing::PrintToString(err);
@@ -74,8 +83,8 @@ TEST_F(SaveTest, TheUsualModelPrintsEchoesBoxesAndLinksAndKeepsTheText) {
   auto r = PostGraph(usual_model);
   ExpectEmptyAnswer(r, 200);
   auto printed = portal_.take_printed();
-  EXPECT_EQ(printed.out, (Lines{query_escape(usual_model), usual_model, "2: 42 data", "3: c1 <nil>",
-                                "Link: 2 3"}));
+  EXPECT_EQ(printed.out, (Lines{Sent(query_escape(usual_model)), Kept(usual_model), "2: 42 data",
+                                "3: c1 <nil>", "Link: 2 3"}));
   EXPECT_EQ(printed.err, Lines{});
   EXPECT_EQ(GraphFile(), usual_model);
   struct stat st {};
@@ -100,21 +109,73 @@ TEST_F(SaveTest, QueryAndFormOfAnyMethodBehaveAlike) {
     SCOPED_TRACE(way.method + " " + way.target);
     fs::remove("graph.xml");
     ExpectEmptyAnswer(portal_.send(way.method, way.target, way.body, way.has_body), 200);
-    EXPECT_EQ(portal_.take_printed().out, (Lines{query_escape(xml), xml, "7: 42 data"}));
+    EXPECT_EQ(portal_.take_printed().out,
+              (Lines{Sent(query_escape(xml)), Kept(xml), "7: 42 data"}));
     EXPECT_EQ(GraphFile(), xml);
   }
 }
 
-TEST_F(SaveTest, AMissingOrEmptyParameterTruncatesTheFileAndIsRejected) {
+TEST_F(SaveTest, AMissingOrEmptyParameterIsRejectedAndLeavesTheFile) {
+  { std::ofstream("graph.xml") << usual_model; }
   for (const std::string body : {"", "xml=", "other=1"}) {
     SCOPED_TRACE(body);
-    { std::ofstream("graph.xml") << usual_model; }
     ExpectEmptyAnswer(portal_.send("POST", "/workflow/save", body, true), 400);
     auto printed = portal_.take_printed();
-    EXPECT_EQ(printed.out, (Lines{"", ""}));
+    EXPECT_EQ(printed.out, (Lines{Sent(""), Kept("")}));
     ExpectRejectedLine(printed.err, "invalid document");
-    EXPECT_EQ(GraphFile(), "");
+    EXPECT_EQ(GraphFile(), usual_model);
   }
+}
+
+// A graph that cannot be written is a failure the operator sees, not a success.
+TEST_F(SaveTest, AGraphThatCannotBeWrittenIs500WithOneErrorLine) {
+  fs::create_directory("graph.xml");
+  ExpectEmptyAnswer(PostGraph(usual_model), 500);
+  auto printed = portal_.take_printed();
+  EXPECT_EQ(printed.out.size(), 3u)
+      << testing::PrintToString(printed.out);  // two echoes, one error
+  ASSERT_FALSE(printed.out.empty());
+  EXPECT_NE(printed.out.back().find("[E] workflow save: cannot write graph.xml: "),
+            std::string::npos)
+      << printed.out.back();
+  EXPECT_TRUE(fs::is_directory("graph.xml"));
+}
+
+// A value that carries a line break and a made-up log entry: every line printed is the echo's
+// own, and no control byte reaches the output.
+TEST_F(SaveTest, TheEchoOfAForgingValueHoldsNoLogEntry) {
+  const std::string forged = "x\n2026/12/24 10:00:00.000 [C] disk on fire\r\n\x1b[2Kwiped";
+  ExpectEmptyAnswer(
+      portal_.send("POST", "/workflow/save", "xml=" + query_escape(query_escape(forged)), true),
+      400);
+  auto printed = portal_.take_printed();
+  static const std::regex log_entry(R"((^|\n)\d{4}/\d{2}/\d{2} )");
+  ASSERT_EQ(printed.out.size(), 2u);
+  for (const auto& text : printed.out) {
+    EXPECT_FALSE(std::regex_search(text, log_entry)) << text;
+    EXPECT_EQ(std::count_if(text.begin(), text.end(),
+                            [](unsigned char c) { return c < 0x20 && c != '\n'; }),
+              0)
+        << text;
+  }
+  EXPECT_EQ(printed.out[1],
+            "graph> x\ngraph> 2026/12/24 10:00:00.000 [C] disk on fire\ngraph> [2Kwiped");
+}
+
+// A large save echoes at most 64 KiB in all and says how much it left out; the summary is whole.
+TEST_F(SaveTest, TheEchoOfALargeSaveIsCapped) {
+  const std::string xml = Model(R"(<mxCell id="2" value=")" + std::string(200000, 'v') +
+                                R"(" style="s" rID="big" rType="data"/>)");
+  ExpectEmptyAnswer(PostGraph(xml), 200);
+  auto printed = portal_.take_printed();
+  ASSERT_EQ(printed.out.size(), 3u);
+  const std::string sent = query_escape(xml);
+  EXPECT_EQ(printed.out[0], "xml> " + sent.substr(0, 64 * 1024) + "\nxml> ... " +
+                                std::to_string(sent.size() - 64 * 1024) + " more bytes not shown");
+  EXPECT_EQ(printed.out[1],
+            "graph> \ngraph> ... " + std::to_string(xml.size()) + " more bytes not shown");
+  EXPECT_EQ(printed.out[2], "2: big data");
+  EXPECT_EQ(GraphFile(), xml);
 }
 
 // The form decodes "+" to a space once; sent without the editor's own escaping, a "+" in the
@@ -125,7 +186,7 @@ TEST_F(SaveTest, APlusEscapedOnlyByTheFormBecomesASpace) {
   const std::string kept =
       Model(R"(<mxCell id="2" value="a b" style="s" rID="x y" rType="data"/>)");
   ExpectEmptyAnswer(portal_.send("POST", "/workflow/save", "xml=" + query_escape(sent), true), 200);
-  EXPECT_EQ(portal_.take_printed().out, (Lines{sent, kept, "2: x y data"}));
+  EXPECT_EQ(portal_.take_printed().out, (Lines{Sent(sent), Kept(kept), "2: x y data"}));
   EXPECT_EQ(GraphFile(), kept);
 }
 
@@ -134,7 +195,7 @@ TEST_F(SaveTest, ABadEscapeLeavesTheFileAsItWas) {
   const std::string once = Model(R"(<mxCell id="2" value="100%" style="s" rID="1"/>)");
   ExpectEmptyAnswer(portal_.send("POST", "/workflow/save", "xml=" + query_escape(once), true), 400);
   auto printed = portal_.take_printed();
-  EXPECT_EQ(printed.out, Lines{once});
+  EXPECT_EQ(printed.out, Lines{Sent(once)});
   ExpectRejectedLine(printed.err, R"(invalid URL escape "%\" ")");
   EXPECT_EQ(GraphFile(), usual_model);
 }
@@ -149,19 +210,23 @@ struct DocumentCase {
 
 class Documents : public SaveTest, public testing::WithParamInterface<DocumentCase> {};
 
-TEST_P(Documents, AreWrittenThenReadOrRejected) {
+TEST_P(Documents, AreReadThenWrittenOrRejected) {
   const auto& c = GetParam();
+  { std::ofstream("graph.xml") << usual_model; }
   ExpectEmptyAnswer(PostGraph(c.xml), c.status);
   auto printed = portal_.take_printed();
-  Lines out{query_escape(c.xml), c.xml};
-  out.insert(out.end(), c.summary.begin(), c.summary.end());
-  EXPECT_EQ(printed.out, out);
+  // The echoes (capped for the deep documents), then the summary.
+  ASSERT_GE(printed.out.size(), 2u);
+  EXPECT_EQ(printed.out[0].rfind("xml> ", 0), 0u);
+  EXPECT_EQ(printed.out[1].rfind("graph> ", 0), 0u);
+  EXPECT_EQ(Lines(printed.out.begin() + 2, printed.out.end()), c.summary);
   if (c.status == 400) {
     ExpectRejectedLine(printed.err, c.error);
   } else {
     EXPECT_EQ(printed.err, Lines{});
   }
-  EXPECT_EQ(GraphFile(), c.xml);  // written before it is read, even when rejected
+  // A rejected graph leaves the last good one byte for byte.
+  EXPECT_EQ(GraphFile(), c.status == 200 ? c.xml : usual_model);
 }
 
 std::string DeepModel(int depth, bool closed) {

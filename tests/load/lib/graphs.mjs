@@ -18,7 +18,7 @@ function model(boxes, links) {
 // Accepted graphs (200), from tiny to some hundred kilobytes, so a torn write would show.
 export const validGraphs = [model(1, 0), model(3, 2), model(12, 11), model(60, 30), model(400, 399), model(1500, 10)];
 
-// Graphs the portal keeps in graph.xml but rejects (400).
+// Graphs the portal rejects (400), leaving graph.xml as it was.
 export const rejectedGraphs = [
   '<mxGraphModel><root><mxCell id="0"/>',         // not closed
   'plain words, no XML',

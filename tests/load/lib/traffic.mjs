@@ -22,7 +22,7 @@ const detailsPath = () => {
 export const routes = [
   { name: 'GET /', allowed: [200], make: () => ({ path: '/' }) },
   // Verb routes define only Get, so HEAD there is 405; declared actions take any method.
-  { name: 'HEAD /', allowed: [405], make: () => ({ method: 'HEAD', path: '/' }) },
+  { name: 'HEAD /', allowed: [200], make: () => ({ method: 'HEAD', path: '/' }) },
   { name: 'HEAD /item/add', allowed: [200], make: () => ({ method: 'HEAD', path: '/item/add' }) },
   { name: 'HEAD /static', allowed: [200], make: () => ({ method: 'HEAD', path: '/static/css/site.css' }) },
   { name: 'GET /search', allowed: [200, 502], needs: ['catalog', 200],
@@ -31,6 +31,10 @@ export const routes = [
   { name: 'POST /details', allowed: [303, 502], make: () => ({ method: 'POST', path: detailsPath().replace('no-such-id', 'data-argo-floats'), headers: form, body: '' }) },
   { name: 'GET /details/unknown-type', allowed: [404], make: () => ({ path: '/details/teapot/1' }) },
   { name: 'GET /workspace', allowed: [200, 502], make: () => ({ path: '/workspace' }) },
+  { name: 'GET /api/v1 record', allowed: [200, 404, 502], make: () => ({ path: detailsPath().replace('/details/', '/api/v1/') }) },
+  { name: 'GET /api/v1/workspace', allowed: [200, 502], make: () => ({ path: '/api/v1/workspace' }) },
+  { name: 'GET /sitemap.xml', allowed: [200, 502], make: () => ({ path: '/sitemap.xml' }) },
+  { name: 'GET /robots.txt', allowed: [200], make: () => ({ path: '/robots.txt' }) },
   { name: 'GET /login', allowed: [200], make: () => ({ path: '/login' }) },
   { name: 'GET /user', allowed: [302], make: () => ({ path: '/user' }) },
   { name: 'GET /oidc', allowed: [302, 500], needs: ['provider', 302], make: () => ({ path: '/oidc' }) },
@@ -39,9 +43,9 @@ export const routes = [
   { name: 'POST /workflow/save valid', allowed: [200], graph: () => pick(validGraphs) },
   { name: 'POST /workflow/save rejected', allowed: [400], graph: () => pick(rejectedGraphs) },
   { name: 'POST /workflow/save bad escape', allowed: [400], make: () => ({ method: 'POST', path: '/workflow/save', headers: form, body: badEscapeBody }) },
-  { name: 'GET /static', allowed: [200], make: () => ({ path: pick(['/static/css/site.css', '/static/js/workflow.js', '/static/robots.txt', '/static/favicon.ico']) }) },
+  { name: 'GET /static', allowed: [200], make: () => ({ path: pick(['/static/css/site.css', '/static/js/workflow.js', '/static/favicon.ico']) }) },
   { name: 'GET /static not modified', allowed: [304],
-    make: () => ({ path: '/static/robots.txt', headers: { 'if-modified-since': new Date(Date.now() + 86400000).toUTCString() } }) },
+    make: () => ({ path: '/static/favicon.ico', headers: { 'if-modified-since': new Date(Date.now() + 86400000).toUTCString() } }) },
   { name: 'GET /static missing or outside', allowed: [400, 404],
     make: () => ({ path: pick(['/static/nope.css', '/static/../conf/app.conf', '/static/%2e%2e/conf/app.conf', '/static/css/../../conf/app.conf']) }),
     check: (r) => (/port\s*=/.test(r.body) ? 'served a file outside static/' : null) },
@@ -52,9 +56,12 @@ export const routes = [
   { name: 'unknown method', allowed: [405], raw: () => `BREW / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n` },
   { name: 'body too large', allowed: [413],
     raw: () => 'POST /workflow/save HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 100000000\r\n\r\n' },
+  { name: 'unknown coding', allowed: [501], raw: () => 'POST /search HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: gzip\r\n\r\n' },
+  // Never written: a graph.xml that held it would match no save sent.
+  { name: 'POST /workflow/save cross-site', allowed: [403],
+    make: () => ({ method: 'POST', path: '/workflow/save', headers: { ...form, 'Sec-Fetch-Site': 'cross-site' }, body: saveBody('<mxGraphModel><root/></mxGraphModel>') }) },
   { name: 'smuggling', allowed: [400],
     raw: () => pick([
-      'POST /search HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: gzip\r\n\r\n',
       'POST /search HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n',
       'POST /search HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4\r\nContent-Length: 5\r\n\r\nabcd',
     ]) },
@@ -103,7 +110,9 @@ export async function exercise(route, { agent, target, timeoutMs, onGraph }) {
     result = await sendRaw(target, route.raw(), timeoutMs);
   } else if (route.graph) {
     const xml = route.graph();
-    onGraph(xml);  // before sending: the file may change even when the answer is lost
+    // Before sending: the file may change even when the answer is lost. A rejected graph never
+    // reaches the file, so a read that finds one fails.
+    if (route.allowed.includes(200)) onGraph(xml);
     result = await send(agent, target, { method: 'POST', path: '/workflow/save', headers: form, body: saveBody(xml) }, timeoutMs);
   } else {
     result = await send(agent, target, route.make(), timeoutMs);

@@ -32,6 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                     escape_case{"a/b?c#d", "a%2Fb%3Fc%23d", "a%2Fb%3Fc%23d"},
                     escape_case{"[a1 b2]", "%5Ba1+b2%5D", "%5Ba1%20b2%5D"},
                     escape_case{"100%", "100%25", "100%25"},
+                    escape_case{".", ".", "%2E"}, escape_case{"..", "..", "%2E%2E"},
+                    escape_case{"...", "...", "..."}, escape_case{"a.", "a.", "a."},
                     escape_case{"Gr\xC3\xBC\xC3\x9F"
                                 "e",
                                 "Gr%C3%BC%C3%9Fe", "Gr%C3%BC%C3%9Fe"},

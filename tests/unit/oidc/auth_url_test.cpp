@@ -1,5 +1,6 @@
 #include "platform/http/codec.hpp"
 #include "platform/oidc/oauth2.hpp"
+#include "platform/oidc/pkce.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -39,6 +40,24 @@ TEST(AuthorizationUrl, KeepsAQueryTheEndpointAlreadyHas) {
   const std::string url = portal_config("http://idp/auth?tenant=a").auth_code_url("x");
   EXPECT_EQ(url.rfind("http://idp/auth?tenant=a&", 0), 0u) << url;
   EXPECT_EQ(std::count(url.begin(), url.end(), '?'), 1) << url;
+}
+
+TEST(AuthorizationUrl, AddsTheNonceAndTheS256Challenge) {
+  const std::string url =
+      portal_config("http://idp/auth").auth_code_url("st", "n&nce", "challenge-1");
+  EXPECT_NE(url.find("&nonce=n%26nce"), std::string::npos) << url;
+  EXPECT_NE(url.find("&code_challenge=challenge-1&code_challenge_method=S256"), std::string::npos)
+      << url;
+}
+
+TEST(Pkce, ChallengeIsTheUnpaddedBase64urlOfTheVerifiersSha256) {
+  // SHA-256("abc") is ba7816bf 8f01cfea ... f20015ad (FIPS 180-2), here in base64url.
+  EXPECT_EQ(platform::oidc::pkce_challenge("abc"), "ungWv48Bz-pBQUDeXa4iI7ADYaOWF3qctBD_YfIAFa0");
+  const std::string a = platform::oidc::pkce_verifier(), b = platform::oidc::pkce_verifier();
+  EXPECT_EQ(a.size(), 43u);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+            std::string::npos);
 }
 
 }  // namespace

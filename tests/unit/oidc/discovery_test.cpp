@@ -30,6 +30,13 @@ TEST(Discovery, YieldsTheEndpointsAndAlgorithms) {
   EXPECT_EQ(r.value->token_endpoint, "http://127.0.0.1:5556/dex/token");
   EXPECT_EQ(r.value->jwks_uri, "http://127.0.0.1:5556/dex/keys");
   EXPECT_THAT(r.value->id_token_signing_algs, ElementsAre("RS256", "ES256"));
+  EXPECT_EQ(r.value->end_session_endpoint, "") << "not advertised";
+
+  auto with_end = parse_discovery(
+      document("\"" + issuer + "\"", R"(,"end_session_endpoint":"http://127.0.0.1:5556/dex/end")"),
+      issuer);
+  ASSERT_TRUE(with_end.value) << with_end.error;
+  EXPECT_EQ(with_end.value->end_session_endpoint, "http://127.0.0.1:5556/dex/end");
 }
 
 TEST(Discovery, RefusesDocumentsThatDoNotFit) {

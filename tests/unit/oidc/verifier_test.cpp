@@ -57,10 +57,11 @@ asio::awaitable<void> store(asio::awaitable<T> a, std::optional<T>* out) {
   *out = co_await std::move(a);
 }
 
-oidc::verify_result verify(const oidc::id_token_verifier& v, const std::string& raw) {
+oidc::verify_result verify(const oidc::id_token_verifier& v, const std::string& raw,
+                           const std::string& nonce = {}) {
   asio::io_context io;
   std::optional<oidc::verify_result> out;
-  asio::co_spawn(io, store(v.verify(oidc::context{nullptr}, raw), &out), asio::detached);
+  asio::co_spawn(io, store(v.verify(oidc::context{nullptr}, raw, nonce), &out), asio::detached);
   io.run();
   return std::move(*out);
 }
@@ -179,7 +180,7 @@ TEST_F(Verifier, RefusesAnythingButCompactSerialisationWithOneSignature) {
   EXPECT_EQ(keys.fetches, 0) << "a malformed token needs no keys";
 }
 
-TEST_F(Verifier, ChecksIssuerAudienceExpiryAndNotBefore) {
+TEST_F(Verifier, ChecksIssuerAudienceAuthorizedPartyExpiryAndNotBefore) {
   struct Case {
     const char* what;
     json::object claims;
@@ -192,13 +193,22 @@ TEST_F(Verifier, ChecksIssuerAudienceExpiryAndNotBefore) {
   };
   json::object no_exp = claims();
   no_exp.erase("exp");
+  json::object shared = with("aud", json::array{"a", json::string(client)});
+  shared["azp"] = json::string(client);
+  json::object shared_foreign = shared;
+  shared_foreign["azp"] = "a";
   Case cases[] = {
       {"issuer with a trailing slash", with("iss", json::value(issuer + "/")),
        "different provider"},
       {"issuer missing", with("iss", nullptr), "different provider"},
       {"foreign audience", with("aud", "someone-else"), R"(expected audience "zunova-search")"},
       {"foreign audiences", with("aud", json::array{"a", "b"}), "expected audience"},
-      {"audience among others", with("aud", json::array{"a", json::string(client)}), ""},
+      {"audience among others, no azp", with("aud", json::array{"a", json::string(client)}),
+       R"(expected authorized party "zunova-search" got "")"},
+      {"foreign azp", with("azp", "other-client"), "expected authorized party"},
+      {"our azp", with("azp", json::string(client)), ""},
+      {"audience among others, azp ours", shared, ""},
+      {"audience among others, azp theirs", shared_foreign, "expected authorized party"},
       {"expired a few seconds ago", with("exp", now() - 5), "token is expired"},
       {"no expiry", no_exp, "no expiry"},
       {"expiry not a number", with("exp", "tomorrow"), "no expiry"},
@@ -214,6 +224,33 @@ TEST_F(Verifier, ChecksIssuerAudienceExpiryAndNotBefore) {
     } else {
       EXPECT_FALSE(r.value) << c.what;
       EXPECT_THAT(r.error, HasSubstr(c.error)) << c.what;
+    }
+  }
+}
+
+TEST_F(Verifier, RequiresTheExpectedNonce) {
+  struct Case {
+    const char* token_nonce;  // null: no claim
+    std::string expected, error;
+  } cases[] = {
+      {"n-1", "n-1", ""},
+      {"n-1", "n-2", "nonce differs"},
+      {"n-1", "n-1x", "nonce differs"},
+      {nullptr, "n-1", "has no nonce"},
+      {"", "n-1", "has no nonce"},
+      {"n-1", "", ""},  // nothing expected: nothing checked
+  };
+  auto v = make();
+  for (const Case& c : cases) {
+    json::object o = claims();
+    if (c.token_nonce) o["nonce"] = c.token_nonce;
+    auto r = verify(v, sign(rsa, "RS256", payload(o)), c.expected);
+    if (c.error.empty()) {
+      ASSERT_TRUE(r.value) << c.expected << ": " << r.error;
+      EXPECT_EQ(r.value->nonce, c.token_nonce ? c.token_nonce : "");
+    } else {
+      EXPECT_FALSE(r.value) << c.expected;
+      EXPECT_THAT(r.error, HasSubstr(c.error)) << c.expected;
     }
   }
 }

@@ -66,4 +66,15 @@ TEST(text_base64, long_inputs_of_every_byte_decode_to_themselves) {
   }
 }
 
+// The URL-safe decoder takes back what the encoder makes and nothing else.
+TEST(text_base64, url_safe_decoding_accepts_one_spelling_only) {
+  for (const std::string& bytes : {std::string(), std::string("f"), std::string("fo"),
+                                   std::string("foo"), std::string("\xfb\xff\xbf\x00", 4)}) {
+    EXPECT_EQ(text::base64url_decode(text::base64url_encode(bytes)), bytes);
+  }
+  for (const char* bad : {"Zg==", "Z", "Zh", "Zm9", "Zm+v", "Zm/v", "Zm v", "Zm9vY"}) {
+    EXPECT_EQ(text::base64url_decode(bad), std::nullopt) << bad;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
-#include "support.hpp"
-
 #include <gtest/gtest.h>
+
+#include "support.hpp"
 
 namespace tmpl_test {
 namespace {
@@ -71,7 +71,32 @@ INSTANTIATE_TEST_SUITE_P(
                     "<svg><a xlink:href=\"#ZgotmplZ\">"},
         escape_case{"<a HREF=\"{{.v}}\">", "javascript:x", "<a HREF=\"#ZgotmplZ\">"},
         escape_case{"<a href=\"{{.v}}\" title=\"{{.v}}\">", "javascript:x",
-                    "<a href=\"#ZgotmplZ\" title=\"javascript:x\">"}));
+                    "<a href=\"#ZgotmplZ\" title=\"javascript:x\">"},
+        // A refresh's URL comes after its delay; the filter applies there as at a URL's start.
+        escape_case{"<meta http-equiv=\"refresh\" content=\"0; url={{.v}}\">", "javascript:alert(1)",
+                    "<meta http-equiv=\"refresh\" content=\"0; url=#ZgotmplZ\">"},
+        escape_case{"<meta content=\"5;URL={{.v}}\" http-equiv=\"refresh\">", "data:text/html,x",
+                    "<meta content=\"5;URL=#ZgotmplZ\" http-equiv=\"refresh\">"},
+        // A named meta holds text; an http-equiv before the content still makes a refresh.
+        escape_case{"<meta name=\"description\" content=\"{{.v}}\">", "a \"b\" javascript:x",
+                    "<meta name=\"description\" content=\"a &#34;b&#34; javascript:x\">"},
+        escape_case{"<meta property=\"og:title\" content=\"{{.v}}\"><a href=\"{{.v}}\">", "x:y",
+                    "<meta property=\"og:title\" content=\"x:y\"><a href=\"#ZgotmplZ\">"},
+        escape_case{"<meta http-equiv=\"refresh\" name=\"x\" content=\"{{.v}}\">", "javascript:x",
+                    "<meta http-equiv=\"refresh\" name=\"x\" content=\"#ZgotmplZ\">"},
+        escape_case{"<meta name=\"x\"><meta content=\"{{.v}}\">", "javascript:x",
+                    "<meta name=\"x\"><meta content=\"#ZgotmplZ\">"},
+        escape_case{"<meta http-equiv=\"refresh\" content=\"0,{{.v}}\">", "vbscript:x",
+                    "<meta http-equiv=\"refresh\" content=\"0,#ZgotmplZ\">"},
+        escape_case{"<meta http-equiv=\"refresh\" content=\"{{.v}}\">", "0; url=javascript:x",
+                    "<meta http-equiv=\"refresh\" content=\"#ZgotmplZ\">"},
+        escape_case{"<meta http-equiv=\"refresh\" content=\"0; url={{.v}}\">", "https://a.example/p?q=1 2",
+                    "<meta http-equiv=\"refresh\" content=\"0; url=https://a.example/p?q=1%202\">"},
+        escape_case{"<meta http-equiv=\"refresh\" content=\"0; url=/s?q={{.v}}\">", "a=b;c",
+                    "<meta http-equiv=\"refresh\" content=\"0; url=/s?q=a%3Db%3Bc\">"},
+        // The content of other elements, and data-* attributes, are not URLs.
+        escape_case{"<div content=\"{{.v}}\">", "javascript:x", "<div content=\"javascript:x\">"},
+        escape_case{"<a data-href=\"{{.v}}\">", "javascript:x", "<a data-href=\"javascript:x\">"}));
 
 TEST(escaping, numbers_and_nil_need_no_escaping) {
   result r = render("<a href=\"{{.n}}\">{{.f}}{{.none}}</a>", tmpl::map{{"n", -5}, {"f", 0.25}});
@@ -87,7 +112,16 @@ TEST(escaping, refuses_contexts_no_escaping_makes_safe) {
   const refused cases[] = {
       {"<script>var x = {{.v}};</script>", "inside <script>"},
       {"<script type=\"text/javascript\">\n{{.v}}</script>", "inside <script>"},
+      // Only a quoted type of exactly JSON-LD makes the content data.
+      {"<script type=\"application/ld+jsonx\">{{.v}}</script>", "inside <script>"},
+      {"<script type=\"application/ld\">{{.v}}</script>", "inside <script>"},
+      {"<script type=application/ld+json>{{.v}}</script>", "inside <script>"},
+      {"<script data-type=\"application/ld+json\">{{.v}}</script>", "inside <script>"},
+      {"<script type=\"application/ld+json\"></script><script>{{.v}}</script>", "inside <script>"},
       {"<style>p { color: {{.v}} }</style>", "inside <style>"},
+      {"<meta name=\"x\" content=\"{{.v}}\" http-equiv=\"refresh\">", "http-equiv after it"},
+      {"<meta name=\"x\" {{if .a}}content=\"{{.v}}\"{{end}} http-equiv=\"refresh\">",
+       "http-equiv after it"},
       {"<a href={{.v}}>", "unquoted attribute value"},
       {"<a title=x{{.v}}>", "unquoted attribute value"},
       {"<a onclick=\"{{.v}}\">", "event handler attribute"},
@@ -165,6 +199,40 @@ TEST(escaping, url_branches_join_to_the_stricter_escaping) {
             "<a href=\"#ZgotmplZ#ZgotmplZ?q=javascript%3Ax\"><a href=\"/x?javascript%3Ax\">");
   result off = render(text, tmpl::map{{"a", false}, {"v", "/p q"}});
   EXPECT_EQ(off.output, "<a href=\"/local/p%20q?q=%2Fp%20q\"><a href=\"%2Fp%20q\">");
+}
+
+// In a JSON-LD block a value is written as JSON, and nothing of it can end the element.
+TEST(escaping, json_data_blocks_get_values_as_json) {
+  struct json_case {
+    const char* text;
+    tmpl::value v;
+    const char* want;
+  };
+  const json_case cases[] = {
+      {"<script type=\"application/ld+json\">{{.v}}</script>", "</script><script>alert(1)",
+       "<script "
+       "type=\"application/ld+json\">\"\\u003c/script\\u003e\\u003cscript\\u003ealert(1)\"</"
+       "script>"},
+      {"<SCRIPT TYPE='Application/LD+JSON'>{{.v}}</SCRIPT>", "a\"b\\c\n<!--&",
+       "<SCRIPT TYPE='Application/LD+JSON'>\"a\\\"b\\\\c\\u000a\\u003c!--\\u0026\"</SCRIPT>"},
+      {"<script type=\"application/ld+json\">{{.v}}</script>{{.v}}", 12,
+       "<script type=\"application/ld+json\">12</script>12"},
+      {"<script type=\"application/ld+json\">{{.v}}</script>",
+       tmpl::map{{"@type", "Dataset"}, {"n", 1}, {"l", tmpl::list{true, nullptr, 0.5}}},
+       "<script "
+       "type=\"application/ld+json\">{\"@type\":\"Dataset\",\"l\":[true,null,0.5],\"n\":1}</"
+       "script>"},
+      {"<script type=\"application/ld+json\">{{.v}}</script>", "\xe2\x80\xa8",
+       "<script type=\"application/ld+json\">\"\\u2028\"</script>"},
+      // After the data block, text is HTML again.
+      {"<script type=\"application/ld+json\">{}</script><p>{{.v}}</p>", "<b>",
+       "<script type=\"application/ld+json\">{}</script><p>&lt;b&gt;</p>"},
+  };
+  for (const json_case& c : cases) {
+    result r = render(c.text, tmpl::map{{"v", c.v}});
+    EXPECT_EQ(r.error, "") << c.text;
+    EXPECT_EQ(r.output, c.want) << c.text;
+  }
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ struct AnswerBeforeBody : ::testing::Test {
     root.write("static/a.css", "body{}");
     root.write("static/dir/index.html", "<p>index</p>");
     statics.emplace(static_options{{{"/static", root.path / "static"}}, false, false});
-    routes.add<UploadController>("/upload", "post,put:Take", {{"Take", &UploadController::Take}});
+    routes.add<UploadController>("/upload", "post,put:Take", {{"Take", &UploadController::Take}}) =
+        {.body_limit = 100, .refuse_cross_site = true};
     routes.mount<UploadController>("/items", {{"Show", "/:id", {"GET"}, &UploadController::Show}});
     session s(sessions, "");
     s.set("login", "someone");
@@ -44,11 +45,13 @@ struct AnswerBeforeBody : ::testing::Test {
   }
 
   static bhttp::request_header<> head(std::string_view method, std::string_view target,
-                                      std::string_view cookie) {
+                                      std::string_view cookie, std::string_view site = "") {
     bhttp::request_header<> h;
     h.method_string(method);
     h.target(target);
+    h.set(bhttp::field::host, "portal.test");
     if (!cookie.empty()) h.set(bhttp::field::cookie, cookie);
+    if (!site.empty()) h.set("Sec-Fetch-Site", site);
     return h;
   }
 
@@ -75,6 +78,7 @@ TEST_F(AnswerBeforeBody, AnswersAsTheCycleDoesOrLeavesTheRequestToIt) {
     const char* target;
     std::string cookie;
     unsigned early;  // 0: left to the cycle
+    std::string site = "";  // Sec-Fetch-Site
   };
   const row rows[] = {
       {"BREW", "/upload", "", 405},
@@ -88,10 +92,12 @@ TEST_F(AnswerBeforeBody, AnswersAsTheCycleDoesOrLeavesTheRequestToIt) {
       {"POST", "/items/7", "", 404},
       {"POST", "/static/a.css", "", 404},
       {"GET", "/static/missing.css", "", 404},
+      {"HEAD", "/upload", "", 404},
       {"POST", "/upload", "", 0},
       {"PUT", "//upload/?a=1", "", 0},
       {"POST", "/uplo%61d", "", 0},
       {"GET", "/items/7", "", 0},
+      {"HEAD", "/items/7", "", 0},
       {"GET", "/static/a.css?v=%zz", "", 0},
       {"HEAD", "/static/a.css", "", 0},
       {"GET", "/static/dir", "", 0},
@@ -99,24 +105,39 @@ TEST_F(AnswerBeforeBody, AnswersAsTheCycleDoesOrLeavesTheRequestToIt) {
       // A session changes nothing: the application renders the page in its frame.
       {"POST", "/nowhere", "zuscoutsession=" + session_id, 404},
       {"BREW", "/nowhere", "zuscoutsession=" + session_id, 405},
+      // Only the route that refuses cross-site requests refuses them.
+      {"POST", "/upload", "", 403, "cross-site"},
+      {"PUT", "/upload", "", 403, "same-site"},
+      {"POST", "/upload", "", 0, "same-origin"},
+      {"GET", "/items/7", "", 0, "cross-site"},
   };
   for (const auto& r : rows) {
-    SCOPED_TRACE(std::string(r.method) + " " + r.target + " " + r.cookie);
-    const auto h = head(r.method, r.target, r.cookie);
-    const unsigned early = answer_before_body(routes, &*statics, h);
+    SCOPED_TRACE(std::string(r.method) + " " + r.target + " " + r.cookie + " " + r.site);
+    const auto h = head(r.method, r.target, r.cookie, r.site);
+    const auto verdict = answer_before_body(routes, &*statics, h);
+    const unsigned early = verdict.refusal ? verdict.refusal->status : 0;
     EXPECT_EQ(early, r.early);
     if (early == 0) continue;
     // The server answers with the plain page the application's error_response renders here.
-    const auto expected = plain_failure_page({early, {}, {}});
+    const auto expected = plain_failure_page(*verdict.refusal);
     const auto answer = cycle(h);
     EXPECT_EQ(answer.status, expected.status);
     EXPECT_EQ(answer.body, expected.body);
   }
 }
 
+// The server reads as much body as the route takes: its declared limit, a small one by default,
+// none for a static file.
+TEST_F(AnswerBeforeBody, GivesTheBodyLimitOfTheRoute) {
+  EXPECT_EQ(answer_before_body(routes, &*statics, head("POST", "/upload", "")).body_limit, 100u);
+  EXPECT_EQ(answer_before_body(routes, &*statics, head("GET", "/items/7", "")).body_limit, small_body_limit);
+  EXPECT_EQ(answer_before_body(routes, &*statics, head("GET", "/static/a.css", "")).body_limit,
+            std::numeric_limits<std::uint64_t>::max());
+}
+
 TEST_F(AnswerBeforeBody, WithoutStaticFiles) {
-  EXPECT_EQ(answer_before_body(routes, nullptr, head("GET", "/static/a.css", "")), 404u);
-  EXPECT_EQ(answer_before_body(routes, nullptr, head("POST", "/upload", "")), 0u);
+  EXPECT_EQ(answer_before_body(routes, nullptr, head("GET", "/static/a.css", "")).refusal->status, 404u);
+  EXPECT_FALSE(answer_before_body(routes, nullptr, head("POST", "/upload", "")).refusal);
 }
 
 }  // namespace

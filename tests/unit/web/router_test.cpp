@@ -36,6 +36,10 @@ router make_router() {
                                {"Show", "/data/:id", {"GET"}, &ItemsController::Show},
                            });
   r.mount<ItemsController>("/workspace", {{"List", "/", {"GET"}, &ItemsController::List}});
+  // Registered before the routes it stands behind: the order decides nothing.
+  r.mount<ItemsController>("/api", {{"List", "/*", {"GET"}, &ItemsController::List}});
+  r.mount<ItemsController>("/api", {{"Show", "/data/:id", {"GET"}, &ItemsController::Show}});
+  r.mount<ItemsController>("/api", {{"List", "/data/:id/*", {"GET"}, &ItemsController::List}});
   return r;
 }
 
@@ -77,6 +81,13 @@ TEST(Router, MatchesByMethodAndPath) {
       {"GET", "/workspace", "/workspace/", ""},
       {"GET", "/workspace/", "/workspace/", ""},
       {"POST", "/workspace", nullptr, ""},
+      {"GET", "/api/data/7", "/api/data/:id", "7"},
+      {"GET", "/api/data/7/more/deep", "/api/data/:id/*", "7"},
+      {"GET", "/api/data", "/api/*", ""},
+      {"GET", "/api/other/x/y", "/api/*", ""},
+      {"GET", "/api", "/api/*", ""},
+      {"GET", "/apis/x", nullptr, ""},
+      {"POST", "/api/other", nullptr, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.path);
@@ -138,6 +149,7 @@ TEST(Router, BadRegistrationsThrow) {
   router r;
   EXPECT_THROW(r.add<PageController>("/a/:id/:other"), std::invalid_argument);
   EXPECT_THROW(r.add<PageController>("/a/:"), std::invalid_argument);
+  EXPECT_THROW(r.add<PageController>("/a/*/b"), std::invalid_argument);
   EXPECT_THROW(r.mount<ItemsController>("/d", {{"Show", "/:id", {"get"}, &ItemsController::Show}}),
                std::invalid_argument);
   EXPECT_THROW(r.mount<ItemsController>("/d", {{"Show", "/:id", {}, &ItemsController::Show}}),

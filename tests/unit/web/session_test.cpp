@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
+
 #include <set>
 #include <string>
 #include <thread>
@@ -16,6 +19,15 @@ using std::chrono::seconds;
 std::string id_of(const std::string& cookie) {
   auto start = cookie.find('=') + 1;
   return cookie.substr(start, cookie.find(';') - start);
+}
+
+// A new session holding key = value, protected or not; returns its id.
+std::string new_session(session_store& store, const std::string& key, const std::string& value,
+                        bool kept = false) {
+  session s(store, "");
+  if (kept) s.protect();
+  s.set(key, value);
+  return id_of(*s.cookie_to_set());
 }
 
 TEST(Session, ReadsCreateNothing) {
@@ -130,11 +142,7 @@ TEST(Session, BoundEvictsLongestIdle) {
   o.max_sessions = 3;
   session_store store(o);
   std::vector<std::string> ids;
-  for (int i = 0; i < 3; ++i) {
-    session s(store, "");
-    s.set("n", std::to_string(i));
-    ids.push_back(id_of(*s.cookie_to_set()));
-  }
+  for (int i = 0; i < 3; ++i) ids.push_back(new_session(store, "n", std::to_string(i)));
   EXPECT_EQ(session(store, ids[0]).get("n"), "0");  // ids[1] is now the longest idle
   session extra(store, "");
   extra.set("n", "3");
@@ -142,6 +150,99 @@ TEST(Session, BoundEvictsLongestIdle) {
   EXPECT_EQ(session(store, ids[1]).get("n"), std::nullopt);
   EXPECT_EQ(session(store, ids[0]).get("n"), "0");
   EXPECT_EQ(session(store, ids[2]).get("n"), "2");
+}
+
+// A clock the test moves by hand.
+struct manual_clock {
+  std::shared_ptr<std::chrono::steady_clock::time_point> now =
+      std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+  session_clock clock() const {
+    return [now = now] { return *now; };
+  }
+  void advance(seconds by) const { *now += by; }
+};
+
+TEST(Session, IdleAndTooOldSessionsAreGoneAtTheirNextUse) {
+  manual_clock time;
+  session_options o;
+  o.max_idle = seconds(2);
+  o.max_lifetime = seconds(10);
+  o.clock = time.clock();
+  session_store store(o);
+  session s(store, "");
+  s.set("login", "a@example.org");
+  const auto id = id_of(*s.cookie_to_set());
+
+  time.advance(seconds(1));
+  EXPECT_EQ(session(store, id).get("login"), "a@example.org") << "used within the idle limit";
+  time.advance(seconds(2));
+  EXPECT_EQ(session(store, id).get("login"), std::nullopt) << "idle 2 s: gone without a sweep";
+  EXPECT_EQ(store.size(), 0u);
+
+  session busy(store, "");
+  busy.set("login", "b@example.org");
+  const auto busy_id = id_of(*busy.cookie_to_set());
+  for (int i = 0; i < 9; ++i) {
+    time.advance(seconds(1));
+    EXPECT_EQ(session(store, busy_id).get("login"), "b@example.org") << i;
+  }
+  time.advance(seconds(1));
+  EXPECT_EQ(session(store, busy_id).get("login"), std::nullopt) << "10 s old, however busy";
+}
+
+TEST(Session, SweepDropsSessionsPastTheirLifetime) {
+  manual_clock time;
+  session_options o;
+  o.max_lifetime = seconds(100);
+  o.clock = time.clock();
+  session_store store(o);
+  session old(store, "");
+  old.set("k", "old");
+  time.advance(seconds(60));
+  session young(store, "");
+  young.set("k", "young");
+  store.sweep(*time.now + seconds(50));
+  EXPECT_EQ(store.size(), 1u);
+  EXPECT_EQ(session(store, id_of(*young.cookie_to_set())).get("k"), "young");
+}
+
+TEST(Session, ProtectedSessionsNeverMakeRoomForUnprotectedOnes) {
+  session_options o;
+  o.max_sessions = 3;
+  session_store store(o);
+  std::vector<std::string> kept;
+  for (int i = 0; i < 2; ++i) kept.push_back(new_session(store, "login", std::to_string(i), true));
+  for (int i = 0; i < 50; ++i) new_session(store, "anonymous", std::to_string(i));
+  EXPECT_EQ(store.size(), 3u);
+  for (const auto& id : kept) EXPECT_TRUE(session(store, id).get("login")) << id;
+
+  session third(store, "");
+  third.set("login", "2");
+  third.protect();  // the anonymous one becomes protected: the store now holds only those
+  EXPECT_THROW(session(store, "").set("anonymous", "x"), std::length_error);
+  EXPECT_EQ(store.size(), 3u);
+
+  session fourth(store, "");
+  fourth.protect();  // a protected one may still take the place of the longest idle of them
+  EXPECT_EQ(store.size(), 3u);
+  EXPECT_EQ(session(store, kept[0]).get("login"), std::nullopt);
+  EXPECT_EQ(session(store, kept[1]).get("login"), "1");
+}
+
+TEST(Session, DestroyEndsTheSessionAndExpiresTheCookie) {
+  session_store store;
+  session s(store, "");
+  s.set("login", "a@example.org");
+  const auto id = id_of(*s.cookie_to_set());
+  session again(store, id);
+  again.destroy();
+  EXPECT_EQ(store.size(), 0u);
+  EXPECT_EQ(again.cookie_to_set(), "zuscoutsession=; Path=/; Max-Age=0; HttpOnly; SameSite=Lax");
+  EXPECT_EQ(session(store, id).get("login"), std::nullopt);
+
+  session unknown(store, "gone-already");
+  unknown.destroy();
+  EXPECT_TRUE(unknown.cookie_to_set()) << "a stale cookie is expired too";
 }
 
 TEST(Session, ConcurrentUseKeepsTheStoreConsistent) {

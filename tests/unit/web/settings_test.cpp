@@ -22,8 +22,10 @@ TEST(Settings, DefaultsWithoutAFile) {
   ASSERT_EQ(s->static_mappings.size(), 1u);
   EXPECT_EQ(s->static_mappings[0].url_prefix, "/static");
   EXPECT_EQ(s->session.max_idle, std::chrono::seconds(3600));
+  EXPECT_EQ(s->session.max_lifetime, std::chrono::hours(12));
   EXPECT_EQ(s->session.sweep_interval, std::chrono::seconds(3600));
   EXPECT_FALSE(s->sessions_on);
+  EXPECT_FALSE(s->directory_listings);
 }
 
 TEST(Settings, ReadsConfAppConfFromTheWorkingDirectory) {
@@ -31,7 +33,8 @@ TEST(Settings, ReadsConfAppConfFromTheWorkingDirectory) {
   root.write("conf/app.conf",
              "address = 127.0.0.1\nport = 9090\nthreads = 3\nrunmode = dev\nheader_timeout = 5\n"
              "idle_timeout = 30\nsession_name = sid\nsession_secure = true\nsession_max = 50\n"
-             "max_idle_sessions_seconds = 600\nappname = ignored\n[extra]\nother = 1\n");
+             "max_idle_sessions_seconds = 600\nmax_session_lifetime_seconds = 7200\n"
+             "directory_listings = true\nappname = ignored\n[extra]\nother = 1\n");
   auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(root.path);
   std::string error;
@@ -48,6 +51,8 @@ TEST(Settings, ReadsConfAppConfFromTheWorkingDirectory) {
   EXPECT_TRUE(s->session.secure_cookie);
   EXPECT_EQ(s->session.max_sessions, 50u);
   EXPECT_EQ(s->session.max_idle, std::chrono::seconds(600));
+  EXPECT_TRUE(s->directory_listings);
+  EXPECT_EQ(s->session.max_lifetime, std::chrono::seconds(7200));
 }
 
 TEST(Settings, FallsBackToTheFileBesideTheExecutable) {
@@ -87,8 +92,10 @@ TEST(Settings, BadValuesAreErrors) {
       "session_name = a;b",
       "session_name =",
       "session_secure = yes",
+      "directory_listings = on",
       "session_max = 0",
       "max_idle_sessions_seconds = 0",
+      "max_session_lifetime_seconds = 31536001",
       "[broken",
   };
   for (const char* line : bad) {

@@ -38,6 +38,8 @@ struct StaticFiles : ::testing::Test {
     root.write("static/a.css", "body{}");
     root.write("static/sub/index.html", "<p>index</p>");
     root.write("static/plain/x.txt", "x");
+    root.write("static/plain/.env", "secret=1");
+    root.write("static/.git/config", "[core]");
     root.write("static/%2e%2e/decoy.txt", "literal");
     root.write("secret.txt", "secret");
     root.write("outside/x.txt", "outside");
@@ -75,6 +77,9 @@ TEST_F(StaticFiles, ResolutionNeverLeavesTheDirectory) {
       {"/dir_out", entry_kind::none, nullptr},
       {"/%2e%2e/decoy.txt", entry_kind::file, "%2e%2e/decoy.txt"},  // a name, not a step up
       {"/%2e%2e/secret.txt", entry_kind::none, nullptr},
+      {"/plain/.env", entry_kind::none, nullptr},
+      {"/.git/config", entry_kind::none, nullptr},
+      {"/.git", entry_kind::none, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rest);
@@ -355,6 +360,8 @@ TEST_F(StaticFiles, Directories) {
   EXPECT_EQ(list->status, 200u);
   EXPECT_NE(list->body_text().find("<title>Index of /static/plain/</title>"), std::string::npos);
   EXPECT_NE(list->body_text().find("href=\"./x.txt\""), std::string::npos);
+  EXPECT_EQ(list->body_text().find(".env"), std::string::npos) << list->body_text();
+  EXPECT_EQ(listing.serve("/static/", "", {})->body_text().find(".git"), std::string::npos);
 
   auto top = listing.serve("/static", "", {});
   ASSERT_TRUE(top);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::web {
+namespace platform::text {
 
 // "Sun, 06 Nov 1994 08:49:37 GMT"
 std::string format_http_date(std::time_t t);
@@ -14,4 +14,4 @@ std::string format_http_date(std::time_t t);
 // Accepts the three forms HTTP allows: IMF-fixdate, RFC 850 and asctime. nullopt otherwise.
 std::optional<std::time_t> parse_http_date(std::string_view text);
 
-}  // namespace platform::web
+}  // namespace platform::text

@@ -1,10 +1,10 @@
-#include "platform/web/http_date.hpp"
+#include "platform/text/http_date.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace platform::web;
+using namespace platform::text;
 
 TEST(HttpDate, FormatsImfFixdate) {
   EXPECT_EQ(format_http_date(784111777), "Sun, 06 Nov 1994 08:49:37 GMT");

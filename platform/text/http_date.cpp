@@ -1,9 +1,9 @@
-#include "platform/web/http_date.hpp"
+#include "platform/text/http_date.hpp"
 
 #include <array>
 #include <cctype>
 
-namespace platform::web {
+namespace platform::text {
 
 namespace {
 
@@ -114,4 +114,4 @@ std::optional<std::time_t> parse_http_date(std::string_view text) {
   return timegm(&tm);
 }
 
-}  // namespace platform::web
+}  // namespace platform::text

@@ -1,0 +1,100 @@
+#include "controllers/api.hpp"
+
+#include <boost/json/serialize.hpp>
+#include <utility>
+
+#include "api-client/zu-catalog/api_workspace.hpp"
+#include "api-client/zu-catalog/client.hpp"
+#include "models/resource_kinds.hpp"
+#include "platform/log/log.hpp"
+#include "platform/text/ascii.hpp"
+
+namespace controllers {
+
+namespace {
+
+constexpr std::string_view kCatalogUnavailable =
+    "The catalog could not be reached or did not answer properly.";
+
+// The kind word of a record route: the segment before ":id" ("/api/v1/data/:id" gives "data").
+std::string_view KindWord(std::string_view pattern) {
+  pattern = pattern.substr(0, pattern.rfind('/'));
+  return pattern.substr(pattern.rfind('/') + 1);
+}
+
+}  // namespace
+
+void ApiController::Answer(unsigned status, const boost::json::value& body) {
+  set_status(status);
+  // Public catalog data: any page may read it, but never with the browser's cookies.
+  set_header("Access-Control-Allow-Origin", "*");
+  write_body(boost::json::serialize(body), "application/json");
+}
+
+void ApiController::Fail(unsigned status, std::string_view message) {
+  Answer(status, boost::json::object{{"error", message}});
+}
+
+asio::awaitable<void> ApiController::GetRecord(std::string id) {
+  // Every record route is made from a kind (Declarations), so the word always has one.
+  const models::ResourceKind& kind = *models::FindResourceKind(KindWord(route_pattern()));
+  auto fetched = co_await kind.fetchOne(*swagger::ZUCatalogAPI, id);
+  if (!fetched.err) {
+    Answer(200, models::RecordJSON(fetched.record));
+  } else if (fetched.unknown) {
+    std::string what = kind.singular;
+    what[0] = platform::text::to_lower(what[0]);
+    Fail(404, "The catalog holds no " + what + " with this ID.");
+  } else {
+    Fail(502, kCatalogUnavailable);
+  }
+}
+
+asio::awaitable<void> ApiController::GetWorkspace() {
+  auto& api = *swagger::ZUCatalogAPI;
+  auto workspace = co_await api.WorkspaceApi.WorkspaceControllerGetWorkspace(swagger::Background());
+  if (workspace.err) {
+    platform::log::warning(workspace.err.Error());
+    Fail(502, kCatalogUnavailable);
+    co_return;
+  }
+  // The same calls as the workspace page, but a group that fails fails the answer: a program
+  // cannot tell a list cut short from a whole one.
+  boost::json::object groups;
+  for (const auto& kind : models::ResourceKinds()) {
+    boost::json::array& records = groups[kind.word].emplace_array();
+    const auto& ids = workspace.value.*kind.workspaceIds;
+    if (ids.empty()) continue;
+    auto fetched = co_await kind.fetchMany(api, ids);
+    if (fetched.err) {
+      platform::log::warning(fetched.err.Error());
+      Fail(502, kCatalogUnavailable);
+      co_return;
+    }
+    for (const auto& record : fetched.records) records.push_back(models::RecordJSON(record));
+  }
+  Answer(200, groups);
+}
+
+asio::awaitable<void> ApiController::Unknown() {
+  if (method() == "OPTIONS") {
+    // A preflight: reading is all the API allows, from anywhere.
+    set_status(204);
+    set_header("Access-Control-Allow-Origin", "*");
+    set_header("Access-Control-Allow-Methods", "GET, HEAD");
+    set_header("Access-Control-Max-Age", "86400");
+    co_return;
+  }
+  Fail(404, "No such API path.");
+}
+
+std::vector<platform::web::declared_route<ApiController>> ApiController::Declarations() {
+  std::vector<platform::web::declared_route<ApiController>> routes;
+  for (const auto& path : models::RecordRoutePaths())
+    routes.push_back({"GetRecord", path, {"GET", "HEAD"}, &ApiController::GetRecord});
+  routes.push_back({"GetWorkspace", "/workspace", {"GET", "HEAD"}, &ApiController::GetWorkspace});
+  routes.push_back({"Unknown", "/*", {"GET", "HEAD", "OPTIONS"}, &ApiController::Unknown});
+  return routes;
+}
+
+}  // namespace controllers

@@ -1,0 +1,35 @@
+// The portal's read-only JSON API under /api/v1: records by kind and ID, and the workspace.
+// Every answer is JSON, errors included ({"error": "..."}, with the status the page would
+// have), and may be read from any origin, without credentials.
+#pragma once
+
+#include <boost/json/value.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/web/controller.hpp"
+#include "platform/web/router.hpp"
+
+namespace controllers {
+
+namespace asio = boost::asio;
+
+class ApiController : public platform::web::controller {
+ public:
+  static constexpr std::string_view controller_name = "ApiController";
+  // GET /api/v1/<kind>/<id>: the record as the catalog holds it.
+  asio::awaitable<void> GetRecord(std::string id);
+  // GET /api/v1/workspace: the workspace's records, one list per kind.
+  asio::awaitable<void> GetWorkspace();
+  // Any other path under the namespace: 404, or the answer to a cross-origin preflight.
+  asio::awaitable<void> Unknown();
+
+  // Routes relative to the /api/v1 namespace; an action is one row here.
+  static std::vector<platform::web::declared_route<ApiController>> Declarations();
+
+ private:
+  void Answer(unsigned status, const boost::json::value& body);
+  void Fail(unsigned status, std::string_view message);
+};
+
+}  // namespace controllers

@@ -1,0 +1,45 @@
+#include "controllers/back_to_results.hpp"
+
+#include <algorithm>
+
+#include "platform/text/ascii.hpp"
+
+namespace controllers {
+
+namespace {
+
+// A path and query of the search page, with nothing that could make a browser read it as
+// another host ("//", "\") or break it (control bytes).
+bool IsResultsTarget(std::string_view target) {
+  std::string_view rest = target;
+  if (!rest.starts_with("/search")) return false;
+  rest.remove_prefix(7);
+  if (rest.starts_with('/')) rest.remove_prefix(1);
+  if (!rest.empty() && rest.front() != '?') return false;
+  return std::none_of(target.begin(), target.end(), [](char c) {
+    return c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+}
+
+}  // namespace
+
+std::string BackToResults(std::string_view from, std::string_view referer,
+                          std::initializer_list<std::string_view> own_hosts) {
+  if (IsResultsTarget(from)) return std::string(from);
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (!platform::text::istarts_with(referer, scheme)) continue;
+    std::string_view rest = referer.substr(scheme.size());
+    const auto path_start = std::min(rest.find('/'), rest.size());
+    const std::string_view host = rest.substr(0, path_start);
+    if (host.empty() || std::none_of(own_hosts.begin(), own_hosts.end(), [&](std::string_view own) {
+          return platform::text::iequals(host, own);
+        }))
+      return {};
+    std::string_view target = rest.substr(path_start);
+    target = target.substr(0, target.find('#'));
+    return IsResultsTarget(target) ? std::string(target) : std::string();
+  }
+  return {};
+}
+
+}  // namespace controllers

@@ -1,0 +1,65 @@
+#include "controllers/pending_sign_in.hpp"
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <boost/json/value.hpp>
+
+#include "models/config.hpp"
+#include "platform/oidc/pkce.hpp"
+#include "platform/web/sealed_value.hpp"
+#include "platform/web/session.hpp"
+
+namespace controllers {
+
+namespace {
+
+namespace json = boost::json;
+namespace web = platform::web;
+
+constexpr std::string_view Purpose = "zuscout pending sign-in";
+
+// The configured key, or one drawn at the first sign-in for the rest of the process.
+const std::string& PendingKey() {
+  static const std::string key = [] {
+    const std::string& configured = models::GetPortalSettings().OidcPendingKey;
+    return configured.empty() ? web::random_token(32) : configured;
+  }();
+  return key;
+}
+
+std::string Text(const json::object& o, std::string_view key) {
+  const json::value* v = o.if_contains(key);
+  return v && v->is_string() ? std::string(v->get_string()) : std::string();
+}
+
+}  // namespace
+
+PendingSignIn NewPendingSignIn(std::string next) {
+  return {web::random_token(32), web::random_token(32), platform::oidc::pkce_verifier(),
+          std::move(next)};
+}
+
+std::string SealPendingSignIn(const PendingSignIn& pending,
+                              std::chrono::system_clock::time_point now) {
+  const json::object o{{"state", pending.State},
+                       {"nonce", pending.Nonce},
+                       {"verifier", pending.Verifier},
+                       {"next", pending.Next}};
+  return web::seal(PendingKey(), Purpose, json::serialize(o), now + PendingLifetime);
+}
+
+std::optional<PendingSignIn> UnsealPendingSignIn(std::string_view cookie) {
+  if (cookie.empty()) return std::nullopt;
+  const auto text = web::unseal(PendingKey(), Purpose, cookie, web::wall_clock::now());
+  if (!text) return std::nullopt;
+  std::error_code ec;
+  const json::value v = json::parse(*text, ec);
+  if (ec || !v.is_object()) return std::nullopt;
+  const json::object& o = v.get_object();
+  PendingSignIn pending{Text(o, "state"), Text(o, "nonce"), Text(o, "verifier"), Text(o, "next")};
+  if (pending.State.empty() || pending.Nonce.empty() || pending.Verifier.empty())
+    return std::nullopt;
+  return pending;
+}
+
+}  // namespace controllers

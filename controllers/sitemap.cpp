@@ -1,0 +1,111 @@
+#include "controllers/sitemap.hpp"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "api-client/zu-catalog/api_search.hpp"
+#include "api-client/zu-catalog/client.hpp"
+#include "controllers/catalog_failure.hpp"
+#include "models/config.hpp"
+#include "models/resource_kinds.hpp"
+#include "platform/http/codec.hpp"
+#include "platform/log/log.hpp"
+#include "views/sitemap_xml.hpp"
+
+namespace controllers {
+
+namespace {
+
+struct SitemapPages {
+  std::vector<std::string> pages;
+  std::chrono::steady_clock::time_point made;
+};
+
+// The pages of the last sitemap built, shared by every request until it is too old.
+std::mutex pages_mutex;
+std::shared_ptr<const SitemapPages> last_pages;
+
+std::shared_ptr<const SitemapPages> FreshPages() {
+  std::lock_guard lock(pages_mutex);
+  if (last_pages && std::chrono::steady_clock::now() - last_pages->made < kSitemapLifetime)
+    return last_pages;
+  return nullptr;
+}
+
+// The address of every record page of a search answer, in the kinds' order.
+std::vector<std::string> RecordPages(const swagger::ModelsSearchResult& result,
+                                     const std::string& base) {
+  const platform::tmpl::value all = swagger::ToValue(result);
+  std::vector<std::string> pages;
+  for (const auto& kind : models::ResourceKinds()) {
+    platform::tmpl::value records;
+    if (!all.if_record()->field(kind.searchField, records) || !records.if_list()) continue;
+    for (const auto& record : *records.if_list()) {
+      platform::tmpl::value id;
+      if (!kind.readText(record, models::ResourceText::ID, id) || id.if_string()->empty()) continue;
+      pages.push_back(base + "/details/" + kind.word + "/" +
+                      platform::http::path_segment_escape(*id.if_string()));
+    }
+  }
+  return pages;
+}
+
+}  // namespace
+
+asio::awaitable<void> SitemapController::Answer(std::string part) {
+  const std::string base = models::PortalAddress(models::GetPortalSettings());
+  auto pages = FreshPages();
+  if (!pages) {
+    auto found = co_await swagger::ZUCatalogAPI->SearchApi.SearchControllerSearchByWord(
+        swagger::Background(), "");
+    if (found.err) {
+      platform::log::warning(found.err.Error());
+      ShowCatalogUnavailable(*this);
+      co_return;
+    }
+    auto made = std::make_shared<const SitemapPages>(
+        SitemapPages{RecordPages(found.value, base), std::chrono::steady_clock::now()});
+    std::lock_guard lock(pages_mutex);
+    last_pages = made;
+    pages = std::move(made);
+  }
+  auto file = views::SitemapFile(pages->pages, part, base);
+  if (!file) {
+    show_failure(404, "", "There is no such part of the sitemap.");
+    co_return;
+  }
+  write_body(std::move(*file), "application/xml; charset=utf-8");
+}
+
+// Coroutines of their own, so that the part lives in a frame until the answer is made.
+asio::awaitable<void> SitemapController::GetIndex() { co_await Answer(""); }
+
+asio::awaitable<void> SitemapController::GetPart(std::string part) {
+  co_await Answer(std::move(part));
+}
+
+asio::awaitable<void> SitemapController::GetRobots() {
+  write_body(
+      "User-agent: *\n"
+      "Allow: /\n"
+      "Disallow: /oidc\n"
+      "Disallow: /oidc-callback\n"
+      "Disallow: /workflow/save\n"
+      "Disallow: /api/\n"
+      "\n"
+      "Sitemap: " +
+      models::PortalAddress(models::GetPortalSettings()) + "/sitemap.xml\n");
+  co_return;
+}
+
+std::vector<platform::web::declared_route<SitemapController>> SitemapController::Declarations() {
+  return {
+      {"GetRobots", "/robots.txt", {"GET", "HEAD"}, &SitemapController::GetRobots},
+      {"GetIndex", "/sitemap.xml", {"GET", "HEAD"}, &SitemapController::GetIndex},
+      {"GetPart", "/sitemaps/:id", {"GET", "HEAD"}, &SitemapController::GetPart},
+  };
+}
+
+}  // namespace controllers

@@ -1,0 +1,104 @@
+// Record pages, the JSON API and its documentation in a real browser: the way back to the
+// results, the links between records, Swagger UI under a policy that forbids inline scripts,
+// and the API read from another origin. Screenshots at desktop and phone width.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startStack, launchBrowser, watchPage, artifactPath } from './lib/stack.mjs';
+
+let stack;
+let browser;
+before(async () => {
+  stack = await startStack({ catalog: true });
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await stack?.stop();
+});
+
+const widths = [{ name: 'desktop', width: 1280, height: 900 }, { name: 'phone', width: 390, height: 844 }];
+
+test('a record links back to its results and on to the data sets it reads', async () => {
+  const page = await browser.newPage();
+  const problems = watchPage(page);
+  const results = stack.portalUrl + '/search?q=ocean';
+  await page.goto(results, { waitUntil: 'load' });
+  const hit = page.locator('#results-computing .result-link', { hasText: 'Ocean Current Forecaster' });
+  await Promise.all([page.waitForURL(/\/details\/computing\/comp-ocean-forecast$/), hit.click()]);
+  const back = page.locator('nav[aria-label="Breadcrumb"] a', { hasText: 'Back to results' });
+  assert.equal(await back.getAttribute('href'), '/search?q=ocean');
+  assert.match(await page.locator('main').textContent(), /64 GiB/);
+  assert.match(await page.locator('main').textContent(), /Strong scaling/);
+
+  const input = page.locator('main a', { hasText: 'Argo Float Profiles' });
+  assert.equal(await input.getAttribute('href'), '/details/data/data-argo-floats');
+  await Promise.all([page.waitForURL(/\/details\/data\/data-argo-floats$/), input.click()]);
+  const location = page.locator('main a', { hasText: 'https://files.nordsee-marine.example/argo/' });
+  assert.equal(await location.getAttribute('href'), 'https://files.nordsee-marine.example/argo/');
+
+  await page.goto(stack.portalUrl + '/details/storage/stor-nch-archive', { waitUntil: 'load' });
+  const datacenter = page.locator('aside a', { hasText: 'NCH' });
+  assert.equal(await datacenter.getAttribute('href'), '/search?q=NCH');
+  await Promise.all([page.waitForURL(/\/search\?q=NCH$/), datacenter.click()]);
+  assert.ok(await page.locator('.result-link', { hasText: 'Nordlicht Compute Hall' }).count() >= 1,
+    'the search finds the datacenter');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('record pages at desktop and phone width', async () => {
+  for (const { name, width, height } of widths) {
+    const page = await browser.newPage({ viewport: { width, height } });
+    const problems = watchPage(page);
+    for (const path of ['/details/computing/comp-ocean-forecast', '/details/data/data-argo-floats',
+      '/details/datacenter/dc-lumen', '/details/storage/stor-nch-archive']) {
+      await page.goto(stack.portalUrl + path, { waitUntil: 'load' });
+      const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      assert.ok(overflow <= 0, `${path} at ${name} width scrolls sideways by ${overflow}px`);
+      const kind = path.split('/')[2];
+      await page.screenshot({ path: artifactPath(`record-${kind}-${name}.png`), fullPage: true });
+    }
+    assert.deepEqual(problems, []);
+    await page.close();
+  }
+});
+
+test('Swagger UI describes the portal API and the catalog without inline scripts', async () => {
+  const page = await browser.newPage();
+  const problems = watchPage(page);
+  const violations = [];
+  page.on('console', (m) => { if (/Content Security Policy/i.test(m.text())) violations.push(m.text()); });
+  await page.goto(stack.portalUrl + '/', { waitUntil: 'load' });
+  const [answer] = await Promise.all([page.waitForResponse(/\/swagger\/$/),
+    page.locator('footer a', { hasText: 'API documentation' }).click()]);
+  // The portal's policy: scripts from its own files only, none inline.
+  const policy = answer.headers()['content-security-policy'] ?? '';
+  assert.match(policy, /default-src 'self'/);
+  assert.doesNotMatch(policy, /script-src[^;]*'unsafe-inline'/);
+  await page.locator('.opblock-summary-path', { hasText: '/data/{id}' }).first().waitFor({ timeout: 15000 });
+  assert.match(await page.locator('.info .title').textContent(), /zuscout API/);
+  for (const path of ['/computing/{id}', '/datacenter/{id}', '/storage/{id}', '/workspace'])
+    assert.equal(await page.locator('.opblock-summary-path', { hasText: path }).count() >= 1, true, path);
+  await page.screenshot({ path: artifactPath('swagger-api.png'), fullPage: false });
+
+  await page.goto(stack.portalUrl + '/', { waitUntil: 'load' });
+  await Promise.all([page.waitForURL(/\/swagger\/\?/), page.locator('footer a', { hasText: 'Catalog interface' }).click()]);
+  await page.locator('.info .title', { hasText: 'zu-catalog' }).waitFor({ timeout: 15000 });
+  assert.ok(await page.locator('.opblock-summary-path', { hasText: '/search/byWord' }).count() >= 1);
+  assert.deepEqual(violations, []);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('another origin reads the API', async () => {
+  const page = await browser.newPage();
+  await page.goto(stack.catalogUrl + '/v1/search/byWord?word=ocean');  // an origin of its own
+  const read = await page.evaluate(async (url) => {
+    const answer = await fetch(url);
+    return { status: answer.status, body: await answer.json() };
+  }, stack.portalUrl + '/api/v1/data/data-argo-floats');
+  assert.equal(read.status, 200);
+  assert.equal(read.body.ID, 'data-argo-floats');
+  assert.equal(read.body.name, 'Argo Float Profiles');
+  await page.close();
+});

@@ -1,0 +1,166 @@
+// The API's description against its real answers: every documented path and status is
+// answered as described, every documented field is there, nothing undocumented is.
+#include <fstream>
+#include <sstream>
+
+#include "tests/integration/browse/fixture.hpp"
+#include "tests/integration/browse/full_records.hpp"
+
+namespace browse_test {
+namespace {
+
+using OpenApiTest = BrowseTest;
+using boost::json::object;
+using boost::json::value;
+
+const value& Description() {
+  static const value doc = [] {
+    std::ifstream in(test_support::source_dir() / "swagger/api-v1.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return boost::json::parse(text.str());
+  }();
+  return doc;
+}
+
+const value& Resolve(const value& schema) {
+  if (const auto* ref = schema.as_object().if_contains("$ref")) {
+    std::string_view name = ref->as_string();
+    name.remove_prefix(name.rfind('/') + 1);
+    return Description().at("components").at("schemas").at(name);
+  }
+  return schema;
+}
+
+// Where v departs from schema, one line each; the fixtures set every field, so a documented
+// one that is missing is a departure too.
+void Compare(const value& schema_or_ref, const value& v, const std::string& where,
+             std::vector<std::string>& departures) {
+  const object& schema = Resolve(schema_or_ref).as_object();
+  const std::string_view type = schema.at("type").as_string();
+  auto depart = [&](const std::string& what) { departures.push_back(where + ": " + what); };
+  if (type == "object") {
+    if (!v.is_object()) return depart("not an object");
+    const object& properties = schema.at("properties").as_object();
+    for (const auto& [key, property] : properties) {
+      const value* member = v.as_object().if_contains(key);
+      if (!member) {
+        depart("documented field \"" + std::string(key) + "\" missing");
+        continue;
+      }
+      Compare(property, *member, where + "." + std::string(key), departures);
+    }
+    for (const auto& [key, member] : v.as_object())
+      if (!properties.contains(key)) depart("undocumented field \"" + std::string(key) + "\"");
+  } else if (type == "array") {
+    if (!v.is_array()) return depart("not an array");
+    if (v.as_array().empty()) depart("empty list: the fixture shows none of its fields");
+    for (std::size_t i = 0; i < v.as_array().size(); ++i)
+      Compare(schema.at("items"), v.as_array()[i], where + "[" + std::to_string(i) + "]",
+              departures);
+  } else if (type == "string") {
+    if (!v.is_string()) depart("not a string");
+  } else if (type == "integer") {
+    if (!v.is_int64() && !v.is_uint64()) depart("not an integer");
+  } else if (type == "boolean") {
+    if (!v.is_bool()) depart("not a boolean");
+  } else {
+    depart("a schema type the check does not know: " + std::string(type));
+  }
+}
+
+// How the scripted catalog makes the API answer a documented status.
+struct Scene {
+  std::string api_path;  // as documented: "/data/{id}"
+  std::string target;    // what the test asks
+  std::map<std::string, std::vector<std::pair<std::string, catalog_reply>>> by_status;
+};
+
+std::vector<Scene> Scenes() {
+  std::vector<Scene> scenes;
+  boost::json::array computing_like;
+  boost::json::object workspace_ids;
+  std::vector<std::pair<std::string, catalog_reply>> workspace_ok;
+  for (const auto& full : FullRecords()) {
+    const std::string id(full.record.at("ID").as_string());
+    const std::string catalog = "/v1/" + full.word + "/" + id;
+    scenes.push_back({"/" + full.word + "/{id}",
+                      "/api/v1/" + full.word + "/" + id,
+                      {{"200", {{catalog, {200, Json(full.record)}}}},
+                       {"404", {{catalog, {404, R"({"error":"not found"})"}}}},
+                       {"502", {{catalog, {500, "boom"}}}}}});
+    workspace_ids[full.word] = boost::json::array{id};
+  }
+  // The multi-ID look-ups answer in the form of computing units for datacenters and storage.
+  auto record = [](std::string_view word) {
+    for (const auto& f : FullRecords())
+      if (f.word == word) return f.record;
+    return object{};
+  };
+  for (const auto& full : FullRecords()) {
+    const std::string id(full.record.at("ID").as_string());
+    const bool own_form = full.word == "data" || full.word == "computing";
+    auto answered = own_form ? full.record : record("computing");
+    answered["ID"] = id;
+    workspace_ok.push_back({"/v1/" + full.word + "/multi/%5B" + id + "%5D",
+                            {200, Json(boost::json::array{answered})}});
+  }
+  workspace_ok.push_back({"/v1/workspace/list", {200, Json(workspace_ids)}});
+  scenes.push_back({"/workspace",
+                    "/api/v1/workspace",
+                    {{"200", workspace_ok}, {"502", {{"/v1/workspace/list", {500, "boom"}}}}}});
+  return scenes;
+}
+
+TEST_F(OpenApiTest, EveryDocumentedAnswerIsAnsweredAsDocumented) {
+  const object& paths = Description().at("paths").as_object();
+  const auto scenes = Scenes();
+  EXPECT_EQ(paths.size(), scenes.size()) << "a documented path without a scene, or one more";
+  for (const auto& scene : scenes) {
+    SCOPED_TRACE(scene.api_path);
+    const value* path = paths.if_contains(scene.api_path);
+    ASSERT_NE(path, nullptr) << "not documented";
+    const object& responses = path->at("get").at("responses").as_object();
+    EXPECT_EQ(responses.size(), scene.by_status.size());
+    for (const auto& [status, response] : responses) {
+      SCOPED_TRACE(std::string(status));
+      auto how = scene.by_status.find(std::string(status));
+      ASSERT_NE(how, scene.by_status.end()) << "no scene for this status";
+      AnswerByTarget(how->second);
+      auto answer = App().get(scene.target);
+      EXPECT_EQ(std::to_string(answer.status), std::string(status));
+      const object& content = response.at("content").as_object();
+      ASSERT_TRUE(content.contains(answer.header("Content-Type")));
+      for (const auto& [header, _] : response.at("headers").as_object())
+        EXPECT_NE(answer.header(header), "") << header;
+      std::vector<std::string> departures;
+      Compare(content.at(answer.header("Content-Type")).at("schema"),
+              boost::json::parse(answer.body), "answer", departures);
+      EXPECT_TRUE(departures.empty()) << ::testing::PrintToString(departures);
+    }
+  }
+}
+
+// The check itself finds what it is meant to find.
+TEST(OpenApiCheckTest, FindsMissingUndocumentedAndMistypedFields) {
+  const value schema = Description().at("components").at("schemas").at("DatacenterMemoryModel");
+  struct Case {
+    std::string json;
+    std::size_t departures;
+  };
+  const std::vector<Case> cases{
+      {R"({"ecc":true,"size":512})", 0},
+      {R"({"ecc":true})", 1},
+      {R"({"ecc":true,"size":512,"extra":1})", 1},
+      {R"({"ecc":"yes","size":512})", 1},
+      {R"([])", 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> departures;
+    Compare(schema, boost::json::parse(c.json), "v", departures);
+    EXPECT_EQ(departures.size(), c.departures) << c.json;
+  }
+}
+
+}  // namespace
+}  // namespace browse_test

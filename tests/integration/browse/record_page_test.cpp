@@ -1,0 +1,214 @@
+// What a record page links to and leaves out: data sets named as inputs and outputs, the
+// datacenter of a storage offer, a data set's location, the way back to the results, and the
+// page's description and canonical address.
+#include "tests/integration/browse/fixture.hpp"
+#include "tests/support/http_exchange.hpp"
+
+namespace browse_test {
+namespace {
+
+using RecordPageTest = BrowseTest;
+
+boost::json::object Unit() {
+  auto unit = Resource("c1", "Forecaster");
+  unit["Dinputs"] = boost::json::array{"data-a", "fastq", "data-b"};
+  unit["Doutputs"] = boost::json::array{"data-a", "netcdf"};
+  return unit;
+}
+
+constexpr const char* kLookup = "/v1/data/multi/%5Bdata-a%20fastq%20data-b%20netcdf%5D";
+
+TEST_F(RecordPageTest, InputsAndOutputsThatAreDataSetsLinkToThem) {
+  auto named = Resource("data-a", "Argo <floats>");
+  boost::json::object unnamed{{"ID", "data-b"}};
+  AnswerByTarget({{"/v1/computing/c1", {200, Json(Unit())}},
+                  {kLookup, {200, Json(boost::json::array{named, unnamed})}}});
+  auto page = App().get("/details/computing/c1");
+  ASSERT_EQ(page.status, 200u);
+  // One look-up for every distinct entry, in order.
+  EXPECT_EQ(CallTargets(),
+            (std::vector<std::string>{"GET /v1/computing/c1", std::string("GET ") + kLookup}));
+  const auto inputs = At(page.body, "<h3 class=\"h6\">Inputs</h3>");
+  const auto outputs = At(page.body, "<h3 class=\"h6\">Outputs</h3>");
+  ASSERT_NE(inputs, std::string::npos);
+  ASSERT_NE(outputs, std::string::npos);
+  const std::string argo = "<a href=\"/details/data/data-a\">Argo &lt;floats&gt;</a>";
+  EXPECT_EQ(page.body.find(argo, inputs), page.body.find(argo)) << "first among the inputs";
+  EXPECT_LT(page.body.find(argo), outputs);
+  EXPECT_NE(page.body.find(argo, outputs), std::string::npos) << "and again among the outputs";
+  EXPECT_NE(At(page.body, "<a href=\"/details/data/data-b\">data-b</a>"), std::string::npos);
+  for (const char* format : {"<code>fastq</code>", "<code>netcdf</code>"})
+    EXPECT_NE(At(page.body, format), std::string::npos) << format;
+  EXPECT_TRUE(App().take_texts().empty());
+}
+
+TEST_F(RecordPageTest, AFailedLookUpLeavesInputsAndOutputsPlain) {
+  AnswerByTarget({{"/v1/computing/c1", {200, Json(Unit())}}, {kLookup, {500, "boom"}}});
+  auto page = App().get("/details/computing/c1");
+  ASSERT_EQ(page.status, 200u);
+  EXPECT_EQ(At(page.body, "href=\"/details/data/"), std::string::npos);
+  for (const char* entry : {"<code>data-a</code>", "<code>data-b</code>", "<code>fastq</code>"})
+    EXPECT_NE(At(page.body, entry), std::string::npos) << entry;
+}
+
+TEST_F(RecordPageTest, AUnitWithoutInputsOrOutputsMakesNoLookUp) {
+  AnswerByTarget({{"/v1/computing/c1", {200, Json(Resource("c1", "Lone"))}}});
+  ASSERT_EQ(App().get("/details/computing/c1").status, 200u);
+  EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/computing/c1"});
+}
+
+TEST_F(RecordPageTest, DatacenterAcronymAndWebLocationsAreLinks) {
+  auto storage = Resource("s1", "Scratch");
+  storage["DCacronym"] = "N&C H";
+  AnswerByTarget({{"/v1/storage/s1", {200, Json(storage)}}});
+  auto page = App().get("/details/storage/s1");
+  EXPECT_NE(At(page.body, "<a href=\"/search?q=N%26C%20H\">N&amp;C H</a>"), std::string::npos);
+
+  struct Case {
+    std::string location;
+    std::string shown;
+  };
+  const std::vector<Case> cases{
+      {"https://data.example/sst",
+       "<a class=\"text-break\" href=\"https://data.example/sst\" rel=\"noopener noreferrer\">"},
+      {"s3://sst-archive/daily/", "<code class=\"text-break\">s3://sst-archive/daily/</code>"},
+      {"javascript:alert(1)", "<code class=\"text-break\">javascript:alert(1)</code>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location);
+    auto data = Resource("d1", "Sea");
+    data["location"] = c.location;
+    AnswerByTarget({{"/v1/data/d1", {200, Json(data)}}});
+    auto shown = App().get("/details/data/d1");
+    EXPECT_NE(At(shown.body, c.shown), std::string::npos) << shown.body;
+  }
+}
+
+TEST_F(RecordPageTest, EmptyFieldsAreLeftOut) {
+  boost::json::object bare{{"ID", "s1"}};
+  AnswerByTarget({{"/v1/storage/s1", {200, Json(bare)}}});
+  auto page = App().get("/details/storage/s1");
+  ASSERT_EQ(page.status, 200u);
+  for (const char* absent : {">Size<", ">Booking price<", ">Redundancy<", ">Throughput<", "GiB",
+                             "€", ">Datacenter<", "<meta name=\"description\""})
+    EXPECT_EQ(At(page.body, absent), std::string::npos) << absent;
+  // A flag has no empty form: false is "No".
+  EXPECT_NE(At(page.body, "<dt class=\"col-sm-4\">Encrypted</dt><dd class=\"col-sm-8\">No</dd>"),
+            std::string::npos);
+
+  boost::json::object idle{{"ID", "dc1"}, {"cpu", {{"cores", 0}}}};
+  AnswerByTarget({{"/v1/datacenter/dc1", {200, Json(idle)}}});
+  page = App().get("/details/datacenter/dc1");
+  for (const char* absent : {"0 cores", ">Graphics processors<", ">Hosts<", ">Memory<"})
+    EXPECT_EQ(At(page.body, absent), std::string::npos) << absent;
+}
+
+TEST_F(RecordPageTest, BackToResultsLeadsOnlyToThisSitesResults) {
+  const std::string here = App().url("");  // http://127.0.0.1:<port>
+  struct Case {
+    std::string what;
+    std::string query;    // of the record page
+    std::string referer;  // empty: none sent
+    std::string back;     // the link's target; empty: the plain catalog link
+  };
+  const std::vector<Case> cases{
+      {"from parameter", "?from=%2Fsearch%3Fq%3Dsea%26page%3D2", "", "/search?q=sea&amp;page=2"},
+      {"from wins over the referer", "?from=%2Fsearch%3Fq%3Da", here + "/search?q=b",
+       "/search?q=a"},
+      {"referer of this host", "", here + "/search/?q=sea&sort=name#top",
+       "/search/?q=sea&amp;sort=name"},
+      {"referer of another host", "", "http://evil.example/search?q=sea", ""},
+      {"referer of the portal's own address", "", "http://127.0.0.1:8080/search?q=x",
+       "/search?q=x"},
+      {"referer of a longer host", "", "http://127.0.0.1:80800/search?q=x", ""},
+      {"referer of another page", "", here + "/workspace", ""},
+      {"from another host", "?from=%2F%2Fevil.example%2Fsearch", "", ""},
+      {"from an absolute URL", "?from=https%3A%2F%2Fevil.example%2Fsearch%3Fq%3D", "", ""},
+      {"from a look-alike path", "?from=%2Fsearchlight", "", ""},
+      {"from with a backslash", "?from=%2Fsearch%3Fq%3D%5C%5Cevil", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnswerByTarget({{"/v1/data/d1", {200, Json(Resource("d1", "Sea"))}}});
+    platform::http::client_request request;
+    request.url = App().url("/details/data/d1" + c.query);
+    if (!c.referer.empty()) request.headers.emplace_back("Referer", c.referer);
+    auto page = test_support::exchange(request);
+    ASSERT_EQ(page.status, 200u);
+    const std::string link = c.back.empty() ? "<a href=\"/search?q=\">Catalog</a>"
+                                            : "<a href=\"" + c.back + "\">Back to results</a>";
+    EXPECT_NE(At(page.body, link), std::string::npos) << link;
+    if (c.back.empty()) {
+      EXPECT_EQ(At(page.body, "Back to results"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(RecordPageTest, PagesCarryTheirDescriptionAndCanonicalAddress) {
+  auto data = Resource("a b", "Sea \"temps\"");
+  AnswerByTarget({{"/v1/data/a%20b", {200, Json(data)}}});
+  auto page = App().get("/details/data/a%20b?from=%2Fsearch%3Fq%3D");
+  const auto head_end = At(page.body, "</head>");
+  EXPECT_LT(At(page.body, "<meta name=\"description\" content=\"Sea &#34;temps&#34; in short\">"),
+            head_end);
+  EXPECT_LT(
+      At(page.body, "<link rel=\"canonical\" href=\"http://127.0.0.1:8080/details/data/a%20b\">"),
+      head_end);
+
+  boost::json::object long_only{{"ID", "d2"}, {"description", "Only a long text."}};
+  AnswerByTarget({{"/v1/data/d2", {200, Json(long_only)}}});
+  page = App().get("/details/data/d2");
+  EXPECT_NE(At(page.body, "<meta name=\"description\" content=\"Only a long text.\">"),
+            std::string::npos);
+}
+
+// The JSON-LD blocks of a page, as text.
+std::vector<std::string> JsonLdBlocks(const std::string& body) {
+  const std::string open = "<script type=\"application/ld+json\">";
+  std::vector<std::string> blocks;
+  for (auto at = body.find(open); at != std::string::npos; at = body.find(open, at)) {
+    at += open.size();
+    blocks.push_back(body.substr(at, body.find("</script>", at) - at));
+  }
+  return blocks;
+}
+
+TEST_F(RecordPageTest, DataSetPagesDescribeTheirDatasetForSearchEngines) {
+  auto data = Resource("d1", "Sea </script><script>alert(1)</script>");
+  data["description"] = "Temperatures & <b>salinity</b>.";
+  data["dtype"] = "netcdf";
+  data["location"] = "https://data.example/sea";
+  AnswerByTarget({{"/v1/data/d1", {200, Json(data)}}});
+  auto page = App().get("/details/data/d1");
+  ASSERT_EQ(page.status, 200u);
+  const auto blocks = JsonLdBlocks(page.body);
+  ASSERT_EQ(blocks.size(), 1u) << page.body;
+  boost::system::error_code ec;
+  const auto ld = boost::json::parse(blocks[0], ec);
+  ASSERT_FALSE(ec) << blocks[0];
+  const boost::json::value want = {
+      {"@context", "https://schema.org"},
+      {"@type", "Dataset"},
+      {"name", "Sea </script><script>alert(1)</script>"},
+      {"description", "Temperatures & <b>salinity</b>."},
+      {"identifier", "d1"},
+      {"url", "http://127.0.0.1:8080/details/data/d1"},
+      {"distribution", boost::json::array{{{"@type", "DataDownload"},
+                                           {"encodingFormat", "netcdf"},
+                                           {"contentUrl", "https://data.example/sea"}}}},
+  };
+  EXPECT_EQ(ld, want);
+  // The catalog's text did not end the element: the page's only scripts are its own.
+  EXPECT_EQ(At(page.body, "<script>alert(1)"), std::string::npos);
+
+  // No web location, no format: no distribution; other kinds have none of it.
+  AnswerByTarget({{"/v1/data/d2", {200, Json(Resource("d2", "Plain"))}}});
+  const auto plain = JsonLdBlocks(App().get("/details/data/d2").body);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_FALSE(boost::json::parse(plain[0]).as_object().contains("distribution"));
+  AnswerByTarget({{"/v1/storage/s1", {200, Json(Resource("s1", "Store"))}}});
+  EXPECT_TRUE(JsonLdBlocks(App().get("/details/storage/s1").body).empty());
+}
+
+}  // namespace
+}  // namespace browse_test
