@@ -31,7 +31,9 @@ namespace bhttp = http::beast::http;
 
 namespace {
 
-constexpr std::size_t cache_file_limit = 1024 * 1024;
+// Big enough for the largest vendor script (Swagger UI's bundle, 1.8 MB), so it is stamped and
+// gzipped too.
+constexpr std::size_t cache_file_limit = 4 * 1024 * 1024;
 constexpr std::size_t cache_total_limit = 64 * 1024 * 1024;
 
 bool inside(const fs::path& root, const fs::path& p) {

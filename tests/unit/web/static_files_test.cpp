@@ -324,7 +324,7 @@ TEST_F(StaticFiles, GzipCopiesOfCompressibleFiles) {
 }
 
 TEST_F(StaticFiles, LargeFilesAreSentFromDisk) {
-  root.write("static/big.bin", std::string(2 * 1024 * 1024, 'x'));
+  root.write("static/big.bin", std::string(5 * 1024 * 1024, 'x'));
   static_files files({{{"/static", dir}}, false, false});
   auto res = files.serve("/static/big.bin", "", {});
   ASSERT_TRUE(res);
