@@ -75,8 +75,7 @@ TEST(Delivery, CachingByKindOfName) {
 }
 
 // The same target as a client without gzip and one with it: the same bytes once unpacked.
-void ExpectTheSameBytesGzipped(const std::string& target, const std::string& type,
-                               bool answers_head) {
+void ExpectTheSameBytesGzipped(const std::string& target, const std::string& type) {
   SCOPED_TRACE(target);
   auto plain = web().request("GET", target);
   auto packed = web().request("GET", target, accept_gzip);
@@ -93,7 +92,6 @@ void ExpectTheSameBytesGzipped(const std::string& target, const std::string& typ
   }
   // HEAD announces what GET sends, coding and length included.
   for (const auto* get : {&plain, &packed}) {
-    if (!answers_head) break;
     auto head = web().request("HEAD", target, get == &packed ? accept_gzip : "");
     EXPECT_EQ(head.status, 200u);
     EXPECT_EQ(head.body, "");
@@ -108,10 +106,9 @@ void ExpectTheSameBytesGzipped(const std::string& target, const std::string& typ
 }
 
 TEST(Delivery, GzipAnswersUnpackToThePlainBytes) {
-  ExpectTheSameBytesGzipped("/static/big.css", "text/css; charset=utf-8", true);
-  ExpectTheSameBytesGzipped(StampedBigCss(), "text/css; charset=utf-8", true);
-  // The page's route has no HEAD action.
-  ExpectTheSameBytesGzipped("/long", "text/html; charset=utf-8", false);
+  ExpectTheSameBytesGzipped("/static/big.css", "text/css; charset=utf-8");
+  ExpectTheSameBytesGzipped(StampedBigCss(), "text/css; charset=utf-8");
+  ExpectTheSameBytesGzipped("/long", "text/html; charset=utf-8");
   EXPECT_EQ(test_support::gunzip(web().request("GET", "/static/big.css", accept_gzip).body),
             big_css());
 }
