@@ -12,6 +12,7 @@
 #include "api-client/zu-catalog/record_table.hpp"
 #include "bench/search_fixture.hpp"
 #include "platform/tmpl/engine.hpp"
+#include "platform/web/asset_names.hpp"
 #include "views/search_view.hpp"
 #include "views/site_frame.hpp"
 #include "views/templating.hpp"
@@ -28,6 +29,10 @@ std::uint64_t digest(const std::string& s) {
 void BM_RenderSearch(benchmark::State& state) {
   platform::tmpl::function_table functions;
   views::RegisterFunctions(functions);
+  // Every file as if its content had one digest, so the page does not change with the files.
+  views::RegisterAssetFunction(functions, [](std::string_view path) {
+    return platform::web::stamped_path(path, "0123456789abcdef");
+  });
   platform::tmpl::template_set templates(functions);
   std::string error;
   const std::string views_dir = std::string(ZUSCOUT_SOURCE_DIR) + "/views";

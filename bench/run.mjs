@@ -6,6 +6,8 @@ import { tmpdir, cpus } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import net from 'node:net';
+import http from 'node:http';
+import { gunzipSync } from 'node:zlib';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const build = resolve(root, process.env.BENCH_BUILD_DIR ?? 'build-release');
@@ -30,7 +32,7 @@ const params = {
 };
 
 // Scenario names on the command line choose what runs (all when none); "memory" needs the slow run.
-const scenarios = ['static', 'page', 'search', 'proxy', 'facets', 'connections', 'slow', 'memory', 'save', 'decode', 'render'];
+const scenarios = ['static', 'gzip', 'page', 'search', 'proxy', 'facets', 'connections', 'slow', 'memory', 'save', 'decode', 'render'];
 const chosen = new Set(process.argv.slice(2));
 for (const name of chosen) if (!scenarios.includes(name)) { console.error(`unknown scenario "${name}"; known: ${scenarios.join(', ')}`); process.exit(2); }
 if (chosen.has('memory')) chosen.add('slow');
@@ -90,9 +92,10 @@ const rssKiB = (pid, field = 'VmRSS') => {
 const resetPeak = (pid) => { try { writeFileSync(`/proc/${pid}/clear_refs`, '5'); } catch { /* not permitted: peak since start */ } };
 
 // One wrk run, asynchronous so that samplers keep running: requests/s, latency percentiles, errors.
-function wrk(url, { connections = params.connections, threads = params.threads, seconds = params.duration } = {}) {
+function wrk(url, { connections = params.connections, threads = params.threads, seconds = params.duration, headers = [] } = {}) {
   return new Promise((res, rej) => {
-    const p = spawn('wrk', ['-t', String(threads), '-c', String(connections), '-d', `${seconds}s`, '--latency', '--timeout', '10s', url]);
+    const p = spawn('wrk', ['-t', String(threads), '-c', String(connections), '-d', `${seconds}s`, '--latency', '--timeout', '10s',
+      ...headers.flatMap((h) => ['-H', h]), url]);
     let out = '';
     p.stdout.on('data', (d) => { out += d; });
     p.stderr.on('data', (d) => { out += d; });
@@ -151,6 +154,17 @@ async function get(url) {
   return { status: r.status, body: Buffer.from(await r.arrayBuffer()) };
 }
 
+// The bytes as sent, not decoded (fetch would unpack a gzip body), and the headers.
+function getRaw(url, headers = {}) {
+  return new Promise((res, rej) => {
+    http.get(url, { headers }, (r) => {
+      const parts = [];
+      r.on('data', (d) => parts.push(d));
+      r.on('end', () => res({ status: r.statusCode, headers: r.headers, body: Buffer.concat(parts) }));
+    }).on('error', rej);
+  });
+}
+
 async function expectOk(url) {
   const r = await get(url);
   if (r.status !== 200) throw new Error(`GET ${url} answered ${r.status}`);
@@ -203,18 +217,29 @@ async function main() {
   await sleep(1000);
   const idleKiB = rssKiB(portal.pid);
 
-  // nginx serves the same stylesheet and the bytes of the rendered home page.
+  // nginx serves the same stylesheet and the bytes of the rendered home page, and Bootstrap's
+  // stylesheet with, beside it, the gzip copy the portal sends (gzip_static).
   const home = await expectOk(`${P}/`);
   mkdirSync(join(work, 'nginx/html/static'), { recursive: true });
   writeFileSync(join(work, 'nginx/html/index.html'), home);
   cpSync(join(work, 'static/bench.css'), join(work, 'nginx/html/static/bench.css'));
+  const gzipPath = '/static/vendor/bootstrap/bootstrap.min.css';
+  const gzipHeader = { 'Accept-Encoding': 'gzip' };
+  const packed = await getRaw(`${P}${gzipPath}`, gzipHeader);
+  const gzipFile = readFileSync(join(work, gzipPath));
+  if (packed.status !== 200 || packed.headers['content-encoding'] !== 'gzip' || !gunzipSync(packed.body).equals(gzipFile)) {
+    throw new Error(`${P}${gzipPath} is not the file gzipped`);
+  }
+  mkdirSync(dirname(join(work, 'nginx/html', gzipPath)), { recursive: true });
+  cpSync(join(work, gzipPath), join(work, 'nginx/html', gzipPath));
+  writeFileSync(join(work, 'nginx/html', `${gzipPath}.gz`), packed.body);
   writeFileSync(join(work, 'nginx/nginx.conf'), `
 worker_processes ${cores};
 pid ${work}/nginx/nginx.pid;
 error_log ${work}/nginx/error.log;
 events { worker_connections 4096; }
 http {
-  access_log off; sendfile on; tcp_nopush on; keepalive_requests 1000000;
+  access_log off; sendfile on; tcp_nopush on; keepalive_requests 1000000; gzip_static on; gzip_vary on;
   types { text/css css; text/html html; }
   upstream catalog { server 127.0.0.1:${catalogPort}; keepalive 64; }
   server {
@@ -231,6 +256,10 @@ http {
   // Both sides of each pair answer 200 with the same bytes, and the word has its 50 hits.
   for (const [ours, anchor] of [[`${P}/static/bench.css`, `${N}/static/bench.css`], [`${P}/`, `${N}/`]]) {
     if (!(await expectOk(ours)).equals(await expectOk(anchor))) throw new Error(`${ours} and ${anchor} differ`);
+  }
+  const nginxPacked = await getRaw(`${N}${gzipPath}`, gzipHeader);
+  if (nginxPacked.headers['content-encoding'] !== 'gzip' || !nginxPacked.body.equals(packed.body)) {
+    throw new Error(`${N}${gzipPath} does not send the portal's gzip bytes`);
   }
   // The search page shows all 50 hits on one page.
   const searchPath = `/search?q=${params.searchWord}&per_page=50`;
@@ -256,6 +285,10 @@ http {
   if (runs('static')) {
     const stat = await pair(`${P}/static/bench.css`, `${N}/static/bench.css`);
     pairRow('static', stat, 'nginx', '>= 0.9 x nginx', 0.9);
+  }
+  if (runs('gzip')) {
+    const gz = await pair(`${P}${gzipPath}`, `${N}${gzipPath}`, { headers: ['Accept-Encoding: gzip'] });
+    pairRow('static gzip', gz, 'nginx', '>= 0.9 x nginx', 0.9);
   }
   if (runs('page')) {
     const page = await pair(`${P}/`, `${N}/`);

@@ -38,12 +38,16 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
   web.static_mappings = {{"/static", deployment / "static"}, {"/swagger", deployment / "swagger"}};
   web.sessions_on = true;
   web.favicon_mapping = true;
+  web.compression = true;
   web.failure_template = "error.tpl";
   web.response_headers = SecurityHeaders(config, site);
 
   auto app = std::make_unique<platform::web::application>(std::move(web));
   routers::Init(app->routes(), site);
   views::RegisterFunctions(app->functions());
+  views::RegisterAssetFunction(app->functions(), [&web = *app](std::string_view url_path) {
+    return web.stamped_path(url_path);
+  });
   app->set_page_frame(views::SiteFrame(site));
   swagger::CreateZUCatalogAPI(config.ZuCatalogUrl, config.ZuCatalogToken);
   return app;

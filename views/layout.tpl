@@ -8,8 +8,8 @@
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>{{if .FailurePage}}{{.Title}}{{else}}{{block "title" .}}Resource catalog{{end}} · zuscout{{end}}</title>
 <link rel="icon" href="/favicon.ico">
-<link rel="stylesheet" href="/static/vendor/bootstrap/bootstrap.min.css">
-<link rel="stylesheet" href="/static/css/site.css">
+<link rel="stylesheet" href="{{asset "/static/vendor/bootstrap/bootstrap.min.css"}}">
+<link rel="stylesheet" href="{{asset "/static/css/site.css"}}">
 {{block "head" .}}{{end}}</head>
 <body class="d-flex flex-column min-vh-100">
 <a class="visually-hidden-focusable skip-link" href="#main">Skip to content</a>
@@ -59,7 +59,7 @@
 <p class="mb-0">{{with .Website}}<a href="{{.}}">{{.}}</a>{{end}}{{if and .Website .Email}} · {{end}}{{with .Email}}<a href="mailto:{{.}}">{{.}}</a>{{end}}</p>
 </div>
 </footer>
-<script src="/static/vendor/bootstrap/bootstrap.bundle.min.js"></script>
+<script src="{{asset "/static/vendor/bootstrap/bootstrap.bundle.min.js"}}"></script>
 {{block "scripts" .}}{{end}}
 </body>
 </html>

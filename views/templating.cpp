@@ -119,4 +119,21 @@ void RegisterFunctions(platform::tmpl::function_table& functions) {
   RegisterStructuredData(functions);
 }
 
+void RegisterAssetFunction(platform::tmpl::function_table& functions, AssetStamper stamp) {
+  functions.add(
+      "asset",
+      [stamp = std::move(stamp)](std::span<const value> args, std::string& error) -> value {
+        if (args.size() != 1) {
+          error = wrong_count("asset", args.size());
+          return {};
+        }
+        const auto* path = args[0].if_string();
+        if (!path) {
+          error = "asset: expected a URL path, got " + std::string(kind_of(args[0]));
+          return {};
+        }
+        return stamp(*path);
+      });
+}
+
 }  // namespace views

@@ -1,10 +1,10 @@
 {{define "title"}}Workflow editor{{end}}
-{{define "scripts"}}<script src="/static/js/mxgraph-config.js"></script>
-<script src="/static/vendor/mxgraph/mxClient.min.js"></script>
-<script src="/static/js/workflow.js"></script>{{end}}
+{{define "scripts"}}<script src="{{asset "/static/js/mxgraph-config.js"}}"></script>
+<script src="{{asset "/static/vendor/mxgraph/mxClient.min.js"}}"></script>
+<script src="{{asset "/static/js/workflow.js"}}"></script>{{end}}
 {{template "header" .}}
 <main id="main" class="flex-grow-1">
-<link rel="stylesheet" href="/static/css/workflow.css">
+<link rel="stylesheet" href="{{asset "/static/css/workflow.css"}}">
 <div class="container-fluid py-4 px-lg-4" id="workflow-editor" data-save-url="/workflow/save">
 <h1 class="h2 mb-2">Workflow editor</h1>
 <p class="text-body-secondary mb-3" id="workflow-help">Draw how the resources of your workflow work together.

@@ -26,8 +26,7 @@ head_verdict answer_before_body(const router& routes, const static_files* static
   if (!path) return refused(400);
   const std::string_view query = target.substr(std::min(path_end + 1, target.size()));
   const bool static_file_first = method == "GET" || method == "HEAD";
-  if (static_file_first && statics &&
-      statics->serve(*path, query, head[bhttp::field::if_modified_since]))
+  if (static_file_first && statics && statics->serve(*path, query, static_request_of(head)))
     return {};
   std::string error;
   if (!query.empty() && !http::form_decode(query, error)) return refused(400);

@@ -9,6 +9,7 @@
 
 #include "platform/log/log.hpp"
 #include "platform/web/answer_before_body.hpp"
+#include "platform/web/compression.hpp"
 #include "platform/web/cookie.hpp"
 #include "platform/web/failure_page.hpp"
 #include "platform/web/request_cycle.hpp"
@@ -30,7 +31,8 @@ struct application::impl {
   // cannot be parsed (logged at the error level).
   bool prepare() {
     statics = std::make_unique<static_files>(
-        static_options{config.static_mappings, config.directory_listings, config.favicon_mapping});
+        static_options{config.static_mappings, config.directory_listings, config.favicon_mapping,
+                       std::chrono::steady_clock::now, config.compression});
     if (config.sessions_on) sessions = std::make_unique<session_store>(config.session);
     templates.emplace(functions);
     std::string error;
@@ -87,6 +89,7 @@ struct application::impl {
     }
     auto res = failures->render(*verdict.refusal, browser_session ? &*browser_session : nullptr);
     if (verdict.refusal->status == 405) res.headers.set(http::beast::http::field::allow, verdict.allow);
+    if (config.compression) compress_answer(head[http::beast::http::field::accept_encoding], res);
     return {with_response_headers(std::move(res))};
   }
 
@@ -137,12 +140,18 @@ asio::awaitable<http::server_response> application::handle(http::server_request&
   cycle_parts parts{&i.routes, i.templates ? &*i.templates : nullptr, i.sessions.get(),
                     i.statics.get(), i.config.server.spool_directory, i.failures.get(), &i.frame};
   auto res = co_await handle_request(std::move(parts), request);
+  if (i.config.compression)
+    compress_answer(request.head[http::beast::http::field::accept_encoding], res);
   co_return i.with_response_headers(std::move(res));
 }
 
 http::head_decision application::decide_before_body(
     const http::beast::http::request_header<>& head) {
   return impl_->decide_before_body(head);
+}
+
+std::string application::stamped_path(std::string_view url_path) const {
+  return impl_->statics ? impl_->statics->stamped(url_path) : std::string(url_path);
 }
 
 unsigned short application::port() const { return impl_->server ? impl_->server->port() : 0; }

@@ -27,6 +27,9 @@ struct settings {
   bool directory_listings = false;  // of static directories; off unless configured
   bool sessions_on = false;
   bool favicon_mapping = false;  // /favicon.ico and /robots.txt with their fallback
+  // gzip for clients that accept it: static files from a copy made once, other text answers
+  // as they are made.
+  bool compression = false;
   session_options session;
   // The template failure pages render through (e.g. "error.tpl"); empty or missing: a
   // built-in page.
@@ -78,6 +81,10 @@ class application {
   // What the server asks of a request with a body before reading any of it: the failure page
   // that answers it from its head, or else the most body its route takes. Needs prepare().
   http::head_decision decide_before_body(const http::beast::http::request_header<>& head);
+
+  // A static file's URL path with its content stamp, for pages (static_files::stamped); the
+  // path as it is before prepare().
+  std::string stamped_path(std::string_view url_path) const;
 
  private:
   struct impl;

@@ -159,8 +159,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
 
   const bool get_or_head = method == "GET" || method == "HEAD";
   if (get_or_head && parts.statics) {
-    if (auto res =
-            parts.statics->serve(*path, raw_query, request.head[bhttp::field::if_modified_since])) {
+    if (auto res = parts.statics->serve(*path, raw_query, static_request_of(request.head))) {
       co_return std::move(*res);
     }
   }

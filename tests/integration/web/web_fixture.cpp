@@ -36,6 +36,15 @@ struct SearchController : controller {
   }
 };
 
+struct LongController : controller {
+  static constexpr std::string_view controller_name = "LongController";
+  asio::awaitable<void> Get() override {
+    data()["name"] = "<World>";
+    set_template("long.tpl");
+    co_return;
+  }
+};
+
 struct MissingController : controller {
   static constexpr std::string_view controller_name = "MissingController";
   asio::awaitable<void> Get() override {
@@ -163,7 +172,11 @@ void make_fixtures(const std::filesystem::path& root) {
   write_file(root / "views/broken.tpl", "<p>partial page</p>{{fail}}");
   write_file(root / "views/guard.tpl", "guarded {{.login}}");
   write_file(root / "views/item.tpl", "item page");
+  std::string rows;
+  for (int i = 0; i < 200; ++i) rows += "<li>row " + std::to_string(i) + " for {{.name}}</li>\n";
+  write_file(root / "views/long.tpl", "<ul>\n" + rows + "</ul>");
   write_file(root / "static/a.css", "body{}");
+  write_file(root / "static/big.css", big_css());
   write_file(root / "static/sub/index.html", "<p>sub index</p>");
   write_file(root / "static/list/<odd> & name.txt", "odd");
   write_file(root / "static/favicon.ico", "static icon");
@@ -205,6 +218,7 @@ struct running_app : ::testing::Environment {
     s.sessions_on = true;
     s.favicon_mapping = true;
     s.directory_listings = true;
+    s.compression = true;
     s.static_mappings.push_back({"/swagger", "swagger"});
     app = std::make_unique<platform::web::application>(std::move(s));
     app->functions().add("fail", [](std::span<const platform::tmpl::value>, std::string& error) {
@@ -213,6 +227,7 @@ struct running_app : ::testing::Environment {
     });
     auto& r = app->routes();
     r.add<HomeController>("/");
+    r.add<LongController>("/long");
     r.add<SearchController>("/search");
     r.add<MissingController>("/missing");
     r.add<BrokenController>("/broken");

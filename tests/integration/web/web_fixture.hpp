@@ -36,5 +36,12 @@ extern std::atomic<int> submit_runs;
 // The header line of a urlencoded form.
 inline constexpr const char* form_type = "Content-Type: application/x-www-form-urlencoded\r\n";
 
+// static/big.css: a stylesheet worth compressing.
+inline std::string big_css() {
+  std::string css;
+  for (int i = 0; css.size() < 20000; ++i) css += ".c" + std::to_string(i) + "{color:#123}\n";
+  return css;
+}
+
 // The body limit of the test application (forms above it get 413).
 inline constexpr std::size_t test_body_limit = 64 * 1024;

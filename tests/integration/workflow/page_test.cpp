@@ -1,10 +1,24 @@
 // The editor page under its three paths.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "platform/web/asset_names.hpp"
 #include "tests/support/in_process_portal.hpp"
 
 namespace workflow_test {
 namespace {
+
+// The script tag of a file under static/, by its content-stamped name.
+std::string ScriptTag(const std::string& file) {
+  std::ifstream in(test_support::source_dir() / "static" / file, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  const std::string path = "/static/" + file;
+  return "<script src=\"" +
+         platform::web::stamped_path(path, platform::web::content_digest(content.str())) + "\">";
+}
 
 TEST(EditorPage, TheThreePathsServeTheEditorWithItsScriptsInLoadOrder) {
   test_support::in_process_portal portal;
@@ -27,9 +41,9 @@ TEST(EditorPage, TheThreePathsServeTheEditorWithItsScriptsInLoadOrder) {
       EXPECT_NE(html.find(button), std::string::npos) << button;
     }
     // mxGraph reads its base path while it loads, so the settings come first.
-    auto config = html.find("<script src=\"/static/js/mxgraph-config.js\">");
-    auto library = html.find("<script src=\"/static/vendor/mxgraph/mxClient.min.js\">");
-    auto editor = html.find("<script src=\"/static/js/workflow.js\">");
+    auto config = html.find(ScriptTag("js/mxgraph-config.js"));
+    auto library = html.find(ScriptTag("vendor/mxgraph/mxClient.min.js"));
+    auto editor = html.find(ScriptTag("js/workflow.js"));
     ASSERT_NE(config, std::string::npos);
     EXPECT_LT(config, library);
     EXPECT_LT(library, editor);

@@ -14,6 +14,7 @@
 #include "api-client/zu-catalog/record_table.hpp"
 #include "platform/log/log.hpp"
 #include "platform/tmpl/engine.hpp"
+#include "platform/web/asset_names.hpp"
 #include "views/search_view.hpp"
 #include "views/site_frame.hpp"
 #include "views/templating.hpp"
@@ -82,6 +83,10 @@ TEST_P(SearchPageTest, RendersExactlyTheKeptPage) {
   const PageCase& c = GetParam();
   platform::tmpl::function_table functions;
   views::RegisterFunctions(functions);
+  // Every file as if its content had one digest, so the page does not change with the files.
+  views::RegisterAssetFunction(functions, [](std::string_view path) {
+    return platform::web::stamped_path(path, "0123456789abcdef");
+  });
   platform::tmpl::template_set templates(functions);
   std::string error;
   std::vector<std::string> extensions{"tpl"};
