@@ -3,22 +3,20 @@
 #include <algorithm>
 
 #include "platform/text/ascii.hpp"
+#include "platform/web/local_path.hpp"
 
 namespace controllers {
 
 namespace {
 
-// A path and query of the search page, with nothing that could make a browser read it as
-// another host ("//", "\") or break it (control bytes).
+// A path and query of the search page, and a local one (no other host, nothing that breaks it).
 bool IsResultsTarget(std::string_view target) {
   std::string_view rest = target;
   if (!rest.starts_with("/search")) return false;
   rest.remove_prefix(7);
   if (rest.starts_with('/')) rest.remove_prefix(1);
   if (!rest.empty() && rest.front() != '?') return false;
-  return std::none_of(target.begin(), target.end(), [](char c) {
-    return c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-  });
+  return platform::web::is_local_path(target);
 }
 
 }  // namespace

@@ -68,9 +68,7 @@ std::string IssuerURL() {
   return models::IssuerOrigin(models::GetPortalSettings()) + "/dex";
 }
 
-std::string PortalURL() {
-  return "http://" + models::GetPortalSettings().OidcRedirectHost + ":8080";
-}
+std::string PortalURL() { return models::RedirectOrigin(models::GetPortalSettings()); }
 
 std::string RedirectURL() { return PortalURL() + "/oidc-callback"; }
 

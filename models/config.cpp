@@ -17,9 +17,12 @@ std::string IssuerOrigin(const PortalSettings& site) {
   return "http://" + site.OidcIssuerHost + ":5556";
 }
 
+std::string RedirectOrigin(const PortalSettings& site) {
+  return "http://" + site.OidcRedirectHost + ":8080";
+}
+
 std::string PortalAddress(const PortalSettings& site) {
-  std::string url =
-      site.PortalUrl.empty() ? "http://" + site.OidcRedirectHost + ":8080" : site.PortalUrl;
+  std::string url = site.PortalUrl.empty() ? RedirectOrigin(site) : site.PortalUrl;
   while (url.ends_with('/')) url.pop_back();
   return url;
 }

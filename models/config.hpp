@@ -33,6 +33,10 @@ PortalSettings& GetPortalSettings();
 // The sign-in provider's origin, http://<issuer host>:5556; the issuer is its path /dex.
 std::string IssuerOrigin(const PortalSettings& site);
 
+// The portal's origin as the sign-in provider sends browsers back to it,
+// http://<redirect host>:8080.
+std::string RedirectOrigin(const PortalSettings& site);
+
 // The portal's address for absolute links (canonical links, the sitemap): PortalUrl, or
 // http://<OidcRedirectHost>:8080, where the sign-in already expects browsers to reach it.
 std::string PortalAddress(const PortalSettings& site);

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "models/resource_kinds.hpp"
 #include "platform/web/local_path.hpp"
 
 namespace views {
@@ -27,19 +26,8 @@ std::string SignInNext(std::string_view target) {
 }  // namespace
 
 platform::web::page_frame SiteFrame(const models::PortalSettings& site) {
-  // Made once: every page then shares these values instead of copying them.
-  platform::tmpl::list kinds;
-  platform::tmpl::map by_word;
-  for (const auto& kind : models::ResourceKinds()) {
-    value entry(platform::tmpl::map{{"Word", kind.word},
-                                    {"Singular", kind.singular},
-                                    {"Plural", kind.plural},
-                                    {"SearchField", kind.searchField}});
-    kinds.push_back(entry);
-    by_word.emplace(kind.word, entry);
-  }
-  return [website = Shared(site.Website), email = Shared(site.Email),
-          kinds = value(std::move(kinds)), by_word = value(std::move(by_word))](
+  // Made once: every page then shares these texts instead of copying them.
+  return [website = Shared(site.Website), email = Shared(site.Email)](
              platform::tmpl::map& data, const platform::web::frame_request& request) {
     using platform::web::add_frame_value;
     add_frame_value(data, "Website", website);
@@ -48,8 +36,6 @@ platform::web::page_frame SiteFrame(const models::PortalSettings& site) {
     if (request.browser_session) login = request.browser_session->get("login").value_or("");
     add_frame_value(data, "SignedInAs", std::move(login));
     add_frame_value(data, "SignInNext", SignInNext(request.target));
-    add_frame_value(data, "Kinds", kinds);
-    add_frame_value(data, "KindByWord", by_word);
   };
 }
 

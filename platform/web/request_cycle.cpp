@@ -1,11 +1,11 @@
 #include "platform/web/request_cycle.hpp"
 
-#include <cctype>
 #include <exception>
 #include <system_error>
 
 #include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
+#include "platform/text/ascii.hpp"
 #include "platform/web/cookie.hpp"
 #include "platform/web/cross_site.hpp"
 #include "platform/web/request_body.hpp"
@@ -17,12 +17,6 @@ namespace platform::web {
 namespace {
 
 namespace bhttp = http::beast::http;
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // The action a verb route runs for a method, and its name.
 std::pair<std::string, action_fn> verb_handler(std::string_view method) {
@@ -47,8 +41,8 @@ std::pair<std::string, action_fn> verb_handler(std::string_view method) {
     }
   }
   // TRACE, CONNECT and the WebDAV methods have no handler: the base's answer to any verb.
-  std::string name = lower(method);
-  if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  std::string name = text::to_lower(method);
+  if (!name.empty()) name[0] = text::to_upper(name[0]);
   return {name, [](controller& c, const std::string&) { return c.controller::Get(); }};
 }
 
@@ -108,7 +102,7 @@ void fail(request_context& ctx) {
 void render(const cycle_parts& parts, request_context& ctx, std::string_view controller_name,
             std::string_view action_name, const std::string& where) {
   std::string name = ctx.template_name.empty()
-                         ? lower(controller_name) + "/" + lower(action_name) + ".tpl"
+                         ? text::to_lower(controller_name) + "/" + text::to_lower(action_name) + ".tpl"
                          : ctx.template_name;
   std::string chain = where + " -> render \"" + name + "\": ";
   if (!parts.templates || !parts.templates->contains(name)) {

@@ -1,28 +1,19 @@
 // Browsing the catalog in a real browser: search from the home page, open a hit, add it to the
 // workspace and find it there, with no console error or failed request on the way.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startStack, launchBrowser, watchPage, artifactPath } from './lib/stack.mjs';
+import { watchPage, artifactPath, stackAndBrowser } from './lib/stack.mjs';
 
-let stack;
-let browser;
-before(async () => {
-  stack = await startStack({ catalog: true });
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await stack?.stop();
-});
+const env = stackAndBrowser({ catalog: true });
 
 test('search, open a result, add it to the workspace and see it there', async () => {
-  const page = await browser.newPage();
+  const page = await env.browser.newPage();
   const problems = watchPage(page);
 
-  await page.goto(stack.portalUrl + '/workspace', { waitUntil: 'networkidle' });
+  await page.goto(env.stack.portalUrl + '/workspace', { waitUntil: 'networkidle' });
   assert.equal((await page.locator('h1').first().textContent()).trim(), 'Your workspace is empty');
 
-  await page.goto(stack.portalUrl + '/', { waitUntil: 'networkidle' });
+  await page.goto(env.stack.portalUrl + '/', { waitUntil: 'networkidle' });
   await page.fill('#home-q', 'ocean');
   await Promise.all([page.waitForURL(/\/search\?q=ocean$/), page.press('#home-q', 'Enter')]);
   await page.waitForLoadState('networkidle');
@@ -61,9 +52,9 @@ test('search, open a result, add it to the workspace and see it there', async ()
 });
 
 test('a search without hits says so', async () => {
-  const page = await browser.newPage();
+  const page = await env.browser.newPage();
   const problems = watchPage(page);
-  await page.goto(stack.portalUrl + '/search?q=' + encodeURIComponent('no such thing'), { waitUntil: 'networkidle' });
+  await page.goto(env.stack.portalUrl + '/search?q=' + encodeURIComponent('no such thing'), { waitUntil: 'networkidle' });
   assert.equal((await page.locator('#no-results h1').textContent()).trim(), 'No resources found for “no such thing”');
   assert.equal(await page.inputValue('#search-q'), 'no such thing');
   assert.deepEqual(problems, []);

@@ -1,18 +1,9 @@
 // Every plain page loads in a real browser: status 200, no console error, no failed request.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startStack, launchBrowser, watchPage, artifactPath } from './lib/stack.mjs';
+import { watchPage, artifactPath, stackAndBrowser } from './lib/stack.mjs';
 
-let stack;
-let browser;
-before(async () => {
-  stack = await startStack({ catalog: false });
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await stack?.stop();
-});
+const env = stackAndBrowser({ catalog: false });
 
 const pages = [
   ['/', 'Find the resources your research needs'],
@@ -28,9 +19,9 @@ const pages = [
 
 for (const [path, heading] of pages) {
   test(`${path} renders without errors`, async () => {
-    const page = await browser.newPage();
+    const page = await env.browser.newPage();
     const problems = watchPage(page);
-    const response = await page.goto(stack.portalUrl + path, { waitUntil: 'networkidle' });
+    const response = await page.goto(env.stack.portalUrl + path, { waitUntil: 'networkidle' });
     assert.equal(response.status(), 200);
     assert.match(response.headers()['content-type'], /^text\/html; charset=utf-8/);
     if (heading) assert.equal((await page.locator('h1').first().textContent()).trim(), heading);
@@ -42,8 +33,8 @@ for (const [path, heading] of pages) {
 }
 
 test('the header search box asks the search page for the word', async () => {
-  const page = await browser.newPage();
-  await page.goto(stack.portalUrl + '/');
+  const page = await env.browser.newPage();
+  await page.goto(env.stack.portalUrl + '/');
   await page.fill('#header-q', 'climate data');
   // No catalog runs here, so only the request the box makes is checked.
   const [request] = await Promise.all([page.waitForRequest(/\/search\?/), page.press('#header-q', 'Enter')]);

@@ -1,27 +1,18 @@
 // Record pages, the JSON API and its documentation in a real browser: the way back to the
 // results, the links between records, Swagger UI under a policy that forbids inline scripts,
 // and the API read from another origin. Screenshots at desktop and phone width.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startStack, launchBrowser, watchPage, artifactPath } from './lib/stack.mjs';
+import { watchPage, artifactPath, stackAndBrowser } from './lib/stack.mjs';
 
-let stack;
-let browser;
-before(async () => {
-  stack = await startStack({ catalog: true });
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await stack?.stop();
-});
+const env = stackAndBrowser({ catalog: true });
 
 const widths = [{ name: 'desktop', width: 1280, height: 900 }, { name: 'phone', width: 390, height: 844 }];
 
 test('a record links back to its results and on to the data sets it reads', async () => {
-  const page = await browser.newPage();
+  const page = await env.browser.newPage();
   const problems = watchPage(page);
-  const results = stack.portalUrl + '/search?q=ocean';
+  const results = env.stack.portalUrl + '/search?q=ocean';
   await page.goto(results, { waitUntil: 'load' });
   const hit = page.locator('.result-link', { hasText: 'Ocean Current Forecaster' }).first();
   await Promise.all([page.waitForURL(/\/details\/computing\/comp-ocean-forecast$/), hit.click()]);
@@ -36,7 +27,7 @@ test('a record links back to its results and on to the data sets it reads', asyn
   const location = page.locator('main a', { hasText: 'https://files.nordsee-marine.example/argo/' });
   assert.equal(await location.getAttribute('href'), 'https://files.nordsee-marine.example/argo/');
 
-  await page.goto(stack.portalUrl + '/details/storage/stor-nch-archive', { waitUntil: 'load' });
+  await page.goto(env.stack.portalUrl + '/details/storage/stor-nch-archive', { waitUntil: 'load' });
   const datacenter = page.locator('aside a', { hasText: 'NCH' });
   assert.equal(await datacenter.getAttribute('href'), '/search?q=NCH');
   await Promise.all([page.waitForURL(/\/search\?q=NCH$/), datacenter.click()]);
@@ -48,11 +39,11 @@ test('a record links back to its results and on to the data sets it reads', asyn
 
 test('record pages at desktop and phone width', async () => {
   for (const { name, width, height } of widths) {
-    const page = await browser.newPage({ viewport: { width, height } });
+    const page = await env.browser.newPage({ viewport: { width, height } });
     const problems = watchPage(page);
     for (const path of ['/details/computing/comp-ocean-forecast', '/details/data/data-argo-floats',
       '/details/datacenter/dc-lumen', '/details/storage/stor-nch-archive']) {
-      await page.goto(stack.portalUrl + path, { waitUntil: 'load' });
+      await page.goto(env.stack.portalUrl + path, { waitUntil: 'load' });
       const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
       assert.ok(overflow <= 0, `${path} at ${name} width scrolls sideways by ${overflow}px`);
       const kind = path.split('/')[2];
@@ -64,11 +55,11 @@ test('record pages at desktop and phone width', async () => {
 });
 
 test('Swagger UI describes the portal API and the catalog without inline scripts', async () => {
-  const page = await browser.newPage();
+  const page = await env.browser.newPage();
   const problems = watchPage(page);
   const violations = [];
   page.on('console', (m) => { if (/Content Security Policy/i.test(m.text())) violations.push(m.text()); });
-  await page.goto(stack.portalUrl + '/', { waitUntil: 'load' });
+  await page.goto(env.stack.portalUrl + '/', { waitUntil: 'load' });
   const [answer] = await Promise.all([page.waitForResponse(/\/swagger\/$/),
     page.locator('footer a', { hasText: 'API documentation' }).click()]);
   // The portal's policy: scripts from its own files only, none inline.
@@ -81,7 +72,7 @@ test('Swagger UI describes the portal API and the catalog without inline scripts
     assert.equal(await page.locator('.opblock-summary-path', { hasText: path }).count() >= 1, true, path);
   await page.screenshot({ path: artifactPath('swagger-api.png'), fullPage: false });
 
-  await page.goto(stack.portalUrl + '/', { waitUntil: 'load' });
+  await page.goto(env.stack.portalUrl + '/', { waitUntil: 'load' });
   await Promise.all([page.waitForURL(/\/swagger\/\?/), page.locator('footer a', { hasText: 'Catalog interface' }).click()]);
   await page.locator('.info .title', { hasText: 'zu-catalog' }).waitFor({ timeout: 15000 });
   assert.ok(await page.locator('.opblock-summary-path', { hasText: '/search/byWord' }).count() >= 1);
@@ -91,12 +82,12 @@ test('Swagger UI describes the portal API and the catalog without inline scripts
 });
 
 test('another origin reads the API', async () => {
-  const page = await browser.newPage();
-  await page.goto(stack.catalogUrl + '/v1/search/byWord?word=ocean');  // an origin of its own
+  const page = await env.browser.newPage();
+  await page.goto(env.stack.catalogUrl + '/v1/search/byWord?word=ocean');  // an origin of its own
   const read = await page.evaluate(async (url) => {
     const answer = await fetch(url);
     return { status: answer.status, body: await answer.json() };
-  }, stack.portalUrl + '/api/v1/data/data-argo-floats');
+  }, env.stack.portalUrl + '/api/v1/data/data-argo-floats');
   assert.equal(read.status, 200);
   assert.equal(read.body.ID, 'data-argo-floats');
   assert.equal(read.body.name, 'Argo Float Profiles');

@@ -1,20 +1,11 @@
 // The result page over a large catalog (the demo replicated to 2,000 records), as a user
 // narrows it: two facets, a sort, a later page, adding a hit from the results and finding it
 // in the workspace under its kind; at desktop and at phone width.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startStack, launchBrowser, watchPage, artifactPath } from './lib/stack.mjs';
+import { watchPage, artifactPath, stackAndBrowser } from './lib/stack.mjs';
 
-let stack;
-let browser;
-before(async () => {
-  stack = await startStack({ catalog: true, replicate: 50 });
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await stack?.stop();
-});
+const env = stackAndBrowser({ catalog: true, replicate: 50 });
 
 // Follows a link and waits until the page it leads to has settled.
 async function follow(page, link) {
@@ -31,10 +22,10 @@ async function noHorizontalScrolling(page, what) {
 
 for (const [name, viewport] of [['desktop', { width: 1280, height: 900 }], ['phone', { width: 375, height: 740 }]]) {
   test(`narrow, sort, page and add from the results (${name})`, async () => {
-    const page = await browser.newPage({ viewport });
+    const page = await env.browser.newPage({ viewport });
     const problems = watchPage(page);
 
-    await page.goto(stack.portalUrl + '/search?q=', { waitUntil: 'networkidle' });
+    await page.goto(env.stack.portalUrl + '/search?q=', { waitUntil: 'networkidle' });
     assert.equal((await page.locator('#results-heading').textContent()).trim(), '1–20 of 2,000 resources');
     assert.equal(await page.locator('.result').count(), 20);
     await noHorizontalScrolling(page, 'all results');
@@ -67,7 +58,7 @@ for (const [name, viewport] of [['desktop', { width: 1280, height: 900 }], ['pho
     await page.reload({ waitUntil: 'networkidle' });
     assert.equal(await page.locator('.notice').count(), 0, 'the message shows once');
 
-    await page.goto(stack.portalUrl + '/workspace', { waitUntil: 'networkidle' });
+    await page.goto(env.stack.portalUrl + '/workspace', { waitUntil: 'networkidle' });
     const entry = page.locator('#workspace-computing .workspace-entry a', { hasText: hitName });
     assert.equal(await entry.count(), 1);
     assert.match(await page.locator('#workspace-computing h2').textContent(), /^Computing units \(\d+\)$/);

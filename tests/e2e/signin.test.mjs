@@ -1,32 +1,23 @@
 // Sign-in in a real browser against the demo provider: from the login page to the user page;
 // from a search results page back to the same page with the address in the header; signing
 // out here and at the provider; cancelling at the provider.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startStack, launchBrowser, watchPage, artifactPath } from './lib/stack.mjs';
+import { watchPage, artifactPath, stackAndBrowser } from './lib/stack.mjs';
 
-let stack;
-let browser;
-before(async () => {
-  stack = await startStack({ catalog: true, provider: true });
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await stack?.stop();
-});
+const env = stackAndBrowser({ catalog: true, provider: true });
 
 // A browser context that reaches nothing but this stack (the provider's pages ask for web fonts).
 async function loopbackContext() {
-  const context = await browser.newContext();
-  await context.route((url) => url.hostname !== stack.address, (route) => route.abort());
+  const context = await env.browser.newContext();
+  await context.route((url) => url.hostname !== env.stack.address, (route) => route.abort());
   return context;
 }
 
-const atProvider = (url) => url.href.startsWith(`${stack.providerUrl}/interaction/`);
+const atProvider = (url) => url.href.startsWith(`${env.stack.providerUrl}/interaction/`);
 
 // On the provider's screens: log in with any password, then allow the portal's request.
-async function loginAtProvider(page, login, landing = `${stack.portalUrl}/user`) {
+async function loginAtProvider(page, login, landing = `${env.stack.portalUrl}/user`) {
   await page.waitForURL(atProvider);
   await page.fill('input[name="login"]', login);
   await page.fill('input[name="password"]', 'any password');
@@ -43,19 +34,19 @@ const signedInAs = (page) => header(page).locator('.signed-in-as');
 async function signOut(page) {
   await header(page).locator('#account-menu').click();
   await header(page).getByRole('button', { name: 'Sign out' }).click();
-  await page.waitForURL((url) => url.href.startsWith(`${stack.providerUrl}/session/end`));
+  await page.waitForURL((url) => url.href.startsWith(`${env.stack.providerUrl}/session/end`));
   await page.getByRole('button', { name: 'Yes, sign me out' }).click();
-  await page.waitForURL(`${stack.portalUrl}/`);
+  await page.waitForURL(`${env.stack.portalUrl}/`);
 }
 
-const portalProblems = (problems) => problems.filter((p) => p.includes(stack.portalUrl));
+const portalProblems = (problems) => problems.filter((p) => p.includes(env.stack.portalUrl));
 
 test('signing in from the login page shows the address on the user page', async () => {
   const context = await loopbackContext();
   const page = await context.newPage();
   const problems = watchPage(page);
 
-  const guarded = await page.goto(`${stack.portalUrl}/user`);
+  const guarded = await page.goto(`${env.stack.portalUrl}/user`);
   assert.equal(new URL(page.url()).pathname, '/login', 'not signed in: sent to the login page');
   assert.equal(guarded.status(), 200);
 
@@ -65,9 +56,9 @@ test('signing in from the login page shows the address on the user page', async 
   assert.equal((await page.locator('h1').first().textContent()).trim(), 'Your account');
   assert.equal((await page.locator('#login-address').textContent()).trim(), 'alice@example.org');
   assert.equal((await page.locator('#login-subject').textContent()).trim(), 'alice');
-  const cookie = (await context.cookies(stack.portalUrl)).find((c) => c.name === 'zuscoutsession');
+  const cookie = (await context.cookies(env.stack.portalUrl)).find((c) => c.name === 'zuscoutsession');
   assert.ok(cookie?.httpOnly, 'the session cookie is HTTP-only');
-  const pending = (await context.cookies(`${stack.portalUrl}/oidc-callback`)).find((c) => c.name === 'zuscout_signin');
+  const pending = (await context.cookies(`${env.stack.portalUrl}/oidc-callback`)).find((c) => c.name === 'zuscout_signin');
   assert.equal(pending, undefined, 'the pending sign-in is gone after the callback');
   assert.deepEqual(portalProblems(problems), []);
   await page.screenshot({ path: artifactPath('user.png'), fullPage: true });
@@ -78,7 +69,7 @@ test('from a search results page: sign in, land back there, sign out everywhere'
   const context = await loopbackContext();
   const page = await context.newPage();
   const problems = watchPage(page);
-  const results = `${stack.portalUrl}/search?q=ocean`;
+  const results = `${env.stack.portalUrl}/search?q=ocean`;
   await page.goto(results);
   const hits = await page.locator('.result').count();
   assert.ok(hits > 0, 'the search finds something');
@@ -94,7 +85,7 @@ test('from a search results page: sign in, land back there, sign out everywhere'
   await signOut(page);
   assert.equal(await signedInAs(page).count(), 0);
   assert.equal(await header(page).getByRole('link', { name: 'Sign in', exact: true }).count(), 1);
-  await page.goto(`${stack.portalUrl}/user`);
+  await page.goto(`${env.stack.portalUrl}/user`);
   assert.equal(new URL(page.url()).pathname, '/login', 'signed out: /user sends to /login');
 
   // The provider's session ended too: signing in asks who is signing in, and it may be someone else.
@@ -110,11 +101,11 @@ test('from a search results page: sign in, land back there, sign out everywhere'
 test('cancelling at the provider ends on a page that says so and offers to try again', async () => {
   const context = await loopbackContext();
   const page = await context.newPage();
-  await page.goto(`${stack.portalUrl}/map`);
+  await page.goto(`${env.stack.portalUrl}/map`);
   await header(page).getByRole('link', { name: 'Sign in', exact: true }).click();
   await page.waitForURL(atProvider);
   const [answer] = await Promise.all([
-    page.waitForResponse((r) => r.url().startsWith(`${stack.portalUrl}/oidc-callback`)),
+    page.waitForResponse((r) => r.url().startsWith(`${env.stack.portalUrl}/oidc-callback`)),
     page.getByRole('link', { name: '[ Cancel ]' }).click(),
   ]);
   assert.equal(answer.status(), 500);
@@ -124,13 +115,13 @@ test('cancelling at the provider ends on a page that says so and offers to try a
   await page.screenshot({ path: artifactPath('signin-cancelled.png'), fullPage: true });
 
   await page.locator('main').getByRole('link', { name: 'Try again' }).click();
-  await loginAtProvider(page, 'carol', `${stack.portalUrl}/map`);
+  await loginAtProvider(page, 'carol', `${env.stack.portalUrl}/map`);
   assert.equal((await signedInAs(page).textContent()).trim(), 'carol@example.org');
   await context.close();
 });
 
 test('the portal never prints an ID token', () => {
-  const out = stack.output();
+  const out = env.stack.output();
   assert.doesNotMatch(out, /eyJ[\w-]+\.eyJ[\w-]+\.[\w-]+/, 'no JWT in the portal output');
   const errors = out.split('\n').filter((line) => /^oidc:|^oauth2:/.test(line));
   assert.deepEqual(errors, ['oauth2: cannot fetch token: the authorization code is empty'],

@@ -1,26 +1,17 @@
 // The workflow editor in a real browser: drawing, saving to the portal, export, open and the
 // links from the details pages.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startStack, launchBrowser, watchPage, artifactPath } from './lib/stack.mjs';
+import { watchPage, artifactPath, stackAndBrowser } from './lib/stack.mjs';
 
-let stack;
-let browser;
-before(async () => {
-  stack = await startStack({ catalog: false });
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await stack?.stop();
-});
+const env = stackAndBrowser({ catalog: false });
 
 async function openEditor(hash = '') {
-  const page = await browser.newPage({ acceptDownloads: true });
+  const page = await env.browser.newPage({ acceptDownloads: true });
   const problems = watchPage(page);
-  await page.goto(`${stack.portalUrl}/workflow${hash}`, { waitUntil: 'networkidle' });
+  await page.goto(`${env.stack.portalUrl}/workflow${hash}`, { waitUntil: 'networkidle' });
   await page.locator('#workflow-graph svg').waitFor();
   return { page, problems };
 }
@@ -57,7 +48,7 @@ async function save(page) {
   await page.locator('#workflow-status', { hasText: 'Saved the workflow.' }).waitFor();
 }
 
-const graphFile = () => readFileSync(join(stack.workdir, 'graph.xml'), 'utf8');
+const graphFile = () => readFileSync(join(env.stack.workdir, 'graph.xml'), 'utf8');
 
 // The attributes of each mxCell element, from the saved text.
 function cellsOf(xml) {
@@ -66,7 +57,7 @@ function cellsOf(xml) {
 }
 
 // The portal's printed lines after the given output offset.
-const printedSince = (offset) => stack.output().slice(offset).split('\n');
+const printedSince = (offset) => env.stack.output().slice(offset).split('\n');
 
 async function waitForLine(offset, line) {
   for (let i = 0; i < 50 && !printedSince(offset).includes(line); i++) await new Promise((r) => setTimeout(r, 100));
@@ -78,7 +69,7 @@ test('two boxes and a link drawn in the browser are saved and summarised', async
   await addBox(page, 'Add data set', '42', 'Sea + temps 100%');
   await addBox(page, 'Add computing unit', 'c1');
   await drawLink(page, 'Sea + temps 100%', 'c1');
-  const offset = stack.output().length;
+  const offset = env.stack.output().length;
   await save(page);
 
   const xml = graphFile();
@@ -119,7 +110,7 @@ test('a details link adds its box, and export, new and open bring the graph back
   await page.setInputFiles('#open-file', { name: 'graph.xml', mimeType: 'application/xml', buffer: Buffer.from(exported) });
   await page.locator('#workflow-status', { hasText: 'Opened graph.xml.' }).waitFor();
   await label(page, 'Cold store').waitFor();
-  const offset = stack.output().length;
+  const offset = env.stack.output().length;
   await save(page);
   const id = cellsOf(graphFile()).find((c) => c.rID === 's:1').id;
   await waitForLine(offset, `${id}: s:1 storage`);

@@ -4,6 +4,7 @@ import { spawn, execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { mkdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
+import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 import { ownLoopbackAddress, PORTAL_PORT, PROVIDER_PORT } from '../../lib/loopback.mjs';
 import { makePortalWorkdir, repoRoot } from '../../lib/portal_workdir.mjs';
@@ -128,4 +129,19 @@ export function watchPage(page) {
 export function artifactPath(name) {
   mkdirSync(artifactsDir, { recursive: true });
   return join(artifactsDir, name);
+}
+
+// A stack and a browser for the tests of one file: started before the first test, stopped after
+// the last. Their `stack` and `browser` are set once the start is done.
+export function stackAndBrowser(options) {
+  const env = { stack: null, browser: null };
+  before(async () => {
+    env.stack = await startStack(options);
+    env.browser = await launchBrowser();
+  });
+  after(async () => {
+    await env.browser?.close();
+    await env.stack?.stop();
+  });
+  return env;
 }
