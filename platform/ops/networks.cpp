@@ -10,10 +10,7 @@ namespace ip = boost::asio::ip;
 
 // IPv4 addresses compare as IPv4-mapped IPv6 ones, so that one list serves both families.
 std::array<unsigned char, 16> mapped_bytes(const ip::address& a) {
-  if (a.is_v6()) {
-    const auto v6 = a.to_v6();
-    if (!v6.is_v4_mapped()) return v6.to_bytes();
-  }
+  if (a.is_v6()) return a.to_v6().to_bytes();
   return ip::make_address_v6(ip::v4_mapped, a.to_v4()).to_bytes();
 }
 
