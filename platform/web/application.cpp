@@ -72,6 +72,7 @@ struct application::impl {
     const auto took = std::chrono::steady_clock::now() - arrived;
     const auto& head = request.head;
     ops::count_request(route, head.method_string(), res.status, took);
+    if (!access.on()) return;
     const std::string_view target = head.target();
     std::uint64_t bytes = 0;
     if (head.method() != http::beast::http::verb::head) {
@@ -117,6 +118,9 @@ struct application::impl {
         continue;
       }
       log::info("http server shutting down: finishing the requests in flight");
+      // A second SIGTERM or SIGINT ends the process at once.
+      signals.remove(SIGTERM);
+      signals.remove(SIGINT);
       co_await server->drain(config.shutdown_timeout);
       co_return;
     }
