@@ -196,6 +196,27 @@ TEST_F(Signals, TermFinishesTheRequestInFlightRefusesNewConnectionsAndExitsZero)
   EXPECT_NE(read_file(dir_ / "access.log").find("\"GET /search HTTP/1.1\" 200 "), std::string::npos);
 }
 
+TEST_F(Signals, TermGivesUpOnARequestLongerThanTheTimeout) {
+  std::ofstream(dir_ / "conf/app.conf") << "address = 127.0.0.1\nport = 0\nshutdown_timeout = 1\n";
+  std::atomic<bool> searched{false};
+  catalog_.script([&](const test_support::catalog_call&) {
+    searched = true;
+    std::this_thread::sleep_for(2s);  // longer than the timeout
+    return test_support::catalog_reply{200, "{}"};
+  });
+  portal_process portal(dir_, catalog_.port());
+  Wire slow(portal.port());
+  ASSERT_TRUE(slow.Send(search_request));
+  for (int i = 0; i < 200 && !searched; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(searched);
+  const auto signalled = std::chrono::steady_clock::now();
+  portal.signal(SIGTERM);
+  EXPECT_EQ(portal.wait_exit(1900ms), 0) << portal.output();
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1900ms);
+  EXPECT_NE(portal.output().find("[W] shutdown: 1 connection(s) still busy after the timeout"), std::string::npos)
+      << portal.output();
+}
+
 TEST_F(Signals, HupReopensTheAccessLog) {
   catalog_.answer({200, "{}"});
   portal_process portal(dir_, catalog_.port());
