@@ -12,7 +12,8 @@ namespace platform::ops {
 namespace {
 
 std::string_view method_label(std::string_view method) {
-  static constexpr std::array<std::string_view, 7> known{"GET", "HEAD", "POST", "PUT", "DELETE", "PATCH", "OPTIONS"};
+  static constexpr std::array<std::string_view, 7> known{"GET",    "HEAD",  "POST",   "PUT",
+                                                         "DELETE", "PATCH", "OPTIONS"};
   for (auto m : known) {
     if (m == method) return m;
   }
@@ -77,10 +78,12 @@ void count_request(std::string_view route, std::string_view method, unsigned sta
   if (found == used.end()) {
     auto& f = families();
     const std::string pattern(route);
-    found = used.emplace(key, request_metrics{
-                                  &f.requests.Add({{"route", pattern}, {"method", std::string(method_name)}, {"status", status_text}}),
-                                  &f.latency.Add({{"route", pattern}}, latency_buckets())})
-                .first;
+    found =
+        used.emplace(key, request_metrics{&f.requests.Add({{"route", pattern},
+                                                           {"method", std::string(method_name)},
+                                                           {"status", status_text}}),
+                                          &f.latency.Add({{"route", pattern}}, latency_buckets())})
+            .first;
   }
   found->second.requests->Increment();
   found->second.latency->Observe(seconds(took));

@@ -7,6 +7,8 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <csignal>
+#include <system_error>
 
 #include "platform/log/log.hpp"
 #include "platform/ops/access_log.hpp"
@@ -18,9 +20,6 @@
 #include "platform/web/failure_page.hpp"
 #include "platform/web/operations.hpp"
 #include "platform/web/request_cycle.hpp"
-
-#include <csignal>
-#include <system_error>
 
 namespace platform::web {
 
@@ -66,8 +65,9 @@ struct application::impl {
   }
 
   // The answered request in the metrics and the access log.
-  void record(const http::server_request& request, const ops::client_view& client, std::string_view route,
-              const http::server_response& res, std::chrono::system_clock::time_point arrived_at,
+  void record(const http::server_request& request, const ops::client_view& client,
+              std::string_view route, const http::server_response& res,
+              std::chrono::system_clock::time_point arrived_at,
               std::chrono::steady_clock::time_point arrived) {
     const auto took = std::chrono::steady_clock::now() - arrived;
     const auto& head = request.head;
@@ -80,28 +80,35 @@ struct application::impl {
       bytes = res.file ? std::filesystem::file_size(*res.file, ec) : res.body_text().size();
       if (ec) bytes = 0;
     }
-    access.write({client.address, head.method_string(), target.substr(0, target.find('?')), head.version(),
-                  res.status, bytes, head[http::beast::http::field::referer],
+    access.write({client.address, head.method_string(), target.substr(0, target.find('?')),
+                  head.version(), res.status, bytes, head[http::beast::http::field::referer],
                   head[http::beast::http::field::user_agent], arrived_at, took});
   }
 
   // The answer of the operations paths or of the request cycle, and the route that gave it.
-  asio::awaitable<http::server_response> answer(http::server_request& request, const ops::client_view& client,
+  asio::awaitable<http::server_response> answer(http::server_request& request,
+                                                const ops::client_view& client,
                                                 std::string_view& route) {
     const std::string_view target = request.head.target();
     const std::string_view operation =
-        config.operations ? operations_path(request.head.method_string(), target.substr(0, target.find('?')))
-                          : std::string_view{};
-    if (!operation.empty() && (operation != "/metrics" || metrics_allowed(client.address, config.metrics_allow))) {
+        config.operations
+            ? operations_path(request.head.method_string(), target.substr(0, target.find('?')))
+            : std::string_view{};
+    if (!operation.empty() &&
+        (operation != "/metrics" || metrics_allowed(client.address, config.metrics_allow))) {
       route = operation;
       const operations_state now = operations_now();
       co_return co_await operations_answer(operation, now);
     }
     // Named, not a temporary in the co_await: GCC 12 destroys such a temporary twice.
-    cycle_parts parts{&routes,         templates ? &*templates : nullptr,
-                      sessions.get(),  statics.get(),
-                      config.server.spool_directory, failures.get(),
-                      &frame,          client.scheme,
+    cycle_parts parts{&routes,
+                      templates ? &*templates : nullptr,
+                      sessions.get(),
+                      statics.get(),
+                      config.server.spool_directory,
+                      failures.get(),
+                      &frame,
+                      client.scheme,
                       &route};
     co_return co_await handle_request(std::move(parts), request);
   }

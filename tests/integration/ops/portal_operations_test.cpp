@@ -1,10 +1,9 @@
 // The portal's own readiness check (the catalog answers) and its sign-in counter.
+#include <gtest/gtest.h>
+
 #include "platform/ops/metrics.hpp"
 #include "tests/support/in_process_portal.hpp"
 #include "tests/support/scripted_catalog.hpp"
-
-#include <gtest/gtest.h>
-
 
 namespace {
 

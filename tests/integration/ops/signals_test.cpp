@@ -1,11 +1,7 @@
 // The real executable and its signals: a graceful shutdown on SIGTERM while a request waits on
 // a slow catalog, and the access log reopened on SIGHUP.
-#include "tests/integration/bad_input/wire.hpp"
-#include "tests/support/scripted_catalog.hpp"
-
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,6 +19,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "tests/integration/bad_input/wire.hpp"
+#include "tests/support/scripted_catalog.hpp"
 
 namespace {
 
@@ -43,7 +42,8 @@ bool connection_refused(unsigned short port) {
   a.sin_family = AF_INET;
   a.sin_port = htons(port);
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool refused = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno == ECONNREFUSED;
+  const bool refused =
+      ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno == ECONNREFUSED;
   ::close(fd);
   return refused;
 }
@@ -62,7 +62,8 @@ class portal_process {
       ::close(out[0]);
       if (::chdir(dir.c_str()) != 0) ::_exit(127);
       const std::string catalog = "ZUSCOUT__ZU-CATALOG=127.0.0.1:" + std::to_string(catalog_port);
-      char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>(catalog.c_str()), nullptr};
+      char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>(catalog.c_str()),
+                      nullptr};
       std::string exe = (fs::path(std::getenv("ZUSCOUT_BUILD_DIR")) / "zuscout").string();
       char* argv[] = {exe.data(), nullptr};
       ::execve(exe.c_str(), argv, envp);
@@ -111,7 +112,8 @@ class portal_process {
 
  private:
   bool read_some(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     pollfd p{out_, POLLIN, 0};
     if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
     char buf[4096];
@@ -131,12 +133,14 @@ class portal_process {
 class Signals : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zuscout-signals-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("zuscout-signals-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "conf");
     const fs::path source = std::getenv("ZUSCOUT_SOURCE_DIR");
-    for (const char* name : {"views", "static", "swagger"}) fs::create_directory_symlink(source / name, dir_ / name);
+    for (const char* name : {"views", "static", "swagger"})
+      fs::create_directory_symlink(source / name, dir_ / name);
     std::ofstream(dir_ / "conf/app.conf") << "address = 127.0.0.1\nport = 0\nthreads = 2\n"
                                              "shutdown_timeout = 10\naccess_log = access.log\n";
   }
@@ -152,7 +156,8 @@ TEST_F(Signals, TermFinishesTheRequestInFlightRefusesNewConnectionsAndExitsZero)
   catalog_.script([&](const test_support::catalog_call& call) {
     if (call.target.starts_with("/v1/search/")) {
       searched = true;
-      std::this_thread::sleep_for(1500ms);  // the catalog is slow: the search is in flight at the signal
+      std::this_thread::sleep_for(
+          1500ms);  // the catalog is slow: the search is in flight at the signal
     }
     return test_support::catalog_reply{200, "{}"};
   });
@@ -193,7 +198,8 @@ TEST_F(Signals, TermFinishesTheRequestInFlightRefusesNewConnectionsAndExitsZero)
   EXPECT_EQ(bad_input_test::Statuses(answered), std::vector<unsigned>{200}) << answered;
   EXPECT_NE(answered.find("Connection: close"), std::string::npos);
   EXPECT_EQ(portal.wait_exit(5s), 0) << portal.output();
-  EXPECT_NE(read_file(dir_ / "access.log").find("\"GET /search HTTP/1.1\" 200 "), std::string::npos);
+  EXPECT_NE(read_file(dir_ / "access.log").find("\"GET /search HTTP/1.1\" 200 "),
+            std::string::npos);
 }
 
 TEST_F(Signals, TermGivesUpOnARequestLongerThanTheTimeout) {
@@ -213,7 +219,8 @@ TEST_F(Signals, TermGivesUpOnARequestLongerThanTheTimeout) {
   portal.signal(SIGTERM);
   EXPECT_EQ(portal.wait_exit(1900ms), 0) << portal.output();
   EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1900ms);
-  EXPECT_NE(portal.output().find("[W] shutdown: 1 connection(s) still busy after the timeout"), std::string::npos)
+  EXPECT_NE(portal.output().find("[W] shutdown: 1 connection(s) still busy after the timeout"),
+            std::string::npos)
       << portal.output();
 }
 
@@ -224,7 +231,8 @@ TEST_F(Signals, HupReopensTheAccessLog) {
   fs::rename(dir_ / "access.log", dir_ / "access.log.1");
   portal.signal(SIGHUP);
   // The signal is handled on the server's own thread: wait until the new file exists.
-  for (int i = 0; i < 100 && !fs::exists(dir_ / "access.log"); ++i) std::this_thread::sleep_for(20ms);
+  for (int i = 0; i < 100 && !fs::exists(dir_ / "access.log"); ++i)
+    std::this_thread::sleep_for(20ms);
   EXPECT_EQ(bad_input_test::Get(portal.port(), "/readyz").status, 200u);
 
   const auto rotated = read_file(dir_ / "access.log.1");

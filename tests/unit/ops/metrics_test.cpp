@@ -17,7 +17,8 @@ double value_of(const std::string& text, const std::string& sample) {
 }
 
 TEST(Metrics, UnknownMethodsShareOneLabel) {
-  for (const char* method : {"PROPFIND", "TRACE", "get"}) platform::ops::count_request("/m", method, 405, 1ms);
+  for (const char* method : {"PROPFIND", "TRACE", "get"})
+    platform::ops::count_request("/m", method, 405, 1ms);
   platform::ops::count_request("/m", "PATCH", 405, 1ms);
   const auto text = platform::ops::metrics_text(0, 0);
   EXPECT_EQ(value_of(text, R"(http_requests_total{method="other",route="/m",status="405"})"), 3);
@@ -29,16 +30,21 @@ TEST(Metrics, CountsFromManyThreadsAddUp) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([] {
-      for (int i = 0; i < 1000; ++i) platform::ops::count_request("/threads", "GET", i % 2 ? 200 : 404, 20ms);
+      for (int i = 0; i < 1000; ++i)
+        platform::ops::count_request("/threads", "GET", i % 2 ? 200 : 404, 20ms);
     });
   for (auto& t : threads) t.join();
   const auto text = platform::ops::metrics_text(0, 0);
-  EXPECT_EQ(value_of(text, R"(http_requests_total{method="GET",route="/threads",status="200"})"), 2000);
-  EXPECT_EQ(value_of(text, R"(http_requests_total{method="GET",route="/threads",status="404"})"), 2000);
+  EXPECT_EQ(value_of(text, R"(http_requests_total{method="GET",route="/threads",status="200"})"),
+            2000);
+  EXPECT_EQ(value_of(text, R"(http_requests_total{method="GET",route="/threads",status="404"})"),
+            2000);
   EXPECT_EQ(value_of(text, R"(http_request_duration_seconds_count{route="/threads"})"), 4000);
   // 20 ms lies in the bucket up to 25 ms, not in the one up to 10 ms.
-  EXPECT_EQ(value_of(text, R"(http_request_duration_seconds_bucket{route="/threads",le="0.01"})"), 0);
-  EXPECT_EQ(value_of(text, R"(http_request_duration_seconds_bucket{route="/threads",le="0.025"})"), 4000);
+  EXPECT_EQ(value_of(text, R"(http_request_duration_seconds_bucket{route="/threads",le="0.01"})"),
+            0);
+  EXPECT_EQ(value_of(text, R"(http_request_duration_seconds_bucket{route="/threads",le="0.025"})"),
+            4000);
 }
 
 TEST(Metrics, GaugesShowTheValuesGiven) {

@@ -58,9 +58,12 @@ TEST(Settings, ReadsConfAppConfFromTheWorkingDirectory) {
   EXPECT_EQ(s->shutdown_timeout, std::chrono::seconds(25));
   EXPECT_EQ(s->access_log, "/var/log/zuscout.log");
   EXPECT_EQ(s->trusted_proxies.size(), 2u);
-  EXPECT_TRUE(platform::ops::contains(s->trusted_proxies, boost::asio::ip::make_address("10.9.8.7")));
-  EXPECT_TRUE(platform::ops::contains(s->metrics_allow, boost::asio::ip::make_address("192.0.2.44")));
-  EXPECT_FALSE(platform::ops::contains(s->metrics_allow, boost::asio::ip::make_address("10.9.8.7")));
+  EXPECT_TRUE(
+      platform::ops::contains(s->trusted_proxies, boost::asio::ip::make_address("10.9.8.7")));
+  EXPECT_TRUE(
+      platform::ops::contains(s->metrics_allow, boost::asio::ip::make_address("192.0.2.44")));
+  EXPECT_FALSE(
+      platform::ops::contains(s->metrics_allow, boost::asio::ip::make_address("10.9.8.7")));
 }
 
 TEST(Settings, OperationsDefaults) {
