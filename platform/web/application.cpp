@@ -35,6 +35,8 @@ struct application::impl {
   std::unique_ptr<http::server> server;
   std::vector<ops::named_check> readiness;
   ops::access_log access;
+  // The process's SIGTERM, SIGINT and SIGHUP, taken over before serving begins (run() only).
+  std::optional<asio::signal_set> signals;
 
   // Everything before listening: static files, sessions, templates, the access log. False
   // when a template cannot be parsed or the log cannot be opened (logged at the error level).
@@ -115,9 +117,8 @@ struct application::impl {
 
   // SIGTERM and SIGINT drain the server; SIGHUP reopens the access log.
   asio::awaitable<void> handle_signals() {
-    asio::signal_set signals(server->context(), SIGTERM, SIGINT, SIGHUP);
     for (;;) {
-      auto [ec, number] = co_await signals.async_wait(asio::as_tuple(asio::use_awaitable));
+      auto [ec, number] = co_await signals->async_wait(asio::as_tuple(asio::use_awaitable));
       if (ec) co_return;
       if (number == SIGHUP) {
         std::string error;
@@ -126,8 +127,8 @@ struct application::impl {
       }
       log::info("http server shutting down: finishing the requests in flight");
       // A second SIGTERM or SIGINT ends the process at once.
-      signals.remove(SIGTERM);
-      signals.remove(SIGINT);
+      signals->remove(SIGTERM);
+      signals->remove(SIGINT);
       co_await server->drain(config.shutdown_timeout);
       co_return;
     }
@@ -141,7 +142,8 @@ struct application::impl {
     return res;
   }
 
-  bool listen(application& app) {
+  // With own_signals, the process's signals are handled from before the start is announced.
+  bool listen(application& app, bool own_signals) {
     auto options = config.server;
     options.error_response = [this](unsigned status) {
       return with_response_headers(failures->render(status));
@@ -159,6 +161,10 @@ struct application::impl {
       return false;
     }
     if (sessions) asio::co_spawn(server->context(), sweep(*sessions), asio::detached);
+    if (own_signals) {
+      signals.emplace(server->context(), SIGTERM, SIGINT, SIGHUP);
+      asio::co_spawn(server->context(), handle_signals(), asio::detached);
+    }
     log::info("http server Running on http://" + config.server.address + ":" +
               std::to_string(server->port()));
     return true;
@@ -213,14 +219,13 @@ bool application::prepare() { return impl_->prepare(); }
 
 int application::run() {
   if (!impl_->prepare()) return 1;
-  if (!impl_->listen(*this)) return 0;
-  asio::co_spawn(impl_->server->context(), impl_->handle_signals(), asio::detached);
+  if (!impl_->listen(*this, true)) return 0;
   impl_->server->run();
   return 0;
 }
 
 bool application::start() {
-  if (!impl_->prepare() || !impl_->listen(*this)) return false;
+  if (!impl_->prepare() || !impl_->listen(*this, false)) return false;
   impl_->server->start();
   return true;
 }
@@ -253,6 +258,7 @@ unsigned short application::port() const { return impl_->server ? impl_->server-
 void application::stop() {
   if (impl_ && impl_->server) {
     impl_->server->stop();
+    impl_->signals.reset();  // before the context it was made on
     impl_->server.reset();
   }
 }
