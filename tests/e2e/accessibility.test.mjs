@@ -1,0 +1,213 @@
+// Every page of the portal, at desktop and at phone width, passes axe-core without a serious
+// or critical violation: the plain pages, search in its states, each kind's record page, the
+// workspace empty, with entries and signed in, the account pages and the failure pages.
+// Swagger UI at /swagger/ is another project's page: it must load and describe the portal's
+// API, and what axe finds in its own markup is printed, not failed on.
+// Focus stays visible: the dark header's links and the editor's palette buttons show an
+// outline or ring when reached by keyboard, with their text still readable.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { startStack, launchBrowser, artifactPath } from './lib/stack.mjs';
+
+const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+const widths = [['desktop', { width: 1280, height: 800 }], ['phone', { width: 390, height: 844 }]];
+const failingImpacts = new Set(['serious', 'critical']);
+
+let stack;          // the demo catalog and sign-in provider behind the portal
+let withoutCatalog; // a portal whose catalog does not answer
+let browser;
+before(async () => {
+  [stack, withoutCatalog] = await Promise.all([startStack({ provider: true }), startStack({ catalog: false })]);
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await stack?.stop();
+  await withoutCatalog?.stop();
+});
+
+// A browser context that reaches nothing but the given stack (the provider's pages ask for web fonts).
+// bypassCSP: the portal allows no inline script, and axe-core is injected as one. Reduced motion
+// turns Bootstrap's transitions off, so that colours are read as they settle.
+async function contextFor(target, viewport) {
+  const context = await browser.newContext({ viewport, bypassCSP: true, reducedMotion: 'reduce' });
+  await context.route((url) => url.hostname !== target.address, (route) => route.abort());
+  return context;
+}
+
+// The violations axe-core finds on the page as it is now, the serious and critical ones apart.
+async function audit(page) {
+  await page.addScriptTag({ path: axeScript });
+  const violations = await page.evaluate(async () => (await window.axe.run(document)).violations.map((v) => ({
+    rule: v.id, impact: v.impact, help: v.help,
+    nodes: v.nodes.map((n) => ({ target: n.target.join(' '), summary: n.failureSummary })),
+  })));
+  return { failing: violations.filter((v) => failingImpacts.has(v.impact)), others: violations };
+}
+
+function describe(violations) {
+  return violations.map((v) => `  ${v.rule} (${v.impact}): ${v.help}\n` + v.nodes.map((n) =>
+    `    at ${n.target}\n      ${n.summary.replaceAll('\n', '\n      ')}`).join('\n')).join('\n');
+}
+
+// Opens `path` of `target`, expects `status`, and fails on what axe finds there.
+async function checkPage(page, target, path, status, width) {
+  const answer = await page.goto(target.portalUrl + path, { waitUntil: 'load' });
+  assert.equal(answer.status(), status, `${path}: status`);
+  assert.ok(await page.locator('main').count(), `${path} has a main landmark`);
+  const { failing } = await audit(page);
+  if (failing.length) {
+    await page.screenshot({ path: artifactPath(`a11y-${width}-${path.replace(/\W+/g, '_')}.png`), fullPage: true });
+  }
+  assert.equal(failing.length, 0, `${path} at ${width} width:\n${describe(failing)}`);
+}
+
+const anonymousPages = [
+  ['/', 200],
+  ['/search?q=', 200],
+  ['/search?q=ocean', 200],
+  ['/search?q=&kind=computing&owner=Helix+Bioinformatics+Lab&sort=name', 200],
+  ['/search?q=ocean&page=2&per_page=2', 200],
+  ['/search?q=nothingmatchesthisword', 200],
+  ['/details/computing/comp-ocean-forecast', 200],
+  ['/details/data/data-argo-floats', 200],
+  ['/details/datacenter/dc-lumen', 200],
+  ['/details/storage/stor-nch-archive', 200],
+  ['/workspace', 200],
+  ['/login', 200],
+  ['/logout', 200],
+  ['/schedule', 200],
+  ['/map', 200],
+  ['/datacenter', 200],
+  ['/partner', 200],
+  ['/item', 200],
+  ['/item/add', 200],
+  ['/workflow', 200],
+  ['/no-such-page', 404],
+  ['/details/data/no-such-record', 404],
+  ['/search?q=%zz', 400],
+  ['/oidc-callback?state=unknown&code=x', 400],
+];
+const signedInPages = [['/workspace', 200], ['/user', 200], ['/login', 200], ['/logout', 200]];
+
+for (const [width, viewport] of widths) {
+  test(`every page passes axe-core at ${width} width`, async (t) => {
+    const context = await contextFor(stack, viewport);
+    const page = await context.newPage();
+    for (const [path, status] of anonymousPages) {
+      await t.test(path, () => checkPage(page, stack, path, status, width));
+    }
+
+    await t.test('/workspace with entries', async () => {
+      await page.goto(stack.portalUrl + '/search?q=', { waitUntil: 'networkidle' });
+      for (const i of [0, 1]) {
+        await Promise.all([page.waitForNavigation(),
+          page.locator('.result').nth(i).locator('button', { hasText: 'Add to workspace' }).click()]);
+      }
+      const { failing } = await audit(page);  // the results with the notice of the add
+      assert.equal(failing.length, 0, `notice at ${width} width:\n${describe(failing)}`);
+      await checkPage(page, stack, '/workspace', 200, width);
+      assert.ok(await page.locator('.workspace-entry').count() >= 2, 'the entries are listed');
+    });
+
+    await t.test('signed in', async () => {
+      await page.goto(stack.portalUrl + '/oidc?next=/workspace');
+      await page.waitForURL((url) => url.href.startsWith(`${stack.providerUrl}/interaction/`));
+      await page.fill('input[name="login"]', 'alice');
+      await page.fill('input[name="password"]', 'any password');
+      await page.click('button[type="submit"]');
+      await page.getByRole('button', { name: 'Continue' }).click();
+      await page.waitForURL(`${stack.portalUrl}/workspace`);
+      for (const [path, status] of signedInPages) await checkPage(page, stack, path, status, width);
+      // The open menus too: at phone width the collapsed navigation first, then the account menu.
+      const toggler = page.locator('.navbar-toggler');
+      if (await toggler.isVisible()) await toggler.click();
+      await page.locator('#account-menu').click();
+      await page.locator('.dropdown-menu.show').waitFor();
+      const { failing } = await audit(page);
+      assert.equal(failing.length, 0, `account menu at ${width} width:\n${describe(failing)}`);
+    });
+    await context.close();
+
+    await t.test('catalog unavailable', async () => {
+      const unreachable = await contextFor(withoutCatalog, viewport);
+      const failurePage = await unreachable.newPage();
+      await checkPage(failurePage, withoutCatalog, '/search?q=ocean', 502, width);
+      assert.match(await failurePage.locator('h1').textContent(), /Catalog unavailable/);
+      await unreachable.close();
+    });
+  });
+}
+
+test('Swagger UI loads and describes the portal API (its own markup is only reported)', async () => {
+  const context = await contextFor(stack, widths[0][1]);
+  const page = await context.newPage();
+  await page.goto(stack.portalUrl + '/swagger/', { waitUntil: 'load' });
+  await page.locator('.opblock-summary-path').first().waitFor({ timeout: 15000 });
+  assert.match(await page.locator('.info .title').textContent(), /zuscout API/);
+  assert.deepEqual(await page.locator('.servers select option').allTextContents(), ['/api/v1']);
+  const paths = await page.locator('.opblock-summary-path').allTextContents();
+  for (const path of ['/data/{id}', '/computing/{id}', '/datacenter/{id}', '/storage/{id}', '/workspace'])
+    assert.ok(paths.some((p) => p.trim() === path), `Swagger UI lists ${path} (shown: ${paths.join(', ')})`);
+  const { others } = await audit(page);
+  if (others.length) console.log(`axe-core on Swagger UI's own markup (reported only):\n${describe(others)}`);
+  await context.close();
+});
+
+// What a focused element looks like: its focus indicator and its text against its background.
+async function focusLook(locator) {
+  return locator.evaluate((el) => {
+    const style = getComputedStyle(el);
+    // The first ancestor-or-self background that is not transparent.
+    let background = 'rgba(0, 0, 0, 0)';
+    for (let node = el; node && background.endsWith(', 0)'); node = node.parentElement) {
+      background = getComputedStyle(node).backgroundColor;
+    }
+    return { focused: el === document.activeElement, outline: style.outlineStyle, outlineWidth: style.outlineWidth,
+      boxShadow: style.boxShadow, color: style.color, background };
+  });
+}
+
+function luminance(rgb) {
+  const [r, g, b] = rgb.match(/[\d.]+/g).slice(0, 3).map(Number).map((c) => {
+    const s = c / 255;
+    return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+  });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+}
+function contrast(a, b) {
+  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
+
+// Presses Tab until `locator` has the focus (a bounded number of times).
+async function tabTo(page, locator) {
+  for (let i = 0; i < 60; i++) {
+    await page.keyboard.press('Tab');
+    if (await locator.evaluate((el) => el === document.activeElement)) return;
+  }
+  assert.fail(`Tab never reached ${locator}`);
+}
+
+test('focus is visible on the header links and the editor palette', async () => {
+  const context = await contextFor(stack, widths[0][1]);
+  const page = await context.newPage();
+  const cases = [
+    ['/', page.locator('header.site-header .nav-link', { hasText: 'Workspace' })],
+    ['/', page.locator('header.site-header a', { hasText: 'Sign in' })],
+    ['/workflow', page.locator('.palette-button').first()],
+  ];
+  for (const [path, target] of cases) {
+    await page.goto(stack.portalUrl + path, { waitUntil: 'networkidle' });
+    await tabTo(page, target);
+    const look = await focusLook(target);
+    const label = `${path} ${await target.textContent()}`;
+    assert.ok(look.outline !== 'none' && look.outlineWidth !== '0px' || look.boxShadow !== 'none',
+      `${label}: no focus indicator (${JSON.stringify(look)})`);
+    assert.ok(contrast(look.color, look.background) >= 4.5,
+      `${label}: text ${look.color} on ${look.background} when focused`);
+    await page.screenshot({ path: artifactPath(`focus-${path === '/' ? 'home' : 'workflow'}.png`) });
+  }
+  await context.close();
+});
