@@ -123,7 +123,7 @@
 </section>{{end}}
 {{with .Example}}<section class="mb-4" aria-labelledby="example-heading">
 <h2 class="h5" id="example-heading">Example</h2>
-<pre class="bg-white border rounded p-3 small mb-0" tabindex="0"><code>{{.}}</code></pre>
+<pre class="bg-white border rounded p-3 small mb-0" tabindex="0" role="region" aria-label="Example text"><code>{{.}}</code></pre>
 </section>{{end}}
 {{end}}
 </div>
