@@ -159,13 +159,17 @@ test('Swagger UI loads and describes the portal API (its own markup is only repo
 async function focusLook(locator) {
   return locator.evaluate((el) => {
     const style = getComputedStyle(el);
-    // The first ancestor-or-self background that is not transparent.
-    let background = 'rgba(0, 0, 0, 0)';
-    for (let node = el; node && background.endsWith(', 0)'); node = node.parentElement) {
-      background = getComputedStyle(node).backgroundColor;
-    }
-    return { focused: el === document.activeElement, outline: style.outlineStyle, outlineWidth: style.outlineWidth,
-      boxShadow: style.boxShadow, color: style.color, background };
+    // The first background from `node` outwards that is not transparent.
+    const backgroundFrom = (node) => {
+      for (; node; node = node.parentElement) {
+        const colour = getComputedStyle(node).backgroundColor;
+        if (!colour.endsWith(', 0)') && colour !== 'transparent') return colour;
+      }
+      return 'rgb(255, 255, 255)';
+    };
+    return { outline: style.outlineStyle, outlineWidth: style.outlineWidth, outlineColor: style.outlineColor,
+      boxShadow: style.boxShadow, color: style.color, background: backgroundFrom(el),
+      surroundings: backgroundFrom(el.parentElement) };
   });
 }
 
@@ -203,8 +207,12 @@ test('focus is visible on the header links and the editor palette', async () => 
     await tabTo(page, target);
     const look = await focusLook(target);
     const label = `${path} ${await target.textContent()}`;
-    assert.ok(look.outline !== 'none' && look.outlineWidth !== '0px' || look.boxShadow !== 'none',
-      `${label}: no focus indicator (${JSON.stringify(look)})`);
+    const outlined = look.outline !== 'none' && look.outlineWidth !== '0px';
+    assert.ok(outlined || look.boxShadow !== 'none', `${label}: no focus indicator (${JSON.stringify(look)})`);
+    if (outlined) {
+      assert.ok(contrast(look.outlineColor, look.surroundings) >= 3,
+        `${label}: outline ${look.outlineColor} on ${look.surroundings}`);
+    }
     assert.ok(contrast(look.color, look.background) >= 4.5,
       `${label}: text ${look.color} on ${look.background} when focused`);
     await page.screenshot({ path: artifactPath(`focus-${path === '/' ? 'home' : 'workflow'}.png`) });
