@@ -51,11 +51,13 @@ function describe(violations) {
     `    at ${n.target}\n      ${n.summary.replaceAll('\n', '\n      ')}`).join('\n')).join('\n');
 }
 
-// Opens `path` of `target`, expects `status`, and fails on what axe finds there.
-async function checkPage(page, target, path, status, width) {
+// Opens `path` of `target`, expects `status` and an element matching `shows` (the state the page
+// is meant to be audited in), and fails on what axe finds there.
+async function checkPage(page, target, [path, status, shows], width) {
   const answer = await page.goto(target.portalUrl + path, { waitUntil: 'load' });
   assert.equal(answer.status(), status, `${path}: status`);
   assert.ok(await page.locator('main').count(), `${path} has a main landmark`);
+  if (shows) assert.ok(await page.locator(shows).count(), `${path} shows ${shows}`);
   const { failing } = await audit(page);
   if (failing.length) {
     await page.screenshot({ path: artifactPath(`a11y-${width}-${path.replace(/\W+/g, '_')}.png`), fullPage: true });
@@ -63,41 +65,41 @@ async function checkPage(page, target, path, status, width) {
   assert.equal(failing.length, 0, `${path} at ${width} width:\n${describe(failing)}`);
 }
 
+// path, status, what the page must show
 const anonymousPages = [
-  ['/', 200],
-  ['/search?q=', 200],
-  ['/search?q=ocean', 200],
-  ['/search?q=&kind=computing&owner=Helix+Bioinformatics+Lab&sort=name', 200],
-  ['/search?q=ocean&page=2&per_page=2', 200],
-  ['/search?q=nothingmatchesthisword', 200],
-  ['/details/computing/comp-ocean-forecast', 200],
-  ['/details/data/data-argo-floats', 200],
-  ['/details/datacenter/dc-lumen', 200],
-  ['/details/storage/stor-nch-archive', 200],
+  ['/', 200, '.hero-search'],
+  ['/search?q=', 200, '.result'],
+  ['/search?q=ocean', 200, '.result mark'],
+  ['/search?q=&kind=computing&owner=Helix+Bioinformatics+Lab&sort=name', 200, '.filter-chip >> nth=1'],
+  ['/search?q=&page=2', 200, '.pagination [aria-current="page"]:text-is("2")'],
+  ['/search?q=nothingmatchesthisword', 200, 'h1:has-text("No resources found")'],
+  ['/details/computing/comp-ocean-forecast', 200, '.rtype-computing'],
+  ['/details/data/data-argo-floats', 200, 'pre[tabindex="0"]'],  // scrolls sideways at phone width
+  ['/details/datacenter/dc-lumen', 200, '.rtype-datacenter'],
+  ['/details/storage/stor-nch-archive', 200, '.rtype-storage'],
   ['/workspace', 200],
   ['/login', 200],
   ['/logout', 200],
   ['/schedule', 200],
-  ['/map', 200],
+  ['/map', 200, 'svg'],
   ['/datacenter', 200],
   ['/partner', 200],
   ['/item', 200],
-  ['/item/add', 200],
-  ['/workflow', 200],
-  ['/no-such-page', 404],
-  ['/details/data/no-such-record', 404],
-  ['/search?q=%zz', 400],
-  ['/oidc-callback?state=unknown&code=x', 400],
+  ['/item/add', 200, 'form'],
+  ['/workflow', 200, '.palette-button'],
+  ['/no-such-page', 404, '.failure-page'],
+  ['/details/data/no-such-record', 404, '.failure-page'],
+  ['/search?q=%zz', 400, '.failure-page'],
+  ['/oidc-callback?state=unknown&code=x', 400, '.failure-page'],
 ];
-const signedInPages = [['/workspace', 200], ['/user', 200], ['/login', 200], ['/logout', 200]];
+const signedInPages = [['/workspace', 200, '.signed-in-as'], ['/user', 200, '#login-address'], ['/login', 200, '#login-address'],
+  ['/logout', 200, 'form[action="/logout"] button']];
 
 for (const [width, viewport] of widths) {
   test(`every page passes axe-core at ${width} width`, async (t) => {
     const context = await contextFor(stack, viewport);
     const page = await context.newPage();
-    for (const [path, status] of anonymousPages) {
-      await t.test(path, () => checkPage(page, stack, path, status, width));
-    }
+    for (const row of anonymousPages) await t.test(row[0], () => checkPage(page, stack, row, width));
 
     await t.test('/workspace with entries', async () => {
       await page.goto(stack.portalUrl + '/search?q=', { waitUntil: 'networkidle' });
@@ -107,8 +109,7 @@ for (const [width, viewport] of widths) {
       }
       const { failing } = await audit(page);  // the results with the notice of the add
       assert.equal(failing.length, 0, `notice at ${width} width:\n${describe(failing)}`);
-      await checkPage(page, stack, '/workspace', 200, width);
-      assert.ok(await page.locator('.workspace-entry').count() >= 2, 'the entries are listed');
+      await checkPage(page, stack, ['/workspace', 200, '.workspace-entry >> nth=1'], width);
     });
 
     await t.test('signed in', async () => {
@@ -119,7 +120,7 @@ for (const [width, viewport] of widths) {
       await page.click('button[type="submit"]');
       await page.getByRole('button', { name: 'Continue' }).click();
       await page.waitForURL(`${stack.portalUrl}/workspace`);
-      for (const [path, status] of signedInPages) await checkPage(page, stack, path, status, width);
+      for (const row of signedInPages) await checkPage(page, stack, row, width);
       // The open menus too: at phone width the collapsed navigation first, then the account menu.
       const toggler = page.locator('.navbar-toggler');
       if (await toggler.isVisible()) await toggler.click();
@@ -133,8 +134,7 @@ for (const [width, viewport] of widths) {
     await t.test('catalog unavailable', async () => {
       const unreachable = await contextFor(withoutCatalog, viewport);
       const failurePage = await unreachable.newPage();
-      await checkPage(failurePage, withoutCatalog, '/search?q=ocean', 502, width);
-      assert.match(await failurePage.locator('h1').textContent(), /Catalog unavailable/);
+      await checkPage(failurePage, withoutCatalog, ['/search?q=ocean', 502, 'h1:has-text("Catalog unavailable")'], width);
       await unreachable.close();
     });
   });
