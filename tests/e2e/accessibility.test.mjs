@@ -3,8 +3,8 @@
 // workspace empty, with entries and signed in, the account pages and the failure pages.
 // Swagger UI at /swagger/ is another project's page: it must load and describe the portal's
 // API, and what axe finds in its own markup is printed, not failed on.
-// Focus stays visible: the dark header's links and the editor's palette buttons show an
-// outline or ring when reached by keyboard, with their text still readable.
+// Focus stays visible: every element Tab reaches, the dark header's links and the editor's palette
+// buttons among them, shows an outline or ring that stands out, and its text stays readable.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
@@ -155,22 +155,32 @@ test('Swagger UI loads and describes the portal API (its own markup is only repo
   await context.close();
 });
 
-// What a focused element looks like: its focus indicator and its text against its background.
-async function focusLook(locator) {
-  return locator.evaluate((el) => {
-    const style = getComputedStyle(el);
-    // The first background from `node` outwards that is not transparent.
-    const backgroundFrom = (node) => {
-      for (; node; node = node.parentElement) {
-        const colour = getComputedStyle(node).backgroundColor;
-        if (!colour.endsWith(', 0)') && colour !== 'transparent') return colour;
-      }
-      return 'rgb(255, 255, 255)';
-    };
-    return { outline: style.outlineStyle, outlineWidth: style.outlineWidth, outlineColor: style.outlineColor,
-      boxShadow: style.boxShadow, color: style.color, background: backgroundFrom(el),
-      surroundings: backgroundFrom(el.parentElement) };
-  });
+// What the focused element looks like: its focus indicator, its text against its own background
+// and the outline against what is drawn just outside it (the skip link lies over the header). A
+// background is null where a gradient or an image lies under it (the hero), which no single
+// colour stands for.
+function focusedLook() {
+  const el = document.activeElement;
+  const backgroundFrom = (node) => {
+    for (; node; node = node.parentElement) {
+      const style = getComputedStyle(node);
+      if (style.backgroundImage !== 'none') return null;
+      const colour = style.backgroundColor;
+      if (colour !== 'transparent' && !/^rgba\(.*,\s*0\)$/.test(colour)) return colour;
+    }
+    return 'rgb(255, 255, 255)';
+  };
+  const style = getComputedStyle(el);
+  const box = el.getBoundingClientRect();
+  const outside = box.left - parseFloat(style.outlineOffset) - parseFloat(style.outlineWidth) - 2;
+  const beside = outside >= 0
+    ? document.elementsFromPoint(outside, box.top + box.height / 2).find((n) => n !== el && !el.contains(n))
+    : null;
+  const text = el.matches('input, select, textarea') ? el.value || el.placeholder : el.innerText;
+  return { element: el === document.body ? null : el.outerHTML.slice(0, 120),
+    outlined: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2,
+    outlineColor: style.outlineColor, boxShadow: style.boxShadow, hasText: Boolean(text?.trim()),
+    color: style.color, background: backgroundFrom(el), surroundings: backgroundFrom(beside ?? el.parentElement) };
 }
 
 function luminance(rgb) {
@@ -185,37 +195,44 @@ function contrast(a, b) {
   return (hi + 0.05) / (lo + 0.05);
 }
 
-// Presses Tab until `locator` has the focus (a bounded number of times).
-async function tabTo(page, locator) {
-  for (let i = 0; i < 60; i++) {
-    await page.keyboard.press('Tab');
-    if (await locator.evaluate((el) => el === document.activeElement)) return;
-  }
-  assert.fail(`Tab never reached ${locator}`);
+// What is wrong with the focus of the element Tab reached, as sentences (none: all is well).
+function focusProblems(look) {
+  const problems = [];
+  if (!look.outlined && look.boxShadow === 'none') problems.push('no outline or ring');
+  // The outline, or a ring drawn with it, stands out from what lies around.
+  const ring = look.boxShadow.match(/rgb\([^)]*\)/)?.[0];  // an opaque one
+  if (look.outlined && look.surroundings && ![look.outlineColor, ring].some((c) => c && contrast(c, look.surroundings) >= 3))
+    problems.push(`outline ${look.outlineColor} (ring ${ring ?? 'none'}) on ${look.surroundings}`);
+  if (look.hasText && look.background && contrast(look.color, look.background) < 4.5)
+    problems.push(`text ${look.color} on ${look.background}`);
+  return problems;
 }
 
-test('focus is visible on the header links and the editor palette', async () => {
-  const context = await contextFor(stack, widths[0][1]);
-  const page = await context.newPage();
-  const cases = [
-    ['/', page.locator('header.site-header .nav-link', { hasText: 'Workspace' })],
-    ['/', page.locator('header.site-header a', { hasText: 'Sign in' })],
-    ['/workflow', page.locator('.palette-button').first()],
-  ];
-  for (const [path, target] of cases) {
-    await page.goto(stack.portalUrl + path, { waitUntil: 'networkidle' });
-    await tabTo(page, target);
-    const look = await focusLook(target);
-    const label = `${path} ${await target.textContent()}`;
-    const outlined = look.outline !== 'none' && look.outlineWidth !== '0px';
-    assert.ok(outlined || look.boxShadow !== 'none', `${label}: no focus indicator (${JSON.stringify(look)})`);
-    if (outlined) {
-      assert.ok(contrast(look.outlineColor, look.surroundings) >= 3,
-        `${label}: outline ${look.outlineColor} on ${look.surroundings}`);
+// Tabs once round every page of a few (a bounded number of presses) and checks each stop. The
+// dark header's links and the editor's palette buttons must be among the stops.
+test('every element Tab reaches shows its focus, and its text stays readable', async () => {
+  const mustReach = ['Workspace</a>', 'Sign in</a>', 'Add data set</button>', 'Search the catalog</a>'];
+  const reached = new Set();
+  const problems = [];
+  for (const [width, viewport] of widths) {
+    const context = await contextFor(stack, viewport);
+    const page = await context.newPage();
+    for (const path of ['/', '/search?q=ocean', '/details/data/data-argo-floats', '/workflow', '/no-such-page']) {
+      await page.goto(stack.portalUrl + path, { waitUntil: 'networkidle' });
+      let first = null;
+      for (let presses = 0; presses < 150; presses++) {
+        await page.keyboard.press('Tab');
+        const look = await page.evaluate(focusedLook);
+        if (!look.element) continue;  // between the end of the page and its start
+        if (look.element === first) break;
+        first ??= look.element;
+        for (const end of mustReach) if (look.element.includes(end)) reached.add(end);
+        for (const problem of focusProblems(look)) problems.push(`${path} at ${width} width, ${look.element}: ${problem}`);
+      }
+      if (path === '/workflow') await page.screenshot({ path: artifactPath(`focus-workflow-${width}.png`) });
     }
-    assert.ok(contrast(look.color, look.background) >= 4.5,
-      `${label}: text ${look.color} on ${look.background} when focused`);
-    await page.screenshot({ path: artifactPath(`focus-${path === '/' ? 'home' : 'workflow'}.png`) });
+    await context.close();
   }
-  await context.close();
+  assert.deepEqual(problems, []);
+  assert.deepEqual([...reached].sort(), [...mustReach].sort(), 'Tab reached the header links and the palette');
 });
