@@ -85,7 +85,7 @@
 </section>{{end}}
 {{with .Gpu}}<section class="mb-4" aria-labelledby="gpu-heading">
 <h2 class="h5" id="gpu-heading">Graphics processors</h2>
-<div class="table-responsive" tabindex="0" role="region" aria-labelledby="gpu-heading"><table class="table table-sm align-middle">
+<div class="table-responsive" tabindex="0" role="region" aria-label="Table of graphics processors"><table class="table table-sm align-middle">
 <thead><tr><th scope="col">Model</th><th scope="col" class="text-end">Memory</th><th scope="col" class="text-end">CUDA cores</th><th scope="col" class="text-end">Tensor cores</th></tr></thead>
 <tbody>{{range .}}<tr><td>{{with .Model}}{{.}}{{else}}Unnamed{{end}}</td><td class="text-end">{{with .Memory}}{{gibibytes .}}{{end}}</td><td class="text-end">{{with .CudaCores}}{{thousands .}}{{end}}</td><td class="text-end">{{with .TensorCores}}{{thousands .}}{{end}}</td></tr>{{end}}</tbody>
 </table></div>
@@ -123,7 +123,7 @@
 </section>{{end}}
 {{with .Example}}<section class="mb-4" aria-labelledby="example-heading">
 <h2 class="h5" id="example-heading">Example</h2>
-<pre class="bg-white border rounded p-3 small mb-0" tabindex="0"><code>{{.}}</code></pre>
+<pre class="bg-white border rounded p-3 small mb-0" tabindex="0" role="region" aria-label="Example text"><code>{{.}}</code></pre>
 </section>{{end}}
 {{end}}
 </div>

@@ -9,7 +9,7 @@
 <label class="form-label visually-hidden" for="home-q">Search the catalog</label>
 <div class="input-group input-group-lg">
 <input class="form-control" type="search" id="home-q" name="q" placeholder="Try “climate”, “GPU” or “genome”" autocomplete="off" autofocus>
-<button class="btn btn-primary px-4" type="submit">Search</button>
+<button class="btn btn-light px-4" type="submit">Search</button>
 </div>
 <p class="form-text mt-2">A word is matched in names, descriptions, types and owners. Search with an empty box to browse everything.</p>
 </form>

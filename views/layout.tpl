@@ -30,7 +30,7 @@
 <li class="nav-item"><a class="nav-link" href="/schedule">Schedule</a></li>
 <li class="nav-item"><a class="nav-link" href="/partner">Partners</a></li>
 </ul>
-<form class="d-flex header-search" role="search" action="/search" method="get">
+<form class="d-flex header-search" role="search" aria-label="Site" action="/search" method="get">
 <label class="visually-hidden" for="header-q">Search the catalog</label>
 <input class="form-control form-control-sm me-2" type="search" id="header-q" name="q" placeholder="Search the catalog" autocomplete="off">
 <button class="btn btn-sm btn-light" type="submit">Search</button>

@@ -37,11 +37,11 @@ http::server_response plain_failure_page(const failure& f) {
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
       title +
       "</title>\n<style>body{font-family:sans-serif;margin:3em auto;max-width:40em;padding:0 1em;"
-      "color:#333}h1{font-size:1.6em}</style>\n</head>\n<body>\n<h1>" +
+      "color:#333}h1{font-size:1.6em}</style>\n</head>\n<body>\n<main>\n<h1>" +
       std::to_string(f.status) + " " + title + "</h1>\n";
   if (!f.message.empty()) body += "<p>" + html_escape(f.message) + "</p>\n";
   if (!f.retry.empty()) body += "<p><a href=\"" + html_escape(f.retry) + "\">Try again</a></p>\n";
-  body += "</body>\n</html>\n";
+  body += "</main>\n</body>\n</html>\n";
   return html_answer(f.status, std::move(body));
 }
 
