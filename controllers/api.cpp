@@ -3,11 +3,15 @@
 #include <boost/json/serialize.hpp>
 #include <utility>
 
+#include "api-client/zu-catalog/api_search.hpp"
 #include "api-client/zu-catalog/api_workspace.hpp"
 #include "api-client/zu-catalog/client.hpp"
+#include "models/config.hpp"
 #include "models/resource_kinds.hpp"
 #include "platform/log/log.hpp"
 #include "platform/text/ascii.hpp"
+#include "views/search_json.hpp"
+#include "views/search_view.hpp"
 
 namespace controllers {
 
@@ -33,6 +37,19 @@ void ApiController::Answer(unsigned status, const boost::json::value& body) {
 
 void ApiController::Fail(unsigned status, std::string_view message) {
   Answer(status, boost::json::object{{"error", message}});
+}
+
+asio::awaitable<void> ApiController::GetSearch() {
+  // As the search page does: one call with the word as given, the view worked out from it.
+  auto found = co_await swagger::ZUCatalogAPI->SearchApi.SearchControllerSearchByWord(
+      swagger::Background(), get_string("q"));
+  if (found.err) {
+    platform::log::warning(found.err.Error());
+    Fail(502, kCatalogUnavailable);
+    co_return;
+  }
+  const auto view = views::SearchView(swagger::ToValue(std::move(found.value)), query());
+  Answer(200, views::SearchJSON(view, models::PortalAddress(models::GetPortalSettings())));
 }
 
 asio::awaitable<void> ApiController::GetRecord(std::string id) {
@@ -90,6 +107,7 @@ asio::awaitable<void> ApiController::Unknown() {
 
 std::vector<platform::web::declared_route<ApiController>> ApiController::Declarations() {
   std::vector<platform::web::declared_route<ApiController>> routes;
+  routes.push_back({"GetSearch", "/search", {"GET", "HEAD"}, &ApiController::GetSearch});
   for (const auto& path : models::RecordRoutePaths())
     routes.push_back({"GetRecord", path, {"GET", "HEAD"}, &ApiController::GetRecord});
   routes.push_back({"GetWorkspace", "/workspace", {"GET", "HEAD"}, &ApiController::GetWorkspace});

@@ -1,4 +1,5 @@
-// The portal's read-only JSON API under /api/v1: records by kind and ID, and the workspace.
+// The portal's read-only JSON API under /api/v1: the search, records by kind and ID, and the
+// workspace.
 // Every answer is JSON, errors included ({"error": "..."}, with the status the page would
 // have), and may be read from any origin, without credentials.
 #pragma once
@@ -17,6 +18,8 @@ namespace asio = boost::asio;
 class ApiController : public platform::web::controller {
  public:
   static constexpr std::string_view controller_name = "ApiController";
+  // GET /api/v1/search: the search page's results (the same query parameters) as JSON.
+  asio::awaitable<void> GetSearch();
   // GET /api/v1/<kind>/<id>: the record as the catalog holds it.
   asio::awaitable<void> GetRecord(std::string id);
   // GET /api/v1/workspace: the workspace's records, one list per kind.

@@ -328,7 +328,9 @@ value ChipsValue(const State& state) {
       State without = state;
       without.page = 1;
       std::erase(without.filters[f], v);
-      chips.push_back(map{{"Facet", kFacetInfo[f].label},
+      chips.push_back(map{{"Key", kFacetInfo[f].parameter},
+                          {"Value", v},
+                          {"Facet", kFacetInfo[f].label},
                           {"Label", ValueLabel(static_cast<Facet>(f), v)},
                           {"Href", Href(without)}});
     }
@@ -497,7 +499,9 @@ value SearchView(const value& found, const platform::http::param_list& query) {
              {"From", total == 0 ? 0 : first + 1},
              {"To", last},
              {"Page", state.page},
+             {"PerPage", state.per_page},
              {"Pages", pages},
+             {"Sort", state.sort == 0 ? "relevance" : kSorts[state.sort].parameter},
              {"Hits", std::move(page_hits)},
              {"Facets", FacetsValue(state, counts)},
              {"Chips", ChipsValue(state)},

@@ -1,6 +1,8 @@
-// The JSON API: records, the workspace, its errors, and what other origins may do with it.
+// The JSON API: the search, records, the workspace, its errors, and what other origins may do
+// with it.
 #include "tests/integration/browse/fixture.hpp"
 #include "tests/integration/browse/full_records.hpp"
+#include "tests/integration/browse/search_fixture.hpp"
 #include "tests/support/http_exchange.hpp"
 
 namespace browse_test {
@@ -48,6 +50,80 @@ TEST_F(ApiTest, EmptyFieldsAreLeftOutButIdentifiersStay) {
             boost::json::parse(R"({"ID":"c1","execution_requirements":{"cpus":0,"ram":0}})"));
 }
 
+TEST_F(ApiTest, TheSearchAnswersWithTheResultPageAsJson) {
+  Catalog().answer({200, KnownFacetsAnswer()});
+  auto answer = App().get("/api/v1/search?q=&owner=UniA&license=GPL&sort=name&colour=red&page=x");
+  EXPECT_EQ(answer.status, 200u);
+  ExpectOpenToAnyOrigin(answer);
+  // Each facet counted over the hits the other filters let through; the value chosen stays.
+  auto value = [](std::string_view v, std::string_view label, int count, bool active) {
+    return boost::json::object{
+        {"value", v}, {"label", label}, {"count", count}, {"active", active}};
+  };
+  using boost::json::array;
+  boost::json::object want{
+      {"q", ""},
+      {"sort", "name"},
+      {"filters", {{"owner", array{"UniA"}}, {"license", array{"GPL"}}}},
+      {"paging",
+       {{"page", 1},
+        {"per_page", 20},
+        {"pages", 1},
+        {"total", 1},
+        {"first", 1},
+        {"last", 1},
+        {"unfiltered_total", 7}}},
+      {"facets",
+       {{"kind",
+         {{"label", "Type"}, {"values", array{value("computing", "Computing units", 1, false)}}}},
+        {"owner",
+         {{"label", "Owner"},
+          {"values", array{value("UniA", "UniA", 1, true), value("UniB", "UniB", 1, false)}}}},
+        {"license",
+         {{"label", "Licence"},
+          {"values", array{value("GPL", "GPL", 1, true), value("MIT", "MIT", 1, false)}}}},
+        {"gpu", {{"label", "GPUs"}, {"values", array{value("no", "No GPUs", 1, false)}}}}}},
+      {"hits", array{{{"kind", "computing"},
+                      {"id", "c3"},
+                      {"name", "Cruncher"},
+                      {"short_description", "Cruncher in short"},
+                      {"logo", ""},
+                      {"path", "/details/computing/c3"},
+                      {"url", "http://127.0.0.1:8080/details/computing/c3"},
+                      {"api_path", "/api/v1/computing/c3"},
+                      {"name_parts", array{{{"text", "Cruncher"}, {"mark", false}}}},
+                      {"short_description_parts",
+                       array{{{"text", "Cruncher in short"}, {"mark", false}}}}}}},
+  };
+  EXPECT_EQ(Body(answer), boost::json::value(want));
+  // One call, with the word as given, as the page makes.
+  EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/search/byWord?word="});
+}
+
+TEST_F(ApiTest, SearchHitsCarryPlainTextWithTheMatchesMarked) {
+  boost::json::array data{
+      WithFields(Resource("a b/<1>", "Fish <&> chips"),
+                 {{"short_description", "<b>Sea</b> & fish"}, {"logo", "f.svg"}})};
+  Catalog().answer({200, Json(boost::json::object{{"data", data}})});
+  auto answer = App().get("/api/v1/search?q=%3C%26%3E+FISH&q=ignored");
+  EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/search/byWord?word=%3C%26%3E+FISH"});
+  auto body = Body(answer);
+  EXPECT_EQ(body.at("q"), "<&> FISH");
+  const auto& hit = body.at("hits").at(0);
+  EXPECT_EQ(hit.at("name"), "Fish <&> chips");
+  EXPECT_EQ(hit.at("logo"), "f.svg");
+  EXPECT_EQ(hit.at("path"), "/details/data/a%20b%2F%3C1%3E");
+  EXPECT_EQ(hit.at("api_path"), "/api/v1/data/a%20b%2F%3C1%3E");
+  auto parts = [](std::initializer_list<std::pair<const char*, bool>> pieces) {
+    boost::json::array out;
+    for (auto [text, mark] : pieces) out.push_back({{"text", text}, {"mark", mark}});
+    return boost::json::value(out);
+  };
+  EXPECT_EQ(hit.at("name_parts"),
+            parts({{"Fish", true}, {" ", false}, {"<&>", true}, {" chips", false}}));
+  EXPECT_EQ(hit.at("short_description_parts"), parts({{"<b>Sea</b> & ", false}, {"fish", true}}));
+}
+
 TEST_F(ApiTest, ErrorsAreJsonWithThePagesStatuses) {
   struct Case {
     std::string what;
@@ -64,6 +140,9 @@ TEST_F(ApiTest, ErrorsAreJsonWithThePagesStatuses) {
       {"too deep", {200, "{}"}, "/api/v1/data/d1/more", 404},
       {"the namespace itself", {200, "{}"}, "/api/v1", 404},
       {"workspace failing", {500, "boom"}, "/api/v1/workspace", 502},
+      {"search failing", {500, "boom"}, "/api/v1/search?q=x", 502},
+      {"undecodable search", {200, "[1,"}, "/api/v1/search", 502},
+      {"below the search", {200, "{}"}, "/api/v1/search/more", 404},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

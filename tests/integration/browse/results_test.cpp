@@ -2,37 +2,13 @@
 // pages and marked words as the browser gets them, records with awkward IDs opened from the
 // results, and adding a hit from the results.
 #include "tests/integration/browse/fixture.hpp"
+#include "tests/integration/browse/search_fixture.hpp"
 #include "tests/support/http_exchange.hpp"
 
 namespace browse_test {
 namespace {
 
 using ResultsTest = BrowseTest;
-
-boost::json::object WithFields(
-    boost::json::object record,
-    std::initializer_list<std::pair<std::string_view, boost::json::value>> fields) {
-  for (const auto& [key, v] : fields) record[key] = v;
-  return record;
-}
-
-// data 3 (csv 2), computing 3 (owner UniA 2, UniB 1; licence GPL 2, MIT 1), storage 1.
-std::string Answer() {
-  using boost::json::array;
-  boost::json::object result{
-      {"data", array{WithFields(Resource("d1", "Ocean temperatures"), {{"dtype", "csv"}}),
-                     WithFields(Resource("d2", "Air quality"), {{"dtype", "csv"}}),
-                     WithFields(Resource("d3", "Soil samples"), {{"dtype", "netcdf"}})}},
-      {"computing", array{WithFields(Resource("c1", "Aligner"),
-                                     {{"owner", "UniA"}, {"license", "MIT"}, {"price", 30}}),
-                          WithFields(Resource("c2", "Blaster"),
-                                     {{"owner", "UniB"}, {"license", "GPL"}, {"price", 10}}),
-                          WithFields(Resource("c3", "Cruncher"),
-                                     {{"owner", "UniA"}, {"license", "GPL"}, {"price", 20}})}},
-      {"storage", array{WithFields(Resource("s1", "Cold store"), {{"bookingPrice", 5}})}},
-  };
-  return Json(result);
-}
 
 // The facet value link of the page, as the template writes it, with its count.
 std::string FacetValue(std::string_view href, std::string_view label, int count,
@@ -41,17 +17,6 @@ std::string FacetValue(std::string_view href, std::string_view label, int count,
          "\"><span class=\"facet-label\">" + std::string(label) +
          "</span> <span class=\"facet-count text-body-secondary\">" + std::to_string(count) +
          "</span>";
-}
-
-// The hits' details links in page order.
-std::vector<std::string> HitLinks(const std::string& body) {
-  std::vector<std::string> out;
-  const std::string mark = "<a class=\"result-link\" href=\"";
-  for (auto at = body.find(mark); at != std::string::npos; at = body.find(mark, at + 1)) {
-    const auto start = at + mark.size();
-    out.push_back(body.substr(start, body.find('"', start) - start));
-  }
-  return out;
 }
 
 TEST_F(ResultsTest, FacetCountsDrillDownAndCombine) {
@@ -95,7 +60,7 @@ TEST_F(ResultsTest, FacetCountsDrillDownAndCombine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
-    Catalog().answer({200, Answer()});
+    Catalog().answer({200, KnownFacetsAnswer()});
     auto page = App().get(c.target);
     ASSERT_EQ(page.status, 200u);
     EXPECT_EQ(HitLinks(page.body), c.hits);
@@ -117,13 +82,13 @@ TEST_F(ResultsTest, EachSortOrdersTheHits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sort);
-    Catalog().answer({200, Answer()});
+    Catalog().answer({200, KnownFacetsAnswer()});
     auto page = App().get("/search?q=" + c.sort);
     std::vector<std::string> ids;
     for (const auto& link : HitLinks(page.body)) ids.push_back(link.substr(link.rfind('/') + 1));
     EXPECT_EQ(ids, c.ids);
   }
-  Catalog().answer({200, Answer()});
+  Catalog().answer({200, KnownFacetsAnswer()});
   auto page = App().get("/search?q=&sort=name");
   EXPECT_NE(
       At(page.body,
@@ -256,13 +221,13 @@ TEST_F(ResultsTest, AddingFromTheResultsReturnsThereWithAMessageShownOnce) {
   const std::string cookie = added.header("Set-Cookie");
   ASSERT_FALSE(cookie.empty());
 
-  Catalog().answer({200, Answer()});
+  Catalog().answer({200, KnownFacetsAnswer()});
   auto shown = WithCookie("GET", back, cookie);
   EXPECT_NE(
       At(shown.body,
          R"(<div class="alert alert-success notice" role="status">Added <a href="/details/data/argo%2F1">Argo &lt;Float&gt;</a> to your <a href="/workspace">workspace</a>.</div>)"),
       std::string::npos);
-  Catalog().answer({200, Answer()});
+  Catalog().answer({200, KnownFacetsAnswer()});
   EXPECT_EQ(At(WithCookie("GET", back, cookie).body, "notice"), std::string::npos);
 
   // A failure returns too, with the error.
@@ -270,7 +235,7 @@ TEST_F(ResultsTest, AddingFromTheResultsReturnsThereWithAMessageShownOnce) {
   auto failed = WithCookie("POST", "/details/storage/s1", cookie, "return_to=%2Fsearch%3Fq%3D");
   EXPECT_EQ(failed.status, 303u);
   EXPECT_EQ(failed.header("Location"), "/search?q=");
-  Catalog().answer({200, Answer()});
+  Catalog().answer({200, KnownFacetsAnswer()});
   EXPECT_NE(
       At(WithCookie("GET", "/search?q=", cookie).body,
          R"(<div class="alert alert-danger notice" role="alert">The catalog could not add this resource)"),
@@ -293,7 +258,7 @@ TEST_F(ResultsTest, OnlyALocalPathIsReturnedTo) {
   EXPECT_EQ(plain.header("Location"), "/workspace");
   EXPECT_EQ(plain.header("Set-Cookie"), "");
   // Reading the results never makes a session.
-  Catalog().answer({200, Answer()});
+  Catalog().answer({200, KnownFacetsAnswer()});
   EXPECT_EQ(App().get("/search?q=").header("Set-Cookie"), "");
 }
 
