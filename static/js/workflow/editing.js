@@ -4,6 +4,8 @@
 (function (wf) {
   'use strict';
 
+  const MARGIN = 20;
+
   wf.setUpEditing = function (editor, minimap) {
     const { graph, model } = editor;
     const button = (id) => document.getElementById(id);
@@ -85,6 +87,9 @@
         model.beginUpdate();
         try {
           layout.execute(graph.getDefaultParent());
+          // The layout starts at the very corner; keep the margin a placed box has.
+          const bounds = graph.getBoundingBoxFromGeometry(model.getChildCells(graph.getDefaultParent()), true);
+          graph.moveCells(model.getChildCells(graph.getDefaultParent()), MARGIN - bounds.x, MARGIN - bounds.y);
         } finally {
           model.endUpdate();
         }

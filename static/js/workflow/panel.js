@@ -20,12 +20,26 @@
     return { kind, id, name: typeof name === 'string' && name ? name : id };
   }
 
+  // A GET of a JSON answer, read whole whatever its status (so that the request ends); a
+  // request that fails throws.
+  async function getJson(url) {
+    const response = await fetch(url, { headers: { Accept: 'application/json' } });
+    const text = await response.text();
+    let body = null;
+    try {
+      body = JSON.parse(text);
+    } catch (e) {
+      // not JSON: no body
+    }
+    return { status: response.status, ok: response.ok && body !== null, body };
+  }
+
   // The resource of a kind and ID as the catalog holds it; an Error that says why not.
   async function lookUp(kind, id) {
     const what = wf.KINDS[kind].label.toLowerCase();
     let response;
     try {
-      response = await fetch('/api/v1/' + kind + '/' + wf.pathSegment(id), { headers: { Accept: 'application/json' } });
+      response = await getJson('/api/v1/' + kind + '/' + wf.pathSegment(id));
     } catch (e) {
       throw new Error('The catalog could not be reached to look up the ' + what + ' “' + id + '”; try again.');
     }
@@ -33,8 +47,7 @@
     if (!response.ok) {
       throw new Error('The catalog did not answer for the ' + what + ' “' + id + '” (status ' + response.status + '); try again.');
     }
-    const record = await response.json();
-    return resource(kind, id, record.name);
+    return resource(kind, id, response.body.name);
   }
 
   wf.setUpPanel = function (editor) {
@@ -94,9 +107,9 @@
       const holder = byId('workspace-resources');
       let groups;
       try {
-        const response = await fetch('/api/v1/workspace', { headers: { Accept: 'application/json' } });
+        const response = await getJson('/api/v1/workspace');
         if (!response.ok) throw new Error('status ' + response.status);
-        groups = await response.json();
+        groups = response.body;
       } catch (e) {
         holder.replaceChildren(element('p', 'small text-body-secondary mb-0', 'The workspace could not be loaded.'));
         return;
@@ -132,9 +145,9 @@
       if (query.kind) params.set('kind', query.kind);
       let answer;
       try {
-        const response = await fetch('/api/v1/search?' + params, { headers: { Accept: 'application/json' } });
+        const response = await getJson('/api/v1/search?' + params);
         if (!response.ok) throw new Error('status ' + response.status);
-        answer = await response.json();
+        answer = response.body;
       } catch (e) {
         summary.textContent = 'The catalog could not be searched; try again.';
         return;

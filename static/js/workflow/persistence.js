@@ -71,35 +71,37 @@
     async function fetchSaved() {
       try {
         const response = await fetch(graphUrl, { cache: 'no-store', headers: { Accept: 'application/xml' } });
+        const text = await response.text();  // read whatever comes, so that the request ends
         if (response.status === 404) return null;
-        if (!response.ok) return new Error('status ' + response.status);
-        return await response.text();
+        return response.ok ? text : new Error('status ' + response.status);
       } catch (e) {
         return e;
       }
     }
 
     // Shows the portal's saved graph; a draft kept as saved stands in when the portal has none.
-    async function showSaved(fallback) {
+    // The message says which it shows, after what a caller has to say first.
+    async function showSaved(fallback, first = '') {
+      const say = (text, kind) => wf.showStatus(first + text, kind);
       const saved = await fetchSaved();
       if (saved instanceof Error) {
-        wf.showStatus('The workflow saved on the portal could not be loaded (' + saved.message + ').', 'danger');
+        say('The workflow saved on the portal could not be loaded (' + saved.message + ').', 'danger');
         return;
       }
       if (saved === null) {
         if (fallback) {
           show(fallback, false);
-          wf.showStatus('The portal holds no saved workflow; showing the one kept in this browser.', 'info');
+          say('The portal holds no saved workflow; showing the one kept in this browser.', 'info');
         } else {
-          wf.showStatus('No workflow has been saved on the portal yet: place resources from the panel to start one.', 'info');
+          say('No workflow has been saved on the portal yet: place resources from the panel to start one.', first ? 'warning' : 'info');
         }
         return;
       }
       try {
         show(saved, true);
-        wf.showStatus('Showing the workflow last saved on the portal.', 'info');
+        say('Showing the workflow last saved on the portal.', first ? 'warning' : 'info');
       } catch (e) {
-        wf.showStatus('The workflow saved on the portal cannot be shown: ' + e.message + '.', 'danger');
+        say('The workflow saved on the portal cannot be shown: ' + e.message + '.', 'danger');
       }
     }
 
@@ -111,8 +113,7 @@
           wf.showStatus('Showing your unsaved workflow kept in this browser. “Load saved” shows the one saved on the portal.', 'info');
           return;
         } catch (e) {
-          wf.showStatus('The workflow kept in this browser could not be read; showing the one saved on the portal.', 'warning');
-          await showSaved(null);
+          await showSaved(null, 'The workflow kept in this browser could not be read. ');
           return;
         }
       }

@@ -116,13 +116,25 @@ export async function launchBrowser() {
   });
 }
 
-// Collects what a page did wrong: console errors, failed requests and answers of 400 or more.
-export function watchPage(page) {
+// Answers of 400 or more that are no fault: the workflow editor asks for the saved graph, and a
+// 404 says that none has been saved yet.
+const EXPECTED_MISSES = [/\/workflow\/graph$/];
+
+// Collects what a page did wrong: console errors, failed requests and answers of 400 or more,
+// except the expected misses and those the test names (URL patterns, for the answers it provokes).
+export function watchPage(page, { expected = [] } = {}) {
   const problems = [];
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+  const isExpected = (url) => [...EXPECTED_MISSES, ...expected].some((pattern) => pattern.test(url));
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !(/^Failed to load resource/.test(m.text()) && isExpected(m.location().url))) {
+      problems.push(`console: ${m.text()}`);
+    }
+  });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('requestfailed', (r) => problems.push(`failed: ${r.url()} ${r.failure()?.errorText}`));
-  page.on('response', (r) => { if (r.status() >= 400) problems.push(`status ${r.status()}: ${r.url()}`); });
+  page.on('response', (r) => {
+    if (r.status() >= 400 && !(r.status() === 404 && isExpected(r.url()))) problems.push(`status ${r.status()}: ${r.url()}`);
+  });
   return problems;
 }
 
