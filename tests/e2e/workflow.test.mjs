@@ -256,6 +256,10 @@ test('keyboard only: a box is placed, moved, deleted and brought back, and Enter
   await label(page, NORDLICHT.name).waitFor({ state: 'detached' });
   await page.keyboard.press('Control+z');
   await label(page, NORDLICHT.name).waitFor();
+  for (const key of ['Control+a', 'Control+c', 'Control+v']) await page.keyboard.press(key);
+  assert.deepEqual(shapeOf(await draft(page)).boxes, [`${NORDLICHT.id} datacenter`, `${NORDLICHT.id} datacenter`], 'a copy is pasted');
+  await page.keyboard.press('Control+z');
+  assert.deepEqual(shapeOf(await draft(page)).boxes, [`${NORDLICHT.id} datacenter`]);
   await page.keyboard.press('Escape');
   await page.keyboard.press('Tab');
   assert.match(await page.locator('#workflow-focus').textContent(), /^Nordlicht Compute Hall/, 'Tab goes to the box');
