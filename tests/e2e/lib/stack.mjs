@@ -116,24 +116,26 @@ export async function launchBrowser() {
   });
 }
 
-// Answers of 400 or more that are no fault: the workflow editor asks for the saved graph, and a
+// An answer of 400 or more that is no fault: the workflow editor asks for the saved graph, and a
 // 404 says that none has been saved yet.
 const EXPECTED_MISSES = [/\/workflow\/graph$/];
 
 // Collects what a page did wrong: console errors, failed requests and answers of 400 or more,
-// except the expected misses and those the test names (URL patterns, for the answers it provokes).
+// except the expected misses and the answers the test provokes (URL patterns in `expected`).
 export function watchPage(page, { expected = [] } = {}) {
   const problems = [];
-  const isExpected = (url) => [...EXPECTED_MISSES, ...expected].some((pattern) => pattern.test(url));
+  const isExpected = (url, status) => expected.some((p) => p.test(url)) ||
+    (status === 404 && EXPECTED_MISSES.some((p) => p.test(url)));
   page.on('console', (m) => {
-    if (m.type() === 'error' && !(/^Failed to load resource/.test(m.text()) && isExpected(m.location().url))) {
+    const failed = m.text().match(/^Failed to load resource: the server responded with a status of (\d+)/);
+    if (m.type() === 'error' && !(failed && isExpected(m.location().url, Number(failed[1])))) {
       problems.push(`console: ${m.text()}`);
     }
   });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('requestfailed', (r) => problems.push(`failed: ${r.url()} ${r.failure()?.errorText}`));
   page.on('response', (r) => {
-    if (r.status() >= 400 && !(r.status() === 404 && isExpected(r.url()))) problems.push(`status ${r.status()}: ${r.url()}`);
+    if (r.status() >= 400 && !isExpected(r.url(), r.status())) problems.push(`status ${r.status()}: ${r.url()}`);
   });
   return problems;
 }
