@@ -155,6 +155,7 @@ test('resources from the workspace and the search are linked, saved, and opened 
   await waitForLines(offset, [
     `${cellOf(ARGO)}: ${ARGO.id} data`, `${cellOf(OCEAN)}: ${OCEAN.id} computing`, `${cellOf(NORDLICHT)}: ${NORDLICHT.id} datacenter`,
     `Link: ${cellOf(ARGO)} ${cellOf(OCEAN)}`, `Link: ${cellOf(OCEAN)} ${cellOf(NORDLICHT)}`]);
+  assert.ok(await page.locator('#workflow-minimap svg').count(), 'the minimap draws the graph');
   await page.screenshot({ path: artifactPath('workflow.png'), fullPage: true });
   assert.deepEqual(problems, []);
   await page.close();
@@ -220,7 +221,23 @@ test('a link to the same box or a second one between two boxes is refused with i
   await label(page, ARGO.name).click();
   await page.getByRole('button', { name: 'Link selected' }).click();
   await status(page, 'Select exactly two boxes');
+  await label(page, NORDLICHT.name).click();
+  await label(page, ARGO.name).click({ modifiers: ['Control'] });
+  await page.getByRole('button', { name: 'Link selected' }).click();
+  await status(page, `Not linked: ${NORDLICHT.name} (datacenter) is already linked to ${ARGO.name} (data set).`);
   assert.deepEqual(shapeOf(await draft(page)).links, [`${NORDLICHT.id} -> ${ARGO.id}`]);
+
+  // Zoom changes what is shown, not the graph; Fit brings every box into view.
+  const before = await boxOf(page, ARGO.name);
+  await page.getByRole('button', { name: 'Zoom in' }).click();
+  assert.ok((await boxOf(page, ARGO.name)).width > before.width * 1.1);
+  for (let i = 0; i < 6; i++) await page.getByRole('button', { name: 'Zoom in' }).click();
+  await page.getByRole('button', { name: 'Fit' }).click();
+  const canvas = await page.locator('#workflow-graph').boundingBox();
+  for (const name of [ARGO.name, NORDLICHT.name]) {
+    const b = await boxOf(page, name);
+    assert.ok(b.x >= canvas.x && b.x + b.width <= canvas.x + canvas.width && b.y + b.height <= canvas.y + canvas.height, `${name} is in view`);
+  }
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -292,6 +309,17 @@ test('a draft with unsaved changes outlives a reload, is guarded on leaving, and
   await save(page);
   assert.ok(graphFile().includes('value="Scratch + 100% &amp; more"'));
   assert.equal(await page.locator('#unsaved-mark').isHidden(), true);
+
+  // "Load saved" asks before it drops a change, then shows the portal's graph.
+  await page.fill('#resource-id', ARGO.id);
+  await page.getByRole('button', { name: 'Place' }).click();
+  await label(page, ARGO.name).waitFor();
+  page.once('dialog', (d) => d.accept());
+  await page.getByRole('button', { name: 'Load saved' }).click();
+  await status(page, 'Showing the workflow last saved on the portal.');
+  await label(page, ARGO.name).waitFor({ state: 'detached' });
+  await label(page, 'Scratch + 100% & more').waitFor();
+  assert.doesNotMatch(await page.title(), /^\*/);
 
   // Messages clear themselves.
   await page.locator('#workflow-status').filter({ hasText: /./ }).waitFor({ state: 'detached', timeout: 8000 });

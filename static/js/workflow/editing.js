@@ -70,9 +70,11 @@
       },
       zoomIn: () => graph.zoomIn(),
       zoomOut: () => graph.zoomOut(),
+      // The whole drawing in view, never larger than its own size.
       fit() {
         if (!editor.boxes().length) return;
-        graph.fit(20, false, 0, true, false, false, 1.5);
+        graph.fit(MARGIN);
+        if (graph.view.scale > 1) graph.zoomTo(1);
       },
       arrange() {
         if (!editor.boxes().length) {
