@@ -34,7 +34,8 @@ asio::awaitable<void> WorkflowController::Graph() {
   } else if (errno == ENOENT) {
     show_failure(404, "", "No workflow has been saved yet.");
   } else {
-    platform::log::error(std::string("workflow graph: cannot read graph.xml: ") + std::strerror(errno));
+    platform::log::error(std::string("workflow graph: cannot read graph.xml: ") +
+                         std::strerror(errno));
     show_failure(500, "", "The saved workflow could not be read.");
   }
   co_return;

@@ -7,9 +7,6 @@
 
   const STEP = 10;  // pixels an arrow moves a box; with Shift, one
 
-  // A resource ID as one path segment: dots too, so that "." and ".." stay IDs.
-  wf.pathSegment = (id) => encodeURIComponent(id).replace(/\./g, '%2E');
-
   wf.setUpKeyboard = function (editor, announcer) {
     const { graph, model, container } = editor;
     const selectedBoxes = () => graph.getSelectionCells().filter(editor.isBox);

@@ -13,6 +13,10 @@
 
   wf.isKind = (word) => typeof word === 'string' && Object.hasOwn(wf.KINDS, word);
 
+  // A resource ID as one path segment of a record's address: dots too, so that "." and ".."
+  // stay IDs.
+  wf.pathSegment = (id) => encodeURIComponent(id).replace(/\./g, '%2E');
+
   // Where a link from each kind usually leads: a data set feeds a computation or is kept in
   // storage; a computation makes data, writes to storage, feeds the next computation or runs
   // in a datacenter; storage is read by computations and sits in a datacenter; a datacenter

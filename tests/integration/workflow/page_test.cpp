@@ -37,8 +37,9 @@ TEST(EditorPage, TheThreePathsServeTheEditorWithItsScriptsInLoadOrder) {
     EXPECT_NE(html.find("id=\"workflow-graph\""), std::string::npos);
     EXPECT_NE(html.find("data-save-url=\"/workflow/save\""), std::string::npos);
     EXPECT_NE(html.find("data-graph-url=\"/workflow/graph\""), std::string::npos);
-    for (const char* button : {">Place<", ">Search<", ">Undo<", ">Redo<", ">Arrange<", ">Load saved<",
-                               ">Open file<", ">Export XML<", ">Export SVG<", ">Save<"}) {
+    for (const char* button :
+         {">Place<", ">Search<", ">Undo<", ">Redo<", ">Arrange<", ">Load saved<", ">Open file<",
+          ">Export XML<", ">Export SVG<", ">Save<"}) {
       EXPECT_NE(html.find(button), std::string::npos) << button;
     }
     // mxGraph reads its base path while it loads, so the settings come first; the editor's
