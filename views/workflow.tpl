@@ -9,6 +9,7 @@
 <script src="{{asset "/static/js/workflow/keyboard.js"}}"></script>
 <script src="{{asset "/static/js/workflow/graph-file.js"}}"></script>
 <script src="{{asset "/static/js/workflow/persistence.js"}}"></script>
+<script src="{{asset "/static/js/workflow/catalog.js"}}"></script>
 <script src="{{asset "/static/js/workflow/panel.js"}}"></script>
 <script src="{{asset "/static/js/workflow/editor.js"}}"></script>{{end}}
 {{template "header" .}}

@@ -1,7 +1,7 @@
 // The side panel: the workspace's resources by kind, a search over the catalog with a kind
-// filter, and a resource by its ID, which is looked up in the catalog first. Enter on an
-// entry (or a click) places its box; so does dragging it onto the canvas. Links from record
-// pages (#add=<type>:<ID>:<name>) place theirs the same way.
+// filter, and a resource by its ID, which is looked up in the catalog first. Enter on an entry
+// (or a click) places its box; so does dragging it onto the canvas. Links from record pages
+// (#add=<type>:<ID>:<name>) place theirs the same way.
 (function (wf) {
   'use strict';
 
@@ -12,42 +12,6 @@
     if (className) node.className = className;
     if (text !== undefined) node.textContent = text;
     return node;
-  }
-
-  // A resource as the panel hands it on: type word, ID and name, all text; null otherwise.
-  function resource(kind, id, name) {
-    if (!wf.isKind(kind) || typeof id !== 'string' || !id) return null;
-    return { kind, id, name: typeof name === 'string' && name ? name : id };
-  }
-
-  // A GET of a JSON answer, read whole whatever its status (so that the request ends); a
-  // request that fails throws.
-  async function getJson(url) {
-    const response = await fetch(url, { headers: { Accept: 'application/json' } });
-    const text = await response.text();
-    let body = null;
-    try {
-      body = JSON.parse(text);
-    } catch (e) {
-      // not JSON: no body
-    }
-    return { status: response.status, ok: response.ok && body !== null, body };
-  }
-
-  // The resource of a kind and ID as the catalog holds it; an Error that says why not.
-  async function lookUp(kind, id) {
-    const what = wf.KINDS[kind].label.toLowerCase();
-    let response;
-    try {
-      response = await getJson('/api/v1/' + kind + '/' + wf.pathSegment(id));
-    } catch (e) {
-      throw new Error('The catalog could not be reached to look up the ' + what + ' “' + id + '”; try again.');
-    }
-    if (response.status === 404) throw new Error('The catalog holds no ' + what + ' with the ID “' + id + '”.');
-    if (!response.ok) {
-      throw new Error('The catalog did not answer for the ' + what + ' “' + id + '” (status ' + response.status + '); try again.');
-    }
-    return resource(kind, id, response.body.name);
   }
 
   wf.setUpPanel = function (editor) {
@@ -92,7 +56,7 @@
       let dropped = null;
       try {
         const data = JSON.parse(e.dataTransfer.getData(DRAG_TYPE));
-        dropped = resource(data.kind, data.id, data.name);
+        dropped = wf.resource(data.kind, data.id, data.name);
       } catch (err) {
         // reported below
       }
@@ -107,7 +71,7 @@
       const holder = byId('workspace-resources');
       let groups;
       try {
-        const response = await getJson('/api/v1/workspace');
+        const response = await wf.getJson('/api/v1/workspace');
         if (!response.ok) throw new Error('status ' + response.status);
         groups = response.body;
       } catch (e) {
@@ -117,7 +81,7 @@
       const parts = [];
       for (const [kind, label] of Object.entries(wf.KINDS)) {
         const found = (Array.isArray(groups[kind]) ? groups[kind] : [])
-          .map((r) => resource(kind, r && r.ID, r && r.name)).filter(Boolean);
+          .map((r) => wf.resource(kind, r && r.ID, r && r.name)).filter(Boolean);
         if (!found.length) continue;
         parts.push(element('h4', 'resource-group-title', label.plural));
         const list = element('ul', 'resource-list list-unstyled');
@@ -145,7 +109,7 @@
       if (query.kind) params.set('kind', query.kind);
       let answer;
       try {
-        const response = await getJson('/api/v1/search?' + params);
+        const response = await wf.getJson('/api/v1/search?' + params);
         if (!response.ok) throw new Error('status ' + response.status);
         answer = response.body;
       } catch (e) {
@@ -153,7 +117,7 @@
         return;
       }
       const found = (Array.isArray(answer.hits) ? answer.hits : [])
-        .map((h) => resource(h && h.kind, h && h.id, h && h.name)).filter(Boolean);
+        .map((h) => wf.resource(h && h.kind, h && h.id, h && h.name)).filter(Boolean);
       if (page === 1) hits.replaceChildren();
       hits.append(...found.map(entry));
       const paging = answer.paging || {};
@@ -182,7 +146,7 @@
         return;
       }
       try {
-        place(await lookUp(kind, id), null, false);
+        place(await wf.lookUp(kind, id), null, false);
         input.value = '';
       } catch (err) {
         wf.showStatus(err.message, 'danger');
@@ -203,12 +167,12 @@
           kind = null;
         }
         // The type is one of the four; the ID is shown as text, whatever it holds.
-        if (!resource(kind, id)) {
+        if (!wf.resource(kind, id)) {
           wf.showStatus('The link to add a resource is not valid.', 'danger');
           continue;
         }
         try {
-          place(await lookUp(kind, id), null, false);
+          place(await wf.lookUp(kind, id), null, false);
         } catch (err) {
           wf.showStatus(err.message, 'danger');
         }

@@ -49,7 +49,8 @@ TEST(EditorPage, TheThreePathsServeTheEditorWithItsScriptsInLoadOrder) {
          {"js/mxgraph-config.js", "vendor/mxgraph/mxClient.min.js", "js/workflow/kinds.js",
           "js/workflow/status.js", "js/workflow/canvas.js", "js/workflow/links.js",
           "js/workflow/editing.js", "js/workflow/keyboard.js", "js/workflow/graph-file.js",
-          "js/workflow/persistence.js", "js/workflow/panel.js", "js/workflow/editor.js"}) {
+          "js/workflow/persistence.js", "js/workflow/catalog.js", "js/workflow/panel.js",
+          "js/workflow/editor.js"}) {
       auto at = html.find(ScriptTag(script));
       ASSERT_NE(at, std::string::npos) << script;
       EXPECT_LT(previous, at) << script;
