@@ -324,6 +324,12 @@ test('a draft with unsaved changes outlives a reload, is guarded on leaving, and
   // Messages clear themselves.
   await page.locator('#workflow-status').filter({ hasText: /./ }).waitFor({ state: 'detached', timeout: 8000 });
   assert.deepEqual(problems, []);
+
+  // While the portal cannot answer, the copy of the save kept here is shown, and said to be.
+  await page.route('**/workflow/graph', (route) => route.fulfill({ status: 500, body: '' }));
+  await page.reload({ waitUntil: 'networkidle' });
+  await status(page, 'could not be loaded (status 500); showing the copy kept in this browser.');
+  await label(page, 'Scratch + 100% & more').waitFor();
   await context.close();
 });
 

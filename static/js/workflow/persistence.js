@@ -7,7 +7,7 @@
 
   const DRAFT_KEY = 'zuscout.workflow.draft';
   // Set while the draft is the graph last saved on the portal (or read from it).
-  const IN_STEP_KEY = 'zuscout.workflow.draft.saved';
+  const SAVED_KEY = 'zuscout.workflow.draft.saved';
 
   // Query-component escaping: the portal undoes it once more after the form decoding.
   function queryEscape(text) {
@@ -20,7 +20,7 @@
     read() {
       try {
         const xml = localStorage.getItem(DRAFT_KEY);
-        return xml ? { xml, saved: localStorage.getItem(IN_STEP_KEY) === '1' } : null;
+        return xml ? { xml, saved: localStorage.getItem(SAVED_KEY) === '1' } : null;
       } catch (e) {
         return null;  // storage may be off; the editor works without a draft
       }
@@ -28,8 +28,8 @@
     write(xml, saved) {
       try {
         localStorage.setItem(DRAFT_KEY, xml);
-        if (saved) localStorage.setItem(IN_STEP_KEY, '1');
-        else localStorage.removeItem(IN_STEP_KEY);
+        if (saved) localStorage.setItem(SAVED_KEY, '1');
+        else localStorage.removeItem(SAVED_KEY);
       } catch (e) {
         // full or off: the drawing stays on the page
       }
@@ -67,6 +67,17 @@
       storage.write(file.xml(), saved);
     }
 
+    // show() for a draft that may be missing or unreadable; whether it was shown.
+    function tryShow(text, saved) {
+      if (!text) return false;
+      try {
+        show(text, saved);
+        return true;
+      } catch (e) {
+        return false;
+      }
+    }
+
     // The graph last saved on the portal: its text, null when there is none, or an Error.
     async function fetchSaved() {
       try {
@@ -79,18 +90,21 @@
       }
     }
 
-    // Shows the portal's saved graph; a draft kept as saved stands in when the portal has none.
+    // Shows the portal's saved graph; the draft stands in when the portal has none (then it is
+    // unsaved) or cannot answer (then it is the copy of the last save this browser knows).
     // The message says which it shows, after what a caller has to say first.
     async function showSaved(fallback, first = '') {
       const say = (text, kind) => wf.showStatus(first + text, kind);
       const saved = await fetchSaved();
       if (saved instanceof Error) {
-        say('The workflow saved on the portal could not be loaded (' + saved.message + ').', 'danger');
+        // The copy of it kept here is the best there is until the portal answers again.
+        const shown = tryShow(fallback, true);
+        say('The workflow saved on the portal could not be loaded (' + saved.message + ')' +
+            (shown ? '; showing the copy kept in this browser.' : '.'), 'danger');
         return;
       }
       if (saved === null) {
-        if (fallback) {
-          show(fallback, false);
+        if (tryShow(fallback, false)) {
           say('The portal holds no saved workflow; showing the one kept in this browser.', 'info');
         } else {
           say('No workflow has been saved on the portal yet: place resources from the panel to start one.', first ? 'warning' : 'info');
