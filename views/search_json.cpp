@@ -2,7 +2,9 @@
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "models/resource_kinds.hpp"
 #include "platform/http/codec.hpp"
@@ -13,6 +15,8 @@ namespace {
 
 using platform::tmpl::value;
 
+// Readers of the view's parts; the view always holds what they read, so what is missing or of
+// another type reads as empty rather than failing.
 const value& Get(const value& v, std::string_view key) {
   static const value missing;
   const auto* m = v.if_map();

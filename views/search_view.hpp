@@ -1,7 +1,7 @@
 // A search result page as one value, computed from the catalog's answer and the page's query
 // parameters alone: facets with counts, the active filters, the sort, one page of hits with
-// the searched words marked, and the links between pages. The search page renders it, and so
-// can anything else that shows the same results.
+// the searched words marked, and the links between pages. The search page renders it, and the
+// search API writes it as JSON (search_json.hpp).
 #pragma once
 
 #include "platform/http/codec.hpp"

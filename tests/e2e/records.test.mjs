@@ -68,7 +68,7 @@ test('Swagger UI describes the portal API and the catalog without inline scripts
   assert.doesNotMatch(policy, /script-src[^;]*'unsafe-inline'/);
   await page.locator('.opblock-summary-path', { hasText: '/data/{id}' }).first().waitFor({ timeout: 15000 });
   assert.match(await page.locator('.info .title').textContent(), /zuscout API/);
-  for (const path of ['/computing/{id}', '/datacenter/{id}', '/storage/{id}', '/workspace'])
+  for (const path of ['/search', '/computing/{id}', '/datacenter/{id}', '/storage/{id}', '/workspace'])
     assert.equal(await page.locator('.opblock-summary-path', { hasText: path }).count() >= 1, true, path);
   await page.screenshot({ path: artifactPath('swagger-api.png'), fullPage: false });
 
@@ -84,12 +84,19 @@ test('Swagger UI describes the portal API and the catalog without inline scripts
 test('another origin reads the API', async () => {
   const page = await env.browser.newPage();
   await page.goto(env.stack.catalogUrl + '/v1/search/byWord?word=ocean');  // an origin of its own
-  const read = await page.evaluate(async (url) => {
+  const read = (url) => page.evaluate(async (url) => {
     const answer = await fetch(url);
     return { status: answer.status, body: await answer.json() };
-  }, env.stack.portalUrl + '/api/v1/data/data-argo-floats');
-  assert.equal(read.status, 200);
-  assert.equal(read.body.ID, 'data-argo-floats');
-  assert.equal(read.body.name, 'Argo Float Profiles');
+  }, url);
+  const record = await read(env.stack.portalUrl + '/api/v1/data/data-argo-floats');
+  assert.equal(record.status, 200);
+  assert.equal(record.body.ID, 'data-argo-floats');
+  assert.equal(record.body.name, 'Argo Float Profiles');
+  const found = await read(env.stack.portalUrl + '/api/v1/search?q=argo&kind=data');
+  assert.equal(found.status, 200);
+  assert.deepEqual(found.body.filters, { kind: ['data'] });
+  const hit = found.body.hits.find((h) => h.id === 'data-argo-floats');
+  assert.equal(hit?.name, 'Argo Float Profiles');
+  assert.equal(hit.api_path, '/api/v1/data/data-argo-floats');
   await page.close();
 });

@@ -203,16 +203,19 @@ TEST_F(ApiTest, AGroupThatFailsFailsTheWorkspace) {
 }
 
 TEST_F(ApiTest, PreflightsAndHeadRequestsAreAnswered) {
-  platform::http::client_request preflight;
-  preflight.method = "OPTIONS";
-  preflight.url = App().url("/api/v1/data/d1");
-  preflight.headers = {{"Origin", "https://elsewhere.example"},
-                       {"Access-Control-Request-Method", "GET"}};
-  auto answer = test_support::exchange(preflight);
-  EXPECT_EQ(answer.status, 204u);
-  EXPECT_EQ(answer.header("Access-Control-Allow-Origin"), "*");
-  EXPECT_EQ(answer.header("Access-Control-Allow-Methods"), "GET, HEAD");
-  EXPECT_TRUE(Catalog().calls().empty());
+  for (const char* target : {"/api/v1/data/d1", "/api/v1/search?q=x"}) {
+    SCOPED_TRACE(target);
+    platform::http::client_request preflight;
+    preflight.method = "OPTIONS";
+    preflight.url = App().url(target);
+    preflight.headers = {{"Origin", "https://elsewhere.example"},
+                         {"Access-Control-Request-Method", "GET"}};
+    auto answer = test_support::exchange(preflight);
+    EXPECT_EQ(answer.status, 204u);
+    EXPECT_EQ(answer.header("Access-Control-Allow-Origin"), "*");
+    EXPECT_EQ(answer.header("Access-Control-Allow-Methods"), "GET, HEAD");
+    EXPECT_TRUE(Catalog().calls().empty());
+  }
 
   AnswerByTarget({{"/v1/data/d1", {200, R"({"ID":"d1"})"}}});
   platform::http::client_request head;

@@ -74,9 +74,9 @@ TEST_F(DeliveryTest, PagesAndAssetsGzipToTheSameBytes) {
   for (int i = 0; i < 30; ++i)
     hits.push_back(Resource("d" + std::to_string(i), "Data set " + std::to_string(i)));
   Catalog().answer({200, Json(boost::json::object{{"data", hits}})});
-  for (std::string target :
-       {std::string("/search?q=data"), std::string("/"), std::string("/details/data/none"),
-        std::string("/static/vendor/bootstrap/bootstrap.min.css")}) {
+  for (std::string target : {std::string("/search?q=data"), std::string("/api/v1/search?q=data"),
+                             std::string("/"), std::string("/details/data/none"),
+                             std::string("/static/vendor/bootstrap/bootstrap.min.css")}) {
     SCOPED_TRACE(target);
     auto plain = Get(target);
     auto packed = Get(target, "gzip");

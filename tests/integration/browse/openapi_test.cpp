@@ -41,8 +41,16 @@ void Compare(const value& schema_or_ref, const value& v, const std::string& wher
   auto depart = [&](const std::string& what) { departures.push_back(where + ": " + what); };
   if (type == "object") {
     if (!v.is_object()) return depart("not an object");
-    const object& properties = schema.at("properties").as_object();
-    for (const auto& [key, property] : properties) {
+    const value* properties = schema.if_contains("properties");
+    if (!properties) {
+      // A map from names to values of one schema.
+      if (v.as_object().empty()) depart("empty map: the fixture shows none of its members");
+      for (const auto& [key, member] : v.as_object())
+        Compare(schema.at("additionalProperties"), member, where + "." + std::string(key),
+                departures);
+      return;
+    }
+    for (const auto& [key, property] : properties->as_object()) {
       const value* member = v.as_object().if_contains(key);
       if (!member) {
         depart("documented field \"" + std::string(key) + "\" missing");
@@ -51,7 +59,8 @@ void Compare(const value& schema_or_ref, const value& v, const std::string& wher
       Compare(property, *member, where + "." + std::string(key), departures);
     }
     for (const auto& [key, member] : v.as_object())
-      if (!properties.contains(key)) depart("undocumented field \"" + std::string(key) + "\"");
+      if (!properties->as_object().contains(key))
+        depart("undocumented field \"" + std::string(key) + "\"");
   } else if (type == "array") {
     if (!v.is_array()) return depart("not an array");
     if (v.as_array().empty()) depart("empty list: the fixture shows none of its fields");
@@ -76,8 +85,19 @@ struct Scene {
   std::map<std::string, std::vector<std::pair<std::string, catalog_reply>>> by_status;
 };
 
+// Every kind's full record, and a query under which every facet, filter and hit list of the
+// search has members: GPUs keep the computing unit and the datacenter, whose name is marked.
+Scene SearchScene() {
+  boost::json::object found;
+  for (const auto& full : FullRecords()) found[full.word] = boost::json::array{full.record};
+  return {"/search",
+          "/api/v1/search?q=North&gpu=yes",
+          {{"200", {{"/v1/search/byWord?word=North", {200, Json(found)}}}},
+           {"502", {{"/v1/search/byWord?word=North", {500, "boom"}}}}}};
+}
+
 std::vector<Scene> Scenes() {
-  std::vector<Scene> scenes;
+  std::vector<Scene> scenes{SearchScene()};
   boost::json::array computing_like;
   boost::json::object workspace_ids;
   std::vector<std::pair<std::string, catalog_reply>> workspace_ok;
@@ -143,21 +163,29 @@ TEST_F(OpenApiTest, EveryDocumentedAnswerIsAnsweredAsDocumented) {
 
 // The check itself finds what it is meant to find.
 TEST(OpenApiCheckTest, FindsMissingUndocumentedAndMistypedFields) {
-  const value schema = Description().at("components").at("schemas").at("DatacenterMemoryModel");
+  const value& schemas = Description().at("components").at("schemas");
+  // A record, and a map whose members each follow the one schema of its values.
+  const value& record = schemas.at("DatacenterMemoryModel");
+  const value& map = schemas.at("SearchResults").at("properties").at("filters");
   struct Case {
+    const value& schema;
     std::string json;
     std::size_t departures;
   };
   const std::vector<Case> cases{
-      {R"({"ecc":true,"size":512})", 0},
-      {R"({"ecc":true})", 1},
-      {R"({"ecc":true,"size":512,"extra":1})", 1},
-      {R"({"ecc":"yes","size":512})", 1},
-      {R"([])", 1},
+      {record, R"({"ecc":true,"size":512})", 0},
+      {record, R"({"ecc":true})", 1},
+      {record, R"({"ecc":true,"size":512,"extra":1})", 1},
+      {record, R"({"ecc":"yes","size":512})", 1},
+      {record, R"([])", 1},
+      {map, R"({"kind":["data"],"owner":["A","B"]})", 0},
+      {map, R"({"kind":["data"],"owner":[1]})", 1},
+      {map, R"({"kind":"data"})", 1},
+      {map, R"({})", 1},
   };
   for (const auto& c : cases) {
     std::vector<std::string> departures;
-    Compare(schema, boost::json::parse(c.json), "v", departures);
+    Compare(c.schema, boost::json::parse(c.json), "v", departures);
     EXPECT_EQ(departures.size(), c.departures) << c.json;
   }
 }

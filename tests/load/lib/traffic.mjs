@@ -32,6 +32,8 @@ export const routes = [
   { name: 'GET /details/unknown-type', allowed: [404], make: () => ({ path: '/details/teapot/1' }) },
   { name: 'GET /workspace', allowed: [200, 502], make: () => ({ path: '/workspace' }) },
   { name: 'GET /api/v1 record', allowed: [200, 404, 502], make: () => ({ path: detailsPath().replace('/details/', '/api/v1/') }) },
+  { name: 'GET /api/v1/search', allowed: [200, 502], needs: ['catalog', 200],
+    make: () => ({ path: `/api/v1/search?q=${pick(['', 'ocean', 'a%20b'])}&${pick(['kind=data', 'sort=name', 'page=9', 'per_page=7'])}` }) },
   { name: 'GET /api/v1/workspace', allowed: [200, 502], make: () => ({ path: '/api/v1/workspace' }) },
   { name: 'GET /sitemap.xml', allowed: [200, 502], make: () => ({ path: '/sitemap.xml' }) },
   { name: 'GET /robots.txt', allowed: [200], make: () => ({ path: '/robots.txt' }) },
