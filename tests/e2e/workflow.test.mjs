@@ -333,10 +333,11 @@ test('a draft with unsaved changes outlives a reload, is guarded on leaving, and
   await context.close();
 });
 
-test('a refused save is shown and leaves the changes unsaved', async () => {
-  const context = await env.browser.newContext();
+test('at phone width, a refused save is shown and leaves the changes unsaved', async () => {
+  const context = await env.browser.newContext({ viewport: { width: 390, height: 844 } });
   const { page } = await openEditor(context, { hash: `#add=data:${ARGO.id}:` });
   await label(page, ARGO.name).waitFor();
+  assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 390, 'nothing pushes the page sideways');
   await page.route('**/workflow/save', (route) => route.fulfill({ status: 400, body: '' }));
   await page.getByRole('button', { name: 'Save', exact: true }).click();
   await status(page, 'did not take the workflow (status 400)');
