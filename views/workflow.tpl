@@ -27,6 +27,7 @@ are kept in this browser. <em>Export XML</em> downloads graph.xml, which <em>Ope
 <details class="mt-1"><summary>Keys on the diagram</summary>
 <ul class="mb-0 small">
 <li><kbd>Tab</kbd> and <kbd>Shift</kbd>+<kbd>Tab</kbd> go through the boxes; arrows move the selected ones (with <kbd>Shift</kbd>, finely).</li>
+<li><kbd>L</kbd> on one box and again on another links the first to the second.</li>
 <li><kbd>Enter</kbd> opens the selected box's record page; <kbd>Delete</kbd> deletes; <kbd>Escape</kbd> selects nothing.</li>
 <li><kbd>Ctrl</kbd>+<kbd>Z</kbd> undoes, <kbd>Shift</kbd>+<kbd>Ctrl</kbd>+<kbd>Z</kbd> redoes; <kbd>Ctrl</kbd>+<kbd>A</kbd>, <kbd>C</kbd> and <kbd>V</kbd> select all, copy and paste (<kbd>⌘</kbd> on a Mac).</li>
 </ul>

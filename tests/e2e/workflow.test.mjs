@@ -275,8 +275,16 @@ test('keyboard only: a box is placed, moved, deleted and brought back, and Enter
   await label(page, NORDLICHT.name).waitFor();
   for (const key of ['Control+a', 'Control+c', 'Control+v']) await page.keyboard.press(key);
   assert.deepEqual(shapeOf(await draft(page)).boxes, [`${NORDLICHT.id} datacenter`, `${NORDLICHT.id} datacenter`], 'a copy is pasted');
+  // L on the first box, then on the second, links them.
+  for (const key of ['Escape', 'Tab', 'l', 'l']) await page.keyboard.press(key);
+  await status(page, 'Not linked: a box cannot be linked to itself.');
+  for (const key of ['l', 'Tab', 'l']) await page.keyboard.press(key);
+  const [link] = cellsOf(await draft(page)).filter((c) => c.edge);
+  assert.ok(link.source !== link.target, 'the copy is linked to the first box');
+  assert.deepEqual(shapeOf(await draft(page)).links, [`${NORDLICHT.id} -> ${NORDLICHT.id}`]);
   await page.keyboard.press('Control+z');
-  assert.deepEqual(shapeOf(await draft(page)).boxes, [`${NORDLICHT.id} datacenter`]);
+  await page.keyboard.press('Control+z');
+  assert.deepEqual(shapeOf(await draft(page)), { boxes: [`${NORDLICHT.id} datacenter`], links: [] }, 'undo takes link and copy away');
   await page.keyboard.press('Escape');
   await page.keyboard.press('Tab');
   assert.match(await page.locator('#workflow-focus').textContent(), /^Nordlicht Compute Hall/, 'Tab goes to the box');

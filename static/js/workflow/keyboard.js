@@ -1,7 +1,8 @@
 // The canvas by keyboard: Tab and Shift+Tab go through the boxes (and on out of the canvas
-// after the last), arrows move the selected boxes, Enter opens a box's record page, Delete
-// deletes, Escape selects nothing, and Ctrl/Cmd with Z, Shift+Z, Y, A, C and V undo, redo,
-// select all, copy and paste. The box in focus is the selected one, and is announced.
+// after the last), arrows move the selected boxes, Enter opens a box's record page, L on one
+// box and then on another links them, Delete deletes, Escape selects nothing, and Ctrl/Cmd
+// with Z, Shift+Z, Y, A, C and V undo, redo, select all, copy and paste. The box in focus is
+// the selected one, and is announced.
 (function (wf) {
   'use strict';
 
@@ -29,6 +30,23 @@
       graph.setSelectionCell(boxes[next]);
       graph.scrollCellToVisible(boxes[next]);
       return true;
+    }
+
+    // L on a box marks where a link starts; L on another draws it.
+    let linkStart = null;
+    function linkKey() {
+      const boxes = selectedBoxes();
+      if (boxes.length !== 1) {
+        wf.showStatus('To link two boxes, press L on the first, go to the second and press L again.', 'info');
+      } else if (!linkStart || !model.contains(linkStart)) {
+        linkStart = boxes[0];
+        wf.showStatus('Linking from ' + editor.describe(linkStart) +
+                      ': go to the box to link it to and press L again; Escape stops.', 'info');
+      } else {
+        const from = linkStart;
+        linkStart = null;
+        editor.link(from, boxes[0]);
+      }
     }
 
     function openRecord() {
@@ -63,9 +81,12 @@
         graph.scrollCellToVisible(selectedBoxes()[0]);
       } else if (e.key === 'Enter') {
         openRecord();
+      } else if (e.key === 'l' || e.key === 'L') {
+        linkKey();
       } else if (e.key === 'Delete' || e.key === 'Backspace') {
         editor.deleteSelected();
       } else if (e.key === 'Escape') {
+        linkStart = null;
         graph.clearSelection();
       } else {
         handled = false;

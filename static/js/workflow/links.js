@@ -58,6 +58,18 @@
     }
     graph.connectionHandler.addListener(mxEvent.CONNECT, (sender, evt) => announce(evt.getProperty('cell')));
 
+    // Links one box to another, unless that is refused; the new link, or null.
+    editor.link = function (from, to) {
+      const reason = refusal(from, to, null);
+      if (reason) {
+        wf.showStatus('Not linked: ' + reason, 'warning');
+        return null;
+      }
+      const edge = graph.insertEdge(graph.getDefaultParent(), null, '', from, to);
+      announce(edge);
+      return edge;
+    };
+
     // Links the two selected boxes, the first selected to the second.
     editor.linkSelected = function () {
       const boxes = graph.getSelectionCells().filter(editor.isBox);
@@ -65,14 +77,8 @@
         wf.showStatus('Select exactly two boxes to link them: the first one selected is where the link starts.', 'warning');
         return;
       }
-      const reason = refusal(boxes[0], boxes[1], null);
-      if (reason) {
-        wf.showStatus('Not linked: ' + reason, 'warning');
-        return;
-      }
-      const edge = graph.insertEdge(graph.getDefaultParent(), null, '', boxes[0], boxes[1]);
-      graph.setSelectionCell(edge);
-      announce(edge);
+      const edge = editor.link(boxes[0], boxes[1]);
+      if (edge) graph.setSelectionCell(edge);
     };
   };
 })(window.zuscoutWorkflow ??= {});
