@@ -1,6 +1,14 @@
 #include "controllers/workflow.hpp"
 
+#include <cerrno>
+#include <cstring>
+
+#include "controllers/workflow_file.hpp"
+#include "platform/log/log.hpp"
+
 namespace controllers {
+
+std::filesystem::path WorkflowController::GraphFilePath() { return "graph.xml"; }
 
 asio::awaitable<void> WorkflowController::Get() {
   set_template("workflow.tpl");
@@ -14,6 +22,22 @@ asio::awaitable<void> WorkflowController::Open() {
 
 asio::awaitable<void> WorkflowController::Export() {
   set_template("workflow.tpl");
+  co_return;
+}
+
+asio::awaitable<void> WorkflowController::Graph() {
+  // Any save may replace the graph at any moment: no copy of an answer is ever current.
+  set_header("Cache-Control", "no-store");
+  auto text = ReadGraphFile(GraphFilePath());
+  if (text) {
+    write_body(std::move(*text), "application/xml");
+  } else if (errno == ENOENT) {
+    show_failure(404, "", "No workflow has been saved yet.");
+  } else {
+    platform::log::error(std::string("workflow graph: cannot read graph.xml: ") +
+                         std::strerror(errno));
+    show_failure(500, "", "The saved workflow could not be read.");
+  }
   co_return;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include "platform/web/controller.hpp"
 
 namespace controllers {
@@ -15,6 +17,12 @@ class WorkflowController : public platform::web::controller {
   asio::awaitable<void> Export();
   // Receives the editor's graph in the parameter "xml".
   asio::awaitable<void> Save();
+  // The graph the last save kept, as XML, for the editor to open; 404 when there is none.
+  asio::awaitable<void> Graph();
+
+ private:
+  // Where the saves keep the latest graph, and where Graph reads it.
+  static std::filesystem::path GraphFilePath();
 };
 
 }  // namespace controllers

@@ -86,4 +86,23 @@ boost::asio::awaitable<std::string> WriteGraphFileOffThread(const std::filesyste
       asio::use_awaitable);
 }
 
+std::optional<std::string> ReadGraphFile(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char chunk[64 * 1024];
+  while (ssize_t n = ::read(fd, chunk, sizeof chunk)) {
+    if (n > 0) {
+      text.append(chunk, static_cast<std::size_t>(n));
+    } else if (errno != EINTR) {
+      int failure = errno;
+      ::close(fd);
+      errno = failure;
+      return std::nullopt;
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
 }  // namespace controllers

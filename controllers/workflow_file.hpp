@@ -3,6 +3,7 @@
 
 #include <boost/asio/awaitable.hpp>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,10 @@ bool WriteGraphFile(const std::filesystem::path& path, std::string_view text);
 // empty when the file was written.
 boost::asio::awaitable<std::string> WriteGraphFileOffThread(const std::filesystem::path& path,
                                                             std::string_view text);
+
+// The whole text of the file at path; nullopt when it cannot be read, with errno saying why
+// (ENOENT: no graph has been saved). A save replaces the file by renaming, so a reader gets
+// one whole save, never part of one.
+std::optional<std::string> ReadGraphFile(const std::filesystem::path& path);
 
 }  // namespace controllers

@@ -51,7 +51,7 @@ asio::awaitable<void> WorkflowController::Save() {
     set_status(400);
     co_return;
   }
-  if (auto failed = co_await WriteGraphFileOffThread("graph.xml", *xml); !failed.empty()) {
+  if (auto failed = co_await WriteGraphFileOffThread(GraphFilePath(), *xml); !failed.empty()) {
     platform::log::error("workflow save: cannot write graph.xml: " + failed);
     set_status(500);
     co_return;

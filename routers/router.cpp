@@ -52,6 +52,8 @@ void Init(platform::web::router& r, const models::PortalSettings& site) {
   r.add<WorkflowController>  ("/workflow/save",    "*:Save",       {{"Save", &WorkflowController::Save}})
       = {.body_limit = site.WorkflowSaveLimit, .refuse_cross_site = true};
   r.add<WorkflowController>  ("/workflow/export",  "*:Export",     {{"Export", &WorkflowController::Export}});
+  r.add<WorkflowController>  ("/workflow/graph",   "get:Graph",    {{"Graph", &WorkflowController::Graph}})
+      = {.refuse_cross_site = true};
   r.add<ScheduleController>  ("/schedule");
   r.add<MapController>       ("/map");
   r.add<DatacenterController>("/datacenter");

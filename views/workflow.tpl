@@ -1,37 +1,90 @@
 {{define "title"}}Workflow editor{{end}}
 {{define "scripts"}}<script src="{{asset "/static/js/mxgraph-config.js"}}"></script>
 <script src="{{asset "/static/vendor/mxgraph/mxClient.min.js"}}"></script>
-<script src="{{asset "/static/js/workflow.js"}}"></script>{{end}}
+<script src="{{asset "/static/js/workflow/kinds.js"}}"></script>
+<script src="{{asset "/static/js/workflow/status.js"}}"></script>
+<script src="{{asset "/static/js/workflow/canvas.js"}}"></script>
+<script src="{{asset "/static/js/workflow/links.js"}}"></script>
+<script src="{{asset "/static/js/workflow/editing.js"}}"></script>
+<script src="{{asset "/static/js/workflow/keyboard.js"}}"></script>
+<script src="{{asset "/static/js/workflow/graph-file.js"}}"></script>
+<script src="{{asset "/static/js/workflow/persistence.js"}}"></script>
+<script src="{{asset "/static/js/workflow/catalog.js"}}"></script>
+<script src="{{asset "/static/js/workflow/panel.js"}}"></script>
+<script src="{{asset "/static/js/workflow/editor.js"}}"></script>{{end}}
 {{template "header" .}}
 <main id="main" class="flex-grow-1">
 <link rel="stylesheet" href="{{asset "/static/css/workflow.css"}}">
-<div class="container-fluid py-4 px-lg-4" id="workflow-editor" data-save-url="/workflow/save">
+<div class="container-fluid py-4 px-lg-4" id="workflow-editor" data-save-url="/workflow/save" data-graph-url="/workflow/graph">
 <h1 class="h2 mb-2">Workflow editor</h1>
-<p class="text-body-secondary mb-3" id="workflow-help">Draw how the resources of your workflow work together.
-Add a box for each resource from the palette, drag a box to move it, and drag from the middle of one box
-to another to link them (or select two boxes and press <em>Link selected</em>). Select boxes or links and
-press <kbd>Delete</kbd> to remove them. <em>Save</em> sends the graph to the portal; <em>Export</em> downloads it
-as graph.xml and <em>Open</em> loads such a file again. Your drawing is kept in this browser until you start a new one.</p>
+<div class="text-body-secondary mb-3" id="workflow-help">
+<p class="mb-1">Draw how the resources of your workflow work together. Place a box for each resource from the panel:
+press <kbd>Enter</kbd> on a resource or drag it onto the diagram. Drag a box from its middle to move it, and from near its
+border to another box to link them (or <kbd>Ctrl</kbd>-click two boxes, <kbd>⌘</kbd>-click on a Mac, and press
+<em>Link selected</em>). Links between kinds that do not usually follow each other are drawn dashed.</p>
+<p class="mb-0"><em>Save</em> keeps the workflow on the portal, where this editor opens it again; changes not saved yet
+are kept in this browser. <em>Export XML</em> downloads graph.xml, which <em>Open file</em> loads again.</p>
+<details class="mt-1"><summary>Keys on the diagram</summary>
+<ul class="mb-0 small">
+<li><kbd>Tab</kbd> and <kbd>Shift</kbd>+<kbd>Tab</kbd> go through the boxes; arrows move the selected ones (with <kbd>Shift</kbd>, finely).</li>
+<li><kbd>L</kbd> on one box and again on another links the first to the second.</li>
+<li><kbd>Enter</kbd> opens the selected box's record page; <kbd>Delete</kbd> deletes; <kbd>Escape</kbd> selects nothing.</li>
+<li><kbd>Ctrl</kbd>+<kbd>Z</kbd> undoes, <kbd>Shift</kbd>+<kbd>Ctrl</kbd>+<kbd>Z</kbd> redoes; <kbd>Ctrl</kbd>+<kbd>A</kbd>, <kbd>C</kbd> and <kbd>V</kbd> select all, copy and paste (<kbd>⌘</kbd> on a Mac).</li>
+</ul>
+</details>
+</div>
 
 <div class="row g-3">
 <div class="col-lg-3">
-<section class="card workflow-palette" aria-labelledby="palette-title">
+<section class="card workflow-panel" aria-labelledby="panel-title">
 <div class="card-body">
-<h2 class="h6 card-title" id="palette-title">Add a resource</h2>
-<form id="palette" novalidate>
+<h2 class="h5 card-title" id="panel-title">Resources</h2>
+<p class="small text-body-secondary" id="panel-hint">Enter or drag places the resource on the diagram.</p>
+
+<h3 class="h6 mt-3">Your workspace</h3>
+<div id="workspace-resources"><p class="small text-body-secondary mb-0">Loading the workspace…</p></div>
+
+<h3 class="h6 mt-4">Search the catalog</h3>
+<form id="catalog-search" role="search" aria-label="Catalog">
 <div class="mb-2">
-<label class="form-label" for="resource-id">Resource ID</label>
-<input class="form-control form-control-sm" id="resource-id" name="id" autocomplete="off" required>
+<label class="form-label small" for="catalog-q">Search words</label>
+<input class="form-control form-control-sm" type="search" id="catalog-q" autocomplete="off">
 </div>
-<div class="mb-3">
-<label class="form-label" for="resource-name">Name <span class="text-body-secondary">(optional)</span></label>
-<input class="form-control form-control-sm" id="resource-name" name="name" autocomplete="off">
+<div class="d-flex gap-2 align-items-end mb-2">
+<div class="flex-grow-1">
+<label class="form-label small" for="catalog-kind">Kind</label>
+<select class="form-select form-select-sm" id="catalog-kind">
+<option value="">All kinds</option>
+<option value="data">Data sets</option>
+<option value="computing">Computing units</option>
+<option value="datacenter">Datacenters</option>
+<option value="storage">Storage offers</option>
+</select>
 </div>
-<div class="d-grid gap-2" role="group" aria-label="Resource types">
-<button type="button" class="btn btn-sm palette-button palette-data" value="data">Add data set</button>
-<button type="button" class="btn btn-sm palette-button palette-computing" value="computing">Add computing unit</button>
-<button type="button" class="btn btn-sm palette-button palette-storage" value="storage">Add storage</button>
-<button type="button" class="btn btn-sm palette-button palette-datacenter" value="datacenter">Add datacenter</button>
+<button type="submit" class="btn btn-sm btn-outline-primary">Search</button>
+</div>
+</form>
+<p class="small text-body-secondary mb-1" id="catalog-summary" aria-live="polite"></p>
+<ul class="resource-list list-unstyled" id="catalog-hits" aria-label="Search results"></ul>
+<button type="button" class="btn btn-sm btn-link px-0" id="catalog-more" hidden>More results</button>
+
+<h3 class="h6 mt-4">By ID</h3>
+<form id="place-by-id" novalidate>
+<div class="mb-2">
+<label class="form-label small" for="resource-id">Resource ID</label>
+<input class="form-control form-control-sm" id="resource-id" autocomplete="off" required>
+</div>
+<div class="d-flex gap-2 align-items-end">
+<div class="flex-grow-1">
+<label class="form-label small" for="resource-kind">Kind</label>
+<select class="form-select form-select-sm" id="resource-kind">
+<option value="data">Data set</option>
+<option value="computing">Computing unit</option>
+<option value="datacenter">Datacenter</option>
+<option value="storage">Storage</option>
+</select>
+</div>
+<button type="submit" class="btn btn-sm btn-outline-primary">Place</button>
 </div>
 </form>
 </div>
@@ -41,19 +94,37 @@ as graph.xml and <em>Open</em> loads such a file again. Your drawing is kept in 
 <div class="col-lg-9">
 <div class="btn-toolbar gap-2 mb-2" role="toolbar" aria-label="Workflow actions">
 <div class="btn-group btn-group-sm" role="group" aria-label="Edit">
+<button type="button" class="btn btn-outline-secondary" id="undo" title="Ctrl+Z">Undo</button>
+<button type="button" class="btn btn-outline-secondary" id="redo" title="Shift+Ctrl+Z">Redo</button>
+<button type="button" class="btn btn-outline-secondary" id="delete-selected" title="Delete">Delete</button>
+<button type="button" class="btn btn-outline-secondary" id="select-all" title="Ctrl+A">Select all</button>
+<button type="button" class="btn btn-outline-secondary" id="copy-selected" title="Ctrl+C">Copy</button>
+<button type="button" class="btn btn-outline-secondary" id="paste" title="Ctrl+V">Paste</button>
 <button type="button" class="btn btn-outline-secondary" id="link-selected">Link selected</button>
-<button type="button" class="btn btn-outline-secondary" id="delete-selected">Delete selected</button>
-<button type="button" class="btn btn-outline-secondary" id="new-graph">New</button>
+</div>
+<div class="btn-group btn-group-sm" role="group" aria-label="View">
+<button type="button" class="btn btn-outline-secondary" id="zoom-in">Zoom in</button>
+<button type="button" class="btn btn-outline-secondary" id="zoom-out">Zoom out</button>
+<button type="button" class="btn btn-outline-secondary" id="zoom-fit">Fit</button>
+<button type="button" class="btn btn-outline-secondary" id="arrange">Arrange</button>
 </div>
 <div class="btn-group btn-group-sm" role="group" aria-label="File">
-<button type="button" class="btn btn-outline-secondary" id="open-graph">Open</button>
-<button type="button" class="btn btn-outline-secondary" id="export-graph">Export</button>
+<button type="button" class="btn btn-outline-secondary" id="new-graph">New</button>
+<button type="button" class="btn btn-outline-secondary" id="load-saved">Load saved</button>
+<button type="button" class="btn btn-outline-secondary" id="open-graph">Open file</button>
+<button type="button" class="btn btn-outline-secondary" id="export-xml">Export XML</button>
+<button type="button" class="btn btn-outline-secondary" id="export-svg">Export SVG</button>
 </div>
 <button type="button" class="btn btn-sm btn-primary" id="save-graph">Save</button>
+<span class="badge text-bg-warning align-self-center" id="unsaved-mark" hidden>Unsaved changes</span>
 </div>
 <input type="file" hidden id="open-file" accept=".xml,application/xml,text/xml" aria-label="Graph file to open">
+<div id="workflow-status" class="workflow-status" role="status" aria-live="polite"></div>
+<div class="workflow-stage">
 <div id="workflow-graph" class="workflow-canvas" role="application" aria-label="Workflow diagram" aria-describedby="workflow-help" tabindex="0"></div>
-<div id="workflow-status" class="workflow-status mt-2" role="status" aria-live="polite"></div>
+<div id="workflow-minimap" class="workflow-minimap" aria-hidden="true"></div>
+</div>
+<p class="visually-hidden" id="workflow-focus" aria-live="polite"></p>
 <noscript><p class="alert alert-warning mt-2">The workflow editor needs JavaScript.</p></noscript>
 </div>
 </div>

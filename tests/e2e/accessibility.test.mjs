@@ -3,7 +3,7 @@
 // workspace empty, with entries and signed in, the account pages and the failure pages.
 // Swagger UI at /swagger/ is another project's page: it must load and describe the portal's
 // API, and what axe finds in its own markup is printed, not failed on.
-// Focus stays visible: every element Tab reaches, the dark header's links and the editor's palette
+// Focus stays visible: every element Tab reaches, the dark header's links and the editor's toolbar
 // buttons among them, shows an outline or ring that stands out, and its text stays readable.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -86,7 +86,7 @@ const anonymousPages = [
   ['/partner', 200],
   ['/item', 200],
   ['/item/add', 200, 'form'],
-  ['/workflow', 200, '.palette-button'],
+  ['/workflow', 200, '#catalog-search'],
   ['/no-such-page', 404, '.failure-page'],
   ['/details/data/no-such-record', 404, '.failure-page'],
   ['/search?q=%zz', 400, '.failure-page'],
@@ -209,9 +209,9 @@ function focusProblems(look) {
 }
 
 // Tabs once round every page of a few (a bounded number of presses) and checks each stop. The
-// dark header's links and the editor's palette buttons must be among the stops.
+// dark header's links and the editor's toolbar buttons must be among the stops.
 test('every element Tab reaches shows its focus, and its text stays readable', async () => {
-  const mustReach = ['Workspace</a>', 'Sign in</a>', 'Add data set</button>', 'Search the catalog</a>'];
+  const mustReach = ['Workspace</a>', 'Sign in</a>', 'Undo</button>', 'Search the catalog</a>'];
   const reached = new Set();
   const problems = [];
   for (const [width, viewport] of widths) {
@@ -234,5 +234,5 @@ test('every element Tab reaches shows its focus, and its text stays readable', a
     await context.close();
   }
   assert.deepEqual(problems, []);
-  assert.deepEqual([...reached].sort(), [...mustReach].sort(), 'Tab reached the header links and the palette');
+  assert.deepEqual([...reached].sort(), [...mustReach].sort(), 'Tab reached the header links and the editor toolbar');
 });

@@ -34,7 +34,12 @@ after(async () => {
 async function watchedPage() {
   const page = await browser.newPage();
   const problems = watchPage(page);
-  page.on('dialog', (d) => { problems.push(`dialog: ${d.message()}`); d.dismiss(); });
+  // The editor asks before a reload leaves unsaved changes; any other dialog is a fault.
+  page.on('dialog', (d) => {
+    if (d.type() === 'beforeunload') return d.accept();
+    problems.push(`dialog: ${d.message()}`);
+    return d.dismiss();
+  });
   return { page, problems };
 }
 

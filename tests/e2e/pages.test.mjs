@@ -14,13 +14,14 @@ const pages = [
   ['/partner', 'Partners and contributions'],
   ['/item', 'Partners and contributions'],
   ['/item/add', 'Contribute a resource'],
-  ['/workflow', null],
+  // No catalog runs here: the editor's panel finds the workspace unavailable (502) and says so.
+  ['/workflow', null, [/\/api\/v1\/workspace$/]],
 ];
 
-for (const [path, heading] of pages) {
+for (const [path, heading, expected = []] of pages) {
   test(`${path} renders without errors`, async () => {
     const page = await env.browser.newPage();
-    const problems = watchPage(page);
+    const problems = watchPage(page, { expected });
     const response = await page.goto(env.stack.portalUrl + path, { waitUntil: 'networkidle' });
     assert.equal(response.status(), 200);
     assert.match(response.headers()['content-type'], /^text\/html; charset=utf-8/);

@@ -116,13 +116,27 @@ export async function launchBrowser() {
   });
 }
 
-// Collects what a page did wrong: console errors, failed requests and answers of 400 or more.
-export function watchPage(page) {
+// An answer of 400 or more that is no fault: the workflow editor asks for the saved graph, and a
+// 404 says that none has been saved yet.
+const EXPECTED_MISSES = [/\/workflow\/graph$/];
+
+// Collects what a page did wrong: console errors, failed requests and answers of 400 or more,
+// except the expected misses and the answers the test provokes (URL patterns in `expected`).
+export function watchPage(page, { expected = [] } = {}) {
   const problems = [];
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+  const isExpected = (url, status) => expected.some((p) => p.test(url)) ||
+    (status === 404 && EXPECTED_MISSES.some((p) => p.test(url)));
+  page.on('console', (m) => {
+    const failed = m.text().match(/^Failed to load resource: the server responded with a status of (\d+)/);
+    if (m.type() === 'error' && !(failed && isExpected(m.location().url, Number(failed[1])))) {
+      problems.push(`console: ${m.text()}`);
+    }
+  });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('requestfailed', (r) => problems.push(`failed: ${r.url()} ${r.failure()?.errorText}`));
-  page.on('response', (r) => { if (r.status() >= 400) problems.push(`status ${r.status()}: ${r.url()}`); });
+  page.on('response', (r) => {
+    if (r.status() >= 400 && !isExpected(r.url(), r.status())) problems.push(`status ${r.status()}: ${r.url()}`);
+  });
   return problems;
 }
 

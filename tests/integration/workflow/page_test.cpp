@@ -36,18 +36,26 @@ TEST(EditorPage, TheThreePathsServeTheEditorWithItsScriptsInLoadOrder) {
     EXPECT_NE(html.find("<title>Workflow editor"), std::string::npos);
     EXPECT_NE(html.find("id=\"workflow-graph\""), std::string::npos);
     EXPECT_NE(html.find("data-save-url=\"/workflow/save\""), std::string::npos);
-    for (const char* button : {">Add data set<", ">Add computing unit<", ">Add storage<",
-                               ">Add datacenter<", ">Save<", ">Open<", ">Export<"}) {
+    EXPECT_NE(html.find("data-graph-url=\"/workflow/graph\""), std::string::npos);
+    for (const char* button :
+         {">Place<", ">Search<", ">Undo<", ">Redo<", ">Arrange<", ">Load saved<", ">Open file<",
+          ">Export XML<", ">Export SVG<", ">Save<"}) {
       EXPECT_NE(html.find(button), std::string::npos) << button;
     }
-    // mxGraph reads its base path while it loads, so the settings come first.
-    auto config = html.find(ScriptTag("js/mxgraph-config.js"));
-    auto library = html.find(ScriptTag("vendor/mxgraph/mxClient.min.js"));
-    auto editor = html.find(ScriptTag("js/workflow.js"));
-    ASSERT_NE(config, std::string::npos);
-    EXPECT_LT(config, library);
-    EXPECT_LT(library, editor);
-    EXPECT_NE(editor, std::string::npos);
+    // mxGraph reads its base path while it loads, so the settings come first; the editor's
+    // scripts build on one another in this order, and the last one starts the editor.
+    std::size_t previous = 0;
+    for (const char* script :
+         {"js/mxgraph-config.js", "vendor/mxgraph/mxClient.min.js", "js/workflow/kinds.js",
+          "js/workflow/status.js", "js/workflow/canvas.js", "js/workflow/links.js",
+          "js/workflow/editing.js", "js/workflow/keyboard.js", "js/workflow/graph-file.js",
+          "js/workflow/persistence.js", "js/workflow/catalog.js", "js/workflow/panel.js",
+          "js/workflow/editor.js"}) {
+      auto at = html.find(ScriptTag(script));
+      ASSERT_NE(at, std::string::npos) << script;
+      EXPECT_LT(previous, at) << script;
+      previous = at;
+    }
     EXPECT_EQ(portal.take_printed().err, std::vector<std::string>{});
   }
 }

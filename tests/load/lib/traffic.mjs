@@ -45,7 +45,7 @@ export const routes = [
   { name: 'POST /workflow/save valid', allowed: [200], graph: () => pick(validGraphs) },
   { name: 'POST /workflow/save rejected', allowed: [400], graph: () => pick(rejectedGraphs) },
   { name: 'POST /workflow/save bad escape', allowed: [400], make: () => ({ method: 'POST', path: '/workflow/save', headers: form, body: badEscapeBody }) },
-  { name: 'GET /static', allowed: [200], make: () => ({ path: pick(['/static/css/site.css', '/static/js/workflow.js', '/static/favicon.ico']) }) },
+  { name: 'GET /static', allowed: [200], make: () => ({ path: pick(['/static/css/site.css', '/static/js/workflow/canvas.js', '/static/favicon.ico']) }) },
   { name: 'GET /static not modified', allowed: [304],
     make: () => ({ path: '/static/favicon.ico', headers: { 'if-modified-since': new Date(Date.now() + 86400000).toUTCString() } }) },
   { name: 'GET /static missing or outside', allowed: [400, 404],
