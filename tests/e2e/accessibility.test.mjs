@@ -211,7 +211,7 @@ function focusProblems(look) {
 // Tabs once round every page of a few (a bounded number of presses) and checks each stop. The
 // dark header's links and the editor's toolbar buttons must be among the stops.
 test('every element Tab reaches shows its focus, and its text stays readable', async () => {
-  const mustReach = ['Workspace</a>', 'Sign in</a>', 'Undo</button>', 'Search the catalog</a>'];
+  const mustReach = ['Workspace</a>', 'Sign in</a>', 'Arrange</button>', 'Search the catalog</a>'];
   const reached = new Set();
   const problems = [];
   for (const [width, viewport] of widths) {
