@@ -5,6 +5,7 @@
 #include "controllers/workflow_echo.hpp"
 #include "controllers/workflow_file.hpp"
 #include "controllers/workflow_graph.hpp"
+#include "models/config.hpp"
 #include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
 
@@ -51,8 +52,9 @@ asio::awaitable<void> WorkflowController::Save() {
     set_status(400);
     co_return;
   }
-  if (auto failed = co_await WriteGraphFileOffThread("graph.xml", *xml); !failed.empty()) {
-    platform::log::error("workflow save: cannot write graph.xml: " + failed);
+  const std::string& graph_file = models::GetPortalSettings().GraphFile;
+  if (auto failed = co_await WriteGraphFileOffThread(graph_file, *xml); !failed.empty()) {
+    platform::log::error("workflow save: cannot write " + graph_file + ": " + failed);
     set_status(500);
     co_return;
   }
