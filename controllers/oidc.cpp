@@ -4,6 +4,7 @@
 #include "models/config.hpp"
 #include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
+#include "platform/ops/metrics.hpp"
 #include "platform/oidc/discovery.hpp"
 #include "platform/oidc/oauth2.hpp"
 #include "platform/oidc/pkce.hpp"
@@ -12,6 +13,7 @@
 #include "platform/web/session.hpp"
 
 #include <openssl/crypto.h>
+#include <prometheus/counter.h>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
@@ -72,6 +74,15 @@ std::string PortalURL() { return models::RedirectOrigin(models::GetPortalSetting
 
 std::string RedirectURL() { return PortalURL() + "/oidc-callback"; }
 
+// Callbacks by outcome: signed_in, expired, cancelled, unverified, failed.
+void CountSignIn(const std::string& outcome) {
+  static auto& family = prometheus::BuildCounter()
+                            .Name("sign_ins_total")
+                            .Help("Sign-in callbacks, by outcome")
+                            .Register(platform::ops::registry());
+  family.Add({{"outcome", outcome}}).Increment();
+}
+
 // The claims of a verified ID token. A member of the wrong JSON type leaves its field empty.
 struct Claims {
   std::string Email;
@@ -128,6 +139,7 @@ void Complete(platform::web::controller& c, const oidc::id_token& token,
   const Claims claims = DecodeClaims(token.payload);
   if (claims.VerifiedGiven && !claims.Verified) {
     platform::log::print_line("oidc: the provider has not verified the e-mail address");
+    CountSignIn("unverified");
     c.show_failure(500, "Address not verified",
                    "The sign-in service has not confirmed your e-mail address, so you are not "
                    "signed in. Confirm it there first, then try again.",
@@ -141,6 +153,7 @@ void Complete(platform::web::controller& c, const oidc::id_token& token,
   c.session().set("id_token", rawIDToken);
   // A session id planted before sign-in must not carry the signed-in session.
   c.session().regenerate_id();
+  CountSignIn("signed_in");
   c.redirect(platform::web::location_escape(Landing(pending.Next)), 302);
 }
 
@@ -193,6 +206,7 @@ asio::awaitable<void> OidcController::Callback() {
   const std::optional<PendingSignIn> pending = UnsealPendingSignIn(cookie(PendingCookieName));
   set_cookie(PendingCookieName, "", PendingCookiePath, std::chrono::seconds(0));
   if (!pending || !SameText(state, pending->State)) {
+    CountSignIn("expired");
     show_failure(400, "Sign-in expired",
                  "This sign-in was finished already, started in another window, or took longer "
                  "than ten minutes. Nothing was changed; please start it again.",
@@ -205,12 +219,14 @@ asio::awaitable<void> OidcController::Callback() {
   if (!clients->oauth2Config || !clients->idTokenVerifier || !clients->provider) {
     // A pending sign-in is only handed out after the clients are set; never dereference null.
     platform::log::print_line("oidc: sign-in is not set up");
+    CountSignIn("failed");
     show_failure(500, "Sign-in failed", NotConfirmed, retry);
     co_return;
   }
   // A callback naming another issuer answers a request made to another provider (mix-up).
   if (const std::string iss = get_string("iss"); !iss.empty() && iss != clients->provider->issuer) {
     platform::log::print_line("oidc: the callback names another issuer");
+    CountSignIn("failed");
     show_failure(500, "Sign-in failed", NotConfirmed, retry);
     co_return;
   }
@@ -219,7 +235,9 @@ asio::awaitable<void> OidcController::Callback() {
       co_await clients->oauth2Config->exchange(*clients->ctx, code, pending->Verifier);
   if (!exchanged.value) {
     platform::log::print_line(exchanged.error);
-    if (get_string("error") == "access_denied") {
+    const bool cancelled = get_string("error") == "access_denied";
+    CountSignIn(cancelled ? "cancelled" : "failed");
+    if (cancelled) {
       show_failure(500, "Sign-in cancelled",
                    "The sign-in was cancelled at the sign-in service, so you are not signed in.",
                    retry);
@@ -236,6 +254,7 @@ asio::awaitable<void> OidcController::Callback() {
       co_await clients->idTokenVerifier->verify(*clients->ctx, rawIDToken, pending->Nonce);
   if (!verified.value) {
     platform::log::print_line(verified.error);
+    CountSignIn("failed");
     show_failure(500, "Sign-in failed", NotConfirmed, retry);
     co_return;
   }

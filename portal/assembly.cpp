@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "api-client/zu-catalog/client.hpp"
+#include "portal/catalog_readiness.hpp"
 #include "routers/router.hpp"
 #include "views/site_frame.hpp"
 #include "views/templating.hpp"
@@ -41,6 +42,7 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
   web.compression = true;
   web.failure_template = "error.tpl";
   web.response_headers = SecurityHeaders(config, site);
+  web.operations = true;
 
   auto app = std::make_unique<platform::web::application>(std::move(web));
   routers::Init(app->routes(), site);
@@ -50,6 +52,7 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
   });
   app->set_page_frame(views::SiteFrame(site));
   swagger::CreateZUCatalogAPI(config.ZuCatalogUrl, config.ZuCatalogToken);
+  app->add_readiness_check("catalog", CatalogReadiness());
   return app;
 }
 

@@ -12,7 +12,8 @@ namespace portal {
 
 // The portal on the web server's settings: its routes, template functions, site frame and
 // failure pages, sessions, static files (/static, /swagger, /favicon.ico, /robots.txt), the
-// security headers of every answer, and the shared catalog client built from config. Templates and static
+// security headers of every answer, /healthz, /readyz (the catalog answers) and /metrics, and
+// the shared catalog client built from config. Templates and static
 // files are read from views/, static/ and swagger/ under deployment (empty: the working
 // directory). Sign-in reads its settings from site, which must be the process-wide record.
 std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings web,

@@ -10,14 +10,14 @@ using platform::http::path_segment_escape;
 boost::asio::awaitable<Result<ModelsComputingModel>>
 ComputingApiService::ComputingControllerGetComputingByID(Context ctx, std::string ID) {
   co_return co_await detail::get_decoded<ModelsComputingModel>(
-      *client, ctx, client->cfg->BasePath + "/computing/" + path_segment_escape(ID));
+      *client, "ComputingControllerGetComputingByID", ctx, client->cfg->BasePath + "/computing/" + path_segment_escape(ID));
 }
 
 boost::asio::awaitable<Result<std::vector<ModelsComputingModel>>>
 ComputingApiService::ComputingControllerGetMultipleComputingByIDs(Context ctx,
                                                                   std::vector<std::string> IDs) {
   co_return co_await detail::get_decoded<std::vector<ModelsComputingModel>>(
-      *client, ctx,
+      *client, "ComputingControllerGetMultipleComputingByIDs", ctx,
       client->cfg->BasePath + "/computing/multi/" + path_segment_escape(listText(IDs)));
 }
 

@@ -11,14 +11,14 @@ boost::asio::awaitable<Result<std::vector<ModelsComputingModel>>>
 DatacenterApiService::DatacenterControllerGetMultipleDatacentersByIDs(
     Context ctx, std::vector<std::string> IDs) {
   co_return co_await detail::get_decoded<std::vector<ModelsComputingModel>>(
-      *client, ctx,
+      *client, "DatacenterControllerGetMultipleDatacentersByIDs", ctx,
       client->cfg->BasePath + "/datacenter/multi/" + path_segment_escape(listText(IDs)));
 }
 
 boost::asio::awaitable<Result<ModelsDatacenterModel>>
 DatacenterApiService::DatacenterControllerGetOneDatacenter(Context ctx, std::string ID) {
   co_return co_await detail::get_decoded<ModelsDatacenterModel>(
-      *client, ctx, client->cfg->BasePath + "/datacenter/" + path_segment_escape(ID));
+      *client, "DatacenterControllerGetOneDatacenter", ctx, client->cfg->BasePath + "/datacenter/" + path_segment_escape(ID));
 }
 
 }  // namespace swagger

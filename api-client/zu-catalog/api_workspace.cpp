@@ -10,14 +10,14 @@ boost::asio::awaitable<Response> WorkspaceApiService::WorkspaceControllerAddMode
   platform::http::form_values query;
   query["id"].push_back(parameterToString(id, ""));
   query["rtype"].push_back(parameterToString(rtype, ""));
-  co_return co_await detail::exchange(*client, ctx, "POST", client->cfg->BasePath + "/workspace/",
+  co_return co_await detail::exchange(*client, "WorkspaceControllerAddModelToWorkspace", ctx, "POST", client->cfg->BasePath + "/workspace/",
                                       std::move(query));
 }
 
 boost::asio::awaitable<Result<ModelsWorkspace>>
 WorkspaceApiService::WorkspaceControllerGetWorkspace(Context ctx) {
   co_return co_await detail::get_decoded<ModelsWorkspace>(
-      *client, ctx, client->cfg->BasePath + "/workspace/list");
+      *client, "WorkspaceControllerGetWorkspace", ctx, client->cfg->BasePath + "/workspace/list");
 }
 
 }  // namespace swagger

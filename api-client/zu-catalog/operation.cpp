@@ -1,10 +1,42 @@
 #include "api-client/zu-catalog/operation.hpp"
 
+#include <prometheus/counter.h>
+
+#include <chrono>
+
+#include "platform/ops/metrics.hpp"
+
 namespace swagger::detail {
 
-boost::asio::awaitable<Response> exchange(const APIClient& client, const Context& ctx,
-                                          std::string method, std::string url,
-                                          platform::http::form_values query) {
+namespace {
+
+struct CallFamilies {
+  prometheus::Family<prometheus::Counter>& calls =
+      prometheus::BuildCounter()
+          .Name("catalog_calls_total")
+          .Help("Calls of the catalog service, by operation and outcome (ok, http_4xx, http_5xx, unreachable)")
+          .Register(platform::ops::registry());
+  prometheus::Family<prometheus::Histogram>& latency =
+      prometheus::BuildHistogram()
+          .Name("catalog_call_duration_seconds")
+          .Help("Time from sending a catalog call to its whole answer, by operation")
+          .Register(platform::ops::registry());
+};
+
+void CountCall(std::string_view operation, const Response& answer, std::chrono::steady_clock::duration took) {
+  static CallFamilies families;
+  std::string outcome = "unreachable";
+  if (answer.response) {
+    const unsigned status = answer.response->status;
+    outcome = status < 300 ? "ok" : status < 500 ? "http_4xx" : "http_5xx";
+  }
+  const std::string name(operation);
+  families.calls.Add({{"operation", name}, {"outcome", outcome}}).Increment();
+  families.latency.Add({{"operation", name}}, platform::ops::latency_buckets()).Observe(platform::ops::seconds(took));
+}
+
+boost::asio::awaitable<Response> Send(const APIClient& client, const Context& ctx, std::string method,
+                                      std::string url, platform::http::form_values query) {
   // These operations declare no accepted media types, so no Accept header is made.
   HeaderParams headers;
   PreparedRequest prepared =
@@ -19,6 +51,17 @@ boost::asio::awaitable<Response> exchange(const APIClient& client, const Context
   if (answer.response->status >= 300) {
     answer.err = GenericSwaggerError(answer.response->body, answer.response->status_text);
   }
+  co_return answer;
+}
+
+}  // namespace
+
+boost::asio::awaitable<Response> exchange(const APIClient& client, std::string_view operation,
+                                          const Context& ctx, std::string method, std::string url,
+                                          platform::http::form_values query) {
+  const auto started = std::chrono::steady_clock::now();
+  Response answer = co_await Send(client, ctx, std::move(method), std::move(url), std::move(query));
+  CountCall(operation, answer, std::chrono::steady_clock::now() - started);
   co_return answer;
 }
 

@@ -1,6 +1,7 @@
 // The steps every operation shares: build the request (no body, form, file or Accept), send
 // it, take the answer whole, turn a status of 300 or more into a GenericSwaggerError, and
-// decode the body of a successful answer.
+// decode the body of a successful answer. Every call is counted in the metrics by its
+// operation's name and outcome, with its latency.
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
@@ -14,15 +15,15 @@
 namespace swagger::detail {
 
 // The answer with its error; the body has been read whole by the HTTP client.
-boost::asio::awaitable<Response> exchange(const APIClient& client, const Context& ctx,
-                                          std::string method, std::string url,
+boost::asio::awaitable<Response> exchange(const APIClient& client, std::string_view operation,
+                                          const Context& ctx, std::string method, std::string url,
                                           platform::http::form_values query = {});
 
 template <class T>
-boost::asio::awaitable<Result<T>> get_decoded(const APIClient& client, const Context& ctx,
-                                              std::string url,
+boost::asio::awaitable<Result<T>> get_decoded(const APIClient& client, std::string_view operation,
+                                              const Context& ctx, std::string url,
                                               platform::http::form_values query = {}) {
-  Response answer = co_await exchange(client, ctx, "GET", std::move(url), std::move(query));
+  Response answer = co_await exchange(client, operation, ctx, "GET", std::move(url), std::move(query));
   Result<T> result{T{}, std::move(answer.response), std::move(answer.err)};
   if (result.err) co_return result;
   // After a decode failure the value keeps what the reader filled.

@@ -39,6 +39,7 @@ struct connection_state {
   beast::flat_buffer buffer;
   std::string scratch;  // the head of each answer
   tcp::endpoint remote;
+  idle_connections& idle;
 };
 
 bool is_parse_error(const beast::error_code& ec) {
@@ -228,8 +229,11 @@ asio::awaitable<next> serve_one(const connection_settings& s, connection_state& 
   if (c.buffer.size() == 0) {
     // An idle connection holds no more than one chunk, whatever an earlier body needed.
     if (c.buffer.capacity() > read_chunk) c.buffer.shrink_to_fit();
+    if (s.draining) co_return next::close;
     c.stream.expires_after(o.idle_timeout);
+    c.idle.add(c.stream);
     auto [ec, n] = co_await c.stream.async_read_some(c.buffer.prepare(read_chunk), use_tuple);
+    c.idle.remove(c.stream);
     if (ec) co_return next::close;
     c.buffer.commit(n);
   }
@@ -300,7 +304,8 @@ asio::awaitable<next> serve_one(const connection_settings& s, connection_state& 
     failed = true;
   }
   if (failed) res = o.error_response(500);
-  const bool keep_alive = wants_keep_alive && !res.close;
+  // While the server drains, every answer is the connection's last.
+  const bool keep_alive = wants_keep_alive && !res.close && !s.draining;
   const answer_form form{version, keep_alive, head_only};
   const auto started = start_answer(c.stream, c.scratch, res, form, o.error_response);
   if (!started.done && !co_await finish_answer(c.stream, c.scratch, res, form, started, o.write_timeout, o.error_response))
@@ -310,14 +315,20 @@ asio::awaitable<next> serve_one(const connection_settings& s, connection_state& 
 
 }  // namespace
 
-asio::awaitable<void> serve_connection(const connection_settings& settings, tcp::socket socket) {
+asio::awaitable<void> serve_connection(connection_settings& settings, idle_connections& idle,
+                                       tcp::socket socket) {
+  ++settings.open;
+  struct counted {
+    std::atomic<std::size_t>& open;
+    ~counted() { --open; }
+  } count{settings.open};
   beast::error_code ec;
   socket.set_option(tcp::no_delay(true), ec);
   // Answers are first written directly, without waiting for the socket (response_writer).
   socket.non_blocking(true, ec);
   if (ec) co_return;
   const auto remote = socket.remote_endpoint(ec);
-  connection_state c{beast::tcp_stream(std::move(socket)), {}, {}, remote};
+  connection_state c{beast::tcp_stream(std::move(socket)), {}, {}, remote, idle};
   for (;;) {
     switch (co_await serve_one(settings, c)) {
       case next::keep_alive:

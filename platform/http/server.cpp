@@ -9,6 +9,7 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/http/status.hpp>
@@ -27,6 +28,7 @@ namespace {
 using tcp = asio::ip::tcp;
 constexpr auto accept_backoff = std::chrono::milliseconds(50);
 constexpr auto trim_interval = std::chrono::seconds(5);
+constexpr auto drain_poll = std::chrono::milliseconds(20);
 
 server_response plain_error_response(unsigned status) {
   server_response res;
@@ -57,6 +59,7 @@ unsigned thread_count(unsigned configured) {
 struct server::impl {
   detail::connection_settings settings;
   std::vector<std::unique_ptr<asio::io_context>> contexts;
+  std::vector<detail::idle_connections> idle;  // one per context
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keep_running;
   tcp::acceptor acceptor;
   std::vector<std::thread> background;
@@ -64,6 +67,7 @@ struct server::impl {
   impl(server_options options, handler h)
       : settings{std::move(options), std::move(h)},
         contexts(make_contexts(thread_count(settings.options.threads))),
+        idle(contexts.size()),
         acceptor(*contexts.front()) {
     if (!settings.options.error_response) settings.options.error_response = plain_error_response;
     for (auto& c : contexts) keep_running.push_back(asio::make_work_guard(*c));
@@ -87,7 +91,7 @@ struct server::impl {
         continue;
       }
       auto executor = socket.get_executor();
-      asio::co_spawn(executor, detail::serve_connection(settings, std::move(socket)), asio::detached);
+      asio::co_spawn(executor, detail::serve_connection(settings, idle[next], std::move(socket)), asio::detached);
     }
   }
 
@@ -163,6 +167,28 @@ void server::start() { impl_->run_threads(impl_->background, 0); }
 void server::stop() {
   for (auto& c : impl_->contexts) c->stop();
 }
+
+asio::awaitable<void> server::drain(std::chrono::milliseconds timeout) {
+  auto& i = *impl_;
+  i.settings.draining = true;
+  beast::error_code ec;
+  i.acceptor.close(ec);
+  for (std::size_t k = 0; k < i.contexts.size(); ++k)
+    asio::post(*i.contexts[k], [&idle = i.idle[k]] { idle.close_all(); });
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  asio::steady_timer timer(*i.contexts.front());
+  while (i.settings.open > 0 && std::chrono::steady_clock::now() < deadline) {
+    timer.expires_after(drain_poll);
+    co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+  }
+  if (const std::size_t left = i.settings.open; left > 0)
+    log::warning("shutdown: " + std::to_string(left) + " connection(s) still busy after the timeout");
+  stop();
+}
+
+bool server::draining() const { return impl_->settings.draining; }
+
+std::size_t server::open_connections() const { return impl_->settings.open; }
 
 asio::io_context& server::context() { return *impl_->contexts.front(); }
 

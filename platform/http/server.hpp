@@ -97,6 +97,14 @@ class server {
   void start();
   void stop();  // ends run(); safe from any thread
 
+  // A graceful end: stops accepting (new connections are refused), closes the connections
+  // that wait for a request, lets the others finish the exchange they are in (their answers
+  // say Connection: close), then stop()s once none is left or the timeout has passed. Runs on
+  // context().
+  asio::awaitable<void> drain(std::chrono::milliseconds timeout);
+  bool draining() const;
+  std::size_t open_connections() const;
+
   // The context the listener runs on, for the server's own background tasks.
   asio::io_context& context();
 

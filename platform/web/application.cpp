@@ -1,15 +1,27 @@
 #include "platform/web/application.hpp"
 
+#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 #include "platform/log/log.hpp"
+#include "platform/ops/access_log.hpp"
+#include "platform/ops/forwarded.hpp"
+#include "platform/ops/metrics.hpp"
 #include "platform/web/answer_before_body.hpp"
 #include "platform/web/compression.hpp"
 #include "platform/web/cookie.hpp"
 #include "platform/web/failure_page.hpp"
+#include "platform/web/operations.hpp"
 #include "platform/web/request_cycle.hpp"
 #include "platform/web/session_redis.hpp"
+
+#include <csignal>
+#include <system_error>
 
 namespace platform::web {
 
@@ -23,9 +35,11 @@ struct application::impl {
   page_frame frame;
   std::unique_ptr<failure_pages> failures;
   std::unique_ptr<http::server> server;
+  std::vector<ops::named_check> readiness;
+  ops::access_log access;
 
-  // Everything before listening: static files, sessions, templates. False when a template
-  // cannot be parsed (logged at the error level).
+  // Everything before listening: static files, sessions, templates, the access log. False
+  // when a template cannot be parsed or the log cannot be opened (logged at the error level).
   bool prepare() {
     statics = std::make_unique<static_files>(
         static_options{config.static_mappings, config.directory_listings, config.favicon_mapping,
@@ -45,7 +59,73 @@ struct application::impl {
       return false;
     }
     failures = std::make_unique<failure_pages>(&*templates, config.failure_template, frame);
+    if (!access.open(config.access_log, error)) {
+      log::error(error);
+      return false;
+    }
     return true;
+  }
+
+  operations_state operations_now() const {
+    return {&readiness, server && server->draining(), sessions ? sessions->size() : 0,
+            server ? server->open_connections() : 0};
+  }
+
+  // The answered request in the metrics and the access log.
+  void record(const http::server_request& request, const ops::client_view& client, std::string_view route,
+              const http::server_response& res, std::chrono::system_clock::time_point arrived_at,
+              std::chrono::steady_clock::time_point arrived) {
+    const auto took = std::chrono::steady_clock::now() - arrived;
+    const auto& head = request.head;
+    ops::count_request(route, head.method_string(), res.status, took);
+    const std::string_view target = head.target();
+    std::uint64_t bytes = 0;
+    if (head.method() != http::beast::http::verb::head) {
+      std::error_code ec;
+      bytes = res.file ? std::filesystem::file_size(*res.file, ec) : res.body_text().size();
+      if (ec) bytes = 0;
+    }
+    access.write({client.address, head.method_string(), target.substr(0, target.find('?')), head.version(),
+                  res.status, bytes, head[http::beast::http::field::referer],
+                  head[http::beast::http::field::user_agent], arrived_at, took});
+  }
+
+  // The answer of the operations paths or of the request cycle, and the route that gave it.
+  asio::awaitable<http::server_response> answer(http::server_request& request, const ops::client_view& client,
+                                                std::string_view& route) {
+    const std::string_view target = request.head.target();
+    const std::string_view operation =
+        config.operations ? operations_path(request.head.method_string(), target.substr(0, target.find('?')))
+                          : std::string_view{};
+    if (!operation.empty() && (operation != "/metrics" || metrics_allowed(client.address, config.metrics_allow))) {
+      route = operation;
+      const operations_state now = operations_now();
+      co_return co_await operations_answer(operation, now);
+    }
+    // Named, not a temporary in the co_await: GCC 12 destroys such a temporary twice.
+    cycle_parts parts{&routes,         templates ? &*templates : nullptr,
+                      sessions.get(),  statics.get(),
+                      config.server.spool_directory, failures.get(),
+                      &frame,          client.scheme,
+                      &route};
+    co_return co_await handle_request(std::move(parts), request);
+  }
+
+  // SIGTERM and SIGINT drain the server; SIGHUP reopens the access log.
+  asio::awaitable<void> handle_signals() {
+    asio::signal_set signals(server->context(), SIGTERM, SIGINT, SIGHUP);
+    for (;;) {
+      auto [ec, number] = co_await signals.async_wait(asio::as_tuple(asio::use_awaitable));
+      if (ec) co_return;
+      if (number == SIGHUP) {
+        std::string error;
+        if (!access.reopen(error)) log::error(error);
+        continue;
+      }
+      log::info("http server shutting down: finishing the requests in flight");
+      co_await server->drain(config.shutdown_timeout);
+      co_return;
+    }
   }
 
   // The configured header fields, on an answer that does not set them itself.
@@ -106,6 +186,9 @@ settings& application::config() { return impl_->config; }
 router& application::routes() { return impl_->routes; }
 tmpl::function_table& application::functions() { return impl_->functions; }
 void application::set_page_frame(page_frame frame) { impl_->frame = std::move(frame); }
+void application::add_readiness_check(std::string name, ops::readiness_check check) {
+  impl_->readiness.push_back({std::move(name), std::move(check)});
+}
 
 session_backend* application::sessions() { return impl_->sessions.get(); }
 
@@ -118,6 +201,7 @@ bool application::prepare() { return impl_->prepare(); }
 int application::run() {
   if (!impl_->prepare()) return 1;
   if (!impl_->listen(*this)) return 0;
+  asio::co_spawn(impl_->server->context(), impl_->handle_signals(), asio::detached);
   impl_->server->run();
   return 0;
 }
@@ -130,13 +214,16 @@ bool application::start() {
 
 asio::awaitable<http::server_response> application::handle(http::server_request& request) {
   auto& i = *impl_;
-  // Named, not a temporary in the co_await: GCC 12 destroys such a temporary twice.
-  cycle_parts parts{&i.routes, i.templates ? &*i.templates : nullptr, i.sessions.get(),
-                    i.statics.get(), i.config.server.spool_directory, i.failures.get(), &i.frame};
-  auto res = co_await handle_request(std::move(parts), request);
+  const auto arrived_at = std::chrono::system_clock::now();
+  const auto arrived = std::chrono::steady_clock::now();
+  const auto client = ops::client_of(request.head, request.remote, i.config.trusted_proxies);
+  std::string_view route = "unmatched";
+  auto res = co_await i.answer(request, client, route);
   if (i.config.compression)
     compress_answer(request.head[http::beast::http::field::accept_encoding], res);
-  co_return i.with_response_headers(std::move(res));
+  res = i.with_response_headers(std::move(res));
+  i.record(request, client, route, res, arrived_at, arrived);
+  co_return res;
 }
 
 http::head_decision application::decide_before_body(

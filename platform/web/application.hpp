@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/http/server.hpp"
+#include "platform/ops/networks.hpp"
+#include "platform/ops/readiness.hpp"
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/page_frame.hpp"
 #include "platform/web/router.hpp"
@@ -39,6 +41,15 @@ struct settings {
   std::string failure_template;
   // Header fields every answer carries unless it sets the field itself (security policies).
   std::vector<std::pair<std::string, std::string>> response_headers;
+  // /healthz, /readyz and /metrics, answered before the route table.
+  bool operations = false;
+  // How long a shutdown (SIGTERM, SIGINT) waits for the requests in flight.
+  std::chrono::milliseconds shutdown_timeout{std::chrono::seconds(10)};
+  std::string access_log = "off";  // off, stdout or a file's path; reopened on SIGHUP
+  // Peers whose X-Forwarded-For and X-Forwarded-Proto are believed.
+  std::vector<ops::network> trusted_proxies;
+  // Clients besides loopback ones that may read /metrics.
+  std::vector<ops::network> metrics_allow;
 };
 
 // Reads conf/app.conf from the working directory, else beside the executable, over the
@@ -48,8 +59,9 @@ std::optional<settings> load_settings(std::string& error);
 // header_timeout, idle_timeout (seconds), session_name, session_secure, session_max,
 // max_idle_sessions_seconds, max_session_lifetime_seconds, directory_listings, session_store
 // (memory, or redis://host[:port][/db] with the password from ZUSCOUT_REDIS_PASSWORD),
-// session_key_prefix, session_store_timeout_ms, session_store_connections. Unknown keys are
-// ignored; a bad value is an error.
+// session_key_prefix, session_store_timeout_ms, session_store_connections, shutdown_timeout
+// (seconds), access_log, trusted_proxies, metrics_allow (lists of addresses and networks).
+// Unknown keys are ignored; a bad value is an error.
 std::optional<settings> load_settings(const std::filesystem::path& file, std::string& error);
 
 class application {
@@ -63,14 +75,18 @@ class application {
   // The site frame's data, added to every page and failure page before it renders.
   void set_page_frame(page_frame frame);
 
-  // Prepares what serving needs (static files, sessions, templates) without listening, for
-  // in-process use such as fuzzing through handle(). False when a template cannot be parsed
-  // (logged at the error level).
+  // A check /readyz runs (settings::operations); add before serving.
+  void add_readiness_check(std::string name, ops::readiness_check check);
+
+  // Prepares what serving needs (static files, sessions, templates, the access log) without
+  // listening, for in-process use such as fuzzing through handle(). False when a template
+  // cannot be parsed or the access log cannot be opened (logged at the error level).
   bool prepare();
 
   // Prepares error pages, the session store and its sweep, parses every template (a parse
   // failure: logged at the error level, returns 1), listens (a failure: logged at the
-  // critical level, returns 0) and serves until stopped.
+  // critical level, returns 0) and serves until SIGTERM or SIGINT, which drain the server
+  // (returns 0 after). SIGHUP reopens the access log.
   int run();
 
   // For tests: prepare and listen on the configured port (0 = any), serve on background

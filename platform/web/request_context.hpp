@@ -25,6 +25,7 @@ struct request_context {
   std::string parameter;            // its value
   http::param_list form;            // fields of a form or multipart body
   http::param_list query;
+  std::string_view scheme;  // "https" or "http" when a trusted proxy said so; else empty
 
   session_backend* sessions = nullptr;  // null when sessions are off
   std::string cookie_id;

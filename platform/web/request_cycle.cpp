@@ -78,6 +78,12 @@ void add_allow(const cycle_parts& parts, std::string_view path, http::server_res
   res.headers.set(bhttp::field::allow, parts.routes ? allowed_methods(*parts.routes, path) : "");
 }
 
+// A request that reached a trusted proxy over https gets Secure cookies, whatever the settings.
+std::string secured(std::string cookie, std::string_view scheme) {
+  if (scheme == "https" && !cookie.ends_with("; Secure")) cookie += "; Secure";
+  return cookie;
+}
+
 http::server_response finish(const cycle_parts& parts, request_context& ctx) {
   http::server_response res;
   if (ctx.failure) {
@@ -90,10 +96,10 @@ http::server_response finish(const cycle_parts& parts, request_context& ctx) {
   add_allow(parts, ctx.path, res);
   if (ctx.session) {
     if (auto cookie = ctx.session->cookie_to_set())
-      res.headers.insert(bhttp::field::set_cookie, *cookie);
+      res.headers.insert(bhttp::field::set_cookie, secured(std::move(*cookie), ctx.scheme));
   }
-  for (const std::string& cookie : ctx.cookies)
-    res.headers.insert(bhttp::field::set_cookie, cookie);
+  for (std::string& cookie : ctx.cookies)
+    res.headers.insert(bhttp::field::set_cookie, secured(std::move(cookie), ctx.scheme));
   return res;
 }
 
@@ -161,6 +167,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
   const bool get_or_head = method == "GET" || method == "HEAD";
   if (get_or_head && parts.statics) {
     if (auto res = parts.statics->serve(*path, raw_query, static_request_of(request.head))) {
+      if (parts.route_label) *parts.route_label = "static";
       co_return std::move(*res);
     }
   }
@@ -168,6 +175,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
   request_context ctx{request};
   ctx.method = method;
   ctx.path = std::move(*path);
+  ctx.scheme = parts.scheme;
   std::string error;
   if (!raw_query.empty()) {
     auto query = http::form_decode(raw_query, error);
@@ -199,7 +207,8 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
   auto match = parts.routes ? route_for_request(*parts.routes, method, raw_path) : std::nullopt;
   if (!match) co_return failed(404, session_of(ctx));
   const auto& route = *match->route;
-  if (route.policy.refuse_cross_site && is_cross_site(request.head))
+  if (parts.route_label) *parts.route_label = route.pattern;
+  if (route.policy.refuse_cross_site && is_cross_site(request.head, ctx.scheme))
     co_return failure_answer(parts, cross_site_refusal(), session_of(ctx));
   ctx.route_pattern = route.pattern;
   for (const auto& segment : route.segments) {

@@ -23,6 +23,12 @@ struct cycle_parts {
   std::filesystem::path spool_directory;          // for multipart file parts
   const failure_pages* failures = nullptr;        // null: the built-in pages
   const page_frame* frame = nullptr;              // null: pages get no frame data
+  // The scheme the browser used, when a trusted proxy named it ("https" gets Secure cookies
+  // and must be an Origin's scheme); empty: unknown.
+  std::string_view scheme;
+  // Receives the pattern of the route that answered, "static" for a static file; left as it
+  // is when none did.
+  std::string_view* route_label = nullptr;
 };
 
 asio::awaitable<http::server_response> handle_request(cycle_parts parts,

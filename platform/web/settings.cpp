@@ -97,6 +97,17 @@ bool apply(settings& s, redis_choice& redis, const std::string& key, const std::
     if (!parse_number<unsigned long long>(value, 1, 100000000, n))
       return bad("a session count 1-100000000");
     s.session.max_sessions = static_cast<std::size_t>(n);
+  } else if (key == "shutdown_timeout") {
+    if (!parse_number<unsigned long long>(value, 0, 3600, n)) return bad("seconds, 0-3600");
+    s.shutdown_timeout = std::chrono::seconds(n);
+  } else if (key == "access_log") {
+    if (value.empty()) return bad("off, stdout or a file's path");
+    s.access_log = value;
+  } else if (key == "trusted_proxies" || key == "metrics_allow") {
+    std::string why;
+    auto networks = ops::parse_networks(value, why);
+    if (!networks) return bad("addresses or networks such as 10.0.0.0/8 (" + why + ")");
+    (key == "trusted_proxies" ? s.trusted_proxies : s.metrics_allow) = std::move(*networks);
   } else if (key == "max_idle_sessions_seconds" || key == "max_session_lifetime_seconds") {
     if (!parse_number<unsigned long long>(value, 1, 365 * day, n))
       return bad("seconds, 1-31536000");

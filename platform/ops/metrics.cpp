@@ -1,0 +1,78 @@
+#include "platform/ops/metrics.hpp"
+
+#include <prometheus/counter.h>
+#include <prometheus/gauge.h>
+#include <prometheus/text_serializer.h>
+
+#include <array>
+
+namespace platform::ops {
+
+namespace {
+
+std::string method_label(std::string_view method) {
+  static constexpr std::array<std::string_view, 7> known{"GET", "HEAD", "POST", "PUT", "DELETE", "PATCH", "OPTIONS"};
+  for (auto m : known) {
+    if (m == method) return std::string(m);
+  }
+  return "other";
+}
+
+struct server_families {
+  prometheus::Family<prometheus::Counter>& requests =
+      prometheus::BuildCounter()
+          .Name("http_requests_total")
+          .Help("Requests answered, by route pattern, method and status")
+          .Register(registry());
+  prometheus::Family<prometheus::Histogram>& latency =
+      prometheus::BuildHistogram()
+          .Name("http_request_duration_seconds")
+          .Help("Time from a request's arrival (its body read) to its answer, by route pattern")
+          .Register(registry());
+  prometheus::Gauge& sessions = prometheus::BuildGauge()
+                                    .Name("http_sessions")
+                                    .Help("Sessions the session store holds")
+                                    .Register(registry())
+                                    .Add({});
+  prometheus::Gauge& connections = prometheus::BuildGauge()
+                                       .Name("http_open_connections")
+                                       .Help("Client connections open")
+                                       .Register(registry())
+                                       .Add({});
+};
+
+server_families& families() {
+  static server_families f;
+  return f;
+}
+
+}  // namespace
+
+prometheus::Registry& registry() {
+  static prometheus::Registry r;
+  return r;
+}
+
+const prometheus::Histogram::BucketBoundaries& latency_buckets() {
+  static const prometheus::Histogram::BucketBoundaries buckets{0.005, 0.01, 0.025, 0.05, 0.1, 0.25,
+                                                               0.5,   1,    2.5,   5,    10};
+  return buckets;
+}
+
+void count_request(std::string_view route, std::string_view method, unsigned status,
+                   std::chrono::steady_clock::duration took) {
+  auto& f = families();
+  const std::string pattern(route);
+  f.requests.Add({{"route", pattern}, {"method", method_label(method)}, {"status", std::to_string(status)}})
+      .Increment();
+  f.latency.Add({{"route", pattern}}, latency_buckets()).Observe(seconds(took));
+}
+
+std::string metrics_text(std::size_t sessions, std::size_t open_connections) {
+  auto& f = families();
+  f.sessions.Set(static_cast<double>(sessions));
+  f.connections.Set(static_cast<double>(open_connections));
+  return prometheus::TextSerializer().Serialize(registry().Collect());
+}
+
+}  // namespace platform::ops

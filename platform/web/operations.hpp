@@ -1,0 +1,35 @@
+// The paths a load balancer and a monitoring system ask: /healthz (the process serves),
+// /readyz (it can answer pages: every readiness check passes and it is not draining) and
+// /metrics (the Prometheus text). Plain text, never stored by caches.
+#pragma once
+
+#include <boost/asio/awaitable.hpp>
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "platform/http/server.hpp"
+#include "platform/ops/networks.hpp"
+#include "platform/ops/readiness.hpp"
+
+namespace platform::web {
+
+struct operations_state {
+  const std::vector<ops::named_check>* checks = nullptr;
+  bool draining = false;
+  std::size_t sessions = 0;
+  std::size_t open_connections = 0;
+};
+
+// The operations path a GET or HEAD names, or empty for any other request.
+std::string_view operations_path(std::string_view method, std::string_view raw_path);
+
+// Whether a client may read /metrics: a loopback address, or one in `allowed`. Others are
+// not told it exists (the route table's 404).
+bool metrics_allowed(std::string_view client_address, const std::vector<ops::network>& allowed);
+
+// The answer of an operations path.
+http::asio::awaitable<http::server_response> operations_answer(std::string_view path, operations_state state);
+
+}  // namespace platform::web

@@ -1,0 +1,27 @@
+#include "portal/catalog_readiness.hpp"
+
+#include <chrono>
+
+#include "api-client/zu-catalog/client.hpp"
+
+namespace portal {
+
+namespace {
+
+constexpr auto ProbeFreshFor = std::chrono::seconds(3);
+constexpr const char* ProbeID = "readiness-probe";
+
+boost::asio::awaitable<std::optional<std::string>> ProbeCatalog() {
+  std::string id = ProbeID;
+  auto answer = co_await swagger::ZUCatalogAPI->DataApi.DataControllerGetDataByID(swagger::Background(), std::move(id));
+  if (answer.response && answer.response->status < 500) co_return std::nullopt;
+  co_return answer.err ? answer.err.Error() : std::string("no answer");
+}
+
+}  // namespace
+
+platform::ops::readiness_check CatalogReadiness() {
+  return platform::ops::cached(ProbeCatalog, ProbeFreshFor);
+}
+
+}  // namespace portal

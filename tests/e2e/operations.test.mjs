@@ -1,0 +1,65 @@
+// The operations paths of the real portal: health, readiness and the Prometheus text, whose
+// counters follow the requests made.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import parsePrometheusTextFormat from 'parse-prometheus-text-format';
+import { startStack } from './lib/stack.mjs';
+
+let stack;
+before(async () => { stack = await startStack({ catalog: true }); });
+after(async () => { await stack?.stop(); });
+
+// The parsed families (the parser throws on text that is not in the format) and the text.
+async function metrics() {
+  const res = await fetch(`${stack.portalUrl}/metrics`);
+  assert.equal(res.status, 200);
+  assert.match(res.headers.get('content-type'), /^text\/plain; version=0\.0\.4/);
+  const text = await res.text();
+  return { families: parsePrometheusTextFormat(text), text };
+}
+
+// The value of the counter or gauge sample whose labels include `labels`; 0 when there is none.
+function sample({ families }, name, labels) {
+  const family = families.find((f) => f.name === name);
+  const found = family?.metrics.find((m) => Object.entries(labels).every(([k, v]) => m.labels?.[k] === v));
+  return found ? Number(found.value) : 0;
+}
+
+// The observations of a histogram with exactly one label. The parser merges the label sets
+// of a histogram, so its _count line is read from the text.
+function observations({ text }, name, [label, value]) {
+  const line = text.split('\n').find((l) => l.startsWith(`${name}_count{${label}="${value}"}`));
+  return line ? Number(line.split(' ').pop()) : 0;
+}
+
+test('healthz and readyz answer in plain text that no cache keeps', async () => {
+  for (const [path, body] of [['/healthz', 'ok\n'], ['/readyz', 'ready\n']]) {
+    const res = await fetch(`${stack.portalUrl}${path}`);
+    assert.equal(res.status, 200, path);
+    assert.equal(await res.text(), body);
+    assert.equal(res.headers.get('cache-control'), 'no-store');
+    assert.match(res.headers.get('content-type'), /^text\/plain/);
+  }
+});
+
+test('the counters move with the requests, labelled by route pattern, never by raw path', async () => {
+  const beforeRequests = await metrics();
+  for (const path of ['/details/data/first-id', '/details/data/second-id', '/no/such/page', '/search?q=tree'])
+    await (await fetch(`${stack.portalUrl}${path}`)).text();
+  const afterRequests = await metrics();
+
+  const moved = (name, labels) => sample(afterRequests, name, labels) - sample(beforeRequests, name, labels);
+  assert.equal(moved('http_requests_total', { route: '/details/data/:id', method: 'GET', status: '404' }), 2);
+  assert.equal(moved('http_requests_total', { route: 'unmatched', method: 'GET', status: '404' }), 1);
+  assert.equal(moved('http_requests_total', { route: '/search', method: 'GET', status: '200' }), 1);
+  const observed = (name, label) => observations(afterRequests, name, label) - observations(beforeRequests, name, label);
+  assert.equal(observed('http_request_duration_seconds', ['route', '/search']), 1);
+  assert.equal(moved('catalog_calls_total', { operation: 'SearchControllerSearchByWord', outcome: 'ok' }), 1);
+  assert.equal(moved('catalog_calls_total', { operation: 'DataControllerGetDataByID', outcome: 'http_4xx' }), 2);
+  assert.equal(observed('catalog_call_duration_seconds', ['operation', 'SearchControllerSearchByWord']), 1);
+
+  const routes = afterRequests.families.find((f) => f.name === 'http_requests_total').metrics.map((m) => m.labels.route);
+  for (const route of routes) assert.doesNotMatch(route, /first-id|second-id|no\/such/);
+  assert.ok(sample(afterRequests, 'http_open_connections', {}) >= 1);
+  assert.equal(afterRequests.families.find((f) => f.name === 'http_sessions')?.type, 'GAUGE');
+});
