@@ -4,7 +4,7 @@
 // and the instances take free ports of the same address.
 import { execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { appendFileSync, chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -75,7 +75,11 @@ export async function startCluster({ address, buildDir, catalog, secret = '', in
       { ready: /Ready to accept connections/ });
     for (let i = 0; i < instances; i++) {
       const port = await freePort(address);
-      cluster.instances.push({ port, workdir: makePortalWorkdir('zuscout-cluster-portal-', address, port), proc: null });
+      const workdir = makePortalWorkdir('zuscout-cluster-portal-', address, port);
+      // nginx reaches the instances from a loopback address.
+      appendFileSync(join(workdir, 'conf/app.conf'),
+        `session_store = redis://${address}:${redisPort}/0\ntrusted_proxies = 127.0.0.0/8\n`);
+      cluster.instances.push({ port, workdir, proc: null });
       await cluster.startInstance(i);
     }
     const conf = execFileSync(join(repoRoot, 'scripts/nginx-conf'),

@@ -103,8 +103,9 @@ TEST_F(GraphFile, RemovesTemporaryFilesThatKilledWritersLeftBehind) {
 }
 
 TEST_F(GraphFile, FailureSaysWhatFailedAndLeavesNoTemporaryFile) {
-  EXPECT_EQ(WriteGraphFile(dir_ / "missing" / "graph.xml", "x"),
-            "open " + (dir_ / "missing" / "graph.xml.lock").string() + ": No such file or directory");
+  EXPECT_EQ(
+      WriteGraphFile(dir_ / "missing" / "graph.xml", "x"),
+      "open " + (dir_ / "missing" / "graph.xml.lock").string() + ": No such file or directory");
   fs::create_directory(file_);  // rename over a directory fails
   EXPECT_NE(WriteGraphFile(file_, "x").find(" to " + file_.string() + ": Is a directory"),
             std::string::npos);
