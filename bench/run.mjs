@@ -8,6 +8,7 @@ import { fileURLToPath } from 'node:url';
 import net from 'node:net';
 import http from 'node:http';
 import { gunzipSync } from 'node:zlib';
+import { clusterRows } from './cluster.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const build = resolve(root, process.env.BENCH_BUILD_DIR ?? 'build-release');
@@ -32,7 +33,7 @@ const params = {
 };
 
 // Scenario names on the command line choose what runs (all when none); "memory" needs the slow run.
-const scenarios = ['static', 'gzip', 'page', 'search', 'proxy', 'facets', 'connections', 'slow', 'memory', 'save', 'decode', 'render'];
+const scenarios = ['static', 'gzip', 'page', 'search', 'proxy', 'facets', 'cluster', 'connections', 'slow', 'memory', 'save', 'decode', 'render'];
 const chosen = new Set(process.argv.slice(2));
 for (const name of chosen) if (!scenarios.includes(name)) { console.error(`unknown scenario "${name}"; known: ${scenarios.join(', ')}`); process.exit(2); }
 if (chosen.has('memory')) chosen.add('slow');
@@ -306,6 +307,9 @@ http {
   if (runs('facets')) {
     const facets = await pair(`${P}${params.facetsPath}`, `${P}${searchPath}`);
     pairRow('facets', facets, 'search', '>= 0.5 x search', 0.5);
+  }
+  if (runs('cluster')) {
+    rows.push(...await clusterRows({ build, catalog: `127.0.0.1:${catalogPort}`, path: searchPath, measure: (url) => pair(url, null) }));
   }
 
   let slow = null, peakKiB = NaN;
