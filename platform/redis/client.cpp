@@ -51,16 +51,24 @@ asio::awaitable<std::optional<std::string>> client::ping() {
 }
 
 asio::awaitable<result> client::execute_here(std::vector<command> commands) {
-  const auto now = std::chrono::steady_clock::now();
-  const bool probe = faulted_;
-  if (faulted_) {
-    if (probing_ || now < retry_at_) {
-      warnings_.warn(last_error_);
-      co_return result{{}, last_error_};
-    }
-    probing_ = true;
+  // While the server fails, only one caller at a time tries it, once the pause is over.
+  auto turned_away = [this] {
+    return faulted_ && (probing_ || std::chrono::steady_clock::now() < retry_at_);
+  };
+  if (turned_away()) {
+    warnings_.warn(last_error_);
+    co_return result{{}, last_error_};
   }
-  result r = co_await attempt(commands);
+  auto slot = co_await pool_->take();
+  // A caller that waited for a connection while the fault began does not wait for it again.
+  if (turned_away()) {
+    pool_->give_back(std::move(slot));
+    warnings_.warn(last_error_);
+    co_return result{{}, last_error_};
+  }
+  const bool probe = faulted_;
+  if (probe) probing_ = true;
+  result r = co_await attempt(commands, std::move(slot));
   if (probe) probing_ = false;
   if (r.ok()) {
     if (faulted_) {
@@ -84,8 +92,8 @@ asio::awaitable<result> client::execute_here(std::vector<command> commands) {
   co_return r;
 }
 
-asio::awaitable<result> client::attempt(const std::vector<command>& commands) {
-  auto slot = co_await pool_->take();
+asio::awaitable<result> client::attempt(const std::vector<command>& commands,
+                                        std::unique_ptr<connection> slot) {
   const bool pooled = slot != nullptr;
   result r;
   for (int round = 0; round < 2; ++round) {

@@ -53,7 +53,9 @@ class client {
  private:
   struct pool;
   asio::awaitable<result> execute_here(std::vector<command> commands);
-  asio::awaitable<result> attempt(const std::vector<command>& commands);
+  // On the connection of a slot taken from the pool (none: a new one), given back after.
+  asio::awaitable<result> attempt(const std::vector<command>& commands,
+                                  std::unique_ptr<connection> slot);
 
   client_options options_;
   asio::io_context context_;
