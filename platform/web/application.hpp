@@ -48,7 +48,7 @@ std::optional<settings> load_settings(std::string& error);
 // header_timeout, idle_timeout (seconds), session_name, session_secure, session_max,
 // max_idle_sessions_seconds, max_session_lifetime_seconds, directory_listings, session_store
 // (memory, or redis://host[:port][/db] with the password from ZUSCOUT_REDIS_PASSWORD),
-// session_key_prefix, session_store_timeout_ms, session_store_connections. Unknown keys are
+// session_key_prefix, session_store_timeout_ms. Unknown keys are
 // ignored; a bad value is an error.
 std::optional<settings> load_settings(const std::filesystem::path& file, std::string& error);
 

@@ -105,7 +105,6 @@ TEST(Settings, BadValuesAreErrors) {
       "session_key_prefix = a b",
       "session_key_prefix =",
       "session_store_timeout_ms = 0",
-      "session_store_connections = 0",
       "[broken",
   };
   for (const char* line : bad) {
@@ -155,11 +154,10 @@ TEST(Settings, SessionStore) {
   }
 }
 
-TEST(Settings, RedisTimeoutsPoolAndPasswordFromTheEnvironment) {
+TEST(Settings, RedisTimeoutsAndPasswordFromTheEnvironment) {
   temp_dir root;
   auto file = root.write("app.conf",
-                         "session_store = redis://127.0.0.1\nsession_store_timeout_ms = 250\n"
-                         "session_store_connections = 3\n");
+                         "session_store = redis://127.0.0.1\nsession_store_timeout_ms = 250\n");
   setenv(platform::web::redis_password_variable, "s3cret word", 1);
   std::string error;
   auto s = load_settings(file, error);
@@ -168,7 +166,6 @@ TEST(Settings, RedisTimeoutsPoolAndPasswordFromTheEnvironment) {
   EXPECT_EQ(s->redis_sessions->client.password, "s3cret word");
   EXPECT_EQ(s->redis_sessions->client.connect_timeout, std::chrono::milliseconds(250));
   EXPECT_EQ(s->redis_sessions->client.answer_timeout, std::chrono::milliseconds(250));
-  EXPECT_EQ(s->redis_sessions->client.connections, 3u);
 }
 
 }  // namespace
