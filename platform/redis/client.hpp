@@ -1,26 +1,32 @@
-// A Redis client for coroutines on any executor: a small pool of connections served by a
-// thread of its own, pipelined commands, connect and answer timeouts. When the server fails,
-// callers get the error at once for a while (backing off from 100 ms to 5 s between attempts),
-// the log gets one warning a minute at most, and the next attempt after the pause reconnects.
+// A Redis client for coroutines. Each io_context that calls it gets one connection of its own,
+// shared by every caller there: commands go out as they come, the answers come back in order,
+// so concurrent requests pipeline on it without waiting for each other (the server's threads
+// each run an io_context: that makes one connection per thread). Connect and answer timeouts
+// bound every call. When the server fails, callers get the error at once for a while (backing
+// off from first_retry to last_retry between attempts), the log gets one warning per
+// warning_interval at most, and the first call after the pause reconnects.
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/log/rate_limited.hpp"
-#include "platform/redis/connection.hpp"
+#include "platform/redis/address.hpp"
+#include "platform/redis/protocol.hpp"
 
 namespace platform::redis {
 
-struct client_options : connection_options {
-  std::size_t connections = 8;
+namespace asio = boost::asio;
+
+struct client_options {
+  address where;
+  std::string password;  // empty: no AUTH
+  std::chrono::milliseconds connect_timeout{1000};
+  std::chrono::milliseconds answer_timeout{1000};
   std::chrono::milliseconds first_retry{100};
   std::chrono::milliseconds last_retry{5000};
   std::chrono::seconds warning_interval{60};
@@ -32,6 +38,8 @@ struct result {
   bool ok() const { return error.empty(); }
 };
 
+struct client_state;
+
 class client {
  public:
   explicit client(client_options options);
@@ -39,33 +47,19 @@ class client {
   client(const client&) = delete;
   client& operator=(const client&) = delete;
 
-  // Sends the commands in one write on one connection and reads their answers. A failure
-  // (no connection, a timeout, a broken answer) comes back as the result's error; a stale
-  // pooled connection is replaced once without the caller noticing.
+  // Sends the commands together and reads their answers, on the connection of the caller's
+  // io_context (which must run on one thread). A failure (no connection, a timeout, a broken
+  // answer) comes back as the result's error and is logged, rate-limited; error answers are
+  // answers.
   asio::awaitable<result> execute(std::vector<command> commands);
   // PING: nullopt when the server answers, else why not.
   asio::awaitable<std::optional<std::string>> ping();
-
-  const client_options& options() const { return options_; }
   // Logs a fault its caller found in an answer, under the same limit as the client's own.
-  void report_fault(std::string_view message) { warnings_.warn(message); }
+  void report_fault(std::string_view message);
 
  private:
-  struct pool;
-  asio::awaitable<result> execute_here(std::vector<command> commands);
-  asio::awaitable<result> attempt(const std::vector<command>& commands);
-
-  client_options options_;
-  asio::io_context context_;
-  asio::executor_work_guard<asio::io_context::executor_type> work_;
-  std::unique_ptr<pool> pool_;
-  // Only touched on the client's thread.
-  bool faulted_ = false, probing_ = false;
-  std::chrono::milliseconds backoff_{0};
-  std::chrono::steady_clock::time_point retry_at_;
-  std::string last_error_;
-  log::rate_limited_warning warnings_;
-  std::thread thread_;
+  std::shared_ptr<client_state> state_;
+  std::uint64_t id_;  // tells this client's connections from another's on one io_context
 };
 
 }  // namespace platform::redis

@@ -59,9 +59,9 @@ std::optional<settings> load_settings(std::string& error);
 // header_timeout, idle_timeout (seconds), session_name, session_secure, session_max,
 // max_idle_sessions_seconds, max_session_lifetime_seconds, directory_listings, session_store
 // (memory, or redis://host[:port][/db] with the password from ZUSCOUT_REDIS_PASSWORD),
-// session_key_prefix, session_store_timeout_ms, session_store_connections, shutdown_timeout
-// (seconds), access_log, trusted_proxies, metrics_allow (lists of addresses and networks).
-// Unknown keys are ignored; a bad value is an error.
+// session_key_prefix, session_store_timeout_ms, shutdown_timeout (seconds), access_log,
+// trusted_proxies, metrics_allow (lists of addresses and networks). Unknown keys are ignored; a
+// bad value is an error.
 std::optional<settings> load_settings(const std::filesystem::path& file, std::string& error);
 
 class application {

@@ -127,9 +127,6 @@ bool apply(settings& s, redis_choice& redis, const std::string& key, const std::
     if (!parse_number<unsigned long long>(value, 1, 60000, n)) return bad("milliseconds, 1-60000");
     redis.options.client.connect_timeout = redis.options.client.answer_timeout =
         std::chrono::milliseconds(n);
-  } else if (key == "session_store_connections") {
-    if (!parse_number<unsigned long long>(value, 1, 1024, n)) return bad("a count 1-1024");
-    redis.options.client.connections = static_cast<std::size_t>(n);
   }
   return true;
 }

@@ -99,7 +99,6 @@ platform::redis::client_options redis_server::client_options() const {
   o.answer_timeout = std::chrono::milliseconds(300);
   o.first_retry = std::chrono::milliseconds(50);
   o.last_retry = std::chrono::milliseconds(400);
-  o.connections = 4;
   return o;
 }
 
