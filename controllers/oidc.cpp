@@ -1,27 +1,26 @@
 #include "controllers/oidc.hpp"
 
-#include "controllers/pending_sign_in.hpp"
-#include "models/config.hpp"
-#include "platform/http/codec.hpp"
-#include "platform/log/log.hpp"
-#include "platform/ops/metrics.hpp"
-#include "platform/oidc/discovery.hpp"
-#include "platform/oidc/oauth2.hpp"
-#include "platform/oidc/pkce.hpp"
-#include "platform/oidc/verifier.hpp"
-#include "platform/web/local_path.hpp"
-#include "platform/web/session.hpp"
-
 #include <openssl/crypto.h>
 #include <prometheus/counter.h>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
-
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "controllers/pending_sign_in.hpp"
+#include "models/config.hpp"
+#include "platform/http/codec.hpp"
+#include "platform/log/log.hpp"
+#include "platform/oidc/discovery.hpp"
+#include "platform/oidc/oauth2.hpp"
+#include "platform/oidc/pkce.hpp"
+#include "platform/oidc/verifier.hpp"
+#include "platform/ops/metrics.hpp"
+#include "platform/web/local_path.hpp"
+#include "platform/web/session.hpp"
 
 namespace controllers {
 

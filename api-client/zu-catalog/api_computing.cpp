@@ -10,7 +10,8 @@ using platform::http::path_segment_escape;
 boost::asio::awaitable<Result<ModelsComputingModel>>
 ComputingApiService::ComputingControllerGetComputingByID(Context ctx, std::string ID) {
   co_return co_await detail::get_decoded<ModelsComputingModel>(
-      *client, "ComputingControllerGetComputingByID", ctx, client->cfg->BasePath + "/computing/" + path_segment_escape(ID));
+      *client, "ComputingControllerGetComputingByID", ctx,
+      client->cfg->BasePath + "/computing/" + path_segment_escape(ID));
 }
 
 boost::asio::awaitable<Result<std::vector<ModelsComputingModel>>>

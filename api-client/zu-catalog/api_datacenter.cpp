@@ -18,7 +18,8 @@ DatacenterApiService::DatacenterControllerGetMultipleDatacentersByIDs(
 boost::asio::awaitable<Result<ModelsDatacenterModel>>
 DatacenterApiService::DatacenterControllerGetOneDatacenter(Context ctx, std::string ID) {
   co_return co_await detail::get_decoded<ModelsDatacenterModel>(
-      *client, "DatacenterControllerGetOneDatacenter", ctx, client->cfg->BasePath + "/datacenter/" + path_segment_escape(ID));
+      *client, "DatacenterControllerGetOneDatacenter", ctx,
+      client->cfg->BasePath + "/datacenter/" + path_segment_escape(ID));
 }
 
 }  // namespace swagger

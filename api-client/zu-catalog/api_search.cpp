@@ -10,7 +10,8 @@ boost::asio::awaitable<Result<ModelsSearchResult>> SearchApiService::SearchContr
   platform::http::form_values query;
   query["word"].push_back(parameterToString(word, ""));
   co_return co_await detail::get_decoded<ModelsSearchResult>(
-      *client, "SearchControllerSearchByWord", ctx, client->cfg->BasePath + "/search/byWord", std::move(query));
+      *client, "SearchControllerSearchByWord", ctx, client->cfg->BasePath + "/search/byWord",
+      std::move(query));
 }
 
 }  // namespace swagger

@@ -10,7 +10,8 @@ boost::asio::awaitable<Response> WorkspaceApiService::WorkspaceControllerAddMode
   platform::http::form_values query;
   query["id"].push_back(parameterToString(id, ""));
   query["rtype"].push_back(parameterToString(rtype, ""));
-  co_return co_await detail::exchange(*client, "WorkspaceControllerAddModelToWorkspace", ctx, "POST", client->cfg->BasePath + "/workspace/",
+  co_return co_await detail::exchange(*client, "WorkspaceControllerAddModelToWorkspace", ctx,
+                                      "POST", client->cfg->BasePath + "/workspace/",
                                       std::move(query));
 }
 

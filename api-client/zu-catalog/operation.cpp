@@ -14,7 +14,9 @@ struct CallFamilies {
   prometheus::Family<prometheus::Counter>& calls =
       prometheus::BuildCounter()
           .Name("catalog_calls_total")
-          .Help("Calls of the catalog service, by operation and outcome (ok, http_4xx, http_5xx, unreachable)")
+          .Help(
+              "Calls of the catalog service, by operation and outcome (ok, http_4xx, http_5xx, "
+              "unreachable)")
           .Register(platform::ops::registry());
   prometheus::Family<prometheus::Histogram>& latency =
       prometheus::BuildHistogram()
@@ -23,7 +25,8 @@ struct CallFamilies {
           .Register(platform::ops::registry());
 };
 
-void CountCall(std::string_view operation, const Response& answer, std::chrono::steady_clock::duration took) {
+void CountCall(std::string_view operation, const Response& answer,
+               std::chrono::steady_clock::duration took) {
   static CallFamilies families;
   std::string outcome = "unreachable";
   if (answer.response) {
@@ -32,11 +35,13 @@ void CountCall(std::string_view operation, const Response& answer, std::chrono::
   }
   const std::string name(operation);
   families.calls.Add({{"operation", name}, {"outcome", outcome}}).Increment();
-  families.latency.Add({{"operation", name}}, platform::ops::latency_buckets()).Observe(platform::ops::seconds(took));
+  families.latency.Add({{"operation", name}}, platform::ops::latency_buckets())
+      .Observe(platform::ops::seconds(took));
 }
 
-boost::asio::awaitable<Response> Send(const APIClient& client, const Context& ctx, std::string method,
-                                      std::string url, platform::http::form_values query) {
+boost::asio::awaitable<Response> Send(const APIClient& client, const Context& ctx,
+                                      std::string method, std::string url,
+                                      platform::http::form_values query) {
   // These operations declare no accepted media types, so no Accept header is made.
   HeaderParams headers;
   PreparedRequest prepared =

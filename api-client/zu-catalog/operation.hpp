@@ -23,7 +23,8 @@ template <class T>
 boost::asio::awaitable<Result<T>> get_decoded(const APIClient& client, std::string_view operation,
                                               const Context& ctx, std::string url,
                                               platform::http::form_values query = {}) {
-  Response answer = co_await exchange(client, operation, ctx, "GET", std::move(url), std::move(query));
+  Response answer =
+      co_await exchange(client, operation, ctx, "GET", std::move(url), std::move(query));
   Result<T> result{T{}, std::move(answer.response), std::move(answer.err)};
   if (result.err) co_return result;
   // After a decode failure the value keeps what the reader filled.

@@ -1,13 +1,12 @@
 // The coroutine that serves one accepted connection (internal to the server).
 #pragma once
 
-#include "platform/http/server.hpp"
-
-#include <boost/beast/core/tcp_stream.hpp>
-
 #include <atomic>
+#include <boost/beast/core/tcp_stream.hpp>
 #include <cstddef>
 #include <unordered_set>
+
+#include "platform/http/server.hpp"
 
 namespace platform::http::detail {
 

@@ -1,9 +1,9 @@
 #include "platform/http/server.hpp"
 
-#include "platform/http/connection.hpp"
-#include "platform/http/error_text.hpp"
-#include "platform/log/log.hpp"
+#include <malloc.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -13,13 +13,12 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/http/status.hpp>
-
-#include <algorithm>
 #include <thread>
 #include <vector>
 
-#include <malloc.h>
-#include <sys/resource.h>
+#include "platform/http/connection.hpp"
+#include "platform/http/error_text.hpp"
+#include "platform/log/log.hpp"
 
 namespace platform::http {
 
@@ -91,7 +90,8 @@ struct server::impl {
         continue;
       }
       auto executor = socket.get_executor();
-      asio::co_spawn(executor, detail::serve_connection(settings, idle[next], std::move(socket)), asio::detached);
+      asio::co_spawn(executor, detail::serve_connection(settings, idle[next], std::move(socket)),
+                     asio::detached);
     }
   }
 
@@ -182,7 +182,8 @@ asio::awaitable<void> server::drain(std::chrono::milliseconds timeout) {
     co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
   }
   if (const std::size_t left = i.settings.open; left > 0)
-    log::warning("shutdown: " + std::to_string(left) + " connection(s) still busy after the timeout");
+    log::warning("shutdown: " + std::to_string(left) +
+                 " connection(s) still busy after the timeout");
   stop();
 }
 

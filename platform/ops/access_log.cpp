@@ -1,13 +1,13 @@
 #include "platform/ops/access_log.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <mutex>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace platform::ops {
 
@@ -82,13 +82,14 @@ bool access_log::open(std::string target, std::string& error) {
   if (target == "off") return true;
   if (target == "stdout") {
     fd_ = STDOUT_FILENO;
+    on_ = true;
     return true;
   }
   const int fd = open_file(target, error);
   if (fd < 0) return false;
   target_ = std::move(target);
   fd_ = fd;
-  owned_ = true;
+  on_ = owned_ = true;
   return true;
 }
 
@@ -103,7 +104,7 @@ bool access_log::reopen(std::string& error) {
 }
 
 void access_log::write(const access_entry& e) {
-  if (fd_ < 0) return;
+  if (!on_) return;
   std::string line = access_line(e);
   line += '\n';
   std::shared_lock lock(swap_);

@@ -41,12 +41,14 @@ class access_log {
   // Opens the file again by its name, for log rotation; false with an error text when it
   // cannot (the lines then go on to the file open before).
   bool reopen(std::string& error);
+  bool on() const { return on_; }
 
   void write(const access_entry& e);
 
  private:
   std::string target_;
   int fd_ = -1;
+  bool on_ = false;     // set by open(), before any line is written
   bool owned_ = false;  // fd_ is a file of our own (not standard output)
   std::shared_mutex swap_;
 };

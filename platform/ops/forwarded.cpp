@@ -1,8 +1,8 @@
 #include "platform/ops/forwarded.hpp"
 
-#include "platform/text/ascii.hpp"
-
 #include <string_view>
+
+#include "platform/text/ascii.hpp"
 
 namespace platform::ops {
 
@@ -35,7 +35,8 @@ std::vector<std::string_view> list_values(const boost::beast::http::request_head
 
 // An X-Forwarded-For entry: an address, an IPv6 one possibly in brackets.
 std::optional<ip::address> entry_address(std::string_view entry) {
-  if (entry.size() > 2 && entry.front() == '[' && entry.back() == ']') entry = entry.substr(1, entry.size() - 2);
+  if (entry.size() > 2 && entry.front() == '[' && entry.back() == ']')
+    entry = entry.substr(1, entry.size() - 2);
   boost::system::error_code ec;
   auto a = ip::make_address(std::string(entry), ec);
   if (ec) return std::nullopt;
@@ -43,14 +44,15 @@ std::optional<ip::address> entry_address(std::string_view entry) {
 }
 
 std::string address_text(const ip::address& a) {
-  if (a.is_v6() && a.to_v6().is_v4_mapped()) return ip::make_address_v4(ip::v4_mapped, a.to_v6()).to_string();
+  if (a.is_v6() && a.to_v6().is_v4_mapped())
+    return ip::make_address_v4(ip::v4_mapped, a.to_v6()).to_string();
   return a.to_string();
 }
 
 }  // namespace
 
-client_view client_of(const boost::beast::http::request_header<>& head, const ip::tcp::endpoint& peer,
-                      const std::vector<network>& trusted) {
+client_view client_of(const boost::beast::http::request_header<>& head,
+                      const ip::tcp::endpoint& peer, const std::vector<network>& trusted) {
   client_view out{address_text(peer.address()), {}};
   if (!contains(trusted, peer.address())) return out;
   const auto hops = list_values(head, "X-Forwarded-For");
@@ -61,8 +63,10 @@ client_view client_of(const boost::beast::http::request_header<>& head, const ip
     if (!contains(trusted, *address)) break;
   }
   if (const auto protos = list_values(head, "X-Forwarded-Proto"); !protos.empty()) {
-    if (text::iequals(protos.back(), "https")) out.scheme = "https";
-    else if (text::iequals(protos.back(), "http")) out.scheme = "http";
+    if (text::iequals(protos.back(), "https"))
+      out.scheme = "https";
+    else if (text::iequals(protos.back(), "http"))
+      out.scheme = "http";
   }
   return out;
 }

@@ -1,13 +1,12 @@
 // Who sent a request: the peer, or, when the peer is a trusted proxy, the client it names.
 #pragma once
 
-#include "platform/ops/networks.hpp"
-
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/http/message.hpp>
-
 #include <string>
 #include <vector>
+
+#include "platform/ops/networks.hpp"
 
 namespace platform::ops {
 
@@ -21,6 +20,7 @@ struct client_view {
 // scheme (its right-most value, the one the nearest proxy set). From any other peer both
 // headers are ignored. An entry that is not an address ends the walk at the hop before it.
 client_view client_of(const boost::beast::http::request_header<>& head,
-                      const boost::asio::ip::tcp::endpoint& peer, const std::vector<network>& trusted);
+                      const boost::asio::ip::tcp::endpoint& peer,
+                      const std::vector<network>& trusted);
 
 }  // namespace platform::ops

@@ -5,15 +5,17 @@
 #include <prometheus/text_serializer.h>
 
 #include <array>
+#include <unordered_map>
 
 namespace platform::ops {
 
 namespace {
 
-std::string method_label(std::string_view method) {
-  static constexpr std::array<std::string_view, 7> known{"GET", "HEAD", "POST", "PUT", "DELETE", "PATCH", "OPTIONS"};
+std::string_view method_label(std::string_view method) {
+  static constexpr std::array<std::string_view, 7> known{"GET",    "HEAD",  "POST",   "PUT",
+                                                         "DELETE", "PATCH", "OPTIONS"};
   for (auto m : known) {
-    if (m == method) return std::string(m);
+    if (m == method) return m;
   }
   return "other";
 }
@@ -61,11 +63,30 @@ const prometheus::Histogram::BucketBoundaries& latency_buckets() {
 
 void count_request(std::string_view route, std::string_view method, unsigned status,
                    std::chrono::steady_clock::duration took) {
-  auto& f = families();
-  const std::string pattern(route);
-  f.requests.Add({{"route", pattern}, {"method", method_label(method)}, {"status", std::to_string(status)}})
-      .Increment();
-  f.latency.Add({{"route", pattern}}, latency_buckets()).Observe(seconds(took));
+  // A family finds a metric by its labels under one lock; each thread keeps the metrics it
+  // has used (they live as long as the registry), so a request costs a lookup of its own.
+  struct request_metrics {
+    prometheus::Counter* requests;
+    prometheus::Histogram* latency;
+  };
+  thread_local std::unordered_map<std::string, request_metrics> used;
+  thread_local std::string key;
+  const auto method_name = method_label(method);
+  const auto status_text = std::to_string(status);
+  key.assign(route).append(1, '\0').append(method_name).append(1, '\0').append(status_text);
+  auto found = used.find(key);
+  if (found == used.end()) {
+    auto& f = families();
+    const std::string pattern(route);
+    found =
+        used.emplace(key, request_metrics{&f.requests.Add({{"route", pattern},
+                                                           {"method", std::string(method_name)},
+                                                           {"status", status_text}}),
+                                          &f.latency.Add({{"route", pattern}}, latency_buckets())})
+            .first;
+  }
+  found->second.requests->Increment();
+  found->second.latency->Observe(seconds(took));
 }
 
 std::string metrics_text(std::size_t sessions, std::size_t open_connections) {

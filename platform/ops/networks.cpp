@@ -24,7 +24,8 @@ std::optional<network> parse_one(std::string_view entry) {
   if (slash != std::string_view::npos) {
     const auto digits = entry.substr(slash + 1);
     const auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), bits);
-    if (digits.empty() || err != std::errc{} || end != digits.data() + digits.size() || bits > family_bits)
+    if (digits.empty() || err != std::errc{} || end != digits.data() + digits.size() ||
+        bits > family_bits)
       return std::nullopt;
   }
   return network{mapped_bytes(address), bits + (128 - family_bits)};

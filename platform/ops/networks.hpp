@@ -1,9 +1,8 @@
 // Address ranges given as CIDR networks ("10.0.0.0/8", "::1/128") or single addresses.
 #pragma once
 
-#include <boost/asio/ip/address.hpp>
-
 #include <array>
+#include <boost/asio/ip/address.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

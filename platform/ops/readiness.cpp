@@ -49,8 +49,7 @@ asio::awaitable<std::optional<std::string>> cached_probe::result() {
     running_ = false;
     release.swap(waiting_);
   }
-  for (auto& timer : release)
-    asio::post(timer->get_executor(), [timer] { timer->cancel(); });
+  for (auto& timer : release) asio::post(timer->get_executor(), [timer] { timer->cancel(); });
   co_return outcome;
 }
 

@@ -7,6 +7,8 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <csignal>
+#include <system_error>
 
 #include "platform/log/log.hpp"
 #include "platform/ops/access_log.hpp"
@@ -19,9 +21,6 @@
 #include "platform/web/operations.hpp"
 #include "platform/web/request_cycle.hpp"
 #include "platform/web/session_redis.hpp"
-
-#include <csignal>
-#include <system_error>
 
 namespace platform::web {
 
@@ -37,6 +36,8 @@ struct application::impl {
   std::unique_ptr<http::server> server;
   std::vector<ops::named_check> readiness;
   ops::access_log access;
+  // The process's SIGTERM, SIGINT and SIGHUP, taken over before serving begins (run() only).
+  std::optional<asio::signal_set> signals;
 
   // Everything before listening: static files, sessions, templates, the access log. False
   // when a template cannot be parsed or the log cannot be opened (logged at the error level).
@@ -72,12 +73,14 @@ struct application::impl {
   }
 
   // The answered request in the metrics and the access log.
-  void record(const http::server_request& request, const ops::client_view& client, std::string_view route,
-              const http::server_response& res, std::chrono::system_clock::time_point arrived_at,
+  void record(const http::server_request& request, const ops::client_view& client,
+              std::string_view route, const http::server_response& res,
+              std::chrono::system_clock::time_point arrived_at,
               std::chrono::steady_clock::time_point arrived) {
     const auto took = std::chrono::steady_clock::now() - arrived;
     const auto& head = request.head;
     ops::count_request(route, head.method_string(), res.status, took);
+    if (!access.on()) return;
     const std::string_view target = head.target();
     std::uint64_t bytes = 0;
     if (head.method() != http::beast::http::verb::head) {
@@ -85,37 +88,43 @@ struct application::impl {
       bytes = res.file ? std::filesystem::file_size(*res.file, ec) : res.body_text().size();
       if (ec) bytes = 0;
     }
-    access.write({client.address, head.method_string(), target.substr(0, target.find('?')), head.version(),
-                  res.status, bytes, head[http::beast::http::field::referer],
+    access.write({client.address, head.method_string(), target.substr(0, target.find('?')),
+                  head.version(), res.status, bytes, head[http::beast::http::field::referer],
                   head[http::beast::http::field::user_agent], arrived_at, took});
   }
 
   // The answer of the operations paths or of the request cycle, and the route that gave it.
-  asio::awaitable<http::server_response> answer(http::server_request& request, const ops::client_view& client,
+  asio::awaitable<http::server_response> answer(http::server_request& request,
+                                                const ops::client_view& client,
                                                 std::string_view& route) {
     const std::string_view target = request.head.target();
     const std::string_view operation =
-        config.operations ? operations_path(request.head.method_string(), target.substr(0, target.find('?')))
-                          : std::string_view{};
-    if (!operation.empty() && (operation != "/metrics" || metrics_allowed(client.address, config.metrics_allow))) {
+        config.operations
+            ? operations_path(request.head.method_string(), target.substr(0, target.find('?')))
+            : std::string_view{};
+    if (!operation.empty() &&
+        (operation != "/metrics" || metrics_allowed(client.address, config.metrics_allow))) {
       route = operation;
       const operations_state now = operations_now();
       co_return co_await operations_answer(operation, now);
     }
     // Named, not a temporary in the co_await: GCC 12 destroys such a temporary twice.
-    cycle_parts parts{&routes,         templates ? &*templates : nullptr,
-                      sessions.get(),  statics.get(),
-                      config.server.spool_directory, failures.get(),
-                      &frame,          client.scheme,
+    cycle_parts parts{&routes,
+                      templates ? &*templates : nullptr,
+                      sessions.get(),
+                      statics.get(),
+                      config.server.spool_directory,
+                      failures.get(),
+                      &frame,
+                      client.scheme,
                       &route};
     co_return co_await handle_request(std::move(parts), request);
   }
 
   // SIGTERM and SIGINT drain the server; SIGHUP reopens the access log.
   asio::awaitable<void> handle_signals() {
-    asio::signal_set signals(server->context(), SIGTERM, SIGINT, SIGHUP);
     for (;;) {
-      auto [ec, number] = co_await signals.async_wait(asio::as_tuple(asio::use_awaitable));
+      auto [ec, number] = co_await signals->async_wait(asio::as_tuple(asio::use_awaitable));
       if (ec) co_return;
       if (number == SIGHUP) {
         std::string error;
@@ -123,6 +132,9 @@ struct application::impl {
         continue;
       }
       log::info("http server shutting down: finishing the requests in flight");
+      // A second SIGTERM or SIGINT ends the process at once.
+      signals->remove(SIGTERM);
+      signals->remove(SIGINT);
       co_await server->drain(config.shutdown_timeout);
       co_return;
     }
@@ -136,7 +148,8 @@ struct application::impl {
     return res;
   }
 
-  bool listen(application& app) {
+  // With own_signals, the process's signals are handled from before the start is announced.
+  bool listen(application& app, bool own_signals) {
     auto options = config.server;
     options.error_response = [this](unsigned status) {
       return with_response_headers(failures->render(status));
@@ -154,6 +167,10 @@ struct application::impl {
       return false;
     }
     if (sessions) asio::co_spawn(server->context(), sessions->upkeep(), asio::detached);
+    if (own_signals) {
+      signals.emplace(server->context(), SIGTERM, SIGINT, SIGHUP);
+      asio::co_spawn(server->context(), handle_signals(), asio::detached);
+    }
     log::info("http server Running on http://" + config.server.address + ":" +
               std::to_string(server->port()));
     return true;
@@ -200,14 +217,13 @@ bool application::prepare() { return impl_->prepare(); }
 
 int application::run() {
   if (!impl_->prepare()) return 1;
-  if (!impl_->listen(*this)) return 0;
-  asio::co_spawn(impl_->server->context(), impl_->handle_signals(), asio::detached);
+  if (!impl_->listen(*this, true)) return 0;
   impl_->server->run();
   return 0;
 }
 
 bool application::start() {
-  if (!impl_->prepare() || !impl_->listen(*this)) return false;
+  if (!impl_->prepare() || !impl_->listen(*this, false)) return false;
   impl_->server->start();
   return true;
 }
@@ -240,6 +256,7 @@ unsigned short application::port() const { return impl_->server ? impl_->server-
 void application::stop() {
   if (impl_ && impl_->server) {
     impl_->server->stop();
+    impl_->signals.reset();  // before the context it was made on
     impl_->server.reset();
   }
 }

@@ -86,7 +86,7 @@ class application {
   // Prepares error pages, the session store and its sweep, parses every template (a parse
   // failure: logged at the error level, returns 1), listens (a failure: logged at the
   // critical level, returns 0) and serves until SIGTERM or SIGINT, which drain the server
-  // (returns 0 after). SIGHUP reopens the access log.
+  // (returns 0 after; a second one ends the process at once). SIGHUP reopens the access log.
   int run();
 
   // For tests: prepare and listen on the configured port (0 = any), serve on background

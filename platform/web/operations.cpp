@@ -10,7 +10,8 @@ namespace {
 
 namespace bhttp = http::beast::http;
 
-http::server_response plain(unsigned status, std::string body, std::string_view type = "text/plain; charset=utf-8") {
+http::server_response plain(unsigned status, std::string body,
+                            std::string_view type = "text/plain; charset=utf-8") {
   http::server_response res;
   res.status = status;
   res.headers.set(bhttp::field::content_type, type);
@@ -36,7 +37,8 @@ bool metrics_allowed(std::string_view client_address, const std::vector<ops::net
   return address.is_loopback() || ops::contains(allowed, address);
 }
 
-http::asio::awaitable<http::server_response> operations_answer(std::string_view path, operations_state state) {
+http::asio::awaitable<http::server_response> operations_answer(std::string_view path,
+                                                               operations_state state) {
   if (path == "/healthz") co_return plain(200, "ok\n");
   if (path == "/metrics")
     co_return plain(200, ops::metrics_text(state.sessions, state.open_connections),

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
-
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -30,6 +29,7 @@ std::string_view operations_path(std::string_view method, std::string_view raw_p
 bool metrics_allowed(std::string_view client_address, const std::vector<ops::network>& allowed);
 
 // The answer of an operations path.
-http::asio::awaitable<http::server_response> operations_answer(std::string_view path, operations_state state);
+http::asio::awaitable<http::server_response> operations_answer(std::string_view path,
+                                                               operations_state state);
 
 }  // namespace platform::web

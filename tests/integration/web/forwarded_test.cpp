@@ -59,10 +59,12 @@ struct proxied_app {
     std::string error;
     s.trusted_proxies = *platform::ops::parse_networks(trusted, error);
     app = std::make_unique<platform::web::application>(std::move(s));
-    app->routes().add<CookieController>("/cookie") = platform::web::route_policy{.refuse_cross_site = true};
+    app->routes().add<CookieController>("/cookie") =
+        platform::web::route_policy{.refuse_cross_site = true};
     if (!app->start()) throw std::runtime_error("the proxied application did not start");
   }
-  raw_response request(std::string_view method, std::string_view target, const std::string& headers) const {
+  raw_response request(std::string_view method, std::string_view target,
+                       const std::string& headers) const {
     return raw_request(app->port(), method, target, headers);
   }
   // The access log's last line.
@@ -88,11 +90,15 @@ TEST(Forwarded, HeadersCountFromTrustedPeersOnly) {
   };
   const std::string from_outside = "X-Forwarded-For: 203.0.113.9\r\n";
   const row rows[] = {
-      {&trusting, from_outside + "X-Forwarded-Proto: https\r\n", true, true, false, "203.0.113.9 ", 404},
-      {&trusting, from_outside + "X-Forwarded-Proto: http\r\n", false, false, true, "203.0.113.9 ", 404},
-      {&trusting, "X-Forwarded-For: 127.0.0.1\r\nX-Forwarded-Proto: https\r\n", true, true, false, "127.0.0.1 ", 200},
+      {&trusting, from_outside + "X-Forwarded-Proto: https\r\n", true, true, false, "203.0.113.9 ",
+       404},
+      {&trusting, from_outside + "X-Forwarded-Proto: http\r\n", false, false, true, "203.0.113.9 ",
+       404},
+      {&trusting, "X-Forwarded-For: 127.0.0.1\r\nX-Forwarded-Proto: https\r\n", true, true, false,
+       "127.0.0.1 ", 200},
       {&trusting, "", false, true, true, "127.0.0.1 ", 200},
-      {&distrusting, from_outside + "X-Forwarded-Proto: https\r\n", false, true, true, "127.0.0.1 ", 200},
+      {&distrusting, from_outside + "X-Forwarded-Proto: https\r\n", false, true, true, "127.0.0.1 ",
+       200},
   };
   for (const auto& r : rows) {
     const auto& a = *r.app;
@@ -106,10 +112,12 @@ TEST(Forwarded, HeadersCountFromTrustedPeersOnly) {
       EXPECT_EQ(c->second.ends_with("; Secure"), r.secure) << where << c->second;
     EXPECT_EQ(a.last_logged().rfind(r.client, 0), 0u) << where << a.last_logged();
 
-    for (const auto& [scheme, ok] : {std::pair{"https", r.https_origin_ok}, std::pair{"http", r.http_origin_ok}}) {
+    for (const auto& [scheme, ok] :
+         {std::pair{"https", r.https_origin_ok}, std::pair{"http", r.http_origin_ok}}) {
       // raw_request names the host 127.0.0.1.
       const std::string origin = std::string("Origin: ") + scheme + "://127.0.0.1\r\n";
-      EXPECT_EQ(a.request("POST", "/cookie", r.forwarded + origin).status, ok ? 200u : 403u) << where << origin;
+      EXPECT_EQ(a.request("POST", "/cookie", r.forwarded + origin).status, ok ? 200u : 403u)
+          << where << origin;
     }
     EXPECT_EQ(a.request("GET", "/metrics", r.forwarded).status, r.metrics) << where;
   }
@@ -122,8 +130,10 @@ TEST(Forwarded, MetricsAllowNamesFurtherClients) {
   s.metrics_allow = *platform::ops::parse_networks("203.0.113.0/24", error);
   platform::web::application app(std::move(s));
   ASSERT_TRUE(app.start());
-  EXPECT_EQ(raw_request(app.port(), "GET", "/metrics", "X-Forwarded-For: 203.0.113.9\r\n").status, 200u);
-  EXPECT_EQ(raw_request(app.port(), "GET", "/metrics", "X-Forwarded-For: 198.51.100.1\r\n").status, 404u);
+  EXPECT_EQ(raw_request(app.port(), "GET", "/metrics", "X-Forwarded-For: 203.0.113.9\r\n").status,
+            200u);
+  EXPECT_EQ(raw_request(app.port(), "GET", "/metrics", "X-Forwarded-For: 198.51.100.1\r\n").status,
+            404u);
 }
 
 }  // namespace

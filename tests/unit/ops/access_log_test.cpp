@@ -2,7 +2,6 @@
 #include "platform/ops/access_log.hpp"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,7 +22,8 @@ access_entry entry() {
   e.bytes = 5120;
   e.referer = "http://portal.example/";
   e.user_agent = "Mozilla/5.0";
-  e.at = std::chrono::system_clock::time_point(std::chrono::seconds(1798239336));  // 2026-12-25 22:55:36 UTC
+  e.at = std::chrono::system_clock::time_point(
+      std::chrono::seconds(1798239336));  // 2026-12-25 22:55:36 UTC
   e.took = std::chrono::milliseconds(42);
   return e;
 }
@@ -37,7 +37,8 @@ TEST(AccessLog, CombinedFormatWithTheDuration) {
   e.user_agent = {};
   e.version = 10;
   EXPECT_EQ(platform::ops::access_line(e),
-            "203.0.113.9 - - [25/Dec/2026:22:55:36 +0000] \"GET /search HTTP/1.0\" 200 5120 \"-\" \"-\" 0.042");
+            "203.0.113.9 - - [25/Dec/2026:22:55:36 +0000] \"GET /search HTTP/1.0\" 200 5120 \"-\" "
+            "\"-\" 0.042");
 }
 
 TEST(AccessLog, RequestTextsCannotBreakTheLine) {
@@ -58,7 +59,8 @@ std::string read_file(const fs::path& p) {
 }
 
 TEST(AccessLog, ReopenFollowsARenamedFile) {
-  const fs::path dir = fs::temp_directory_path() / ("access-log-test-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("access-log-test-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path file = dir / "access.log";
   std::string error;

@@ -51,7 +51,8 @@ TEST(Forwarded, OnlyTrustedPeersAreBelieved) {
     for (const char* value : r.forwarded_for) head.insert("X-Forwarded-For", value);
     if (r.proto) head.insert("X-Forwarded-Proto", r.proto);
     const auto client = platform::ops::client_of(head, {ip::make_address(r.peer), 40000}, trusted);
-    EXPECT_EQ(client.address, r.address) << r.peer << " " << (r.forwarded_for.empty() ? "" : r.forwarded_for[0]);
+    EXPECT_EQ(client.address, r.address)
+        << r.peer << " " << (r.forwarded_for.empty() ? "" : r.forwarded_for[0]);
     EXPECT_EQ(client.scheme, r.scheme) << r.peer << " " << (r.proto ? r.proto : "");
   }
 }

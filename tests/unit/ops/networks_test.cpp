@@ -31,7 +31,7 @@ TEST(Networks, Membership) {
       {"10.1.2.3/31", "10.1.2.2", true},
       {"10.1.2.3/31", "10.1.2.4", false},
       {"0.0.0.0/0", "203.0.113.9", true},
-      {"0.0.0.0/0", "2001:db8::1", false},  // an IPv4 list holds no IPv6 address
+      {"0.0.0.0/0", "2001:db8::1", false},      // an IPv4 list holds no IPv6 address
       {"127.0.0.1", "::ffff:127.0.0.1", true},  // an IPv4-mapped peer counts as IPv4
       {"2001:db8::/32", "2001:db8:ffff::1", true},
       {"2001:db8::/32", "2001:db9::1", false},
@@ -39,11 +39,13 @@ TEST(Networks, Membership) {
       {"10.0.0.1, 10.0.0.2  10.0.0.3", "10.0.0.3", true},
       {"", "127.0.0.1", false},
   };
-  for (const auto& r : rows) EXPECT_EQ(listed(r.list, r.address), r.in) << r.list << " / " << r.address;
+  for (const auto& r : rows)
+    EXPECT_EQ(listed(r.list, r.address), r.in) << r.list << " / " << r.address;
 }
 
 TEST(Networks, BadEntriesAreNamed) {
-  for (const char* bad : {"10.0.0.0/33", "::/129", "10.0.0.0/", "10.0.0/8", "example.org", "10.0.0.1/8x", "1.2.3.4/-1"}) {
+  for (const char* bad : {"10.0.0.0/33", "::/129", "10.0.0.0/", "10.0.0/8", "example.org",
+                          "10.0.0.1/8x", "1.2.3.4/-1"}) {
     std::string error;
     EXPECT_FALSE(parse_networks(std::string("127.0.0.1, ") + bad, error)) << bad;
     EXPECT_NE(error.find(bad), std::string::npos) << error;

@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/use_future.hpp>
-
-#include <atomic>
 #include <future>
 #include <thread>
 #include <vector>
@@ -37,7 +36,8 @@ TEST(Readiness, FailedChecksNameEachFailure) {
       {"catalog", answering(std::nullopt)},
       {"sessions", answering("connection refused")},
       {"cache", answering("timed out")}};
-  EXPECT_EQ(run(platform::ops::failed_checks(checks)), "sessions: connection refused\ncache: timed out\n");
+  EXPECT_EQ(run(platform::ops::failed_checks(checks)),
+            "sessions: connection refused\ncache: timed out\n");
   EXPECT_EQ(run(platform::ops::failed_checks({{"catalog", answering(std::nullopt)}})), "");
 }
 

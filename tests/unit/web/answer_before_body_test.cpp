@@ -59,7 +59,8 @@ struct AnswerBeforeBody : ::testing::Test {
   platform::http::server_response cycle(const bhttp::request_header<>& h) {
     platform::http::server_request request;
     request.head = h;
-    cycle_parts parts{&routes, nullptr, &sessions, &*statics, root.path, nullptr, nullptr, {}, nullptr};
+    cycle_parts parts{&routes, nullptr, &sessions, &*statics, root.path,
+                      nullptr, nullptr, {},        nullptr};
     platform::http::server_response answer;
     asio::io_context context;
     asio::co_spawn(context, handle_request(parts, request),

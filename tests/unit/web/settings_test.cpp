@@ -34,7 +34,9 @@ TEST(Settings, ReadsConfAppConfFromTheWorkingDirectory) {
              "address = 127.0.0.1\nport = 9090\nthreads = 3\nrunmode = dev\nheader_timeout = 5\n"
              "idle_timeout = 30\nsession_name = sid\nsession_secure = true\nsession_max = 50\n"
              "max_idle_sessions_seconds = 600\nmax_session_lifetime_seconds = 7200\n"
-             "directory_listings = true\nappname = ignored\n[extra]\nother = 1\n");
+             "directory_listings = true\nshutdown_timeout = 25\naccess_log = /var/log/zuscout.log\n"
+             "trusted_proxies = 10.0.0.0/8, 127.0.0.1\nmetrics_allow = 192.0.2.0/24\n"
+             "appname = ignored\n[extra]\nother = 1\n");
   auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(root.path);
   std::string error;
@@ -53,6 +55,23 @@ TEST(Settings, ReadsConfAppConfFromTheWorkingDirectory) {
   EXPECT_EQ(s->session.max_idle, std::chrono::seconds(600));
   EXPECT_TRUE(s->directory_listings);
   EXPECT_EQ(s->session.max_lifetime, std::chrono::seconds(7200));
+  EXPECT_EQ(s->shutdown_timeout, std::chrono::seconds(25));
+  EXPECT_EQ(s->access_log, "/var/log/zuscout.log");
+  EXPECT_EQ(s->trusted_proxies.size(), 2u);
+  EXPECT_TRUE(
+      platform::ops::contains(s->trusted_proxies, boost::asio::ip::make_address("10.9.8.7")));
+  EXPECT_TRUE(
+      platform::ops::contains(s->metrics_allow, boost::asio::ip::make_address("192.0.2.44")));
+  EXPECT_FALSE(
+      platform::ops::contains(s->metrics_allow, boost::asio::ip::make_address("10.9.8.7")));
+}
+
+TEST(Settings, OperationsDefaults) {
+  const platform::web::settings s;
+  EXPECT_EQ(s.shutdown_timeout, std::chrono::seconds(10));
+  EXPECT_EQ(s.access_log, "off");
+  EXPECT_TRUE(s.trusted_proxies.empty());
+  EXPECT_TRUE(s.metrics_allow.empty());
 }
 
 TEST(Settings, FallsBackToTheFileBesideTheExecutable) {
@@ -105,6 +124,11 @@ TEST(Settings, BadValuesAreErrors) {
       "session_key_prefix = a b",
       "session_key_prefix =",
       "session_store_timeout_ms = 0",
+      "shutdown_timeout = 3601",
+      "shutdown_timeout = soon",
+      "access_log =",
+      "trusted_proxies = proxy.example",
+      "metrics_allow = 10.0.0.0/40",
       "[broken",
   };
   for (const char* line : bad) {
