@@ -115,24 +115,37 @@ test('saves through every instance at once leave one whole graph in the shared f
   assert.deepEqual(readdirSync(join(cluster.dir, 'shared')).sort(), ['graph.xml', 'graph.xml.lock']);
 });
 
-// Page loads from `workers` loops at once until stop(): { requests, failures: [texts], stop }.
-function steadyLoad(workers = 4) {
+// Page loads from `workers` loops at once, and with `saves` a workflow save every 250 ms (within
+// nginx's rate for saves), until stop(): { requests, failures: [texts], stop }.
+function steadyLoad({ workers = 4, saves = false } = {}) {
   const paths = ['/', '/search?q=ocean', '/workflow', '/static/css/site.css'];
   const tally = { requests: 0, failures: [] };
   let running = true;
+  const attempt = async (what, send) => {
+    try {
+      const r = await send();
+      await r.arrayBuffer();
+      if (r.status !== 200) tally.failures.push(`${what}: ${r.status}`);
+    } catch (e) {
+      tally.failures.push(`${what}: ${e.cause?.code ?? e.message}`);
+    }
+    tally.requests++;
+  };
   const loops = Array.from({ length: workers }, async (_, w) => {
     for (let i = w; running; i++) {
       const path = paths[i % paths.length];
-      try {
-        const r = await fetch(`${cluster.url}${path}`);
-        await r.arrayBuffer();
-        if (r.status !== 200) tally.failures.push(`${path}: ${r.status}`);
-      } catch (e) {
-        tally.failures.push(`${path}: ${e.cause?.code ?? e.message}`);
-      }
-      tally.requests++;
+      await attempt(`GET ${path}`, () => fetch(`${cluster.url}${path}`));
     }
   });
+  if (saves) {
+    loops.push((async () => {
+      for (let i = 0; running; i++) {
+        const body = `xml=${encodeURIComponent(encodeURIComponent(graph(`load ${i}`, 3)))}`;
+        await attempt('POST /workflow/save', () => post('/workflow/save', body));
+        await sleep(250);
+      }
+    })());
+  }
   tally.stop = async () => { running = false; await Promise.all(loops); };
   return tally;
 }
@@ -149,7 +162,7 @@ async function untilServing(i, since) {
 }
 
 test('a rolling restart of all three under steady load fails no request', async () => {
-  const load = steadyLoad();
+  const load = steadyLoad({ saves: true });
   const exits = [];
   try {
     await sleep(300);
