@@ -59,6 +59,8 @@ void loadConfig() {
   }
   portal.OidcPendingKey = layers.text("oidc-pending-key", "");
   portal.PortalUrl = layers.text("portal-url", "");
+  const std::string graph_file = layers.text("graph-file", "");
+  if (!graph_file.empty()) portal.GraphFile = graph_file;
 
   log::info("Value for zu-catalog url : " + config.ZuCatalogUrl);
   if (portal.OidcClientSecret.empty()) log::warning("oidc-client-secret is not set: sign-in will fail");

@@ -8,6 +8,8 @@ import { fileURLToPath } from 'node:url';
 import net from 'node:net';
 import http from 'node:http';
 import { gunzipSync } from 'node:zlib';
+import { clusterRows } from './cluster.mjs';
+import crypto from 'node:crypto';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const build = resolve(root, process.env.BENCH_BUILD_DIR ?? 'build-release');
@@ -32,7 +34,7 @@ const params = {
 };
 
 // Scenario names on the command line choose what runs (all when none); "memory" needs the slow run.
-const scenarios = ['static', 'gzip', 'page', 'search', 'proxy', 'facets', 'connections', 'slow', 'memory', 'save', 'decode', 'render'];
+const scenarios = ['static', 'gzip', 'page', 'search', 'proxy', 'facets', 'cluster', 'sessions', 'connections', 'slow', 'memory', 'save', 'decode', 'render'];
 const chosen = new Set(process.argv.slice(2));
 for (const name of chosen) if (!scenarios.includes(name)) { console.error(`unknown scenario "${name}"; known: ${scenarios.join(', ')}`); process.exit(2); }
 if (chosen.has('memory')) chosen.add('slow');
@@ -72,6 +74,67 @@ function start(name, cmd, args, { cwd = root, env = {}, ready }) {
     child.stderr.on('data', on);
     child.on('exit', (code) => { clearTimeout(timer); rej(new Error(`${name} exited ${code}:\n${out}`)); });
   });
+}
+
+// 127.x.y.z (never 127.0.0.1, which scripts/run uses) on which port was free a moment ago.
+async function ownLoopbackHost(port) {
+  const octet = () => 1 + Math.floor(Math.random() * 254);
+  for (let i = 0; i < 20; i++) {
+    const host = `127.${octet()}.${octet()}.${octet()}`;
+    const free = await new Promise((res) => {
+      const s = net.createServer().once('error', () => res(false)).listen(port, host, () => s.close(() => res(true)));
+    });
+    if (free) return host;
+  }
+  throw new Error(`port ${port} is taken on every loopback address tried`);
+}
+
+// A browser's cookies, by name, from the Set-Cookie headers it was sent (paths ignored).
+function cookieJar() {
+  const jar = new Map();
+  return {
+    take(res) {
+      for (const line of res.headers.getSetCookie?.() ?? []) {
+        const [pair] = line.split(';');
+        const at = pair.indexOf('=');
+        if (/Max-Age=0/i.test(line)) jar.delete(pair.slice(0, at)); else jar.set(pair.slice(0, at), pair.slice(at + 1));
+      }
+    },
+    header: () => [...jar].map(([k, v]) => `${k}=${v}`).join('; '),
+    get: (name) => jar.get(name),
+  };
+}
+
+// Signs in at the portal on base through the demo provider's login and consent screens, as a
+// browser would; the provider sends the browser back to port 8080 of the sign-in host, which
+// is the portal on base here. Returns the portal's session cookie value.
+async function signIn(base, callbackPrefix, cookieName) {
+  const jar = cookieJar();
+  const go = async (url, init = {}) => {
+    const r = await fetch(url, { redirect: 'manual', ...init, headers: { ...(init.headers ?? {}), Cookie: jar.header() } });
+    jar.take(r);
+    return r;
+  };
+  let r = await go(`${base}/oidc`);
+  let url = r.headers.get('location');
+  for (let step = 0; step < 12 && url; step++) {
+    if (url.startsWith(callbackPrefix)) {
+      r = await go(`${base}/oidc-callback${url.slice(callbackPrefix.length)}`);
+      await r.arrayBuffer();
+      if (r.status !== 302 || !jar.get(cookieName)) throw new Error(`the callback answered ${r.status}`);
+      return jar.get(cookieName);
+    }
+    r = await go(url);
+    if (r.status >= 300 && r.status < 400) { url = new URL(r.headers.get('location'), url).href; continue; }
+    const page = await r.text();
+    const form = page.includes('name="prompt" value="login"') ? 'prompt=login&login=bench&password=anything'
+      : page.includes('name="prompt" value="consent"') ? 'prompt=consent' : null;
+    if (!form) throw new Error(`unexpected provider page at ${url}`);
+    r = await go(url, { method: 'POST', headers: { 'Content-Type': 'application/x-www-form-urlencoded' }, body: form });
+    await r.arrayBuffer();
+    url = new URL(r.headers.get('location'), url).href;
+  }
+  throw new Error('the sign-in never came back to the portal');
 }
 
 function stop(child) {
@@ -306,6 +369,50 @@ http {
   if (runs('facets')) {
     const facets = await pair(`${P}${params.facetsPath}`, `${P}${searchPath}`);
     pairRow('facets', facets, 'search', '>= 0.5 x search', 0.5);
+  }
+  if (runs('cluster')) {
+    rows.push(...await clusterRows({ build, catalog: `127.0.0.1:${catalogPort}`, path: searchPath, measure: (url) => pair(url, null) }));
+  }
+
+  if (runs('sessions')) {
+    // The user page, signed in, on two portals that sign in through the demo provider: one
+    // with sessions in memory, one with them in a Redis of the bench's own (its cookie has
+    // another name, so that one Cookie header serves both).
+    const signInHost = await ownLoopbackHost(5556);
+    const secret = crypto.randomBytes(16).toString('hex');
+    const provider = await start('provider', 'node', [join(root, 'demo/oidc-provider/server.mjs'), '--port', '5556', '--issuer-host', signInHost,
+      '--redirect-uri', `http://${signInHost}:8080/oidc-callback`], { env: { OIDC_CLIENT_SECRET: secret }, ready: /oidc provider listening/ });
+    const redisPort = await freePort();
+    mkdirSync(join(work, 'redis'));
+    const redis = await start('redis', 'redis-server', ['--port', String(redisPort), '--bind', '127.0.0.1', '--save', '', '--appendonly', 'no',
+      '--dir', join(work, 'redis')], { ready: /Ready to accept connections/ });
+    const redisWork = join(work, 'redis-portal');
+    mkdirSync(join(redisWork, 'conf'), { recursive: true });
+    symlinkSync(join(work, 'static'), join(redisWork, 'static'));
+    symlinkSync(join(root, 'views'), join(redisWork, 'views'));
+    const redisPortalPort = await freePort();
+    writeFileSync(join(redisWork, 'conf/app.conf'),
+      `address = 127.0.0.1\nport = ${redisPortalPort}\nsession_name = zuscoutredis\nsession_store = redis://127.0.0.1:${redisPort}\n`);
+    const signInEnv = { 'ZUSCOUT__OIDC-ISSUER-HOST': signInHost, 'ZUSCOUT__OIDC-REDIRECT-HOST': signInHost, 'ZUSCOUT__OIDC-CLIENT-SECRET': secret };
+    const memoryWork = join(work, 'memory-portal');
+    mkdirSync(join(memoryWork, 'conf'), { recursive: true });
+    symlinkSync(join(work, 'static'), join(memoryWork, 'static'));
+    symlinkSync(join(root, 'views'), join(memoryWork, 'views'));
+    const memoryPortalPort = await freePort();
+    writeFileSync(join(memoryWork, 'conf/app.conf'), `address = 127.0.0.1\nport = ${memoryPortalPort}\n`);
+    const ready = /http server Running on/;
+    const inMemory = await start('memory-session portal', join(build, 'zuscout'), [], { cwd: memoryWork, env: signInEnv, ready });
+    const inRedis = await start('redis-session portal', join(build, 'zuscout'), [], { cwd: redisWork, env: signInEnv, ready });
+    const M = `http://127.0.0.1:${memoryPortalPort}`, R = `http://127.0.0.1:${redisPortalPort}`;
+    const callback = `http://${signInHost}:8080/oidc-callback`;
+    const cookie = `zuscoutsession=${await signIn(M, callback, 'zuscoutsession')}; zuscoutredis=${await signIn(R, callback, 'zuscoutredis')}`;
+    for (const base of [M, R]) {
+      const page = await fetch(`${base}/user`, { redirect: 'manual', headers: { Cookie: cookie } });
+      if (page.status !== 200 || !(await page.text()).includes('bench@example.org')) throw new Error(`${base}/user is not signed in`);
+    }
+    const sessions = await pair(`${R}/user`, `${M}/user`, { headers: [`Cookie: ${cookie}`] });
+    pairRow('signed-in page, Redis sessions', sessions, 'memory', '>= 0.8 x memory', 0.8);
+    for (const child of [inMemory, inRedis, redis, provider]) await stop(child);
   }
 
   let slow = null, peakKiB = NaN;

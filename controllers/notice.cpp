@@ -23,9 +23,11 @@ void LeaveNotice(platform::web::controller& c, const Notice& notice) {
 }
 
 platform::tmpl::value TakeNotice(platform::web::controller& c) {
-  // Without a cookie there is no session to look in, nor a lock of the store to wait for.
-  if (c.header("Cookie").empty()) return {};
-  auto& session = c.session();
+  // Without a session there is no notice; nor when its store does not answer: the page
+  // still shows.
+  auto* opened = c.opened_session();
+  if (!opened) return {};
+  auto& session = *opened;
   std::optional<std::string> text = session.get(kKeys[1]);
   if (!text) return {};
   platform::tmpl::map notice{{"Failed", !session.get(kKeys[0]).value_or("").empty()},

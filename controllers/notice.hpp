@@ -19,7 +19,8 @@ struct Notice {
 void LeaveNotice(platform::web::controller& c, const Notice& notice);
 
 // The notice left for this page as {"Failed", "Text", "Name", "Path"}, removed from the
-// session; null when there is none. Reading never creates a session.
+// session; null when there is none, or when the session store does not answer. Reading
+// never creates a session.
 platform::tmpl::value TakeNotice(platform::web::controller& c);
 
 }  // namespace controllers

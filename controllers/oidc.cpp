@@ -156,6 +156,38 @@ void Complete(platform::web::controller& c, const oidc::id_token& token,
   c.redirect(platform::web::location_escape(Landing(pending.Next)), 302);
 }
 
+// Discovers the provider and makes the clients for it the current set, which it returns;
+// null, with the error printed, when the provider cannot be reached.
+asio::awaitable<std::shared_ptr<const SignInClients>> SetUpClients(
+    std::shared_ptr<const oidc::context> ctx) {
+  oidc::discovery_result discovered = co_await oidc::discover(*ctx, IssuerURL());
+  if (!discovered.value) {
+    platform::log::print_line(discovered.error);
+    co_return nullptr;
+  }
+  auto provider = std::make_shared<const oidc::provider>(std::move(*discovered.value));
+
+  auto oauth2Config = std::make_shared<const oidc::oauth2_config>(oidc::oauth2_config{
+      ClientID,
+      models::GetPortalSettings().OidcClientSecret,
+      {provider->authorization_endpoint, provider->token_endpoint, oidc::auth_style::auto_detect},
+      RedirectURL(),
+      {"openid", "profile", "email", "groups"}});
+  auto idTokenVerifier = oidc::make_verifier(*provider, {ClientID, {}});
+  auto clients = std::make_shared<const SignInClients>(
+      SignInClients{std::move(ctx), oauth2Config, idTokenVerifier, provider});
+  Clients().store(clients);
+  co_return clients;
+}
+
+// The current set, or, when this process has none yet, a new one: the sign-in may have
+// started on another instance behind the same address, which met the provider for it.
+asio::awaitable<std::shared_ptr<const SignInClients>> ClientsForCallback() {
+  auto clients = Clients().load();
+  if (clients->oauth2Config && clients->idTokenVerifier && clients->provider) co_return clients;
+  co_return co_await SetUpClients(std::make_shared<const oidc::context>());
+}
+
 }  // namespace
 
 asio::awaitable<void> OidcController::Connect() {
@@ -169,31 +201,19 @@ asio::awaitable<void> OidcController::Connect() {
         SignInClients{ctx, previous->oauth2Config, previous->idTokenVerifier, previous->provider}));
   }
 
-  oidc::discovery_result discovered = co_await oidc::discover(*ctx, IssuerURL());
-  if (!discovered.value) {
-    platform::log::print_line(discovered.error);
+  const auto clients = co_await SetUpClients(std::move(ctx));
+  if (!clients) {
     show_failure(500, "Sign-in unavailable",
                  "The sign-in service cannot be reached just now, so you cannot sign in. "
                  "Searching and browsing the catalog still work.",
                  TryAgainURL(next));
     co_return;
   }
-  auto provider = std::make_shared<const oidc::provider>(std::move(*discovered.value));
-
-  auto oauth2Config = std::make_shared<const oidc::oauth2_config>(oidc::oauth2_config{
-      ClientID,
-      models::GetPortalSettings().OidcClientSecret,
-      {provider->authorization_endpoint, provider->token_endpoint, oidc::auth_style::auto_detect},
-      RedirectURL(),
-      {"openid", "profile", "email", "groups"}});
-  auto idTokenVerifier = oidc::make_verifier(*provider, {ClientID, {}});
-  Clients().store(std::make_shared<const SignInClients>(
-      SignInClients{ctx, oauth2Config, idTokenVerifier, provider}));
 
   const PendingSignIn pending = NewPendingSignIn(next);
   set_cookie(PendingCookieName, SealPendingSignIn(pending), PendingCookiePath, PendingLifetime);
-  redirect(oauth2Config->auth_code_url(pending.State, pending.Nonce,
-                                       oidc::pkce_challenge(pending.Verifier)),
+  redirect(clients->oauth2Config->auth_code_url(pending.State, pending.Nonce,
+                                                oidc::pkce_challenge(pending.Verifier)),
            302);
 }
 
@@ -214,10 +234,8 @@ asio::awaitable<void> OidcController::Callback() {
   }
   const std::string retry = TryAgainURL(pending->Next);
 
-  const std::shared_ptr<const SignInClients> clients = Clients().load();
-  if (!clients->oauth2Config || !clients->idTokenVerifier || !clients->provider) {
-    // A pending sign-in is only handed out after the clients are set; never dereference null.
-    platform::log::print_line("oidc: sign-in is not set up");
+  const std::shared_ptr<const SignInClients> clients = co_await ClientsForCallback();
+  if (!clients) {
     CountSignIn("failed");
     show_failure(500, "Sign-in failed", NotConfirmed, retry);
     co_return;

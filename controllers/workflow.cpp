@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "controllers/workflow_file.hpp"
+#include "models/config.hpp"
 #include "platform/log/log.hpp"
 
 namespace controllers {
 
-std::filesystem::path WorkflowController::GraphFilePath() { return "graph.xml"; }
+std::filesystem::path WorkflowController::GraphFilePath() {
+  return models::GetPortalSettings().GraphFile;
+}
 
 asio::awaitable<void> WorkflowController::Get() {
   set_template("workflow.tpl");
@@ -34,7 +37,7 @@ asio::awaitable<void> WorkflowController::Graph() {
   } else if (errno == ENOENT) {
     show_failure(404, "", "No workflow has been saved yet.");
   } else {
-    platform::log::error(std::string("workflow graph: cannot read graph.xml: ") +
+    platform::log::error("workflow graph: cannot read " + GraphFilePath().string() + ": " +
                          std::strerror(errno));
     show_failure(500, "", "The saved workflow could not be read.");
   }

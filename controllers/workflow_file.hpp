@@ -2,6 +2,7 @@
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,16 +10,21 @@
 
 namespace controllers {
 
+// How long a save waits for another writer's turn before it gives up.
+constexpr std::chrono::milliseconds kGraphLockWait{10000};
+
 // Replaces the file at path with text. The text goes to a temporary file beside it, which
 // is flushed to disk and renamed over it, so the file always holds one whole save even if
 // the process dies mid-write. A new file gets the mode 0660 less the umask; an existing one
-// keeps its mode. Writers in this process take turns. False when any step fails, with errno
-// saying why; the file is then left as it was.
-bool WriteGraphFile(const std::filesystem::path& path, std::string_view text);
+// keeps its mode. Writers take turns by an exclusive flock on "<path>.lock", which several
+// processes sharing one directory honour alike; the lock file stays for the next writer.
+// Empty when the file was written, otherwise what failed; the file is then left as it was.
+std::string WriteGraphFile(const std::filesystem::path& path, std::string_view text,
+                           std::chrono::milliseconds lock_wait = kGraphLockWait);
 
-// WriteGraphFile on a thread of its own: flushing to disk can take seconds on a busy disk,
-// and must not hold up the server thread that other connections share. The error's text, or
-// empty when the file was written.
+// WriteGraphFile on a thread of its own: flushing to disk, or waiting for another process's
+// turn, can take seconds, and must not hold up the server thread that other connections
+// share. The error's text, or empty when the file was written.
 boost::asio::awaitable<std::string> WriteGraphFileOffThread(const std::filesystem::path& path,
                                                             std::string_view text);
 

@@ -51,8 +51,9 @@ asio::awaitable<void> WorkflowController::Save() {
     set_status(400);
     co_return;
   }
-  if (auto failed = co_await WriteGraphFileOffThread(GraphFilePath(), *xml); !failed.empty()) {
-    platform::log::error("workflow save: cannot write graph.xml: " + failed);
+  const std::filesystem::path graph_file = GraphFilePath();
+  if (auto failed = co_await WriteGraphFileOffThread(graph_file, *xml); !failed.empty()) {
+    platform::log::error("workflow save: cannot write " + graph_file.string() + ": " + failed);
     set_status(500);
     co_return;
   }

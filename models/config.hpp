@@ -26,6 +26,9 @@ struct PortalSettings {
   // behind one address must share it. Never logged.
   std::string OidcPendingKey;
   std::string PortalUrl;  // the portal as browsers reach it, no trailing "/"; empty: derived
+  // Where workflow saves keep the latest graph; relative paths start at the working directory.
+  // Instances that share one file take turns by its lock file, "<GraphFile>.lock", beside it.
+  std::string GraphFile = "graph.xml";
 };
 
 PortalSettings& GetPortalSettings();

@@ -20,6 +20,7 @@
 #include "platform/web/failure_page.hpp"
 #include "platform/web/operations.hpp"
 #include "platform/web/request_cycle.hpp"
+#include "platform/web/session_redis.hpp"
 
 namespace platform::web {
 
@@ -28,7 +29,7 @@ struct application::impl {
   router routes;
   tmpl::function_table functions;
   std::optional<tmpl::template_set> templates;
-  std::unique_ptr<session_store> sessions;
+  std::unique_ptr<session_backend> sessions;
   std::unique_ptr<static_files> statics;
   page_frame frame;
   std::unique_ptr<failure_pages> failures;
@@ -44,7 +45,12 @@ struct application::impl {
     statics = std::make_unique<static_files>(
         static_options{config.static_mappings, config.directory_listings, config.favicon_mapping,
                        std::chrono::steady_clock::now, config.compression});
-    if (config.sessions_on) sessions = std::make_unique<session_store>(config.session);
+    if (config.sessions_on) {
+      if (config.redis_sessions)
+        sessions = std::make_unique<redis_session_store>(config.session, *config.redis_sessions);
+      else
+        sessions = std::make_unique<session_store>(config.session);
+    }
     templates.emplace(functions);
     std::string error;
     if (!templates->load_directory(config.view_path, config.template_extensions, error) ||
@@ -160,7 +166,7 @@ struct application::impl {
       server.reset();
       return false;
     }
-    if (sessions) asio::co_spawn(server->context(), sweep(*sessions), asio::detached);
+    if (sessions) asio::co_spawn(server->context(), sessions->upkeep(), asio::detached);
     if (own_signals) {
       signals.emplace(server->context(), SIGTERM, SIGINT, SIGHUP);
       asio::co_spawn(server->context(), handle_signals(), asio::detached);
@@ -178,22 +184,12 @@ struct application::impl {
     std::optional<session> browser_session;
     if (sessions) {
       auto id = cookie_value(head[http::beast::http::field::cookie], sessions->options().cookie_name);
-      if (!id.empty()) browser_session.emplace(*sessions, std::move(id));
+      if (!id.empty()) browser_session = sessions->open_at_once(std::move(id));
     }
     auto res = failures->render(*verdict.refusal, browser_session ? &*browser_session : nullptr);
     if (verdict.refusal->status == 405) res.headers.set(http::beast::http::field::allow, verdict.allow);
     if (config.compression) compress_answer(head[http::beast::http::field::accept_encoding], res);
     return {with_response_headers(std::move(res))};
-  }
-
-  static asio::awaitable<void> sweep(session_store& store) {
-    asio::steady_timer timer(co_await asio::this_coro::executor);
-    for (;;) {
-      timer.expires_after(store.options().sweep_interval);
-      auto [ec] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
-      if (ec) co_return;
-      store.sweep();
-    }
   }
 };
 
@@ -210,6 +206,8 @@ void application::set_page_frame(page_frame frame) { impl_->frame = std::move(fr
 void application::add_readiness_check(std::string name, ops::readiness_check check) {
   impl_->readiness.push_back({std::move(name), std::move(check)});
 }
+
+session_backend* application::sessions() { return impl_->sessions.get(); }
 
 std::size_t application::session_count() const {
   return impl_->sessions ? impl_->sessions->size() : 0;

@@ -16,6 +16,7 @@
 #include "platform/web/page_frame.hpp"
 #include "platform/web/router.hpp"
 #include "platform/web/session.hpp"
+#include "platform/web/session_redis.hpp"
 #include "platform/web/static_files.hpp"
 
 namespace platform::web {
@@ -33,6 +34,8 @@ struct settings {
   // as they are made.
   bool compression = false;
   session_options session;
+  // Sessions in Redis instead of this process's memory.
+  std::optional<redis_session_options> redis_sessions;
   // The template failure pages render through (e.g. "error.tpl"); empty or missing: a
   // built-in page.
   std::string failure_template;
@@ -54,9 +57,11 @@ struct settings {
 std::optional<settings> load_settings(std::string& error);
 // The same from a given file over the defaults; keys: address, port, threads, runmode,
 // header_timeout, idle_timeout (seconds), session_name, session_secure, session_max,
-// max_idle_sessions_seconds, max_session_lifetime_seconds, directory_listings,
-// shutdown_timeout (seconds), access_log, trusted_proxies, metrics_allow (lists of addresses
-// and networks). Unknown keys are ignored; a bad value is an error.
+// max_idle_sessions_seconds, max_session_lifetime_seconds, directory_listings, session_store
+// (memory, or redis://host[:port][/db] with the password from ZUSCOUT_REDIS_PASSWORD),
+// session_key_prefix, session_store_timeout_ms, shutdown_timeout (seconds), access_log,
+// trusted_proxies, metrics_allow (lists of addresses and networks). Unknown keys are ignored; a
+// bad value is an error.
 std::optional<settings> load_settings(const std::filesystem::path& file, std::string& error);
 
 class application {
@@ -89,8 +94,12 @@ class application {
   bool start();
   unsigned short port() const;
   void stop();
-  // The sessions the store holds now; 0 when sessions are off or before start.
+  // The sessions the store holds now; 0 when sessions are off, before start, or when they
+  // live in Redis.
   std::size_t session_count() const;
+  // The session store once prepared (its check() is the readiness probe); null when sessions
+  // are off.
+  session_backend* sessions();
 
   // The request cycle itself (used by the server and by in-process tests and fuzzers).
   asio::awaitable<http::server_response> handle(http::server_request& request);

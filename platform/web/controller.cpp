@@ -74,8 +74,14 @@ void controller::set_cookie(std::string_view name, std::string_view value, std::
 web::session& controller::session() {
   auto& c = context();
   if (!c.sessions) throw std::logic_error("sessions are not switched on");
-  if (!c.session) c.session.emplace(*c.sessions, c.cookie_id);
+  if (c.session_unavailable) throw session_unavailable();
+  if (!c.session) c.session.emplace(c.sessions->fresh());
   return *c.session;
+}
+
+web::session* controller::opened_session() {
+  auto& c = context();
+  return c.session ? &*c.session : nullptr;
 }
 
 void controller::redirect(std::string_view location, unsigned status) {

@@ -61,8 +61,12 @@ class controller {
   void set_cookie(std::string_view name, std::string_view value, std::string_view path,
                   std::chrono::seconds max_age);
 
-  // The browser's session (created on first write).
+  // The browser's session (created on first write). Throws session_unavailable when the
+  // request carries a session cookie and the store did not answer.
   web::session& session();
+  // The session the request's cookie names, as opened before the controller ran; null when
+  // the request carries none or the store did not answer. Never creates one, never throws.
+  web::session* opened_session();
 
   // Starts the answer: a redirect, a bare status, or a body written directly.
   void redirect(std::string_view location, unsigned status = 302);

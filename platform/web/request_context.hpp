@@ -27,9 +27,10 @@ struct request_context {
   http::param_list query;
   std::string_view scheme;  // "https" or "http" when a trusted proxy said so; else empty
 
-  session_store* sessions = nullptr;  // null when sessions are off
+  session_backend* sessions = nullptr;  // null when sessions are off
   std::string cookie_id;
   std::optional<web::session> session;  // opened on first use
+  bool session_unavailable = false;     // the cookie's session could not be opened
 
   tmpl::map data;
   std::string template_name;

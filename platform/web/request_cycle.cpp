@@ -61,6 +61,13 @@ void let_go_of_read_body(http::server_request& request) { std::string().swap(req
 
 session* session_of(request_context& ctx) { return ctx.session ? &*ctx.session : nullptr; }
 
+failure session_unavailable_failure() {
+  return {503, "Session unavailable",
+          "Your session cannot be reached just now, so this page cannot be shown. Please try "
+          "again in a moment.",
+          {}};
+}
+
 http::server_response failure_answer(const cycle_parts& parts, const failure& f, session* s) {
   return parts.failures ? parts.failures->render(f, s) : plain_failure_page(f);
 }
@@ -187,7 +194,14 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
     ctx.cookie_id =
         cookie_value(request.head[bhttp::field::cookie], parts.sessions->options().cookie_name);
     // Opening a known session marks it as used; a new one is made only when something is stored.
-    if (!ctx.cookie_id.empty()) ctx.session.emplace(*parts.sessions, ctx.cookie_id);
+    // When the store does not answer, only a request that uses its session fails.
+    if (!ctx.cookie_id.empty()) {
+      auto opened = co_await parts.sessions->open(ctx.cookie_id);
+      if (opened)
+        ctx.session = std::move(opened);
+      else
+        ctx.session_unavailable = true;
+    }
   }
 
   auto match = parts.routes ? route_for_request(*parts.routes, method, raw_path) : std::nullopt;
@@ -227,12 +241,21 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
       if (!ctx.started && ctx.status == 0)
         render(parts, ctx, route.controller_name, action.first, step);
     }
+  } catch (const session_unavailable&) {
+    // The store's client has logged the fault.
+    ctx.failure = session_unavailable_failure();
   } catch (const std::exception& e) {
     log::critical(step + ": " + e.what());
     fail(ctx);
   } catch (...) {
     log::critical(step + ": unknown exception");
     fail(ctx);
+  }
+  // What the request changed in its session lasts before the answer goes out, or the answer
+  // says it could not.
+  if (ctx.session && !co_await ctx.session->commit()) {
+    ctx.session.reset();
+    ctx.failure = session_unavailable_failure();
   }
   co_return finish(parts, ctx);
 }

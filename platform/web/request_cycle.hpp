@@ -18,7 +18,7 @@ namespace platform::web {
 struct cycle_parts {
   const router* routes = nullptr;
   const tmpl::template_set* templates = nullptr;  // null: no template exists
-  session_store* sessions = nullptr;              // null: sessions are off
+  session_backend* sessions = nullptr;            // null: sessions are off
   const static_files* statics = nullptr;          // null: no static files
   std::filesystem::path spool_directory;          // for multipart file parts
   const failure_pages* failures = nullptr;        // null: the built-in pages

@@ -2,6 +2,11 @@
 
 #include <openssl/rand.h>
 
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
@@ -77,84 +82,121 @@ std::pair<const std::string, session_store::entry>& session_store::create(values
   return *it;
 }
 
-session::session(session_store& store, std::string id_from_cookie) : store_(store) {
-  std::lock_guard lock(store_.mutex_);
-  // An id the store does not know is never adopted: the first write makes a fresh one.
-  if (store_.touch(id_from_cookie)) id_ = std::move(id_from_cookie);
-}
-
-std::optional<std::string> session::get(std::string_view key) {
-  std::lock_guard lock(store_.mutex_);
-  auto* e = store_.touch(id_);
-  if (!e) return std::nullopt;
-  auto found = e->content.find(key);
-  if (found == e->content.end()) return std::nullopt;
-  return found->second;
-}
-
-void session::set(std::string_view key, std::string value) {
-  std::lock_guard lock(store_.mutex_);
-  if (auto* e = store_.touch(id_)) {
-    e->content.insert_or_assign(std::string(key), std::move(value));
-    return;
+// A session of the memory store: every change is made in the store at once, under its lock.
+class memory_session final : public session_state {
+ public:
+  memory_session(session_store& store, std::string id_from_cookie) : store_(store) {
+    std::lock_guard lock(store_.mutex_);
+    // An id the store does not know is never adopted: the first write makes a fresh one.
+    if (store_.touch(id_from_cookie)) id_ = std::move(id_from_cookie);
   }
-  session_store::values content;
-  content.emplace(std::string(key), std::move(value));
-  id_ = store_.create(std::move(content), false).first;
-  id_changed_ = true;
-  destroyed_ = false;
-}
 
-void session::erase(std::string_view key) {
-  std::lock_guard lock(store_.mutex_);
-  if (auto* e = store_.touch(id_)) {
+  const std::string& id() const override { return id_; }
+
+  std::optional<std::string> get(std::string_view key) override {
+    std::lock_guard lock(store_.mutex_);
+    auto* e = store_.touch(id_);
+    if (!e) return std::nullopt;
     auto found = e->content.find(key);
-    if (found != e->content.end()) e->content.erase(found);
+    if (found == e->content.end()) return std::nullopt;
+    return found->second;
+  }
+
+  void set(std::string_view key, std::string value) override {
+    std::lock_guard lock(store_.mutex_);
+    if (auto* e = store_.touch(id_)) {
+      e->content.insert_or_assign(std::string(key), std::move(value));
+      return;
+    }
+    session_store::values content;
+    content.emplace(std::string(key), std::move(value));
+    id_ = store_.create(std::move(content), false).first;
+  }
+
+  void erase(std::string_view key) override {
+    std::lock_guard lock(store_.mutex_);
+    if (auto* e = store_.touch(id_)) {
+      auto found = e->content.find(key);
+      if (found != e->content.end()) e->content.erase(found);
+    }
+  }
+
+  void regenerate_id() override {
+    std::lock_guard lock(store_.mutex_);
+    auto* e = store_.touch(id_);
+    if (!e) return;
+    // The entry moves to a new id: the count stays, so nothing is evicted.
+    auto node = store_.sessions_.extract(id_);
+    std::string id = random_token();
+    while (store_.sessions_.count(id) != 0) id = random_token();
+    *node.mapped().position = id;
+    node.key() = id;
+    store_.sessions_.insert(std::move(node));
+    id_ = std::move(id);
+  }
+
+  void protect() override {
+    std::lock_guard lock(store_.mutex_);
+    auto* e = store_.touch(id_);
+    if (!e) {
+      id_ = store_.create({}, true).first;
+      return;
+    }
+    if (e->kept) return;
+    store_.kept_order_.splice(store_.kept_order_.end(), store_.order_, e->position);
+    e->kept = true;
+  }
+
+  void destroy() override {
+    std::lock_guard lock(store_.mutex_);
+    if (auto found = store_.sessions_.find(id_); found != store_.sessions_.end())
+      store_.drop(found);
+    id_.clear();
+  }
+
+  asio::awaitable<bool> commit() override { co_return true; }
+
+ private:
+  session_store& store_;
+  std::string id_;
+};
+
+asio::awaitable<std::optional<session>> session_store::open(std::string id_from_cookie) {
+  co_return session(*this, std::move(id_from_cookie));
+}
+
+asio::awaitable<std::optional<std::string>> session_store::check() { co_return std::nullopt; }
+
+asio::awaitable<void> session_store::upkeep() {
+  asio::steady_timer timer(co_await asio::this_coro::executor);
+  for (;;) {
+    timer.expires_after(options_.sweep_interval);
+    auto [ec] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+    if (ec) co_return;
+    sweep();
   }
 }
 
-void session::regenerate_id() {
-  std::lock_guard lock(store_.mutex_);
-  auto* e = store_.touch(id_);
-  if (!e) return;
-  // The entry moves to a new id: the count stays, so nothing is evicted.
-  auto node = store_.sessions_.extract(id_);
-  std::string id = random_token();
-  while (store_.sessions_.count(id) != 0) id = random_token();
-  *node.mapped().position = id;
-  node.key() = id;
-  store_.sessions_.insert(std::move(node));
-  id_ = std::move(id);
-  id_changed_ = true;
-}
+session::session(session_store& store, std::string id_from_cookie)
+    : session(store.options(), std::make_unique<memory_session>(store, std::move(id_from_cookie))) {}
 
-void session::protect() {
-  std::lock_guard lock(store_.mutex_);
-  auto* e = store_.touch(id_);
-  if (!e) {
-    id_ = store_.create({}, true).first;
-    id_changed_ = true;
-    destroyed_ = false;
-    return;
-  }
-  if (e->kept) return;
-  store_.kept_order_.splice(store_.kept_order_.end(), store_.order_, e->position);
-  e->kept = true;
-}
+session::session(const session_options& options, std::unique_ptr<session_state> state)
+    : options_(&options), state_(std::move(state)), opened_id_(state_->id()) {}
 
 void session::destroy() {
-  std::lock_guard lock(store_.mutex_);
-  if (auto found = store_.sessions_.find(id_); found != store_.sessions_.end()) store_.drop(found);
-  id_.clear();
-  id_changed_ = false;
+  state_->destroy();
   destroyed_ = true;
 }
 
 std::optional<std::string> session::cookie_to_set() const {
-  if (!id_changed_ && !destroyed_) return std::nullopt;
-  const auto& o = store_.options();
-  std::string cookie = o.cookie_name + "=" + (destroyed_ ? "" : id_) + "; Path=/; ";
-  if (destroyed_) cookie += "Max-Age=0; ";
+  const std::string& id = state_->id();
+  // A session made or moved by this request, or one it ended and did not make anew.
+  const bool id_changed = !id.empty() && id != opened_id_;
+  const bool ended = destroyed_ && id.empty();
+  if (!id_changed && !ended) return std::nullopt;
+  const auto& o = *options_;
+  std::string cookie = o.cookie_name + "=" + id + "; Path=/; ";
+  if (ended) cookie += "Max-Age=0; ";
   cookie += "HttpOnly; SameSite=Lax";
   if (o.secure_cookie) cookie += "; Secure";
   return cookie;

@@ -1,6 +1,10 @@
-// In-memory sessions, created lazily: a request that stores nothing gets no session.
+// Sessions, created lazily: a request that stores nothing gets no session. A store keeps them:
+// this process's memory (session_store, the default) or a shared one such as Redis, behind the
+// session_backend interface. A request opens its session before the controller runs, works on
+// it synchronously, and commits what changed before the answer goes out.
 #pragma once
 
+#include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -9,12 +13,15 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
 namespace platform::web {
+
+namespace asio = boost::asio;
 
 using session_clock = std::function<std::chrono::steady_clock::time_point()>;
 
@@ -28,47 +35,109 @@ struct session_options {
   session_clock clock = [] { return std::chrono::steady_clock::now(); };
 };
 
+// Thrown when a request needs its session and the store did not answer; the request cycle
+// answers 503.
+struct session_unavailable : std::runtime_error {
+  session_unavailable() : std::runtime_error("the session store did not answer") {}
+};
+
+// One request's hold on its browser's session, as its store keeps it.
+class session_state {
+ public:
+  virtual ~session_state() = default;
+  virtual const std::string& id() const = 0;  // empty: no session
+  virtual std::optional<std::string> get(std::string_view key) = 0;
+  // Creates the session under a fresh id when there is none.
+  virtual void set(std::string_view key, std::string value) = 0;
+  virtual void erase(std::string_view key) = 0;
+  virtual void regenerate_id() = 0;
+  virtual void protect() = 0;
+  virtual void destroy() = 0;
+  // Makes the request's changes last; false when the store did not take them.
+  virtual asio::awaitable<bool> commit() = 0;
+};
+
 class session_store;
 
 // One request's view of its browser's session. Reads do not create a session; the first
 // write does (and the response then carries the cookie).
 class session {
  public:
+  // A session of the memory store, opened at once.
   session(session_store& store, std::string id_from_cookie);
+  session(const session_options& options, std::unique_ptr<session_state> state);
 
-  std::optional<std::string> get(std::string_view key);
-  void set(std::string_view key, std::string value);
-  void erase(std::string_view key);
+  std::optional<std::string> get(std::string_view key) { return state_->get(key); }
+  void set(std::string_view key, std::string value) { state_->set(key, std::move(value)); }
+  void erase(std::string_view key) { state_->erase(key); }
   // Gives the session a fresh id, keeping its content (after sign-in).
-  void regenerate_id();
+  void regenerate_id() { state_->regenerate_id(); }
   // Marks the session, created empty if need be, as one that is never evicted to make room
   // for an unmarked one (a signed-in session, say).
-  void protect();
+  void protect() { state_->protect(); }
   // Ends the session on the server; the answer expires the browser's cookie.
   void destroy();
 
   // The Set-Cookie value to send, when the id changed, the session was created or destroyed.
   std::optional<std::string> cookie_to_set() const;
 
+  // Writes what this request changed to the store (nothing to do in memory); false when the
+  // store did not take it.
+  asio::awaitable<bool> commit() { return state_->commit(); }
+
  private:
-  session_store& store_;
-  std::string id_;
-  bool id_changed_ = false;
+  const session_options* options_;
+  std::unique_ptr<session_state> state_;
+  std::string opened_id_;  // the id the session had when the request opened it
   bool destroyed_ = false;
 };
 
-class session_store {
+// Where sessions live.
+class session_backend {
+ public:
+  virtual ~session_backend() = default;
+  virtual const session_options& options() const = 0;
+
+  // The session a cookie's id names (empty when the store does not know it); nullopt when the
+  // store did not answer.
+  virtual asio::awaitable<std::optional<session>> open(std::string id_from_cookie) = 0;
+  // The session of a request without a session cookie: empty until its first write.
+  virtual session fresh() = 0;
+  // The session a cookie names, opened without waiting where the store allows it (memory);
+  // nullopt where it would mean a round trip.
+  virtual std::optional<session> open_at_once(std::string id_from_cookie) = 0;
+
+  // A cheap probe of the store for readiness checks: nullopt when it answers, else why not.
+  virtual asio::awaitable<std::optional<std::string>> check() = 0;
+  // The store's own upkeep while the server runs (the memory store's sweep); ends when its
+  // executor stops.
+  virtual asio::awaitable<void> upkeep() = 0;
+  // The sessions held; 0 where the store does not count them here.
+  virtual std::size_t size() const = 0;
+};
+
+// Sessions in this process's memory, bounded in number.
+class session_store final : public session_backend {
  public:
   explicit session_store(session_options options = {});
-  const session_options& options() const { return options_; }
+  const session_options& options() const override { return options_; }
 
-  // Drops sessions past their idle limit or lifetime; the server calls it every sweep_interval.
+  asio::awaitable<std::optional<session>> open(std::string id_from_cookie) override;
+  session fresh() override { return session(*this, ""); }
+  std::optional<session> open_at_once(std::string id_from_cookie) override {
+    return session(*this, std::move(id_from_cookie));
+  }
+  asio::awaitable<std::optional<std::string>> check() override;
+  // Sweeps every sweep_interval.
+  asio::awaitable<void> upkeep() override;
+
+  // Drops sessions past their idle limit or lifetime.
   void sweep() { sweep(options_.clock()); }
   void sweep(std::chrono::steady_clock::time_point now);
-  std::size_t size() const;
+  std::size_t size() const override;
 
  private:
-  friend class session;
+  friend class memory_session;
   using values = std::map<std::string, std::string, std::less<>>;
   using lru_list = std::list<std::string>;  // ids, least recently used first
   struct entry {

@@ -1,5 +1,6 @@
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <system_error>
 
 #include "platform/conf/ini.hpp"
@@ -42,8 +43,25 @@ bool parse_bool(const std::string& text, bool& out) {
   return true;
 }
 
+// The Redis settings, kept aside while the file is read: they count only with a redis:// store,
+// whatever their order.
+struct redis_choice {
+  bool chosen = false;
+  redis_session_options options;
+};
+
+// A key prefix of printable characters without spaces.
+bool is_key_prefix(const std::string& value) {
+  if (value.empty() || value.size() > 100) return false;
+  for (char c : value) {
+    if (c <= ' ' || c > '~') return false;
+  }
+  return true;
+}
+
 // Applies one key; false with an error text for a value it cannot take. Unknown keys are ignored.
-bool apply(settings& s, const std::string& key, const std::string& value, std::string& error) {
+bool apply(settings& s, redis_choice& redis, const std::string& key, const std::string& value,
+           std::string& error) {
   auto bad = [&](std::string_view expected) {
     error = key + " = \"" + value + "\": expected " + std::string(expected);
     return false;
@@ -95,6 +113,20 @@ bool apply(settings& s, const std::string& key, const std::string& value, std::s
       return bad("seconds, 1-31536000");
     auto& target = key == "max_idle_sessions_seconds" ? s.session.max_idle : s.session.max_lifetime;
     target = std::chrono::seconds(n);
+  } else if (key == "session_store") {
+    redis.chosen = value != "memory";
+    if (!redis.chosen) return true;
+    std::string why;
+    auto where = redis::parse_address(value, why);
+    if (!where) return bad("memory or redis://host[:port][/db] (" + why + ")");
+    redis.options.client.where = std::move(*where);
+  } else if (key == "session_key_prefix") {
+    if (!is_key_prefix(value)) return bad("1-100 printable characters without spaces");
+    redis.options.key_prefix = value;
+  } else if (key == "session_store_timeout_ms") {
+    if (!parse_number<unsigned long long>(value, 1, 60000, n)) return bad("milliseconds, 1-60000");
+    redis.options.client.connect_timeout = redis.options.client.answer_timeout =
+        std::chrono::milliseconds(n);
   }
   return true;
 }
@@ -111,11 +143,17 @@ std::optional<settings> load_settings(const std::filesystem::path& file, std::st
   settings s;
   auto values = conf::read_ini_file(file, error);
   if (!values) return std::nullopt;
+  redis_choice redis;
   for (const auto& [key, value] : *values) {
-    if (!apply(s, key, value, error)) {
+    if (!apply(s, redis, key, value, error)) {
       error = file.string() + ": " + error;
       return std::nullopt;
     }
+  }
+  if (redis.chosen) {
+    if (const char* password = std::getenv(redis_password_variable))
+      redis.options.client.password = password;
+    s.redis_sessions = std::move(redis.options);
   }
   return s;
 }

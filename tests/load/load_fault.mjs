@@ -9,7 +9,7 @@ import { join, resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { ownLoopbackAddress, PORTAL_PORT, PROVIDER_PORT } from '../lib/loopback.mjs';
 import { makePortalWorkdir, repoRoot } from '../lib/portal_workdir.mjs';
-import { freePort, residentKiB, startProcess, stopProcess } from './lib/processes.mjs';
+import { freePort, residentKiB, startProcess, stopProcess } from '../lib/processes.mjs';
 import { exercise, routes, send } from './lib/traffic.mjs';
 
 const PROBE_LIMIT_MS = 2000;        // the portal must answer a probe within this

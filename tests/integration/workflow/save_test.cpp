@@ -10,7 +10,9 @@
 #include <regex>
 #include <set>
 #include <thread>
+#include <utility>
 
+#include "models/config.hpp"
 #include "platform/http/codec.hpp"
 #include "tests/support/in_process_portal.hpp"
 
@@ -21,8 +23,8 @@ namespace fs = std::filesystem;
 using platform::http::query_escape;
 using Lines = std::vector<std::string>;
 
-std::optional<std::string> GraphFile() {
-  std::ifstream in("graph.xml", std::ios::binary);
+std::optional<std::string> GraphFile(const fs::path& path = "graph.xml") {
+  std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -92,6 +94,19 @@ TEST_F(SaveTest, TheUsualModelPrintsEchoesBoxesAndLinksAndKeepsTheText) {
   mode_t mask = ::umask(0);
   ::umask(mask);
   EXPECT_EQ(st.st_mode & 07777, 0660u & ~mask);
+}
+
+// Instances that share a directory are pointed at one file there; it takes turns by its lock file.
+TEST_F(SaveTest, TheGraphFileSettingNamesTheFileAndItsLock) {
+  fs::create_directory("shared");
+  auto& site = models::GetPortalSettings();
+  const std::string usual = std::exchange(site.GraphFile, "shared/cluster-graph.xml");
+  auto r = PostGraph(usual_model);
+  site.GraphFile = usual;
+  ExpectEmptyAnswer(r, 200);
+  EXPECT_EQ(GraphFile("shared/cluster-graph.xml"), usual_model);
+  EXPECT_TRUE(fs::exists("shared/cluster-graph.xml.lock"));
+  EXPECT_FALSE(fs::exists("graph.xml"));
 }
 
 // Every way of reaching Save reads the parameter alike.
@@ -335,8 +350,8 @@ TEST_F(SaveTest, ConcurrentSavesLeaveOneWholeGraph) {
   std::multiset<std::string> expected;
   for (int i = 0; i < editors; ++i) expected.insert("2: r" + std::to_string(i) + " data");
   EXPECT_EQ(summaries, expected);
-  std::vector<fs::path> left(fs::directory_iterator("."), fs::directory_iterator{});
-  EXPECT_EQ(left, std::vector<fs::path>{"./graph.xml"});
+  std::set<fs::path> left(fs::directory_iterator("."), fs::directory_iterator{});
+  EXPECT_EQ(left, (std::set<fs::path>{"./graph.xml", "./graph.xml.lock"}));
 }
 
 }  // namespace

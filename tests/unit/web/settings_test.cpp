@@ -115,6 +115,15 @@ TEST(Settings, BadValuesAreErrors) {
       "session_max = 0",
       "max_idle_sessions_seconds = 0",
       "max_session_lifetime_seconds = 31536001",
+      "session_store = files",
+      "session_store = redis://",
+      "session_store = redis://127.0.0.1:0",
+      "session_store = redis://127.0.0.1/db1",
+      "session_store = redis://:secret@127.0.0.1",
+      "session_store = redis://[::1",
+      "session_key_prefix = a b",
+      "session_key_prefix =",
+      "session_store_timeout_ms = 0",
       "shutdown_timeout = 3601",
       "shutdown_timeout = soon",
       "access_log =",
@@ -130,6 +139,57 @@ TEST(Settings, BadValuesAreErrors) {
     EXPECT_FALSE(load_settings(file, error));
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(Settings, SessionStore) {
+  struct expected {
+    const char* conf;
+    bool redis;
+    std::string host;
+    unsigned short port;
+    unsigned db;
+    std::string prefix;
+  };
+  const expected cases[] = {
+      {"", false, "", 0, 0, ""},
+      {"session_store = memory\n", false, "", 0, 0, ""},
+      {"session_key_prefix = ignored:\n", false, "", 0, 0, ""},
+      {"session_store = redis://127.0.0.1\n", true, "127.0.0.1", 6379, 0, "zuscout:session:"},
+      {"session_store = redis://cache.internal:6380/2\n", true, "cache.internal", 6380, 2,
+       "zuscout:session:"},
+      {"session_key_prefix = portal-a:\nsession_store = redis://[::1]:7000/\n", true, "::1",
+       7000, 0, "portal-a:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.conf);
+    temp_dir root;
+    auto file = root.write("app.conf", c.conf);
+    std::string error;
+    auto s = load_settings(file, error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->redis_sessions.has_value(), c.redis);
+    if (!c.redis) continue;
+    const auto& r = *s->redis_sessions;
+    EXPECT_EQ(r.client.where.host, c.host);
+    EXPECT_EQ(r.client.where.port, c.port);
+    EXPECT_EQ(r.client.where.db, c.db);
+    EXPECT_EQ(r.key_prefix, c.prefix);
+    EXPECT_EQ(r.client.password, "") << "none in the environment";
+  }
+}
+
+TEST(Settings, RedisTimeoutsAndPasswordFromTheEnvironment) {
+  temp_dir root;
+  auto file = root.write("app.conf",
+                         "session_store = redis://127.0.0.1\nsession_store_timeout_ms = 250\n");
+  setenv(platform::web::redis_password_variable, "s3cret word", 1);
+  std::string error;
+  auto s = load_settings(file, error);
+  unsetenv(platform::web::redis_password_variable);
+  ASSERT_TRUE(s && s->redis_sessions) << error;
+  EXPECT_EQ(s->redis_sessions->client.password, "s3cret word");
+  EXPECT_EQ(s->redis_sessions->client.connect_timeout, std::chrono::milliseconds(250));
+  EXPECT_EQ(s->redis_sessions->client.answer_timeout, std::chrono::milliseconds(250));
 }
 
 }  // namespace

@@ -4,8 +4,9 @@ import { createServer } from 'node:net';
 import { readFile } from 'node:fs/promises';
 import { createInterface } from 'node:readline';
 
-// Runs a program and resolves once a line of its output matches `ready` (bounded wait).
-// Every further line goes to `onLine`; the last lines are kept for failure reports.
+// Runs a program and resolves once a line of its output matches `ready` (bounded wait), or
+// once it runs when `ready` is null (a program that says nothing when it is up). Every further
+// line goes to `onLine`; the last lines are kept for failure reports.
 export function startProcess(name, command, args, { env = {}, cwd, ready, onLine = () => {}, timeoutMs = 20000 }) {
   const environment = { ...process.env, ...env };
   // The portal's client honours proxy variables: keep every call on loopback.
@@ -24,7 +25,7 @@ export function startProcess(name, command, args, { env = {}, cwd, ready, onLine
       tail.push(line);
       if (tail.length > 40) tail.shift();
       onLine(line);
-      if (!readyMatch && (readyMatch = line.match(ready))) {
+      if (!readyMatch && ready && (readyMatch = line.match(ready))) {
         clearTimeout(timer);
         proc.match = readyMatch;
         resolvePromise(proc);
@@ -32,6 +33,9 @@ export function startProcess(name, command, args, { env = {}, cwd, ready, onLine
     };
     createInterface({ input: child.stdout }).on('line', onText);
     createInterface({ input: child.stderr }).on('line', onText);
+    if (ready === null) {
+      child.once('spawn', () => { clearTimeout(timer); readyMatch = []; resolvePromise(proc); });
+    }
     child.on('error', (e) => { clearTimeout(timer); reject(new Error(`${name}: ${e.message}`)); });
     child.on('exit', () => {
       if (readyMatch) return;

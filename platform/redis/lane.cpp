@@ -1,0 +1,257 @@
+#include "platform/redis/lane.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+
+#include <array>
+#include <exception>
+#include <variant>
+
+#include "platform/http/use_tuple.hpp"
+#include "platform/log/log.hpp"
+
+namespace platform::redis {
+
+namespace {
+
+using tcp = asio::ip::tcp;
+using platform::http::detail::use_tuple;
+using namespace asio::experimental::awaitable_operators;
+using clock = std::chrono::steady_clock;
+
+// Wakes a waiting call: its timer is due at once, whether it waits yet or not.
+void wake(asio::steady_timer& t) { t.expires_at(clock::time_point::min()); }
+
+// A connected socket, or an error text.
+asio::awaitable<std::variant<tcp::socket, std::string>> dial(const address& where) {
+  const auto executor = co_await asio::this_coro::executor;
+  tcp::resolver resolver(executor);
+  auto [resolve_ec, endpoints] = co_await resolver.async_resolve(
+      where.host, std::to_string(where.port), tcp::resolver::numeric_service, use_tuple);
+  if (resolve_ec) co_return resolve_ec.message();
+  tcp::socket socket(executor);
+  auto [connect_ec, ignored] = co_await asio::async_connect(socket, endpoints, use_tuple);
+  if (connect_ec) co_return connect_ec.message();
+  socket.set_option(tcp::no_delay(true));
+  co_return std::move(socket);
+}
+
+}  // namespace
+
+std::optional<std::string> client_state::turned_away(bool& probe) {
+  probe = false;
+  if (!faulted_.load(std::memory_order_relaxed)) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  if (!faulted_) return std::nullopt;
+  if (probing_ || clock::now() < retry_at_) return last_error_;
+  probing_ = probe = true;
+  return std::nullopt;
+}
+
+void client_state::answered(bool probe) {
+  if (!faulted_.load(std::memory_order_relaxed)) return;
+  {
+    std::lock_guard lock(mutex_);
+    if (probe) probing_ = false;
+    if (!faulted_) return;
+    faulted_ = false;
+    backoff_ = std::chrono::milliseconds(0);
+  }
+  warnings.reset();
+  log::info("redis " + where() + " answers again");
+}
+
+void client_state::failed(const std::string& error, bool probe) {
+  {
+    std::lock_guard lock(mutex_);
+    if (probe) probing_ = false;
+    if (!faulted_) {
+      faulted_ = true;
+      backoff_ = options.first_retry;
+    } else if (probe) {
+      backoff_ = std::min(backoff_ * 2, options.last_retry);
+    }
+    retry_at_ = clock::now() + backoff_;
+    last_error_ = error;
+  }
+  warnings.warn(error);
+}
+
+std::string client_state::where() const {
+  return options.where.host + ":" + std::to_string(options.where.port);
+}
+
+// One connection and what reads from it; the loops of a connection that failed stop when
+// they see it is no longer the lane's current one.
+struct lane::connection {
+  explicit connection(tcp::socket s) : socket(std::move(s)) {}
+  tcp::socket socket;
+  reply_reader reader;
+  bool writing = false;
+};
+
+lane::lane(asio::any_io_executor executor, std::shared_ptr<client_state> state)
+    : executor_(std::move(executor)), state_(std::move(state)), watchdog_(executor_) {}
+
+lane::~lane() {
+  if (current_) {
+    boost::system::error_code ec;
+    current_->socket.close(ec);
+  }
+}
+
+asio::awaitable<result> lane::execute(const std::vector<command>& commands) {
+  result r;
+  if (commands.empty()) co_return r;
+  asio::steady_timer woken(executor_, clock::time_point::max());
+  for (const auto& c : commands) encode(c, queued_);
+  waiters_.push_back({commands.size(), &r, &woken, clock::now() + state_->options.answer_timeout, {}});
+  if (current_) {
+    if (!current_->writing) asio::co_spawn(executor_, write_queued(current_), asio::detached);
+  } else if (!connecting_) {
+    connecting_ = true;
+    asio::co_spawn(executor_, connect(), asio::detached);
+  }
+  if (!watching_) asio::co_spawn(executor_, watch(), asio::detached);
+  co_await woken.async_wait(use_tuple);
+  co_return r;
+}
+
+asio::awaitable<void> lane::connect() {
+  const auto& o = state_->options;
+  asio::steady_timer timer(executor_);
+  timer.expires_after(o.connect_timeout);
+  // The operators flatten the alternatives: a socket, an error text, or the timer first.
+  auto dialed = co_await (dial(o.where) || timer.async_wait(asio::use_awaitable));
+  connecting_ = false;
+  if (auto* error = std::get_if<std::string>(&dialed)) {
+    fail_all(*error);
+    co_return;
+  }
+  if (!std::holds_alternative<tcp::socket>(dialed)) {
+    fail_all("no connection within " + std::to_string(o.connect_timeout.count()) + " ms");
+    co_return;
+  }
+  auto c = std::make_shared<connection>(std::move(std::get<tcp::socket>(dialed)));
+  current_ = c;
+  // The greeting goes out before anything queued meanwhile.
+  std::string greeting;
+  std::size_t greeting_answers = 0;
+  if (!o.password.empty()) {
+    encode({"AUTH", o.password}, greeting);
+    ++greeting_answers;
+  }
+  if (o.where.db != 0) {
+    encode({"SELECT", std::to_string(o.where.db)}, greeting);
+    ++greeting_answers;
+  }
+  if (greeting_answers > 0) {
+    queued_.insert(0, greeting);
+    waiters_.push_front({greeting_answers, nullptr, nullptr, clock::now() + o.connect_timeout, {}});
+  }
+  if (!queued_.empty()) asio::co_spawn(executor_, write_queued(c), asio::detached);
+  asio::co_spawn(executor_, read_from(std::move(c)), asio::detached);
+}
+
+asio::awaitable<void> lane::read_from(std::shared_ptr<connection> c) {
+  std::array<char, 16 * 1024> buffer;
+  for (;;) {
+    auto [ec, n] = co_await c->socket.async_read_some(asio::buffer(buffer), use_tuple);
+    if (c != current_) co_return;
+    if (ec) {
+      fail_all(ec == asio::error::eof ? "the server closed the connection" : "read: " + ec.message());
+      co_return;
+    }
+    try {
+      c->reader.feed(buffer.data(), n);
+      while (c == current_) {
+        auto r = c->reader.next();
+        if (!r) break;
+        deliver(std::move(*r));
+      }
+    } catch (const std::exception& e) {
+      fail_all(e.what());
+      co_return;
+    }
+  }
+}
+
+asio::awaitable<void> lane::write_queued(std::shared_ptr<connection> c) {
+  c->writing = true;
+  while (c == current_ && !queued_.empty()) {
+    std::string batch;
+    batch.swap(queued_);
+    auto [ec, n] = co_await asio::async_write(c->socket, asio::buffer(batch), use_tuple);
+    if (ec) {
+      if (c == current_) fail_all("write: " + ec.message());
+      break;
+    }
+  }
+  c->writing = false;
+}
+
+void lane::deliver(reply r) {
+  if (waiters_.empty()) {
+    fail_all("an answer nobody asked for");
+    return;
+  }
+  waiter& w = waiters_.front();
+  if (!w.out && r.is_error()) {
+    // AUTH or SELECT refused (the answer never echoes the password).
+    fail_all(r.text);
+    return;
+  }
+  w.replies.push_back(std::move(r));
+  if (w.replies.size() < w.expected) return;
+  if (w.out) {
+    w.out->replies = std::move(w.replies);
+    wake(*w.wake);
+  }
+  waiters_.pop_front();
+}
+
+void lane::fail_all(const std::string& error) {
+  if (current_) {
+    boost::system::error_code ec;
+    current_->socket.close(ec);
+    current_.reset();
+  }
+  queued_.clear();
+  auto failed = std::move(waiters_);
+  waiters_.clear();
+  const std::string text = "redis " + state_->where() + ": " + error;
+  for (auto& w : failed) {
+    if (!w.out) continue;
+    w.out->error = text;
+    wake(*w.wake);
+  }
+}
+
+asio::awaitable<void> lane::watch() {
+  watching_ = true;
+  while (!waiters_.empty()) {
+    watchdog_.expires_at(waiters_.front().deadline);
+    co_await watchdog_.async_wait(use_tuple);
+    if (!waiters_.empty() && waiters_.front().deadline <= clock::now()) {
+      fail_all("no answer within " + std::to_string(state_->options.answer_timeout.count()) +
+               " ms");
+    }
+  }
+  watching_ = false;
+}
+
+asio::execution_context::id lane_service::id;
+
+lane& lane_service::lane_for(std::uint64_t client, const std::shared_ptr<client_state>& state,
+                             const asio::any_io_executor& executor) {
+  auto& slot = lanes_[client];
+  if (!slot) slot = std::make_unique<lane>(executor, state);
+  return *slot;
+}
+
+}  // namespace platform::redis

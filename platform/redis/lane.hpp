@@ -1,0 +1,100 @@
+// The connection one io_context shares among its callers (see client.hpp), and the state a
+// client shares with all of its connections.
+#pragma once
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/execution_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/log/rate_limited.hpp"
+#include "platform/redis/client.hpp"
+
+namespace platform::redis {
+
+// What a client's connections share: its options, whether the server is failing, the warnings.
+struct client_state {
+  explicit client_state(client_options o) : options(std::move(o)), warnings(options.warning_interval) {}
+
+  // Lets a call through (probe: the one after a pause, which tries the server again), or
+  // gives the error it is to fail with at once.
+  std::optional<std::string> turned_away(bool& probe);
+  void answered(bool probe);
+  void failed(const std::string& error, bool probe);
+  std::string where() const;
+
+  const client_options options;
+  log::rate_limited_warning warnings;
+
+ private:
+  std::atomic<bool> faulted_{false};
+  std::mutex mutex_;
+  bool probing_ = false;
+  std::chrono::milliseconds backoff_{0};
+  std::chrono::steady_clock::time_point retry_at_;
+  std::string last_error_;
+};
+
+class lane {
+ public:
+  lane(asio::any_io_executor executor, std::shared_ptr<client_state> state);
+  ~lane();
+
+  // On the lane's io_context only.
+  asio::awaitable<result> execute(const std::vector<command>& commands);
+
+ private:
+  struct connection;
+  // A call waiting for its answers, in the order its commands went out; out is null for the
+  // greeting (AUTH, SELECT) a connection starts with.
+  struct waiter {
+    std::size_t expected;
+    result* out;
+    asio::steady_timer* wake;
+    std::chrono::steady_clock::time_point deadline;
+    std::vector<reply> replies;
+  };
+
+  // Connects and greets, then reads (read_from) until the connection ends.
+  asio::awaitable<void> connect();
+  asio::awaitable<void> read_from(std::shared_ptr<connection> c);
+  asio::awaitable<void> write_queued(std::shared_ptr<connection> c);
+  asio::awaitable<void> watch();
+  void deliver(reply r);
+  // Ends the connection; every waiting call fails with error.
+  void fail_all(const std::string& error);
+
+  asio::any_io_executor executor_;
+  std::shared_ptr<client_state> state_;
+  std::shared_ptr<connection> current_;  // null: none, or being made (connecting_)
+  bool connecting_ = false;
+  std::string queued_;  // encoded commands not written yet
+  std::deque<waiter> waiters_;
+  asio::steady_timer watchdog_;
+  bool watching_ = false;
+};
+
+// The lanes of an io_context, one per client, gone with the io_context.
+class lane_service : public asio::execution_context::service {
+ public:
+  static asio::execution_context::id id;
+  explicit lane_service(asio::execution_context& context) : service(context) {}
+  lane& lane_for(std::uint64_t client, const std::shared_ptr<client_state>& state,
+                 const asio::any_io_executor& executor);
+
+ private:
+  void shutdown() override { lanes_.clear(); }
+  std::unordered_map<std::uint64_t, std::unique_ptr<lane>> lanes_;
+};
+
+}  // namespace platform::redis

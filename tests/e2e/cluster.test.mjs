@@ -1,0 +1,196 @@
+// Three portals behind nginx (round robin), with Redis sessions, one pending sign-in key and one
+// graph file: a browser signs in with the pending state kept on one instance and the callback
+// answered by another, and stays signed in on all three; saves through every instance at once
+// leave one whole graph; a rolling restart and a killed instance cost no request.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { startCluster } from '../lib/cluster.mjs';
+import { ownLoopbackAddress, PORTAL_PORT, PROVIDER_PORT } from '../lib/loopback.mjs';
+import { repoRoot } from '../lib/portal_workdir.mjs';
+import { startProcess, stopProcess } from '../lib/processes.mjs';
+import { launchBrowser } from './lib/stack.mjs';
+
+const buildDir = process.env.ZUSCOUT_BUILD_DIR ?? join(repoRoot, 'build');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let address, catalog, provider, cluster, browser;
+
+before(async () => {
+  address = await ownLoopbackAddress([PORTAL_PORT, PROVIDER_PORT]);
+  catalog = await startProcess('zu-catalog-demo', join(buildDir, 'zu-catalog-demo'),
+    ['--address', address, '--port', '0', '--data', join(repoRoot, 'demo/catalog/data.json'), '--quiet'],
+    { ready: /listening on http:\/\/([\d.]+:\d+)/ });
+  const secret = randomBytes(18).toString('base64url');
+  provider = await startProcess('oidc-provider', process.execPath,
+    [join(repoRoot, 'demo/oidc-provider/server.mjs'), '--port', String(PROVIDER_PORT), '--issuer-host', address,
+     '--redirect-uri', `http://${address}:${PORTAL_PORT}/oidc-callback`],
+    { env: { OIDC_CLIENT_SECRET: secret }, ready: /oidc provider listening/ });
+  cluster = await startCluster({ address, buildDir, catalog: catalog.match[1], secret, instances: 3 });
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await cluster?.stop();
+  await stopProcess(provider);
+  await stopProcess(catalog);
+});
+
+// The access log's requests of one method and path prefix: [{ path, status, upstream }].
+function proxied(method, pathPrefix) {
+  return cluster.accessLog().split('\n').flatMap((line) => {
+    const m = line.match(/"(\S+) (\S+) HTTP\/[\d.]+" (\d+) .* upstream=(\S+)/);
+    return m && m[1] === method && m[2].startsWith(pathPrefix) ? [{ path: m[2], status: Number(m[3]), upstream: m[4] }] : [];
+  });
+}
+const instancePorts = () => new Set(cluster.instances.map((x) => `${address}:${x.port}`));
+
+test('signed in across instances: the callback meets another instance than the start, 30 pages stay signed in', async () => {
+  const context = await browser.newContext();
+  await context.route((url) => url.hostname !== address, (route) => route.abort());
+  const page = await context.newPage();
+  await page.goto(`${cluster.url}/oidc?next=/user`);
+  await page.waitForURL((url) => url.port === String(PROVIDER_PORT));
+  await page.fill('input[name="login"]', 'alice');
+  await page.fill('input[name="password"]', 'any password');
+  await page.click('button[type="submit"]');
+  await page.getByRole('button', { name: 'Continue' }).click();
+  await page.waitForURL(`${cluster.url}/user`);
+
+  const [start] = proxied('GET', '/oidc?');
+  const [callback] = proxied('GET', '/oidc-callback');
+  assert.ok(start && callback, 'both steps went through nginx');
+  assert.equal(callback.status, 302);
+  assert.notEqual(callback.upstream, start.upstream, 'the callback was answered by another instance');
+
+  const before = proxied('GET', '/user').length;
+  for (let i = 0; i < 30; i++) {
+    const answer = await page.goto(`${cluster.url}/user`);
+    assert.equal(answer.status(), 200);
+    assert.equal(new URL(page.url()).pathname, '/user', `load ${i + 1} is still signed in`);
+    assert.equal((await page.locator('#login-address').textContent()).trim(), 'alice@example.org');
+  }
+  const loads = proxied('GET', '/user').slice(before);
+  assert.equal(loads.length, 30);
+  assert.deepEqual(new Set(loads.map((l) => l.upstream)), instancePorts(), 'the loads met all three instances');
+  await context.close();
+});
+
+// A graph of `cells` boxes whose labels say which save it is.
+function graph(save, cells) {
+  const boxes = Array.from({ length: cells }, (_, i) =>
+    `<mxCell id="b${i}" value="save ${save} box ${i} ${'x'.repeat(200)}" style="data" rID="r${i}" rType="data" vertex="1" parent="1"/>`);
+  return `<mxGraphModel><root><mxCell id="0"/><mxCell id="1" parent="0"/>${boxes.join('')}</root></mxGraphModel>`;
+}
+
+const post = (path, body) => fetch(`${cluster.url}${path}`, {
+  method: 'POST', headers: { 'Content-Type': 'application/x-www-form-urlencoded' }, body,
+});
+
+test('saves through every instance at once leave one whole graph in the shared file', async () => {
+  const graphs = Array.from({ length: 12 }, (_, save) => graph(save, 400));
+  const sent = new Set(graphs);
+  let reads = 0, torn = 0, saving = true;
+  const watcher = (async () => {
+    while (saving) {
+      let text = null;
+      try { text = readFileSync(cluster.graphFile, 'utf8'); } catch { /* none yet */ }
+      if (text !== null) { reads++; if (!sent.has(text)) torn++; }
+      await sleep(1);
+    }
+  })();
+  const before = proxied('POST', '/workflow/save').length;
+  const answers = await Promise.all(graphs.map((g) =>
+    post('/workflow/save', `xml=${encodeURIComponent(encodeURIComponent(g))}`).then(async (r) => { await r.arrayBuffer(); return r.status; })));
+  saving = false;
+  await watcher;
+
+  assert.deepEqual(answers, graphs.map(() => 200));
+  const saves = proxied('POST', '/workflow/save').slice(before);
+  assert.deepEqual(new Set(saves.map((s) => s.upstream)), instancePorts(), 'every instance saved');
+  assert.ok(sent.has(readFileSync(cluster.graphFile, 'utf8')), 'the file holds one whole save');
+  assert.equal(torn, 0, `${torn} of ${reads} reads matched no save`);
+  assert.deepEqual(readdirSync(join(cluster.dir, 'shared')).sort(), ['graph.xml', 'graph.xml.lock']);
+});
+
+// Page loads from `workers` loops at once, and with `saves` a workflow save every 250 ms (within
+// nginx's rate for saves), until stop(): { requests, failures: [texts], stop }.
+function steadyLoad({ workers = 4, saves = false } = {}) {
+  const paths = ['/', '/search?q=ocean', '/workflow', '/static/css/site.css'];
+  const tally = { requests: 0, failures: [] };
+  let running = true;
+  const attempt = async (what, send) => {
+    try {
+      const r = await send();
+      await r.arrayBuffer();
+      if (r.status !== 200) tally.failures.push(`${what}: ${r.status}`);
+    } catch (e) {
+      tally.failures.push(`${what}: ${e.cause?.code ?? e.message}`);
+    }
+    tally.requests++;
+  };
+  const loops = Array.from({ length: workers }, async (_, w) => {
+    for (let i = w; running; i++) {
+      const path = paths[i % paths.length];
+      await attempt(`GET ${path}`, () => fetch(`${cluster.url}${path}`));
+    }
+  });
+  if (saves) {
+    loops.push((async () => {
+      for (let i = 0; running; i++) {
+        const body = `xml=${encodeURIComponent(encodeURIComponent(graph(`load ${i}`, 3)))}`;
+        await attempt('POST /workflow/save', () => post('/workflow/save', body));
+        await sleep(250);
+      }
+    })());
+  }
+  tally.stop = async () => { running = false; await Promise.all(loops); };
+  return tally;
+}
+
+// Waits until nginx passes requests to instance i again: it takes an instance that failed back
+// only after the upstream's fail_timeout. The access log from byte `since` on is searched.
+async function untilServing(i, since) {
+  const answeredBy = ` upstream=${address}:${cluster.instances[i].port} `;
+  for (let tries = 0; tries < 200; tries++) {
+    if (cluster.accessLog().slice(since).includes(answeredBy)) return;
+    await sleep(50);
+  }
+  throw new Error(`nginx sent nothing to instance ${i} within 10 s of its restart`);
+}
+
+test('a rolling restart of all three under steady load fails no request', async () => {
+  const load = steadyLoad({ saves: true });
+  const exits = [];
+  try {
+    await sleep(300);
+    for (let i = 0; i < cluster.instances.length; i++) {
+      await cluster.stopInstance(i, 'SIGTERM');
+      exits.push(cluster.instances[i].proc.exitInfo);
+      const restartedAt = cluster.accessLog().length;
+      await cluster.startInstance(i);
+      await untilServing(i, restartedAt);
+    }
+  } finally {
+    await load.stop();
+  }
+  assert.deepEqual(exits, [0, 0, 0], 'every instance shut down cleanly');
+  assert.ok(load.requests > 100, `only ${load.requests} requests were made`);
+  assert.deepEqual(load.failures, [], `${load.failures.length} of ${load.requests} requests failed`);
+});
+
+test('a killed instance costs no failed GET', async () => {
+  const load = steadyLoad();
+  try {
+    await sleep(300);
+    await cluster.stopInstance(1, 'SIGKILL');
+    await sleep(1500);
+  } finally {
+    await load.stop();
+  }
+  await cluster.startInstance(1);
+  assert.ok(load.requests > 100, `only ${load.requests} requests were made`);
+  assert.deepEqual(load.failures, [], `${load.failures.length} of ${load.requests} requests failed`);
+});

@@ -1,0 +1,57 @@
+// A browser's requests against a session store, as the request cycle makes them: open the
+// session the cookie names, act on it, commit, keep the cookie the answer sets.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/web/session.hpp"
+#include "tests/support/redis_server.hpp"
+#include "tests/support/run_to_end.hpp"
+
+namespace session_test {
+
+// The id a Set-Cookie value carries; empty for one that expires the cookie.
+inline std::string id_of(const std::string& cookie) {
+  auto start = cookie.find('=') + 1;
+  return cookie.substr(start, cookie.find(';') - start);
+}
+
+// The session a cookie id opens in the store (empty id: none), which must answer.
+inline platform::web::session open(platform::web::session_backend& store, const std::string& id) {
+  if (id.empty()) return store.fresh();
+  auto opened = test_support::run_to_end(store.open(id));
+  if (!opened) throw std::runtime_error("the session store did not answer");
+  return std::move(*opened);
+}
+
+// One redis-server for the whole test program, started by the first test that needs it.
+inline test_support::redis_server& shared_redis() {
+  static test_support::redis_server server;
+  return server;
+}
+
+struct browser {
+  platform::web::session_backend& store;
+  std::string cookie;  // the session id the browser holds; empty: none
+
+  // One request; returns the Set-Cookie value of its answer, if any.
+  std::optional<std::string> request(const std::function<void(platform::web::session&)>& action) {
+    auto s = open(store, cookie);
+    action(s);
+    EXPECT_TRUE(test_support::run_to_end(s.commit())) << "the store took the changes";
+    auto set = s.cookie_to_set();
+    if (set) cookie = id_of(*set);
+    return set;
+  }
+  std::optional<std::string> get(const std::string& key) {
+    std::optional<std::string> value;
+    request([&](platform::web::session& s) { value = s.get(key); });
+    return value;
+  }
+};
+
+}  // namespace session_test
