@@ -54,7 +54,10 @@ std::optional<std::vector<network>> parse_networks(std::string_view text, std::s
     text.remove_prefix(entry.size());
     auto parsed = parse_one(entry);
     if (!parsed) {
-      error = "\"" + std::string(entry) + "\" is not an address or a network such as 10.0.0.0/8";
+      // Built piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string here.
+      error.clear();
+      error.push_back('"');
+      error.append(entry).append("\" is not an address or a network such as 10.0.0.0/8");
       return std::nullopt;
     }
     out.push_back(*parsed);
