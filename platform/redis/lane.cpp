@@ -54,9 +54,10 @@ std::optional<std::string> client_state::turned_away(bool& probe) {
 }
 
 void client_state::answered(bool probe) {
-  if (!faulted_.load(std::memory_order_relaxed)) return;
+  if (!probe && !faulted_.load(std::memory_order_relaxed)) return;
   {
     std::lock_guard lock(mutex_);
+    // A probe ends even when another call found the server back first.
     if (probe) probing_ = false;
     if (!faulted_) return;
     faulted_ = false;
