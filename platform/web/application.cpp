@@ -46,9 +46,12 @@ struct application::impl {
         static_options{config.static_mappings, config.directory_listings, config.favicon_mapping,
                        std::chrono::steady_clock::now, config.compression});
     if (config.sessions_on) {
-      if (config.redis_sessions)
+      if (config.redis_sessions) {
         sessions = std::make_unique<redis_session_store>(config.session, *config.redis_sessions);
-      else
+        // A balancer sends no one here while the store does not answer.
+        std::erase_if(readiness, [](const ops::named_check& c) { return c.name == "sessions"; });
+        readiness.push_back({"sessions", [this] { return sessions->check(); }});
+      } else
         sessions = std::make_unique<session_store>(config.session);
     }
     templates.emplace(functions);
