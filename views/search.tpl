@@ -16,8 +16,10 @@
 {{if $s.AnswerTotal}}
 <div class="row g-4">
 <div class="col-lg-3">
+{{/* Folded on a phone, so that the hits come first; always open beside them on a wide screen. */}}<details class="facets-disclosure">
+<summary class="btn btn-sm btn-outline-secondary">Narrow the results</summary>
 <section class="facets" aria-labelledby="facets-heading">
-<h2 class="h6 text-uppercase text-body-secondary" id="facets-heading">Narrow the results</h2>
+<h2 class="h6 text-uppercase text-body-secondary facets-title" id="facets-heading">Narrow the results</h2>
 {{range $f := $s.Facets}}<div class="facet mb-3" id="facet-{{.Key}}">
 <h3 class="h6 mb-1" id="facet-{{.Key}}-heading">{{.Label}}</h3>
 <ul class="list-unstyled mb-1 facet-values" aria-labelledby="facet-{{.Key}}-heading">
@@ -29,6 +31,7 @@
 </details>
 {{end}}</div>
 {{end}}</section>
+</details>
 </div>
 <div class="col-lg-9 min-w-0">
 <div class="d-flex flex-wrap align-items-baseline justify-content-between gap-2 mb-2">

@@ -20,6 +20,12 @@ async function noHorizontalScrolling(page, what) {
   assert.ok(scroll <= client, `${what}: ${scroll} px wide in a ${client} px window`);
 }
 
+// On a phone the facets are folded under their summary; it opens them.
+async function openFacets(page) {
+  const summary = page.locator('.facets-disclosure > summary');
+  if (await summary.isVisible()) await summary.click();
+}
+
 for (const [name, viewport] of [['desktop', { width: 1280, height: 900 }], ['phone', { width: 375, height: 740 }]]) {
   test(`narrow, sort, page and add from the results (${name})`, async () => {
     const page = await env.browser.newPage({ viewport });
@@ -29,10 +35,14 @@ for (const [name, viewport] of [['desktop', { width: 1280, height: 900 }], ['pho
     assert.equal((await page.locator('#results-heading').textContent()).trim(), '1–20 of 2,000 resources');
     assert.equal(await page.locator('.result').count(), 20);
     await noHorizontalScrolling(page, 'all results');
+    assert.equal(await page.locator('#facet-kind a').first().isVisible(), name === 'desktop',
+      'the facets stand beside the hits on a wide screen, folded on a phone');
 
+    await openFacets(page);
     await follow(page, page.locator('#facet-kind a', { hasText: 'Computing units' }));
     assert.match(page.url(), /kind=computing/);
     assert.equal(await page.locator('.result-total').textContent(), '600');
+    await openFacets(page);
     await follow(page, page.locator('#facet-owner a', { hasText: 'Helix Bioinformatics Lab' }));
     assert.equal(await page.locator('.result-total').textContent(), '150');
     assert.equal(await page.locator('.filter-chip').count(), 2);
