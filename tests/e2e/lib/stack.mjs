@@ -133,7 +133,12 @@ export function watchPage(page, { expected = [] } = {}) {
     }
   });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  page.on('requestfailed', (r) => problems.push(`failed: ${r.url()} ${r.failure()?.errorText}`));
+  // A request the page itself gives up (a navigation or reload before a fetch of the old page
+  // ends, as on a slow machine) is no fault of the portal's; a failed exchange is.
+  page.on('requestfailed', (r) => {
+    const why = r.failure()?.errorText;
+    if (why !== 'net::ERR_ABORTED') problems.push(`failed: ${r.url()} ${why}`);
+  });
   page.on('response', (r) => {
     if (r.status() >= 400 && !isExpected(r.url(), r.status())) problems.push(`status ${r.status()}: ${r.url()}`);
   });
