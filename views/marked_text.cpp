@@ -15,9 +15,13 @@ bool IsSpace(char c) {
 
 // Where needle first occurs in text from `from` on, ignoring ASCII case; npos when nowhere.
 std::size_t FindFolded(std::string_view text, std::string_view needle, std::size_t from) {
-  if (needle.size() > text.size()) return std::string_view::npos;
+  if (needle.empty() || needle.size() > text.size()) return std::string_view::npos;
+  // Most places fail at the first character, which is compared here without a call.
+  const char first = platform::text::to_lower(needle[0]);
   for (std::size_t i = from; i + needle.size() <= text.size(); ++i)
-    if (platform::text::iequals(text.substr(i, needle.size()), needle)) return i;
+    if (platform::text::to_lower(text[i]) == first &&
+        platform::text::iequals(text.substr(i + 1, needle.size() - 1), needle.substr(1)))
+      return i;
   return std::string_view::npos;
 }
 

@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "models/resource_kinds.hpp"
 #include "platform/text/ascii.hpp"
 #include "views/marked_text.hpp"
+#include "views/value_counts.hpp"
 
 namespace views {
 
@@ -251,22 +251,20 @@ struct Count {
 // Counts per facet value, each facet counted over the hits that pass every other facet.
 std::array<std::vector<Count>, kFacets> CountValues(const std::vector<Hit>& hits,
                                                     const std::vector<unsigned>& failed) {
-  std::array<std::unordered_map<std::string_view, std::size_t>, kFacets> counts;
+  ValueCounts counts;
   for (std::size_t h = 0; h < hits.size(); ++h) {
     for (const auto& [facet, v] : hits[h].values) {
+      std::size_t& n = counts.Count(facet, v);  // known, so that it can stay chosen
       // A hit counts for a facet when that facet alone, or none, keeps it out.
-      if ((failed[h] & ~(1u << facet)) == 0)
-        ++counts[facet][v];
-      else
-        counts[facet].try_emplace(v, 0);  // known, so that it can stay chosen
+      if ((failed[h] & ~(1u << facet)) == 0) ++n;
     }
   }
   std::array<std::vector<Count>, kFacets> out;
-  for (std::size_t f = 0; f < kFacets; ++f) {
-    for (const auto& [v, n] : counts[f]) out[f].push_back({v, n});
-    std::sort(out[f].begin(), out[f].end(),
+  for (const auto& e : counts.Slots())
+    if (!e.text.empty()) out[e.group].push_back({e.text, e.n});
+  for (auto& values : out)
+    std::sort(values.begin(), values.end(),
               [](const Count& a, const Count& b) { return a.n != b.n ? a.n > b.n : a.v < b.v; });
-  }
   return out;
 }
 
@@ -338,30 +336,42 @@ value ChipsValue(const State& state) {
   return chips;
 }
 
-// Negative, zero or positive as a's name sorts before, with or after b's, ignoring ASCII case.
-int CompareNames(const Hit* a, const Hit* b) {
-  const std::size_t n = std::min(a->name.size(), b->name.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const char x = platform::text::to_lower(a->name[i]), y = platform::text::to_lower(b->name[i]);
-    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
+// Every hit's name folded to ASCII lower case, in one block: a name sort compares these with
+// memcmp rather than folding both names again at every comparison.
+class FoldedNames {
+ public:
+  explicit FoldedNames(const std::vector<Hit>& hits) : first_(hits.data()) {
+    std::size_t total = 0;
+    for (const auto& h : hits) total += h.name.size();
+    text_.resize(total);
+    names_.reserve(hits.size());
+    char* out = text_.data();
+    for (const auto& h : hits) {
+      names_.emplace_back(out, h.name.size());
+      for (char c : h.name) *out++ = platform::text::to_lower(c);
+    }
   }
-  return a->name.size() < b->name.size() ? -1 : a->name.size() > b->name.size() ? 1 : 0;
-}
+  // The folded name of one of those hits.
+  std::string_view of(const Hit* hit) const { return names_[static_cast<std::size_t>(hit - first_)]; }
+
+ private:
+  const Hit* first_;
+  std::string text_;
+  std::vector<std::string_view> names_;
+};
 
 // Puts the first `needed` hits of the order in place; ties keep the catalog's order (the hits
-// point into one vector in that order), so only as much is sorted as the page shows.
-void SortHits(std::vector<const Hit*>& hits, std::string_view by, std::size_t needed) {
+// point into `all` in that order), so only as much is sorted as the page shows.
+void SortHits(std::vector<const Hit*>& hits, const std::vector<Hit>& all, std::string_view by,
+              std::size_t needed) {
   const auto begin = hits.begin();
   const auto end = begin + static_cast<std::ptrdiff_t>(std::min(needed, hits.size()));
-  if (by == "name") {
-    std::partial_sort(begin, end, hits.end(), [](const Hit* a, const Hit* b) {
-      const int c = CompareNames(a, b);
-      return c != 0 ? c < 0 : a < b;
-    });
-  } else if (by == "name_desc") {
-    std::partial_sort(begin, end, hits.end(), [](const Hit* a, const Hit* b) {
-      const int c = CompareNames(a, b);
-      return c != 0 ? c > 0 : a < b;
+  if (by == "name" || by == "name_desc") {
+    const FoldedNames names(all);
+    const bool descending = by == "name_desc";
+    std::partial_sort(begin, end, hits.end(), [&](const Hit* a, const Hit* b) {
+      const int c = names.of(a).compare(names.of(b));
+      return c != 0 ? (descending ? c > 0 : c < 0) : a < b;
     });
   } else if (by == "price") {
     // Kinds without a price come last.
@@ -481,7 +491,7 @@ value SearchView(const value& found, const platform::http::param_list& query) {
   state.page = std::min(state.page, pages);
   const long long first = (state.page - 1) * state.per_page;
   const long long last = std::min(total, first + state.per_page);
-  SortHits(matching, kSorts[state.sort].parameter, static_cast<std::size_t>(last));
+  SortHits(matching, hits, kSorts[state.sort].parameter, static_cast<std::size_t>(last));
 
   const std::vector<std::string> words = SearchWords(state.word);
   list page_hits;

@@ -82,7 +82,12 @@ class json_value_reader {
     if (skipping()) return;
     const json_slot s = next_slot();
     if (s.target.shape == json_shape::string) {
-      static_cast<std::string*>(s.out)->assign(text);
+      auto& field = *static_cast<std::string*>(s.out);
+      // A field is as a rule empty: made at its size at once, not grown from the empty text.
+      if (field.empty())
+        field = std::string(text);
+      else
+        field.assign(text);
     } else {
       mismatch(s, "string");
     }

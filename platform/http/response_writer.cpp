@@ -22,6 +22,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/sendfile.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +119,33 @@ std::optional<std::size_t> write_now(tcp::socket& socket, std::string_view head,
   return n;
 }
 
+// Whether the body goes out from the memory file that holds the same bytes.
+bool sends_from_memory_file(const server_response& res, std::string_view body) {
+  return res.shared_file && !body.empty() && res.shared_file->size() == body.size();
+}
+
+// Writes the head, held back to leave with the start of the body, then hands the kernel what
+// the socket takes of the file now, without waiting; nullopt when the connection failed.
+std::optional<std::size_t> send_now_from_file(tcp::socket& socket, std::string_view head, const memory_file& file) {
+  const int fd = socket.native_handle();
+  std::size_t sent = 0;
+  while (sent < head.size()) {
+    const auto n = ::send(fd, head.data() + sent, head.size() - sent, MSG_MORE | MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return sent;
+    if (n < 0) return std::nullopt;
+    sent += static_cast<std::size_t>(n);
+  }
+  off_t offset = 0;
+  while (static_cast<std::size_t>(offset) < file.size()) {
+    const auto n = ::sendfile(fd, file.fd(), &offset, file.size() - static_cast<std::size_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) return std::nullopt;
+  }
+  return sent + static_cast<std::size_t>(offset);
+}
+
 // Writes head and body from byte `from` on, waiting for the socket as needed, within timeout.
 asio::awaitable<bool> write_from(beast::tcp_stream& stream, std::string_view head, std::string_view body,
                                  std::size_t from, std::chrono::milliseconds timeout) {
@@ -162,14 +190,16 @@ bool read_whole(int fd, std::uint64_t size, std::string& into) {
   return true;
 }
 
-// Hands the file to the kernel, waiting for the socket whenever its buffer is full.
-asio::awaitable<bool> send_file(tcp::socket& socket, int fd, std::uint64_t size, std::chrono::milliseconds timeout) {
+// Hands the file from byte `from` on to the kernel, waiting for the socket whenever its buffer
+// is full.
+asio::awaitable<bool> send_file(tcp::socket& socket, int fd, std::uint64_t size, std::chrono::milliseconds timeout,
+                                std::uint64_t from = 0) {
   boost::system::error_code ec;
   socket.native_non_blocking(true, ec);
   if (ec) co_return false;
   asio::steady_timer deadline(socket.get_executor());
   deadline.expires_after(timeout);
-  off_t offset = 0;
+  auto offset = static_cast<off_t>(from);
   while (static_cast<std::uint64_t>(offset) < size) {
     const auto left = std::min<std::uint64_t>(size - static_cast<std::uint64_t>(offset), sendfile_chunk);
     const auto n = ::sendfile(socket.native_handle(), fd, &offset, left);
@@ -193,7 +223,8 @@ answer_start start_answer(beast::tcp_stream& stream, std::string& scratch, serve
   if (res.status < 100 || res.status > 999) res = error_response(500);
   if (res.file) return {};
   const auto body = compose_text(scratch, res, form);
-  const auto written = write_now(stream.socket(), scratch, body);
+  const auto written = sends_from_memory_file(res, body) ? send_now_from_file(stream.socket(), scratch, *res.shared_file)
+                                                         : write_now(stream.socket(), scratch, body);
   if (!written) return {true, false, 0};
   return {false, *written == scratch.size() + body.size(), *written};
 }
@@ -204,7 +235,14 @@ asio::awaitable<bool> finish_answer(beast::tcp_stream& stream, std::string& scra
   if (started.failed) co_return false;
   if (started.done) co_return true;
   // The head start_answer composed is still in scratch.
-  if (!res.file) co_return co_await write_from(stream, scratch, body_to_send(res, form), started.written, timeout);
+  if (!res.file) {
+    const auto body = body_to_send(res, form);
+    if (!sends_from_memory_file(res, body)) co_return co_await write_from(stream, scratch, body, started.written, timeout);
+    const std::size_t head_left = scratch.size() - std::min(started.written, scratch.size());
+    if (head_left > 0 && !co_await write_from(stream, scratch, {}, started.written, timeout)) co_return false;
+    co_return co_await send_file(stream.socket(), res.shared_file->fd(), res.shared_file->size(), timeout,
+                                 started.written + head_left - scratch.size());
+  }
 
   const file_descriptor file(::open(res.file->c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};

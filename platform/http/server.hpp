@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/http/memory_file.hpp"
+
 namespace platform::http {
 
 namespace asio = boost::asio;
@@ -38,6 +40,9 @@ struct server_response {
   std::string body;
   // When set, the body is this text shared with a cache, sent without a copy; `body` is then ignored.
   std::shared_ptr<const std::string> shared_body;
+  // When set beside shared_body: the same bytes as a memory file, which the kernel sends from
+  // there (sendfile) without a copy.
+  std::shared_ptr<const memory_file> shared_file;
   // When set, the body is this file's content (static files); `body` is then ignored.
   std::optional<std::filesystem::path> file;
   bool close = false;  // close the connection after this answer

@@ -35,6 +35,13 @@ namespace {
 // gzipped too.
 constexpr std::size_t cache_file_limit = 4 * 1024 * 1024;
 constexpr std::size_t cache_total_limit = 64 * 1024 * 1024;
+// Cached bodies from this size on are also kept in memory files, which the kernel sends
+// without copying them; smaller ones cost less to copy than the extra system call.
+constexpr std::size_t memory_file_min_size = 16 * 1024;
+
+std::shared_ptr<const http::memory_file> memory_file_for(const std::string& bytes) {
+  return bytes.size() >= memory_file_min_size ? http::memory_file::create(bytes) : nullptr;
+}
 
 bool inside(const fs::path& root, const fs::path& p) {
   return std::mismatch(root.begin(), root.end(), p.begin(), p.end()).first == root.end();
@@ -142,12 +149,19 @@ struct static_files::cache_entry {
   file_stamp stamp;
   std::string content;
   std::string gzipped;  // empty: no gzip copy (not compressible, too small, or no gain)
+  std::shared_ptr<const http::memory_file> content_file, gzipped_file;  // of large ones
   std::string_view content_type;
   std::string last_modified;
   std::string digest;  // of the content; empty for a file read but not kept
   std::string etag, gzip_etag;
   // Until then the entry is taken as current without looking at the disk.
   mutable std::atomic<std::chrono::steady_clock::rep> trusted_until;
+
+  // The memory the cache counts for it.
+  std::size_t held_bytes() const {
+    return content.size() + gzipped.size() + (content_file ? content.size() : 0) +
+           (gzipped_file ? gzipped.size() : 0);
+  }
 };
 
 struct static_files::cache {
@@ -179,7 +193,7 @@ struct static_files::cache {
     std::unique_lock lock(mutex);
     auto found = entries.find(key);
     if (found != entries.end() && found->second == e) {
-      bytes -= e->content.size() + e->gzipped.size();
+      bytes -= e->held_bytes();
       entries.erase(found);
     }
     return nullptr;
@@ -232,7 +246,9 @@ struct static_files::cache {
         e->gzip_etag = "\"" + e->digest + "-gz\"";
       }
     }
-    const std::size_t size = e->content.size() + e->gzipped.size();
+    e->content_file = memory_file_for(e->content);
+    e->gzipped_file = memory_file_for(e->gzipped);
+    const std::size_t size = e->held_bytes();
     std::unique_lock lock(mutex);
     if (bytes + size > cache_total_limit || entries.count(key) != 0) return e;
     bytes += size;
@@ -250,8 +266,10 @@ http::server_response static_files::cached_answer(const std::shared_ptr<const ca
        how == caching::immutable ? immutable_caching : short_caching, varies, packed},
       request);
   // The content goes out from the cache itself, kept alive by the answer.
-  if (res.status == 200)
+  if (res.status == 200) {
     res.shared_body = std::shared_ptr<const std::string>(e, packed ? &e->gzipped : &e->content);
+    res.shared_file = packed ? e->gzipped_file : e->content_file;
+  }
   return res;
 }
 

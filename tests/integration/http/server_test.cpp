@@ -59,6 +59,8 @@ class server_test : public ::testing::Test {
     big_content.resize(3 * 1024 * 1024 + 7);
     for (std::size_t i = 0; i < big_content.size(); ++i) big_content[i] = static_cast<char>('a' + i % 23);
     std::ofstream(big_file, std::ios::binary) << big_content;
+    shared_big = std::make_shared<const std::string>(big_content);
+    shared_big_file = platform::http::memory_file::create(*shared_big);
   }
   void TearDown() override {
     server.reset();
@@ -103,6 +105,13 @@ class server_test : public ::testing::Test {
       for (int i = 0; i < 8; ++i) res.body += big_content;
       co_return res;
     }
+    if (target == "/memory-file") {
+      // The same bytes as text and as a memory file: what the socket does not take at once
+      // follows from the file.
+      res.shared_body = shared_big;
+      res.shared_file = shared_big_file;
+      co_return res;
+    }
     if (target == "/shared") {
       res.shared_body = shared_text;
       res.body = "ignored";
@@ -139,6 +148,8 @@ class server_test : public ::testing::Test {
   fs::path big_file;
   std::string big_content;
   std::shared_ptr<const std::string> shared_text = std::make_shared<const std::string>("shared text");
+  std::shared_ptr<const std::string> shared_big;
+  std::shared_ptr<const platform::http::memory_file> shared_big_file;
   spool_record spooled;
   std::atomic<int> handled{0};
   std::unique_ptr<platform::http::server> server;
@@ -219,6 +230,29 @@ TEST_F(server_test, answers_in_memory_large_and_shared_go_out_whole_and_in_order
   EXPECT_EQ(body_of(*shared), "shared text");
   EXPECT_EQ(header_value(*head, "Content-Length"), "11");
   EXPECT_EQ(*shared_text, "shared text");
+}
+
+// A body sent from a memory file, more than the socket takes at once: whole, as its text, and
+// in order with what comes after it; HEAD gets its length only.
+TEST_F(server_test, answers_from_memory_files_go_out_whole_and_in_order) {
+  ASSERT_TRUE(shared_big_file);
+  start();
+  auto s = raw_socket::connect(port());
+  ASSERT_TRUE(s.send("GET /memory-file HTTP/1.1\r\nHost: x\r\n\r\nGET /memory-file HTTP/1.1\r\nHost: x\r\n\r\n"
+                     "HEAD /memory-file HTTP/1.1\r\nHost: x\r\n\r\nGET /shared HTTP/1.1\r\nHost: x\r\n\r\n"));
+  for (int round = 0; round < 2; ++round) {
+    auto answer = s.read_message(10s);
+    ASSERT_TRUE(answer) << round;
+    EXPECT_EQ(status_of(*answer), 200u);
+    EXPECT_EQ(header_value(*answer, "Content-Length"), std::to_string(big_content.size()));
+    EXPECT_TRUE(body_of(*answer) == big_content) << round;
+  }
+  auto head = s.read_message(5s, true);
+  auto shared = s.read_message();
+  ASSERT_TRUE(head && shared);
+  EXPECT_EQ(header_value(*head, "Content-Length"), std::to_string(big_content.size()));
+  EXPECT_EQ(body_of(*head), "");
+  EXPECT_EQ(body_of(*shared), "shared text");
 }
 
 TEST_F(server_test, too_large_headers_get_431_and_close) {

@@ -1,0 +1,33 @@
+// How often each text occurs in groups of texts that repeat a great deal (the facet values of
+// a search's hits): one flat table of open addressing whose slots refer to the texts counted,
+// instead of a node and a full hash of the text for each one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace views {
+
+class ValueCounts {
+ public:
+  struct Entry {
+    unsigned group = 0;
+    std::string_view text;  // empty: the slot is free
+    std::size_t n = 0;
+  };
+
+  // The count of a non-empty text of a group, 0 when it is new; the text must outlive the table.
+  std::size_t& Count(unsigned group, std::string_view text);
+
+  // Every entry counted, in no particular order, and free slots (empty text) between them.
+  const std::vector<Entry>& Slots() const { return slots_; }
+
+ private:
+  void Grow();
+  std::vector<Entry> slots_;  // a power of two of them, at most half used
+  std::size_t used_ = 0;
+};
+
+}  // namespace views
