@@ -107,10 +107,10 @@ lane::~lane() {
 asio::awaitable<result> lane::execute(const std::vector<command>& commands) {
   result r;
   if (commands.empty()) co_return r;
+  for (const auto& c : commands) encode(c, queued_);
   // The call waits as a plain handler in its waiter, resumed once its answers are in.
   co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(
       [&](asio::any_completion_handler<void()> done) {
-        for (const auto& c : commands) encode(c, queued_);
         waiters_.push_back({commands.size(), &r, std::move(done),
                             clock::now() + state_->options.answer_timeout, {}});
         if (current_) {
@@ -189,12 +189,15 @@ asio::awaitable<void> lane::read_from(std::shared_ptr<connection> c) {
 
 void lane::start_writing(const std::shared_ptr<connection>& c) {
   if (c->writing) return;
-  // Marked at once: until the write runs, later calls only add to the queue.
+  // Until the write has taken the queue, later calls only add to it.
   c->writing = true;
   asio::co_spawn(executor_, write_queued(c), asio::detached);
 }
 
 asio::awaitable<void> lane::write_queued(std::shared_ptr<connection> c) {
+  // Started in a call's turn, the write waits for the handlers ready now (the other requests
+  // that a wake-up brought in), so their commands go out in the same write.
+  co_await asio::post(executor_, asio::use_awaitable);
   while (c == current_ && !queued_.empty()) {
     std::string batch;
     batch.swap(queued_);
