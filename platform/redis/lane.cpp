@@ -4,6 +4,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
@@ -23,9 +24,6 @@ using tcp = asio::ip::tcp;
 using platform::http::detail::use_tuple;
 using namespace asio::experimental::awaitable_operators;
 using clock = std::chrono::steady_clock;
-
-// Wakes a waiting call: its timer is due at once, whether it waits yet or not.
-void wake(asio::steady_timer& t) { t.expires_at(clock::time_point::min()); }
 
 // A connected socket, or an error text.
 asio::awaitable<std::variant<tcp::socket, std::string>> dial(const address& where) {
@@ -109,17 +107,24 @@ lane::~lane() {
 asio::awaitable<result> lane::execute(const std::vector<command>& commands) {
   result r;
   if (commands.empty()) co_return r;
-  asio::steady_timer woken(executor_, clock::time_point::max());
   for (const auto& c : commands) encode(c, queued_);
-  waiters_.push_back({commands.size(), &r, &woken, clock::now() + state_->options.answer_timeout, {}});
-  if (current_) {
-    if (!current_->writing) asio::co_spawn(executor_, write_queued(current_), asio::detached);
-  } else if (!connecting_) {
-    connecting_ = true;
-    asio::co_spawn(executor_, connect(), asio::detached);
-  }
-  if (!watching_) asio::co_spawn(executor_, watch(), asio::detached);
-  co_await woken.async_wait(use_tuple);
+  // The call waits as a plain handler in its waiter, resumed once its answers are in.
+  co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(
+      [&](asio::any_completion_handler<void()> done) {
+        waiters_.push_back({commands.size(), &r, std::move(done),
+                            clock::now() + state_->options.answer_timeout, {}});
+        if (current_) {
+          start_writing(current_);
+        } else if (!connecting_) {
+          connecting_ = true;
+          asio::co_spawn(executor_, connect(), asio::detached);
+        }
+        if (!watching_) {
+          watching_ = true;
+          asio::co_spawn(executor_, watch(), asio::detached);
+        }
+      },
+      asio::use_awaitable);
   co_return r;
 }
 
@@ -155,7 +160,7 @@ asio::awaitable<void> lane::connect() {
     queued_.insert(0, greeting);
     waiters_.push_front({greeting_answers, nullptr, nullptr, clock::now() + o.connect_timeout, {}});
   }
-  if (!queued_.empty()) asio::co_spawn(executor_, write_queued(c), asio::detached);
+  if (!queued_.empty()) start_writing(c);
   asio::co_spawn(executor_, read_from(std::move(c)), asio::detached);
 }
 
@@ -182,8 +187,17 @@ asio::awaitable<void> lane::read_from(std::shared_ptr<connection> c) {
   }
 }
 
-asio::awaitable<void> lane::write_queued(std::shared_ptr<connection> c) {
+void lane::start_writing(const std::shared_ptr<connection>& c) {
+  if (c->writing) return;
+  // Until the write has taken the queue, later calls only add to it.
   c->writing = true;
+  asio::co_spawn(executor_, write_queued(c), asio::detached);
+}
+
+asio::awaitable<void> lane::write_queued(std::shared_ptr<connection> c) {
+  // Started in a call's turn, the write waits for the handlers ready now (the other requests
+  // that a wake-up brought in), so their commands go out in the same write.
+  co_await asio::post(executor_, asio::use_awaitable);
   while (c == current_ && !queued_.empty()) {
     std::string batch;
     batch.swap(queued_);
@@ -209,11 +223,13 @@ void lane::deliver(reply r) {
   }
   w.replies.push_back(std::move(r));
   if (w.replies.size() < w.expected) return;
-  if (w.out) {
-    w.out->replies = std::move(w.replies);
-    wake(*w.wake);
-  }
+  if (w.out) w.out->replies = std::move(w.replies);
+  finish(w);
   waiters_.pop_front();
+}
+
+void lane::finish(waiter& w) {
+  if (w.done) asio::post(executor_, [done = std::move(w.done)]() mutable { std::move(done)(); });
 }
 
 void lane::fail_all(const std::string& error) {
@@ -229,12 +245,11 @@ void lane::fail_all(const std::string& error) {
   for (auto& w : failed) {
     if (!w.out) continue;
     w.out->error = text;
-    wake(*w.wake);
+    finish(w);
   }
 }
 
 asio::awaitable<void> lane::watch() {
-  watching_ = true;
   while (!waiters_.empty()) {
     watchdog_.expires_at(waiters_.front().deadline);
     co_await watchdog_.async_wait(use_tuple);

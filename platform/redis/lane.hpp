@@ -2,6 +2,7 @@
 // client shares with all of its connections.
 #pragma once
 
+#include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/execution_context.hpp>
@@ -55,12 +56,12 @@ class lane {
 
  private:
   struct connection;
-  // A call waiting for its answers, in the order its commands went out; out is null for the
-  // greeting (AUTH, SELECT) a connection starts with.
+  // A call waiting for its answers, in the order its commands went out; out is null (and done
+  // empty) for the greeting (AUTH, SELECT) a connection starts with.
   struct waiter {
     std::size_t expected;
     result* out;
-    asio::steady_timer* wake;
+    asio::any_completion_handler<void()> done;
     std::chrono::steady_clock::time_point deadline;
     std::vector<reply> replies;
   };
@@ -68,9 +69,14 @@ class lane {
   // Connects and greets, then reads (read_from) until the connection ends.
   asio::awaitable<void> connect();
   asio::awaitable<void> read_from(std::shared_ptr<connection> c);
+  // Starts writing what is queued unless c is writing already; the write starts once the
+  // handlers ready now have run, so the commands they queue meanwhile go out with it.
+  void start_writing(const std::shared_ptr<connection>& c);
   asio::awaitable<void> write_queued(std::shared_ptr<connection> c);
   asio::awaitable<void> watch();
   void deliver(reply r);
+  // Resumes the call of w with what it got (after the handler running now).
+  void finish(waiter& w);
   // Ends the connection; every waiting call fails with error.
   void fail_all(const std::string& error);
 
