@@ -2,7 +2,7 @@
 // built from both, then the server until the process is ended.
 #include "models/config.hpp"
 #include "platform/conf/layered.hpp"
-#include "platform/http/thread_caches.hpp"
+#include "platform/http/malloc_settings.hpp"
 #include "platform/log/log.hpp"
 #include "portal/assembly.hpp"
 
@@ -67,7 +67,7 @@ void loadConfig() {
 }
 
 int main(int, char** argv) {
-  platform::http::restart_without_thread_caches(argv);
+  platform::http::restart_with_malloc_settings(argv);
   std::string error;
   auto web = platform::web::load_settings(error);
   if (!web) {
