@@ -9,8 +9,10 @@ namespace platform::http {
 // - the sliding mmap threshold: once a block larger than 128 KiB (a large catalog answer) is
 //   freed, glibc serves blocks up to that size from the heap and lets the top of every thread's
 //   arena grow to twice that before it gives it back. malloc_trim does not shrink those tops,
-//   so a few MiB stayed in each of the server threads' arenas. A fixed trim threshold (glibc's
-//   initial 128 KiB) keeps both thresholds where they start.
+//   so a few MiB stayed in each of the server threads' arenas.
+// Fixed thresholds replace it: blocks under 4 MiB (every catalog answer and its record lists)
+// come from the arenas, so the large ones are not mapped and unmapped each time (which all
+// threads wait on), and a free gives back an arena's top beyond glibc's initial 128 KiB.
 // The settings are read only when a process starts, so the program starts itself once more
 // with them (argv as main received it). Tunables an operator set (even an empty
 // GLIBC_TUNABLES, as for running under valgrind) stand as they are; when the new start fails,
