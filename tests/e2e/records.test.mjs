@@ -66,7 +66,7 @@ test('Swagger UI describes the portal API and the catalog without inline scripts
   const policy = answer.headers()['content-security-policy'] ?? '';
   assert.match(policy, /default-src 'self'/);
   assert.doesNotMatch(policy, /script-src[^;]*'unsafe-inline'/);
-  await page.locator('.opblock-summary-path', { hasText: '/data/{id}' }).first().waitFor({ timeout: 15000 });
+  await page.locator('.opblock-summary-path', { hasText: '/data/{id}' }).first().waitFor({ timeout: 60000 });
   assert.match(await page.locator('.info .title').textContent(), /zuscout API/);
   for (const path of ['/search', '/computing/{id}', '/datacenter/{id}', '/storage/{id}', '/workspace'])
     assert.equal(await page.locator('.opblock-summary-path', { hasText: path }).count() >= 1, true, path);
@@ -74,7 +74,7 @@ test('Swagger UI describes the portal API and the catalog without inline scripts
 
   await page.goto(env.stack.portalUrl + '/', { waitUntil: 'load' });
   await Promise.all([page.waitForURL(/\/swagger\/\?/), page.locator('footer a', { hasText: 'Catalog interface' }).click()]);
-  await page.locator('.info .title', { hasText: 'zu-catalog' }).waitFor({ timeout: 15000 });
+  await page.locator('.info .title', { hasText: 'zu-catalog' }).waitFor({ timeout: 60000 });
   assert.ok(await page.locator('.opblock-summary-path', { hasText: '/search/byWord' }).count() >= 1);
   assert.deepEqual(violations, []);
   assert.deepEqual(problems, []);

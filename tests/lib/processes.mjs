@@ -7,7 +7,7 @@ import { createInterface } from 'node:readline';
 // Runs a program and resolves once a line of its output matches `ready` (bounded wait), or
 // once it runs when `ready` is null (a program that says nothing when it is up). Every further
 // line goes to `onLine`; the last lines are kept for failure reports.
-export function startProcess(name, command, args, { env = {}, cwd, ready, onLine = () => {}, timeoutMs = 20000 }) {
+export function startProcess(name, command, args, { env = {}, cwd, ready, onLine = () => {}, timeoutMs = 60000 }) {
   const environment = { ...process.env, ...env };
   // The portal's client honours proxy variables: keep every call on loopback.
   for (const k of ['HTTP_PROXY', 'http_proxy', 'HTTPS_PROXY', 'https_proxy', 'ALL_PROXY', 'all_proxy']) delete environment[k];

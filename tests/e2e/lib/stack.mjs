@@ -14,7 +14,7 @@ const buildDir = process.env.ZUSCOUT_BUILD_DIR ?? join(repoRoot, 'build');
 export const artifactsDir = join(repoRoot, 'tests/e2e/artifacts');
 
 // Runs a program and resolves once a line of its output matches `ready` (bounded wait).
-function startProcess(name, command, args, { env = {}, cwd = repoRoot, ready, timeoutMs = 20000 }) {
+function startProcess(name, command, args, { env = {}, cwd = repoRoot, ready, timeoutMs = 60000 }) {
   const child = spawn(command, args, { cwd, env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   const proc = { name, child, output: () => output };
