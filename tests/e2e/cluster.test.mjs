@@ -161,6 +161,15 @@ async function untilServing(i, since) {
   throw new Error(`nginx sent nothing to instance ${i} within 10 s of its restart`);
 }
 
+// Waits until the load has made `count` requests in all, for at most 30 s: a slow machine makes
+// fewer per second, and what counts is how many met the cluster in the state under test.
+async function untilRequests(load, count) {
+  for (let tries = 0; load.requests < count; tries++) {
+    if (tries >= 600) throw new Error(`only ${load.requests} of ${count} requests were made within 30 s`);
+    await sleep(50);
+  }
+}
+
 test('a rolling restart of all three under steady load fails no request', async () => {
   const load = steadyLoad({ saves: true });
   const exits = [];
@@ -173,11 +182,11 @@ test('a rolling restart of all three under steady load fails no request', async 
       await cluster.startInstance(i);
       await untilServing(i, restartedAt);
     }
+    await untilRequests(load, 100);
   } finally {
     await load.stop();
   }
   assert.deepEqual(exits, [0, 0, 0], 'every instance shut down cleanly');
-  assert.ok(load.requests > 100, `only ${load.requests} requests were made`);
   assert.deepEqual(load.failures, [], `${load.failures.length} of ${load.requests} requests failed`);
 });
 
@@ -186,11 +195,10 @@ test('a killed instance costs no failed GET', async () => {
   try {
     await sleep(300);
     await cluster.stopInstance(1, 'SIGKILL');
-    await sleep(1500);
+    await untilRequests(load, load.requests + 100);  // each meets the cluster with one dead
   } finally {
     await load.stop();
   }
   await cluster.startInstance(1);
-  assert.ok(load.requests > 100, `only ${load.requests} requests were made`);
   assert.deepEqual(load.failures, [], `${load.failures.length} of ${load.requests} requests failed`);
 });
