@@ -1,6 +1,6 @@
 // Starts the portal with its demo catalog and demo sign-in provider for browser tests, each in
 // a process of its own on loopback, and stops them again.
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { mkdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
@@ -8,47 +8,11 @@ import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 import { ownLoopbackAddress, PORTAL_PORT, PROVIDER_PORT } from '../../lib/loopback.mjs';
 import { makePortalWorkdir, repoRoot } from '../../lib/portal_workdir.mjs';
+import { startProcess, stopProcess } from '../../lib/processes.mjs';
 
 export { repoRoot };
 const buildDir = process.env.ZUSCOUT_BUILD_DIR ?? join(repoRoot, 'build');
 export const artifactsDir = join(repoRoot, 'tests/e2e/artifacts');
-
-// Runs a program and resolves once a line of its output matches `ready` (bounded wait).
-function startProcess(name, command, args, { env = {}, cwd = repoRoot, ready, timeoutMs = 60000 }) {
-  const child = spawn(command, args, { cwd, env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
-  let output = '';
-  const proc = { name, child, output: () => output };
-  return new Promise((resolvePromise, reject) => {
-    const timer = setTimeout(() => {
-      child.kill('SIGKILL');
-      reject(new Error(`${name} did not start within ${timeoutMs} ms:\n${output}`));
-    }, timeoutMs);
-    const onData = (chunk) => {
-      output += chunk.toString();
-      const match = output.match(ready);
-      if (match && timer) {
-        clearTimeout(timer);
-        proc.match = match;
-        resolvePromise(proc);
-      }
-    };
-    child.stdout.on('data', onData);
-    child.stderr.on('data', onData);
-    child.on('exit', (code, signal) => {
-      clearTimeout(timer);
-      reject(new Error(`${name} exited (${code ?? signal}) before it was ready:\n${output}`));
-    });
-  });
-}
-
-async function stopProcess(proc) {
-  if (!proc || proc.child.exitCode !== null || proc.child.signalCode !== null) return;
-  const exited = new Promise((r) => proc.child.once('exit', r));
-  proc.child.kill('SIGTERM');
-  const timer = setTimeout(() => proc.child.kill('SIGKILL'), 5000);
-  await exited;
-  clearTimeout(timer);
-}
 
 // startStack({ catalog: true, catalogData: demo/catalog/data.json, provider: false, env: {} })
 //   -> { address, portalUrl, providerUrl, catalogUrl, workdir, output(), stop() }
@@ -72,7 +36,7 @@ export async function startStack({ catalog = true, catalogData = join(repoRoot, 
       const demo = await startProcess('zu-catalog-demo', join(buildDir, 'zu-catalog-demo'),
         ['--address', address, '--port', '0', '--data', catalogData,
          '--workspace-file', join(workdir, 'demo-workspace.json'), '--replicate', String(replicate)],
-        { ready: /listening on http:\/\/([\d.]+:\d+)/ });
+        { cwd: repoRoot, ready: /listening on http:\/\/([\d.]+:\d+)/ });
       started.push(demo);
       catalogUrl = `http://${demo.match[1]}`;
       portalEnv['ZUSCOUT__ZU-CATALOG'] = demo.match[1];
@@ -85,14 +49,16 @@ export async function startStack({ catalog = true, catalogData = join(repoRoot, 
       started.push(await startProcess('oidc-provider', process.execPath,
         [join(repoRoot, 'demo/oidc-provider/server.mjs'), '--port', String(PROVIDER_PORT), '--issuer-host', address,
          '--redirect-uri', `${portalUrl}/oidc-callback`],
-        { env: { OIDC_CLIENT_SECRET: secret }, ready: /oidc provider listening/ }));
+        { cwd: repoRoot, env: { OIDC_CLIENT_SECRET: secret }, ready: /oidc provider listening/ }));
       providerUrl = `http://${address}:${PROVIDER_PORT}/dex`;
       portalEnv['ZUSCOUT__OIDC-CLIENT-SECRET'] = secret;
     }
+    // Everything the portal prints, for tests that read its lines.
+    let printed = '';
     const portal = await startProcess('zuscout', join(buildDir, 'zuscout'), [],
-      { cwd: workdir, env: portalEnv, ready: /http server Running on/ });
+      { cwd: workdir, env: portalEnv, ready: /http server Running on/, onLine: (line) => { printed += `${line}\n`; } });
     started.push(portal);
-    return { address, portalUrl, providerUrl, catalogUrl, workdir, output: portal.output, stop };
+    return { address, portalUrl, providerUrl, catalogUrl, workdir, output: () => printed, stop };
   } catch (e) {
     await stop();
     throw e;
