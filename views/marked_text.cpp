@@ -13,16 +13,12 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// Where needle first occurs in text from `from` on, ignoring ASCII case; npos when nowhere.
-std::size_t FindFolded(std::string_view text, std::string_view needle, std::size_t from) {
-  if (needle.empty() || needle.size() > text.size()) return std::string_view::npos;
-  // Most places fail at the first character, which is compared here without a call.
-  const char first = platform::text::to_lower(needle[0]);
-  for (std::size_t i = from; i + needle.size() <= text.size(); ++i)
-    if (platform::text::to_lower(text[i]) == first &&
-        platform::text::iequals(text.substr(i + 1, needle.size() - 1), needle.substr(1)))
-      return i;
-  return std::string_view::npos;
+// text with its ASCII letters in lower case, in a buffer of this thread's that the next call
+// reuses: a folded text keeps every byte where it was, so positions in it are positions in text.
+std::string_view Folded(std::string_view text, std::string& buffer) {
+  buffer.assign(text);
+  for (char& c : buffer) c = platform::text::to_lower(c);
+  return buffer;
 }
 
 // Text before a match, and the match (empty after the last one).
@@ -45,11 +41,16 @@ std::vector<std::string> SearchWords(std::string_view word) {
 }
 
 platform::tmpl::value MarkedText(std::string_view text, std::span<const std::string> words) {
+  if (words.empty()) return {};
+  thread_local std::string folded_text, folded_word;
+  const std::string_view haystack = Folded(text, folded_text);
   std::vector<std::pair<std::size_t, std::size_t>> matches;  // [begin, end)
   for (const auto& word : words) {
-    for (auto at = FindFolded(text, word, 0); at != std::string_view::npos;
-         at = FindFolded(text, word, at + 1))
-      matches.emplace_back(at, at + word.size());
+    if (word.empty()) continue;
+    const std::string_view needle = Folded(word, folded_word);
+    for (auto at = haystack.find(needle); at != std::string_view::npos;
+         at = haystack.find(needle, at + 1))
+      matches.emplace_back(at, at + needle.size());
   }
   if (matches.empty()) return {};
   std::sort(matches.begin(), matches.end());
