@@ -41,7 +41,7 @@ void ApiController::Fail(unsigned status, std::string_view message) {
 
 asio::awaitable<void> ApiController::GetSearch() {
   // As the search page does: one call with the word as given, the view worked out from it.
-  auto found = co_await swagger::ZUCatalogAPI->SearchApi.SearchControllerSearchByWord(
+  auto found = co_await swagger::ZUCatalogAPI->SearchApi.SharedSearchByWord(
       swagger::Background(), get_string("q"));
   if (found.err) {
     platform::log::warning(found.err.Error());

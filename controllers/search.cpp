@@ -11,7 +11,7 @@ namespace controllers {
 
 asio::awaitable<void> SearchController::Get() {
   // The word goes to the catalog as typed: an empty one lists everything.
-  auto found = co_await swagger::ZUCatalogAPI->SearchApi.SearchControllerSearchByWord(
+  auto found = co_await swagger::ZUCatalogAPI->SearchApi.SharedSearchByWord(
       swagger::Background(), get_string("q"));
   if (found.err) {
     platform::log::warning(found.err.Error());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
+#include <memory>
 #include <string>
 
 #include "api-client/zu-catalog/context.hpp"
@@ -15,6 +16,11 @@ struct SearchApiService : service {
   // GET /search/byWord?word=...
   boost::asio::awaitable<Result<ModelsSearchResult>> SearchControllerSearchByWord(Context ctx,
                                                                                   std::string word);
+  // The same call, its answer shared, read-only: an answer whose bytes equal those of one
+  // received in the last seconds is not decoded again (see recent_answers). The value is null
+  // when the call failed before an answer was decoded.
+  boost::asio::awaitable<Result<std::shared_ptr<const ModelsSearchResult>>> SharedSearchByWord(
+      Context ctx, std::string word);
 };
 
 }  // namespace swagger

@@ -1,0 +1,114 @@
+#include "api-client/zu-catalog/recent_answers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api-client/zu-catalog/model_search_result.hpp"
+
+namespace swagger {
+namespace {
+
+using namespace std::chrono_literals;
+using Answers = recent_answers<ModelsSearchResult>;
+
+constexpr std::string_view kJson = "application/json";
+
+std::string Answer(const std::string& id) {
+  return R"({"data": [{"ID": ")" + id + R"(", "name": "Argo"}]})";
+}
+
+struct Clock {
+  std::chrono::steady_clock::time_point now{};
+  Answers::clock function() {
+    return [this] { return now; };
+  }
+};
+
+TEST(RecentAnswers, EqualBytesShareOneDecodedAnswerAndOthersDecodeAfresh) {
+  Answers recent;
+  Error err;
+  const auto first = recent.decoded(Answer("a"), kJson, err);
+  ASSERT_FALSE(err);
+  ASSERT_EQ(first->Data.size(), 1u);
+  EXPECT_EQ(first->Data[0].ID, "a");
+
+  const std::string same = Answer("a");  // other storage, equal bytes
+  EXPECT_EQ(recent.decoded(same, kJson, err), first);
+
+  // One byte apart, at the same length: decoded for itself.
+  const auto other = recent.decoded(Answer("b"), kJson, err);
+  ASSERT_FALSE(err);
+  EXPECT_NE(other, first);
+  EXPECT_EQ(other->Data[0].ID, "b");
+
+  // The same bytes under another content type are another answer.
+  const auto typed = recent.decoded(Answer("a"), "application/json; charset=utf-8", err);
+  ASSERT_FALSE(err);
+  EXPECT_NE(typed, first);
+  EXPECT_EQ(typed->Data[0].ID, "a");
+}
+
+TEST(RecentAnswers, FailuresAreReportedEveryTimeAndNeverKept) {
+  Answers recent;
+  for (int i = 0; i < 2; ++i) {
+    Error err;
+    const auto got = recent.decoded(R"({"data": [{"ID": 7}]})", kJson, err);
+    EXPECT_TRUE(err);
+    ASSERT_NE(got, nullptr);  // what the reader filled in, as a plain decode leaves it
+  }
+  Error err;
+  recent.decoded("not json", "text/plain", err);
+  EXPECT_EQ(err.Error(), "undefined response type");
+  EXPECT_EQ(recent.size(), 0u);
+}
+
+TEST(RecentAnswers, BoundedInNumberSizeAndTime) {
+  Clock clock;
+  Answers recent({.entries = 2, .largest = 64, .keep = 10s}, clock.function());
+  Error err;
+  const auto a = recent.decoded(Answer("a"), kJson, err);
+  const auto b = recent.decoded(Answer("b"), kJson, err);
+  EXPECT_EQ(recent.decoded(Answer("a"), kJson, err), a);  // a is now the most recent
+  recent.decoded(Answer("c"), kJson, err);                 // pushes out b, the least recent
+  EXPECT_EQ(recent.decoded(Answer("a"), kJson, err), a);
+  EXPECT_NE(recent.decoded(Answer("b"), kJson, err), b);
+
+  // Larger than the bound: decoded, not kept.
+  const std::string large = Answer(std::string(100, 'x'));
+  const auto big = recent.decoded(large, kJson, err);
+  ASSERT_FALSE(err);
+  EXPECT_NE(recent.decoded(large, kJson, err), big);
+
+  // Unused for longer than the bound: gone.
+  const auto kept = recent.decoded(Answer("d"), kJson, err);
+  clock.now += 9s;
+  EXPECT_EQ(recent.decoded(Answer("d"), kJson, err), kept);
+  clock.now += 11s;
+  EXPECT_NE(recent.decoded(Answer("d"), kJson, err), kept);
+}
+
+TEST(RecentAnswers, ThreadsAskingAtOnceAllGetTheAnswer) {
+  Answers recent;
+  constexpr int kThreads = 8, kEach = 200;
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        const std::string id = std::to_string((t + i) % 5);
+        Error err;
+        const auto got = recent.decoded(Answer(id), kJson, err);
+        if (err || got->Data.size() != 1 || got->Data[0].ID != id) ++wrong[t];
+      }
+    });
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+  EXPECT_LE(recent.size(), 8u);
+}
+
+}  // namespace
+}  // namespace swagger
