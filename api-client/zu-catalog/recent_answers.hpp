@@ -4,6 +4,7 @@
 // bytes of the same content type find an entry, so a page always shows the answer it received.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -23,6 +24,8 @@ namespace swagger {
 struct recent_answers_limits {
   std::size_t entries = 8;                // the most recently used are kept
   std::size_t largest = 4 * 1024 * 1024;  // larger answers are not kept
+  std::size_t total = 8 * 1024 * 1024;    // the bytes of all kept answers (their records take
+                                          // about twice as much again)
   std::chrono::steady_clock::duration keep = std::chrono::seconds(10);  // unused this long: gone
 };
 
@@ -39,7 +42,7 @@ class recent_answers {
   // holds what the decoder filled in.
   std::shared_ptr<const T> decoded(std::string_view bytes, std::string_view content_type,
                                    Error& err) {
-    const bool keepable = bytes.size() <= limits_.largest;
+    const bool keepable = bytes.size() <= std::min(limits_.largest, limits_.total);
     if (keepable) {
       if (auto found = find(bytes, content_type)) return found;
     }
@@ -94,8 +97,9 @@ class recent_answers {
         mark_used(s.answer);
         return s.answer->value;
       }
+    bytes_ += made->bytes.size();
     entries_.push_front({made, now_()});
-    if (entries_.size() > limits_.entries) entries_.pop_back();
+    while (entries_.size() > limits_.entries || bytes_ > limits_.total) pop_back();
     return made->value;
   }
 
@@ -111,13 +115,19 @@ class recent_answers {
 
   // Under the lock: entries are in order of use, so the unused ones are at the back.
   void drop_unused(std::chrono::steady_clock::time_point now) {
-    while (!entries_.empty() && now - entries_.back().used > limits_.keep) entries_.pop_back();
+    while (!entries_.empty() && now - entries_.back().used > limits_.keep) pop_back();
+  }
+
+  void pop_back() {
+    bytes_ -= entries_.back().answer->bytes.size();
+    entries_.pop_back();
   }
 
   const recent_answers_limits limits_;
   const clock now_;
   mutable std::mutex mutex_;
   std::list<slot> entries_;  // most recently used first
+  std::size_t bytes_ = 0;    // of the answers in entries_
 };
 
 }  // namespace swagger

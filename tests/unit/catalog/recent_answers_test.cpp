@@ -68,7 +68,7 @@ TEST(RecentAnswers, FailuresAreReportedEveryTimeAndNeverKept) {
 
 TEST(RecentAnswers, BoundedInNumberSizeAndTime) {
   Clock clock;
-  Answers recent({.entries = 2, .largest = 64, .keep = 10s}, clock.function());
+  Answers recent({.entries = 2, .largest = 64, .total = 1024, .keep = 10s}, clock.function());
   Error err;
   const auto a = recent.decoded(Answer("a"), kJson, err);
   const auto b = recent.decoded(Answer("b"), kJson, err);
@@ -82,6 +82,15 @@ TEST(RecentAnswers, BoundedInNumberSizeAndTime) {
   const auto big = recent.decoded(large, kJson, err);
   ASSERT_FALSE(err);
   EXPECT_NE(recent.decoded(large, kJson, err), big);
+
+  // Past the total, the least recent go.
+  Answers small({.entries = 8, .largest = 64, .total = 100, .keep = 10s}, clock.function());
+  const auto x = small.decoded(Answer("x"), kJson, err);  // 39 bytes each
+  const auto y = small.decoded(Answer("y"), kJson, err);
+  small.decoded(Answer("z"), kJson, err);
+  EXPECT_EQ(small.size(), 2u);
+  EXPECT_EQ(small.decoded(Answer("y"), kJson, err), y);
+  EXPECT_NE(small.decoded(Answer("x"), kJson, err), x);
 
   // Unused for longer than the bound: gone.
   const auto kept = recent.decoded(Answer("d"), kJson, err);
