@@ -1,5 +1,6 @@
 #include "platform/http/round_trip.hpp"
 
+#include "platform/http/answer_body.hpp"
 #include "platform/http/error_text.hpp"
 #include "platform/http/use_tuple.hpp"
 
@@ -14,7 +15,6 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
-#include <boost/beast/http/string_body.hpp>
 
 #include <algorithm>
 #include <array>
@@ -107,7 +107,7 @@ std::string read_error(const error_code& ec, const tcp::socket& socket) {
   return "read tcp " + connection_text(socket) + ": read: " + error_text(ec);
 }
 
-client_response to_response(bhttp::response<bhttp::string_body>& msg) {
+client_response to_response(bhttp::response<answer_body>& msg) {
   client_response res;
   res.status = msg.result_int();
   const auto reason = msg.reason();
@@ -134,7 +134,7 @@ asio::awaitable<exchange_outcome> exchange(tcp::socket& socket, std::string_view
   }
   boost::beast::flat_buffer buffer;
   for (;;) {
-    bhttp::response_parser<bhttp::string_body> p;
+    bhttp::response_parser<answer_body> p;
     p.header_limit(response_header_limit);
     p.body_limit(boost::none);
     p.skip(head_request);

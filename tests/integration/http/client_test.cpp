@@ -145,6 +145,21 @@ TEST(http_client, reads_status_text_headers_and_whole_bodies) {
   }
 }
 
+// A stated length is not memory taken on trust: a terabyte announced and three bytes sent end
+// as a short answer, not as an allocation failure.
+TEST(http_client, a_huge_stated_length_is_a_short_answer_not_a_reservation) {
+  raw_listener listener;
+  auto peer = std::async(std::launch::async, [&] {
+    auto s = listener.accept();
+    s.read_message();
+    s.send("HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\n\r\nabc");  // then closes
+  });
+  client c;
+  auto result = send(c, get(base(listener.port()) + "/x"));
+  peer.get();
+  EXPECT_EQ(result.error, "Get \"" + base(listener.port()) + "/x\": unexpected EOF");
+}
+
 TEST(http_client, keeps_repeated_response_headers) {
   raw_listener listener;
   auto peer = serve_one_connection(
