@@ -1,5 +1,7 @@
 // A search page over a 10,000-record answer: the search view (facets over every record, a name
-// sort, a page of 100 hits) and search.tpl.
+// sort, a page of 100 hits) and search.tpl, for an answer the view has prepared before (as
+// for every page of a search after its first); and the preparation of the answer itself, with
+// the sort by name that the page asks for.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "bench/search_fixture.hpp"
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/asset_names.hpp"
+#include "views/search_answer.hpp"
 #include "views/search_view.hpp"
 #include "views/site_frame.hpp"
 #include "views/templating.hpp"
@@ -67,7 +70,21 @@ void BM_RenderSearch(benchmark::State& state) {
   state.SetLabel("fnv1a " + std::to_string(digest(out)));
 }
 
+void BM_PrepareSearchAnswer(benchmark::State& state) {
+  swagger::ModelsSearchResult result;
+  if (auto err = swagger::decode(result, bench::search_answer_json(10000), "application/json")) {
+    state.SkipWithError(err.Error().c_str());
+    return;
+  }
+  const platform::tmpl::value list = swagger::ToValue(std::move(result));
+  for (auto _ : state) {
+    views::SearchAnswer answer(list);
+    benchmark::DoNotOptimize(answer.in_order(views::Order::Name).data());  // the page's sort
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_RenderSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareSearchAnswer)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

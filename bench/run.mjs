@@ -484,7 +484,9 @@ http {
     rows.push({ cells: ['decode', `${decode.toFixed(2)} ms`, `plain parse ${plain.toFixed(2)} ms`, (decode / plain).toFixed(2), '', '', '<= 3 x plain parse'], met: decode / plain <= 3 });
   }
   if (runs('render')) {
-    const perRecordNs = medianOf(gbench('render_bench'), 'BM_RenderSearch') * 1e6 / 10000;
+    // A search's first page: its answer prepared, then viewed and rendered.
+    const render = gbench('render_bench');
+    const perRecordNs = (medianOf(render, 'BM_RenderSearch') + medianOf(render, 'BM_PrepareSearchAnswer')) * 1e6 / 10000;
     rows.push({ cells: ['render', `${perRecordNs.toFixed(0)} ns/record`, '', '', '', '', '<= 1 us per record'], met: perRecordNs <= 1000 });
   }
   rmSync(work, { recursive: true, force: true });

@@ -5,17 +5,14 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "api-client/zu-catalog/model_search_result.hpp"
 #include "models/resource_kinds.hpp"
-#include "platform/text/ascii.hpp"
 #include "views/marked_text.hpp"
-#include "views/value_counts.hpp"
+#include "views/search_answer.hpp"
 
 namespace views {
 
@@ -29,8 +26,6 @@ constexpr std::size_t kValuesShown = 10;  // per facet before "show all"
 constexpr std::array<int, 4> kPerPageChoices{10, 20, 50, 100};
 constexpr int kDefaultPerPage = 20;
 constexpr int kPageLinksAround = 2;  // numbered links either side of the current page
-
-enum Facet : std::size_t { Kind, Owner, Licence, DataType, Protocol, Datacenter, Gpu, kFacets };
 
 struct FacetInfo {
   std::string_view parameter;
@@ -47,107 +42,12 @@ constexpr std::array<FacetInfo, kFacets> kFacetInfo{{{"kind", "Type"},
 struct Sort {
   std::string_view parameter;  // empty: the default, relevance
   std::string_view label;
+  Order order;
 };
-constexpr std::array<Sort, 4> kSorts{{{"", "Relevance"},
-                                      {"name", "Name A–Z"},
-                                      {"name_desc", "Name Z–A"},
-                                      {"price", "Price low–high"}}};
-
-using FacetValue = std::pair<Facet, std::string_view>;
-
-// What the page needs of one record of the answer, read once.
-struct Hit {
-  const models::ResourceKind* kind = nullptr;
-  value record;
-  std::string_view id, name, short_description;
-  std::optional<std::int64_t> price;
-  // The record's facet values, a part of one list that holds every hit's (an allocation per
-  // hit would cost more than the rest of the reading).
-  std::span<const FacetValue> values;
-};
-
-// Where a hit's facet values go while it is read.
-using FacetValues = std::vector<FacetValue>;
-
-void Add(FacetValues& values, Facet facet, std::string_view v) {
-  if (!v.empty()) values.emplace_back(facet, v);
-}
-
-std::string_view YesNo(bool yes) { return yes ? "yes" : "no"; }
-
-// Data sets have no price.
-void Describe(const swagger::ModelsDataModel& r, Hit&, FacetValues& values) {
-  Add(values, DataType, r.Dtype);
-  for (const auto& protocol : r.Protocol) Add(values, Protocol, protocol);
-}
-void Describe(const swagger::ModelsComputingModel& r, Hit& hit, FacetValues& values) {
-  Add(values, Owner, r.Owner);
-  Add(values, Licence, r.License);
-  Add(values, Gpu, YesNo(r.ExecutionRequirements && r.ExecutionRequirements->Gpus > 0));
-  hit.price = r.Price;
-}
-void Describe(const swagger::ModelsDatacenterModel& r, Hit& hit, FacetValues& values) {
-  Add(values, Owner, r.Owner);
-  Add(values, Gpu, YesNo(!r.Gpu.empty()));
-  hit.price = r.BookingPrice;
-}
-void Describe(const swagger::ModelsStorageModel& r, Hit& hit, FacetValues& values) {
-  Add(values, Datacenter, r.DCacronym);
-  hit.price = r.BookingPrice;
-}
-
-template <class Record>
-bool DescribeAs(Hit& hit, FacetValues& values) {
-  const Record* r = hit.record.as<Record>();
-  if (!r) return false;
-  hit.id = r->ID;
-  hit.name = r->Name;
-  hit.short_description = r->ShortDescription;
-  Describe(*r, hit, values);
-  return true;
-}
-
-// Every record of the answer in the kinds' order, each list in the catalog's order; the hits'
-// values live in `values`.
-std::vector<Hit> ReadHits(const value& found, FacetValues& values) {
-  std::vector<Hit> hits;
-  const auto* result = found.if_record();
-  if (!result) return hits;
-  std::vector<std::pair<const models::ResourceKind*, value>> lists;
-  std::size_t count = 0;
-  for (const auto& kind : models::ResourceKinds()) {
-    value records;
-    if (!result->field(kind.searchField, records) || !records.if_list()) continue;
-    count += records.if_list()->size();
-    lists.emplace_back(&kind, std::move(records));
-  }
-  hits.reserve(count);
-  values.reserve(4 * count);
-  std::vector<std::size_t> ends;  // of each hit's values
-  ends.reserve(count);
-  for (const auto& [kind, records] : lists) {
-    for (const auto& record : *records.if_list()) {
-      Hit hit;
-      hit.kind = kind;
-      hit.record = record;
-      const std::size_t before = values.size();
-      values.emplace_back(Kind, kind->word);
-      if (DescribeAs<swagger::ModelsDataModel>(hit, values) ||
-          DescribeAs<swagger::ModelsComputingModel>(hit, values) ||
-          DescribeAs<swagger::ModelsDatacenterModel>(hit, values) ||
-          DescribeAs<swagger::ModelsStorageModel>(hit, values)) {
-        hits.push_back(std::move(hit));
-        ends.push_back(values.size());
-      } else {
-        values.resize(before);
-      }
-    }
-  }
-  // Only now that the list no longer grows can the hits point into it.
-  for (std::size_t h = 0, begin = 0; h < hits.size(); begin = ends[h++])
-    hits[h].values = std::span<const FacetValue>(values).subspan(begin, ends[h] - begin);
-  return hits;
-}
+constexpr std::array<Sort, 4> kSorts{{{"", "Relevance", Order::Relevance},
+                                      {"name", "Name A–Z", Order::Name},
+                                      {"name_desc", "Name Z–A", Order::NameDescending},
+                                      {"price", "Price low–high", Order::Price}}};
 
 // The page's state as its query parameters hold it, after dropping what is not understood.
 struct State {
@@ -212,15 +112,36 @@ bool Chosen(const std::vector<std::string>& filter, std::string_view v) {
   return std::find(filter.begin(), filter.end(), v) != filter.end();
 }
 
+// The chosen values of each facet as ids of the answer's values.
+using ChosenIds = std::array<std::vector<std::uint32_t>, kFacets>;
+
+// Drops chosen values that no record of the answer has (a stale or made-up link); the ids of
+// the others.
+ChosenIds KnownChoices(State& state, const SearchAnswer& answer) {
+  ChosenIds ids;
+  const auto& distinct = answer.distinct();
+  for (std::size_t f = 0; f < kFacets; ++f) {
+    std::erase_if(state.filters[f], [&](const std::string& chosen) {
+      for (std::uint32_t id = 0; id < distinct.size(); ++id)
+        if (distinct[id].facet == f && distinct[id].text == chosen) {
+          ids[f].push_back(id);
+          return false;
+        }
+      return true;
+    });
+  }
+  return ids;
+}
+
 // The facets a hit fails, as a bit set.
-unsigned Failed(const Hit& hit, const State& state) {
+unsigned Failed(const Hit& hit, const ChosenIds& chosen) {
   unsigned failed = 0;
   for (std::size_t f = 0; f < kFacets; ++f) {
-    const auto& filter = state.filters[f];
-    if (filter.empty()) continue;
+    const auto& ids = chosen[f];
+    if (ids.empty()) continue;
     bool passes = false;
-    for (const auto& [facet, v] : hit.values)
-      if (facet == f && Chosen(filter, v)) passes = true;
+    for (const auto& v : hit.values)
+      if (v.facet == f && std::find(ids.begin(), ids.end(), v.id) != ids.end()) passes = true;
     if (!passes) failed |= 1u << f;
   }
   return failed;
@@ -248,36 +169,27 @@ struct Count {
   std::size_t n = 0;
 };
 
-// Counts per facet value, each facet counted over the hits that pass every other facet.
-std::array<std::vector<Count>, kFacets> CountValues(const std::vector<Hit>& hits,
+// Counts per facet value, each facet counted over the hits that pass every other facet. Every
+// value of the answer is listed, a value no hit counts for with 0, so that it can stay chosen.
+std::array<std::vector<Count>, kFacets> CountValues(const SearchAnswer& answer,
                                                     const std::vector<unsigned>& failed) {
-  ValueCounts counts;
+  const auto& hits = answer.hits();
+  std::vector<std::size_t> n(answer.distinct().size());
   for (std::size_t h = 0; h < hits.size(); ++h) {
-    for (const auto& [facet, v] : hits[h].values) {
-      std::size_t& n = counts.Count(facet, v);  // known, so that it can stay chosen
+    for (const auto& v : hits[h].values) {
       // A hit counts for a facet when that facet alone, or none, keeps it out.
-      if ((failed[h] & ~(1u << facet)) == 0) ++n;
+      if ((failed[h] & ~(1u << v.facet)) == 0) ++n[v.id];
     }
   }
   std::array<std::vector<Count>, kFacets> out;
-  for (const auto& e : counts.Slots())
-    if (!e.text.empty()) out[e.group].push_back({e.text, e.n});
+  for (std::uint32_t id = 0; id < n.size(); ++id) {
+    const auto& v = answer.distinct()[id];
+    out[v.facet].push_back({v.text, n[id]});
+  }
   for (auto& values : out)
     std::sort(values.begin(), values.end(),
               [](const Count& a, const Count& b) { return a.n != b.n ? a.n > b.n : a.v < b.v; });
   return out;
-}
-
-// Drops chosen values that no record of the answer has (a stale or made-up link).
-void DropUnknownValues(State& state, const std::vector<Hit>& hits) {
-  for (std::size_t f = 0; f < kFacets; ++f) {
-    std::erase_if(state.filters[f], [&](const std::string& chosen) {
-      return std::none_of(hits.begin(), hits.end(), [&](const Hit& hit) {
-        return std::any_of(hit.values.begin(), hit.values.end(),
-                           [&](const auto& fv) { return fv.first == f && fv.second == chosen; });
-      });
-    });
-  }
 }
 
 value FacetsValue(const State& state, const std::array<std::vector<Count>, kFacets>& counts) {
@@ -334,53 +246,6 @@ value ChipsValue(const State& state) {
     }
   }
   return chips;
-}
-
-// Every hit's name folded to ASCII lower case, in one block: a name sort compares these with
-// memcmp rather than folding both names again at every comparison.
-class FoldedNames {
- public:
-  explicit FoldedNames(const std::vector<Hit>& hits) : first_(hits.data()) {
-    std::size_t total = 0;
-    for (const auto& h : hits) total += h.name.size();
-    text_.resize(total);
-    names_.reserve(hits.size());
-    char* out = text_.data();
-    for (const auto& h : hits) {
-      names_.emplace_back(out, h.name.size());
-      for (char c : h.name) *out++ = platform::text::to_lower(c);
-    }
-  }
-  // The folded name of one of those hits.
-  std::string_view of(const Hit* hit) const { return names_[static_cast<std::size_t>(hit - first_)]; }
-
- private:
-  const Hit* first_;
-  std::string text_;
-  std::vector<std::string_view> names_;
-};
-
-// Puts the first `needed` hits of the order in place; ties keep the catalog's order (the hits
-// point into `all` in that order), so only as much is sorted as the page shows.
-void SortHits(std::vector<const Hit*>& hits, const std::vector<Hit>& all, std::string_view by,
-              std::size_t needed) {
-  const auto begin = hits.begin();
-  const auto end = begin + static_cast<std::ptrdiff_t>(std::min(needed, hits.size()));
-  if (by == "name" || by == "name_desc") {
-    const FoldedNames names(all);
-    const bool descending = by == "name_desc";
-    std::partial_sort(begin, end, hits.end(), [&](const Hit* a, const Hit* b) {
-      const int c = names.of(a).compare(names.of(b));
-      return c != 0 ? (descending ? c > 0 : c < 0) : a < b;
-    });
-  } else if (by == "price") {
-    // Kinds without a price come last.
-    std::partial_sort(begin, end, hits.end(), [](const Hit* a, const Hit* b) {
-      if (a->price.has_value() != b->price.has_value()) return a->price.has_value();
-      if (a->price != b->price) return *a->price < *b->price;
-      return a < b;
-    });
-  }
 }
 
 // A hit as the page shows it. A record rather than a map: a page holds up to 100 of them, and
@@ -474,24 +339,23 @@ value ChoicesValue(const State& state) {
 }  // namespace
 
 value SearchView(const value& found, const platform::http::param_list& query) {
-  FacetValues values;
-  const std::vector<Hit> hits = ReadHits(found, values);
+  const auto answer = PreparedAnswer(found);
+  const auto& hits = answer->hits();
   State state = ReadState(query);
 
-  DropUnknownValues(state, hits);
+  const ChosenIds chosen = KnownChoices(state, *answer);
   std::vector<unsigned> failed(hits.size());
-  for (std::size_t h = 0; h < hits.size(); ++h) failed[h] = Failed(hits[h], state);
-  const auto counts = CountValues(hits, failed);
+  for (std::size_t h = 0; h < hits.size(); ++h) failed[h] = Failed(hits[h], chosen);
+  const auto counts = CountValues(*answer, failed);
 
   std::vector<const Hit*> matching;
-  for (std::size_t h = 0; h < hits.size(); ++h)
+  for (const std::uint32_t h : answer->in_order(kSorts[state.sort].order))
     if (failed[h] == 0) matching.push_back(&hits[h]);
   const auto total = static_cast<long long>(matching.size());
   const long long pages = std::max(1LL, (total + state.per_page - 1) / state.per_page);
   state.page = std::min(state.page, pages);
   const long long first = (state.page - 1) * state.per_page;
   const long long last = std::min(total, first + state.per_page);
-  SortHits(matching, hits, kSorts[state.sort].parameter, static_cast<std::size_t>(last));
 
   const std::vector<std::string> words = SearchWords(state.word);
   list page_hits;

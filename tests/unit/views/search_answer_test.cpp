@@ -1,0 +1,77 @@
+// The per-answer part of the search view: ids of distinct values, the sort orders with their
+// ties, and the sharing of one prepared answer by the pages that received the same records.
+#include "views/search_answer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "api-client/zu-catalog/model_search_result.hpp"
+#include "api-client/zu-catalog/record_table.hpp"
+
+namespace {
+
+using platform::tmpl::value;
+using views::Order;
+
+swagger::ModelsSearchResult Records() {
+  swagger::ModelsSearchResult r;
+  auto data = [](std::string id, std::string name, std::string dtype) {
+    swagger::ModelsDataModel d;
+    d.ID = std::move(id);
+    d.Name = std::move(name);
+    d.Dtype = std::move(dtype);
+    return d;
+  };
+  r.Data = {data("d1", "same", "csv"), data("d2", "Alpha", "csv"), data("d3", "Same", "")};
+  swagger::ModelsComputingModel c;
+  c.ID = "c1";
+  c.Name = "SAME";
+  c.Price = 3;
+  r.Computing = {c};
+  return r;
+}
+
+std::vector<std::string> Ids(const views::SearchAnswer& answer, Order order) {
+  std::vector<std::string> out;
+  for (auto h : answer.in_order(order)) out.emplace_back(answer.hits()[h].id);
+  return out;
+}
+
+TEST(SearchAnswer, OrdersKeepTheCatalogsOrderBetweenEqualKeys) {
+  const views::SearchAnswer answer(swagger::ToValue(Records()));
+  // The kinds' order puts data before computing; names compare without case.
+  EXPECT_EQ(Ids(answer, Order::Relevance), (std::vector<std::string>{"d1", "d2", "d3", "c1"}));
+  EXPECT_EQ(Ids(answer, Order::Name), (std::vector<std::string>{"d2", "d1", "d3", "c1"}));
+  EXPECT_EQ(Ids(answer, Order::NameDescending), (std::vector<std::string>{"d1", "d3", "c1", "d2"}));
+  EXPECT_EQ(Ids(answer, Order::Price), (std::vector<std::string>{"c1", "d1", "d2", "d3"}));
+}
+
+TEST(SearchAnswer, EachDistinctValueHasOneId) {
+  const views::SearchAnswer answer(swagger::ToValue(Records()));
+  std::vector<std::string> seen;
+  for (const auto& v : answer.distinct())
+    seen.push_back(std::to_string(v.facet) + ":" + std::string(v.text));
+  // Kind "data", data type "csv", kind "computing", its GPUs "no"; an empty type is no value.
+  EXPECT_EQ(seen, (std::vector<std::string>{"0:data", "3:csv", "0:computing", "6:no"}));
+  const auto& d1 = answer.hits()[0].values;
+  const auto& d2 = answer.hits()[1].values;
+  ASSERT_EQ(d1.size(), 2u);
+  ASSERT_EQ(d2.size(), 2u);
+  EXPECT_EQ(d1[1].id, d2[1].id);  // both csv
+  EXPECT_EQ(answer.hits()[2].values.size(), 1u);
+}
+
+TEST(SearchAnswer, PagesOfTheSameRecordsShareOnePreparedAnswer) {
+  const value found = swagger::ToValue(Records());
+  const value same = found;  // another page's value of the same decoded records
+  const auto first = views::PreparedAnswer(found);
+  EXPECT_EQ(views::PreparedAnswer(same), first);
+  // Equal records decoded separately are prepared for themselves.
+  const auto other = views::PreparedAnswer(swagger::ToValue(Records()));
+  EXPECT_NE(other, first);
+  EXPECT_EQ(Ids(*other, Order::Name), Ids(*first, Order::Name));
+}
+
+}  // namespace

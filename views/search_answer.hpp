@@ -1,0 +1,74 @@
+// What the search view needs of one catalog answer, worked out once for it: the hits with their
+// facet values, every distinct value, and the hits in each sort order. The pages of one search
+// (its facets, sorts and pages) that receive the same answer share it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "models/resource_kinds.hpp"
+#include "platform/tmpl/value.hpp"
+
+namespace views {
+
+enum Facet : std::size_t { Kind, Owner, Licence, DataType, Protocol, Datacenter, Gpu, kFacets };
+
+// The orders a page can show its hits in; relevance is the catalog's own.
+enum class Order : std::size_t { Relevance, Name, NameDescending, Price, kOrders };
+
+// A value of a facet that one of the answer's records has.
+struct FacetValue {
+  Facet facet;
+  std::uint32_t id;  // into SearchAnswer::distinct
+};
+
+struct DistinctValue {
+  Facet facet;
+  std::string_view text;  // lives in the answer (or is a kind's word)
+};
+
+// What the page needs of one record of the answer.
+struct Hit {
+  const models::ResourceKind* kind = nullptr;
+  platform::tmpl::value record;
+  std::string_view id, name, short_description;
+  std::optional<std::int64_t> price;
+  std::span<const FacetValue> values;  // a part of SearchAnswer::values
+};
+
+class SearchAnswer {
+ public:
+  // Every record of found (a ModelsSearchResult) in the kinds' order, each list in the
+  // catalog's order.
+  explicit SearchAnswer(const platform::tmpl::value& found);
+  SearchAnswer(const SearchAnswer&) = delete;
+  SearchAnswer& operator=(const SearchAnswer&) = delete;
+
+  const std::vector<Hit>& hits() const { return hits_; }
+  const std::vector<DistinctValue>& distinct() const { return distinct_; }
+  // The hits' indices in that order; ties keep the catalog's order. Each order is sorted when
+  // a page first asks for it.
+  std::span<const std::uint32_t> in_order(Order order) const;
+
+ private:
+  platform::tmpl::value found_;  // keeps the records alive
+  std::vector<Hit> hits_;
+  std::vector<FacetValue> values_;
+  std::vector<DistinctValue> distinct_;
+  static constexpr std::size_t kOrders = static_cast<std::size_t>(Order::kOrders);
+  mutable std::array<std::once_flag, kOrders> sorted_;
+  mutable std::array<std::vector<std::uint32_t>, kOrders> orders_;
+};
+
+// The prepared answer of found, shared with the other pages that received the same answer
+// (the same decoded records) within the last seconds.
+std::shared_ptr<const SearchAnswer> PreparedAnswer(const platform::tmpl::value& found);
+
+}  // namespace views
