@@ -1,6 +1,7 @@
-// How often each text occurs in groups of texts that repeat a great deal (the facet values of
-// a search's hits): one flat table of open addressing whose slots refer to the texts counted,
-// instead of a node and a full hash of the text for each one.
+// A number for each text of groups of texts that repeat a great deal (the facet values of a
+// search's hits): how often it occurs, or the id it was given. One flat table of open
+// addressing whose slots refer to the texts, instead of a node and a full hash of the text for
+// each one.
 #pragma once
 
 #include <cstddef>
