@@ -4,12 +4,14 @@
 // is used only while the feed is live (it empties when the feed loses track).
 //
 // Why a hit is never older than what a browser saw written: before it looks, the cache drains
-// what its feed's connection has received. Redis sends a key's invalidation to the feeds in the
-// same pass of its event loop in which it sends the writer its answer, and it writes the feeds'
-// output first (the clients to be written to are taken newest first, and the invalidations are
-// queued after the writer's answer). On one host the invalidation is therefore in this thread's
-// socket before the writing instance has even read its answer, let alone answered the browser
-// and received the browser's next request here.
+// what its feed's connection has received. In broadcast mode Redis collects the keys that the
+// commands of one pass of its event loop changed and, at the end of the pass, queues their
+// invalidations to the feeds, after the answers of that pass; it then writes its clients'
+// output newest first, so the feeds' before the writer's answer. On one host the invalidation
+// is therefore in this thread's socket before the writing instance has even read its answer,
+// let alone answered the browser and received the browser's next request here. (A flush is
+// announced while the command runs, so its answer may go out first; the feed hears of it in
+// the same pass.)
 //
 // A read from Redis that a change overtakes is not kept: an invalidation of the key (or of
 // everything) while the read is under way spoils it, and so does a feed that stopped being live
