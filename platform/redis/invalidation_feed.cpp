@@ -1,13 +1,12 @@
 #include "platform/redis/invalidation_feed.hpp"
 
+#include <array>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
-
-#include <array>
 #include <exception>
 #include <variant>
 
@@ -58,7 +57,8 @@ std::uint64_t invalidation_feed::drain() {
     const std::size_t n = socket_->read_some(asio::buffer(buffer), ec);
     if (ec == asio::error::would_block || ec == asio::error::try_again) break;
     if (ec) {
-      lose_track(ec == asio::error::eof ? "the server closed the connection" : "read: " + ec.message());
+      lose_track(ec == asio::error::eof ? "the server closed the connection"
+                                        : "read: " + ec.message());
       return 0;
     }
     try {
@@ -168,12 +168,14 @@ asio::awaitable<void> invalidation_feed::listen() {
     encode({"PING"}, encoded);
     return encoded;
   }();
-  const auto interval = std::max<std::chrono::milliseconds>(bound_ / 4, std::chrono::milliseconds(1));
+  const auto interval =
+      std::max<std::chrono::milliseconds>(bound_ / 4, std::chrono::milliseconds(1));
   asio::steady_timer timer(executor_);
   auto ping_at = clock::now() + interval;
   while (subscription_ != 0) {
     timer.expires_at(ping_at);
-    co_await (socket_->async_wait(tcp::socket::wait_read, use_tuple) || timer.async_wait(use_tuple));
+    co_await (socket_->async_wait(tcp::socket::wait_read, use_tuple) ||
+              timer.async_wait(use_tuple));
     if (drain() == 0) break;
     if (clock::now() >= ping_at) {
       ping_at = clock::now() + interval;

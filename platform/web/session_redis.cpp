@@ -221,7 +221,8 @@ asio::awaitable<std::optional<session>> redis_session_store::open(std::string id
   auto& cache = cache_here(co_await asio::this_coro::executor);
   if (const cached_session* hit = cache.find(key)) {
     if (past_lifetime(hit->created)) co_return fresh();
-    const auto left = std::chrono::duration_cast<milliseconds>(hit->deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<milliseconds>(hit->deadline - std::chrono::steady_clock::now());
     co_return session(options_, std::make_unique<redis_session>(*this, std::move(id_from_cookie),
                                                                  hit->content, hit->created, left));
   }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
-
 #include <memory>
 
 #include "platform/web/session_redis.hpp"
@@ -65,6 +64,33 @@ TEST_F(RedisSessionCache, AThreadReadsASessionOnceAndThenFromItsCache) {
   b.request([](session& s) { s.destroy(); });
   browser same{*store, b.cookie.empty() ? "" : b.cookie};
   EXPECT_EQ(same.get("login"), std::nullopt);
+}
+
+TEST_F(RedisSessionCache, TheFeedTracksInBroadcastModeRedirectedToItself) {
+  auto store = instance();
+  browser b{*store, {}};
+  b.request([](session& s) { s.set("login", "a@example.org"); });
+  until_cached(b);
+  const std::string clients = redis.command({"CLIENT", "LIST", "TYPE", "pubsub"}).text;
+  bool found = false;
+  for (std::size_t start = 0; start < clients.size();) {
+    const std::size_t end = std::min(clients.find('\n', start), clients.size());
+    const std::string line = clients.substr(start, end - start);
+    start = end + 1;
+    const auto field = [&line](const std::string& name) {
+      const auto at = line.find(" " + name + "=");
+      if (at == std::string::npos) return std::string();
+      const auto value = at + name.size() + 2;
+      return line.substr(value, line.find(' ', value) - value);
+    };
+    const std::string id = line.substr(3, line.find(' ') - 3);  // "id=<n> ..."
+    if (field("redir") == id && field("sub") == "1" &&
+        field("flags").find('t') != std::string::npos &&
+        field("flags").find('B') != std::string::npos)
+      found = true;
+  }
+  EXPECT_TRUE(found) << "a subscribed connection tracking in broadcast mode for itself:\n"
+                     << clients;
 }
 
 TEST_F(RedisSessionCache, AWriteAnsweredThroughOneInstanceIsSeenAtOnceThroughAnother) {
