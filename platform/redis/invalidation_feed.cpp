@@ -134,6 +134,7 @@ asio::awaitable<std::optional<std::string>> invalidation_feed::subscribe() {
   if (!subscribed || !is_push(*subscribed, "subscribe")) co_return "no answer to SUBSCRIBE";
 
   socket_->non_blocking(true);
+  last_failure_.clear();
   subscription_ = ++subscriptions_made_;
   last_heard_ = clock::now();
   co_return std::nullopt;
@@ -202,9 +203,13 @@ void invalidation_feed::lose_track(const std::string& why) {
     boost::system::error_code ec;
     socket_->close(ec);
   }
-  const bool was_live = subscription_ != 0;
-  subscription_ = 0;
-  if (was_live) handlers_.anything_changed();
+  if (subscription_ != 0) {
+    subscription_ = 0;
+    handlers_.anything_changed();
+  } else if (why == last_failure_) {
+    return;  // another attempt to subscribe failed as the one before: said already
+  }
+  last_failure_ = why;
   log::debug("redis " + options_.where.host + ":" + std::to_string(options_.where.port) +
              ": invalidations: " + why);
 }

@@ -55,7 +55,8 @@ class invalidation_feed {
   // Reads while live, sending a PING every quarter of the bound.
   asio::awaitable<void> listen();
   void handle(const reply& message);
-  // Ends the connection and tells the owner that anything may have changed.
+  // Ends the connection and, when the feed was live, tells the owner that anything may have
+  // changed; logs why, unless an attempt to subscribe failed as the one before.
   void lose_track(const std::string& why);
 
   asio::any_io_executor executor_;
@@ -68,7 +69,7 @@ class invalidation_feed {
   std::uint64_t subscription_ = 0;  // the live subscription's number; 0: none
   std::uint64_t subscriptions_made_ = 0;
   std::chrono::steady_clock::time_point last_heard_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::string last_failure_;  // why the feed last stopped or failed to subscribe
 };
 
 }  // namespace platform::redis
