@@ -61,9 +61,10 @@ TEST_F(RedisSessionCache, AThreadReadsASessionOnceAndThenFromItsCache) {
 
   b.request([](session& s) { s.set("login", "b@example.org"); });
   EXPECT_EQ(b.get("login"), "b@example.org") << "the thread's own write replaced its copy";
+  const std::string id = b.cookie;
   b.request([](session& s) { s.destroy(); });
-  browser same{*store, b.cookie.empty() ? "" : b.cookie};
-  EXPECT_EQ(same.get("login"), std::nullopt);
+  browser stale{*store, id};
+  EXPECT_EQ(stale.get("login"), std::nullopt) << "a destroyed session is not served from the cache";
 }
 
 TEST_F(RedisSessionCache, TheFeedTracksInBroadcastModeRedirectedToItself) {
