@@ -9,9 +9,10 @@
 // invalidations to the feeds, after the answers of that pass; it then writes its clients'
 // output newest first, so the feeds' before the writer's answer. On one host the invalidation
 // is therefore in this thread's socket before the writing instance has even read its answer,
-// let alone answered the browser and received the browser's next request here. (A flush is
-// announced while the command runs, so its answer may go out first; the feed hears of it in
-// the same pass.)
+// let alone answered the browser and received the browser's next request here. (A feed whose
+// PING Redis answered earlier in the same pass, and a flush, which is announced while the
+// command runs, get their output written after the answer, but still in the same round of
+// writes, before Redis reads anything new: far sooner than a browser's next request.)
 //
 // A read from Redis that a change overtakes is not kept: an invalidation of the key (or of
 // everything) while the read is under way spoils it, and so does a feed that stopped being live
