@@ -3,6 +3,7 @@
 #include <boost/asio/this_coro.hpp>
 
 #include "platform/redis/lane.hpp"
+#include "platform/redis/per_context.hpp"
 
 namespace platform::redis {
 
@@ -24,8 +25,7 @@ asio::awaitable<result> client::execute(std::vector<command> commands) {
     co_return result{{}, std::move(*error)};
   }
   const auto executor = co_await asio::this_coro::executor;
-  auto& context = asio::query(executor, asio::execution::context);
-  lane& l = asio::use_service<lane_service>(context).lane_for(id_, state_, executor);
+  lane& l = of_context<lane>(executor, id_, [&] { return std::make_unique<lane>(executor, state_); });
   result r = co_await l.execute(commands);
   if (r.ok())
     state_->answered(probe);

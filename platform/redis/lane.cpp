@@ -1,9 +1,7 @@
 #include "platform/redis/lane.hpp"
 
 #include <boost/asio/co_spawn.hpp>
-#include <boost/asio/connect.hpp>
 #include <boost/asio/detached.hpp>
-#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -15,6 +13,7 @@
 
 #include "platform/http/use_tuple.hpp"
 #include "platform/log/log.hpp"
+#include "platform/redis/dial.hpp"
 
 namespace platform::redis {
 
@@ -22,22 +21,7 @@ namespace {
 
 using tcp = asio::ip::tcp;
 using platform::http::detail::use_tuple;
-using namespace asio::experimental::awaitable_operators;
 using clock = std::chrono::steady_clock;
-
-// A connected socket, or an error text.
-asio::awaitable<std::variant<tcp::socket, std::string>> dial(const address& where) {
-  const auto executor = co_await asio::this_coro::executor;
-  tcp::resolver resolver(executor);
-  auto [resolve_ec, endpoints] = co_await resolver.async_resolve(
-      where.host, std::to_string(where.port), tcp::resolver::numeric_service, use_tuple);
-  if (resolve_ec) co_return resolve_ec.message();
-  tcp::socket socket(executor);
-  auto [connect_ec, ignored] = co_await asio::async_connect(socket, endpoints, use_tuple);
-  if (connect_ec) co_return connect_ec.message();
-  socket.set_option(tcp::no_delay(true));
-  co_return std::move(socket);
-}
 
 }  // namespace
 
@@ -130,17 +114,10 @@ asio::awaitable<result> lane::execute(const std::vector<command>& commands) {
 
 asio::awaitable<void> lane::connect() {
   const auto& o = state_->options;
-  asio::steady_timer timer(executor_);
-  timer.expires_after(o.connect_timeout);
-  // The operators flatten the alternatives: a socket, an error text, or the timer first.
-  auto dialed = co_await (dial(o.where) || timer.async_wait(asio::use_awaitable));
+  auto dialed = co_await dial(o.where, o.connect_timeout);
   connecting_ = false;
   if (auto* error = std::get_if<std::string>(&dialed)) {
     fail_all(*error);
-    co_return;
-  }
-  if (!std::holds_alternative<tcp::socket>(dialed)) {
-    fail_all("no connection within " + std::to_string(o.connect_timeout.count()) + " ms");
     co_return;
   }
   auto c = std::make_shared<connection>(std::move(std::get<tcp::socket>(dialed)));
@@ -259,15 +236,6 @@ asio::awaitable<void> lane::watch() {
     }
   }
   watching_ = false;
-}
-
-asio::execution_context::id lane_service::id;
-
-lane& lane_service::lane_for(std::uint64_t client, const std::shared_ptr<client_state>& state,
-                             const asio::any_io_executor& executor) {
-  auto& slot = lanes_[client];
-  if (!slot) slot = std::make_unique<lane>(executor, state);
-  return *slot;
 }
 
 }  // namespace platform::redis

@@ -5,7 +5,6 @@
 #include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/execution_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <atomic>
@@ -16,7 +15,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "platform/log/rate_limited.hpp"
 #include "platform/redis/client.hpp"
@@ -88,19 +86,6 @@ class lane {
   std::deque<waiter> waiters_;
   asio::steady_timer watchdog_;
   bool watching_ = false;
-};
-
-// The lanes of an io_context, one per client, gone with the io_context.
-class lane_service : public asio::execution_context::service {
- public:
-  static asio::execution_context::id id;
-  explicit lane_service(asio::execution_context& context) : service(context) {}
-  lane& lane_for(std::uint64_t client, const std::shared_ptr<client_state>& state,
-                 const asio::any_io_executor& executor);
-
- private:
-  void shutdown() override { lanes_.clear(); }
-  std::unordered_map<std::uint64_t, std::unique_ptr<lane>> lanes_;
 };
 
 }  // namespace platform::redis

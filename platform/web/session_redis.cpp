@@ -1,8 +1,12 @@
 #include "platform/web/session_redis.hpp"
 
+#include <boost/asio/this_coro.hpp>
+
+#include <atomic>
 #include <charconv>
-#include <map>
 #include <vector>
+
+#include "platform/redis/per_context.hpp"
 
 namespace platform::web {
 
@@ -10,12 +14,16 @@ namespace {
 
 using std::chrono::milliseconds;
 using wall_time = std::chrono::system_clock::time_point;
-using values = std::map<std::string, std::string, std::less<>>;
+using values = session_values;
 
 constexpr std::string_view created_field = "created";
 constexpr std::string_view value_prefix = "k:";
 // A read refreshes the TTL once it has fallen by more than this share of the idle limit.
 constexpr int refresh_share = 20;
+// The sessions each server thread keeps at most.
+constexpr std::size_t cache_capacity = 4096;
+
+std::atomic<std::uint64_t> next_store_id{1};
 
 std::string field_of(std::string_view key) { return std::string(value_prefix) + std::string(key); }
 
@@ -109,6 +117,10 @@ class redis_session final : public session_state {
       writes.push_back({"EXEC"});
     }
     auto r = co_await store_.client_.execute(std::move(writes));
+    // Whether or not the writes were taken, what this thread holds of these keys is stale.
+    auto& cache = store_.cache_here(co_await asio::this_coro::executor);
+    for (const auto& id : stale_ids_) cache.forget(store_.key_of(id));
+    if (!id_.empty()) cache.forget(store_.key_of(id_));
     if (!r.ok()) co_return false;
     std::string error = first_error(r.replies);
     if (error.empty() && atomic && r.replies.back().type != redis::reply::kind::array)
@@ -184,7 +196,21 @@ class redis_session final : public session_state {
 };
 
 redis_session_store::redis_session_store(session_options options, redis_session_options redis)
-    : options_(std::move(options)), redis_(std::move(redis)), client_(redis_.client) {}
+    : options_(std::move(options)),
+      redis_(std::move(redis)),
+      client_(redis_.client),
+      id_(next_store_id++) {}
+
+session_cache& redis_session_store::cache_here(const asio::any_io_executor& executor) {
+  return redis::of_context<session_cache>(executor, id_, [&] {
+    return std::make_unique<session_cache>(executor, redis_.client, redis_.key_prefix,
+                                           cache_capacity);
+  });
+}
+
+bool redis_session_store::past_lifetime(wall_time created) const {
+  return redis_.wall_clock() - created >= options_.max_lifetime;
+}
 
 session redis_session_store::fresh() {
   return session(options_, std::make_unique<redis_session>(*this));
@@ -192,6 +218,16 @@ session redis_session_store::fresh() {
 
 asio::awaitable<std::optional<session>> redis_session_store::open(std::string id_from_cookie) {
   const std::string key = key_of(id_from_cookie);
+  auto& cache = cache_here(co_await asio::this_coro::executor);
+  if (const cached_session* hit = cache.find(key)) {
+    if (past_lifetime(hit->created)) co_return fresh();
+    const auto left =
+        std::chrono::duration_cast<milliseconds>(hit->deadline - std::chrono::steady_clock::now());
+    co_return session(options_, std::make_unique<redis_session>(*this, std::move(id_from_cookie),
+                                                                 hit->content, hit->created, left));
+  }
+  session_cache::read read(cache, key);
+  const auto sent = std::chrono::steady_clock::now();
   std::vector<redis::command> reads{redis::command{"HGETALL", key}, redis::command{"PTTL", key}};
   auto r = co_await client_.execute(std::move(reads));
   if (!r.ok()) co_return std::nullopt;
@@ -213,8 +249,9 @@ asio::awaitable<std::optional<session>> redis_session_store::open(std::string id
   }
   // An unknown id, one whose hash lacks its creation time, or one past its lifetime is never
   // adopted: the first write makes a fresh session.
-  if (!created || ttl == -2 || redis_.wall_clock() - *created >= options_.max_lifetime)
-    co_return fresh();
+  if (!created || ttl == -2 || past_lifetime(*created)) co_return fresh();
+  // Kept only with a TTL: its deadline is counted from before the read went out.
+  if (ttl >= 0) read.keep({content, *created, sent + milliseconds(ttl)});
   co_return session(options_, std::make_unique<redis_session>(
                                   *this, std::move(id_from_cookie), std::move(content), *created,
                                   milliseconds(ttl < 0 ? 0 : ttl)));

@@ -2,21 +2,26 @@
 //
 // A session is a hash under <prefix><id>: the field "created" (milliseconds since the epoch)
 // and one field "k:<key>" per value. Its TTL is the idle limit, capped by what is left of the
-// lifetime. Opening a session is one round trip (HGETALL and PTTL, pipelined); committing is
-// one more, in MULTI/EXEC, and only when something changed or the TTL is due for a refresh:
+// lifetime. Opening a session is one round trip (HGETALL and PTTL, pipelined), or none when
+// the server thread's session_cache holds it (its content, creation time and the deadline the
+// TTL gave); committing is one more, in MULTI/EXEC, and only when something changed or the TTL is due for a refresh:
 // a read refreshes it only once it has fallen by more than a twentieth of the idle limit, so
-// a session idle for between 95% and 100% of the limit may already be gone. Rotating the id
-// writes the content under the new key and deletes the old one. Redis has no session bound:
+// a session idle for between 95% and 100% of the limit may already be gone (a read from the
+// cache refreshes by the same rule). Rotating the id writes the content under the new key and
+// deletes the old one; every commit drops the thread's cached copy of the keys it wrote. Redis has no session bound:
 // protect() only creates the session where the memory store would.
 #pragma once
 
+#include <boost/asio/any_io_executor.hpp>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/redis/client.hpp"
 #include "platform/web/session.hpp"
+#include "platform/web/session_cache.hpp"
 
 namespace platform::web {
 
@@ -50,10 +55,14 @@ class redis_session_store final : public session_backend {
  private:
   friend class redis_session;
   std::string key_of(std::string_view id) const { return redis_.key_prefix + std::string(id); }
+  // The cache of the server thread that runs executor.
+  session_cache& cache_here(const asio::any_io_executor& executor);
+  bool past_lifetime(std::chrono::system_clock::time_point created) const;
 
   session_options options_;
   redis_session_options redis_;
   redis::client client_;
+  std::uint64_t id_;  // tells this store's caches from another's on one thread
 };
 
 }  // namespace platform::web

@@ -151,8 +151,8 @@ TEST_P(SessionContract, OverlappingRequestsKeepEachOthersChanges) {
   first.set("a", "1");
   second.set("b", "2");
   second.erase("login");
-  EXPECT_TRUE(test_support::run_to_end(first.commit()));
-  EXPECT_TRUE(test_support::run_to_end(second.commit()));
+  EXPECT_TRUE(session_test::run(first.commit()));
+  EXPECT_TRUE(session_test::run(second.commit()));
   EXPECT_EQ(b.get("a"), "1");
   EXPECT_EQ(b.get("b"), "2");
   EXPECT_EQ(b.get("login"), std::nullopt);

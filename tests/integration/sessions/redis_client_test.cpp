@@ -20,6 +20,12 @@ TEST(RedisClient, ConcurrentCallsPipelineAndEachGetsItsOwnAnswers) {
   auto& redis = session_test::shared_redis();
   client c(redis.client_options());
   const std::string prefix = "client:" + platform::web::random_token(16) + ":";
+  // Other tests' server threads may keep connections of their own.
+  const auto connections = [&redis] {
+    auto clients = redis.command({"CLIENT", "LIST"}).text;
+    return std::count(clients.begin(), clients.end(), '\n');
+  };
+  const auto before = connections();
   boost::asio::io_context context(1);
   constexpr int calls = 300;
   std::vector<std::future<std::string>> answers;
@@ -45,9 +51,7 @@ TEST(RedisClient, ConcurrentCallsPipelineAndEachGetsItsOwnAnswers) {
   }
   for (int i = 0; i < calls; ++i)
     EXPECT_EQ(answers[i].get(), "value " + std::to_string(i) + "/error") << i;
-  auto clients = redis.command({"CLIENT", "LIST"}).text;
-  EXPECT_LE(std::count(clients.begin(), clients.end(), '\n'), 3)
-      << "one connection for the context, one for the test's own command:\n" << clients;
+  EXPECT_LE(connections(), before + 1) << "one connection for the context";
 }
 
 }  // namespace

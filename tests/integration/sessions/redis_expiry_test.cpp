@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
 
 #include "platform/web/session_redis.hpp"
 #include "session_client.hpp"
@@ -51,15 +50,15 @@ TEST_F(RedisSessions, TheKeyLivesForTheIdleLimitAndReadsRefreshItSparingly) {
   EXPECT_GT(pttl(b.cookie), 9000);
   EXPECT_LE(pttl(b.cookie), 10000);
 
-  std::this_thread::sleep_for(300ms);
+  session_test::idle(300ms);
   EXPECT_EQ(b.get("login"), "a@example.org");
   EXPECT_LT(pttl(b.cookie), 9750) << "300 ms is less than a twentieth: no refresh";
 
-  std::this_thread::sleep_for(400ms);
+  session_test::idle(400ms);
   EXPECT_EQ(b.get("login"), "a@example.org");
   EXPECT_GT(pttl(b.cookie), 9800) << "700 ms is more than a twentieth: refreshed";
 
-  std::this_thread::sleep_for(100ms);
+  session_test::idle(100ms);
   b.request([](session& s) { s.set("state", "x"); });
   EXPECT_GT(pttl(b.cookie), 9850) << "a write sets the TTL anew";
 }
@@ -69,7 +68,7 @@ TEST_F(RedisSessions, AnIdleSessionIsGone) {
   browser b{*store, {}};
   b.request([](session& s) { s.set("login", "a@example.org"); });
   const std::string id = b.cookie;
-  std::this_thread::sleep_for(1100ms);
+  session_test::idle(1100ms);
   EXPECT_FALSE(exists(id));
   EXPECT_EQ(b.get("login"), std::nullopt);
   b.request([](session& s) { s.set("k", "v"); });
@@ -114,9 +113,12 @@ TEST_F(RedisSessions, TheStoreThatDoesNotAnswerSaysSo) {
   browser b{*store, {}};
   b.request([](session& s) { s.set("login", "a@example.org"); });
   EXPECT_EQ(test_support::run_to_end(store->check()), std::nullopt);
+  EXPECT_EQ(b.get("login"), "a@example.org") << "read, and so held by the thread";
 
   session_test::shared_redis().pause();
-  auto opened = test_support::run_to_end(store->open(b.cookie));
+  // The thread's copy is trusted no longer than its feed stays silent.
+  session_test::idle(session_test::shared_redis().client_options().answer_timeout + 100ms);
+  auto opened = session_test::run(store->open(b.cookie));
   auto reason = test_support::run_to_end(store->check());
   auto fresh = store->fresh();
   fresh.set("k", "v");

@@ -66,6 +66,11 @@ class RedisFaults : public ::testing::Test {
     return res;
   }
 
+  // Signed-in pages until each server thread is likely to hold the session in its cache.
+  void read_on_every_thread() const {
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(get("/user").status, 200u);
+  }
+
   void expect_unavailable(const platform::http::client_response& res, const char* what) const {
     EXPECT_EQ(res.status, 503u) << what;
     EXPECT_NE(res.body.find("Session unavailable"), std::string::npos) << what;
@@ -79,9 +84,13 @@ TEST_F(RedisFaults, AHangingStoreFailsOnlyThePagesThatNeedTheSession) {
   ASSERT_EQ(user.status, 200u);
   EXPECT_NE(user.body.find("a@example.org"), std::string::npos);
   EXPECT_NE(get("/").body.find("a@example.org"), std::string::npos) << "signed in, in the header";
+  read_on_every_thread();
   portal.take_warnings();
 
   redis.pause();
+  // A thread may serve the session from its cache until its invalidation feed has been silent
+  // for the store's answer timeout; then it asks Redis.
+  std::this_thread::sleep_for(redis.client_options().answer_timeout + 100ms);
   expect_unavailable(get("/user"), "the user page");
   auto home = get("/");
   EXPECT_EQ(home.status, 200u) << "the home page needs no session";
@@ -113,8 +122,9 @@ TEST_F(RedisFaults, AHangingStoreFailsOnlyThePagesThatNeedTheSession) {
 }
 
 TEST_F(RedisFaults, AStoreKilledAndStartedAgainStillHasTheSessions) {
-  ASSERT_EQ(get("/user").status, 200u);
+  read_on_every_thread();
   redis.kill();
+  // The feeds' connections end with it: no waiting for the bound.
   expect_unavailable(get("/user"), "the user page while Redis is down");
   EXPECT_EQ(get("/").status, 200u);
 

@@ -1,8 +1,12 @@
 // A browser's requests against a session store, as the request cycle makes them: open the
-// session the cookie names, act on it, commit, keep the cookie the answer sets.
+// session the cookie names, act on it, commit, keep the cookie the answer sets. They run on
+// one io_context that lasts for the whole test program, as a server thread does, so what a
+// store keeps per thread (its connection to Redis, its cache) serves request after request.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <boost/asio/io_context.hpp>
 
 #include <functional>
 #include <optional>
@@ -20,10 +24,28 @@ inline std::string id_of(const std::string& cookie) {
   return cookie.substr(start, cookie.find(';') - start);
 }
 
+// The io_context of the test program's server thread.
+inline boost::asio::io_context& server_thread() {
+  static boost::asio::io_context context(1);
+  return context;
+}
+
+// Runs work on a server thread (by default the program's).
+template <class T>
+T run(boost::asio::awaitable<T> work, boost::asio::io_context& context = server_thread()) {
+  return test_support::run_to_end(context, std::move(work));
+}
+
+// The server thread idles for a while: its timers run and its connections read.
+inline void idle(std::chrono::milliseconds duration, boost::asio::io_context& context = server_thread()) {
+  test_support::run_for(context, duration);
+}
+
 // The session a cookie id opens in the store (empty id: none), which must answer.
-inline platform::web::session open(platform::web::session_backend& store, const std::string& id) {
+inline platform::web::session open(platform::web::session_backend& store, const std::string& id,
+                                   boost::asio::io_context& context = server_thread()) {
   if (id.empty()) return store.fresh();
-  auto opened = test_support::run_to_end(store.open(id));
+  auto opened = run(store.open(id), context);
   if (!opened) throw std::runtime_error("the session store did not answer");
   return std::move(*opened);
 }
@@ -37,12 +59,13 @@ inline test_support::redis_server& shared_redis() {
 struct browser {
   platform::web::session_backend& store;
   std::string cookie;  // the session id the browser holds; empty: none
+  boost::asio::io_context& context = server_thread();  // the thread that serves its requests
 
   // One request; returns the Set-Cookie value of its answer, if any.
   std::optional<std::string> request(const std::function<void(platform::web::session&)>& action) {
-    auto s = open(store, cookie);
+    auto s = open(store, cookie, context);
     action(s);
-    EXPECT_TRUE(test_support::run_to_end(s.commit())) << "the store took the changes";
+    EXPECT_TRUE(run(s.commit(), context)) << "the store took the changes";
     auto set = s.cookie_to_set();
     if (set) cookie = id_of(*set);
     return set;
