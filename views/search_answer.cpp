@@ -50,9 +50,17 @@ void Describe(const swagger::ModelsStorageModel& r, Hit& hit, Reading& reading) 
 }
 
 template <class Record>
-bool DescribeAs(Hit& hit, Reading& reading) {
-  const Record* r = hit.record.as<Record>();
+value RecordValue(const std::shared_ptr<const void>& owner, const void* record) {
+  return platform::tmpl::make_record(
+      std::shared_ptr<const Record>(owner, static_cast<const Record*>(record)));
+}
+
+template <class Record>
+bool DescribeAs(const value& record, Hit& hit, Reading& reading) {
+  const Record* r = record.as<Record>();
   if (!r) return false;
+  hit.record = r;
+  hit.as_value = RecordValue<Record>;
   hit.id = r->ID;
   hit.name = r->Name;
   hit.short_description = r->ShortDescription;
@@ -117,13 +125,12 @@ SearchAnswer::SearchAnswer(const value& found) : found_(found) {
     for (const auto& record : *records.if_list()) {
       Hit hit;
       hit.kind = kind;
-      hit.record = record;
       const std::size_t before = reading.values.size();
       reading.Add(Kind, kind->word);
-      if (DescribeAs<swagger::ModelsDataModel>(hit, reading) ||
-          DescribeAs<swagger::ModelsComputingModel>(hit, reading) ||
-          DescribeAs<swagger::ModelsDatacenterModel>(hit, reading) ||
-          DescribeAs<swagger::ModelsStorageModel>(hit, reading)) {
+      if (DescribeAs<swagger::ModelsDataModel>(record, hit, reading) ||
+          DescribeAs<swagger::ModelsComputingModel>(record, hit, reading) ||
+          DescribeAs<swagger::ModelsDatacenterModel>(record, hit, reading) ||
+          DescribeAs<swagger::ModelsStorageModel>(record, hit, reading)) {
         hits_.push_back(std::move(hit));
         ends.push_back(reading.values.size());
       } else {

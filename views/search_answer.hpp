@@ -37,10 +37,20 @@ struct DistinctValue {
 // What the page needs of one record of the answer.
 struct Hit {
   const models::ResourceKind* kind = nullptr;
-  platform::tmpl::value record;
   std::string_view id, name, short_description;
   std::optional<std::int64_t> price;
   std::span<const FacetValue> values;  // a part of SearchAnswer::values
+
+  // The record as a template value whose share is taken of owner. Pages running at once on
+  // several threads each make their own owner: counting shares of the one answer they all
+  // read would make every core wait for the same cache line.
+  platform::tmpl::value Record(const std::shared_ptr<const void>& owner) const {
+    return as_value(owner, record);
+  }
+
+  const void* record = nullptr;
+  platform::tmpl::value (*as_value)(const std::shared_ptr<const void>& owner,
+                                    const void* record) = nullptr;
 };
 
 class SearchAnswer {

@@ -283,15 +283,16 @@ bool record_field(const std::shared_ptr<const HitView>& self, std::string_view n
   return false;
 }
 
-value HitValue(const Hit& hit, const std::vector<std::string>& words) {
+value HitValue(const Hit& hit, const std::vector<std::string>& words,
+               const std::shared_ptr<const void>& owner) {
   auto view = std::make_shared<HitView>();
-  view->record = hit.record;
+  view->record = hit.Record(owner);
   view->word = platform::tmpl::static_text(hit.kind->word);
   for (auto [which, out] :
        {std::pair{models::ResourceText::ID, &view->id},
         std::pair{models::ResourceText::Name, &view->name},
         std::pair{models::ResourceText::ShortDescription, &view->short_description}})
-    hit.kind->readText(hit.record, which, *out);
+    hit.kind->readText(view->record, which, *out);
   view->path = "/details/" + hit.kind->word + "/" + platform::http::path_segment_escape(hit.id);
   view->name_marks = MarkedText(hit.name, words);
   view->short_marks = MarkedText(hit.short_description, words);
@@ -359,7 +360,11 @@ value SearchView(const value& found, const platform::http::param_list& query) {
 
   const std::vector<std::string> words = SearchWords(state.word);
   list page_hits;
-  for (long long i = first; i < last; ++i) page_hits.push_back(HitValue(*matching[i], words));
+  // The page's own share of the answer, which its hits take their shares of.
+  const std::shared_ptr<const void> owner =
+      std::make_shared<const std::shared_ptr<const SearchAnswer>>(answer);
+  for (long long i = first; i < last; ++i)
+    page_hits.push_back(HitValue(*matching[i], words, owner));
 
   State cleared = state;
   cleared.filters = {};
