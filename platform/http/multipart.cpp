@@ -1,6 +1,7 @@
 #include "platform/http/multipart.hpp"
 
 #include "platform/text/ascii.hpp"
+#include "platform/text/http_space.hpp"
 
 #include <fcntl.h>
 #include <openssl/rand.h>
@@ -50,12 +51,6 @@ std::string quote_param(std::string_view value) {
   return out + "\"";
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 bool is_token_char(char c) {
   return c > ' ' && c < 0x7F && std::strchr("()<>@,;:\\\"/[]?={}", c) == nullptr;
 }
@@ -69,18 +64,18 @@ struct media_type {
 std::optional<media_type> parse_media_type(std::string_view text) {
   media_type out;
   std::size_t semi = text.find(';');
-  out.type = platform::text::to_lower(trim(text.substr(0, semi)));
+  out.type = platform::text::to_lower(platform::text::trim_http_space(text.substr(0, semi)));
   if (out.type.empty()) return std::nullopt;
   text = semi == std::string_view::npos ? std::string_view{} : text.substr(semi + 1);
-  while (!(text = trim(text)).empty()) {
+  while (!(text = platform::text::trim_http_space(text)).empty()) {
     std::size_t eq = text.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
-    std::string name = platform::text::to_lower(trim(text.substr(0, eq)));
+    std::string name = platform::text::to_lower(platform::text::trim_http_space(text.substr(0, eq)));
     if (name.empty()) return std::nullopt;
     for (char c : name) {
       if (!is_token_char(c)) return std::nullopt;
     }
-    text = trim(text.substr(eq + 1));
+    text = platform::text::trim_http_space(text.substr(eq + 1));
     std::string value;
     if (!text.empty() && text.front() == '"') {
       std::size_t i = 1;
@@ -97,7 +92,7 @@ std::optional<media_type> parse_media_type(std::string_view text) {
       value = text.substr(0, end);
       text.remove_prefix(end);
     }
-    text = trim(text);
+    text = platform::text::trim_http_space(text);
     if (!text.empty()) {
       if (text.front() != ';') return std::nullopt;
       text.remove_prefix(1);
@@ -240,7 +235,7 @@ std::optional<part_head> read_part_head(body_source& src, std::string& error) {
       return std::nullopt;
     }
     std::string name = text::to_lower(raw_name);
-    std::string_view value = trim(std::string_view(line).substr(colon + 1));
+    std::string_view value = platform::text::trim_http_space(std::string_view(line).substr(colon + 1));
     if (name == "content-type") {
       head.content_type = value;
     } else if (name == "content-disposition") {

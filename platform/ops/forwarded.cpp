@@ -3,18 +3,13 @@
 #include <string_view>
 
 #include "platform/text/ascii.hpp"
+#include "platform/text/http_space.hpp"
 
 namespace platform::ops {
 
 namespace {
 
 namespace ip = boost::asio::ip;
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 // The comma-separated values of every field of one name, in wire order.
 std::vector<std::string_view> list_values(const boost::beast::http::request_header<>& head,
@@ -25,7 +20,7 @@ std::vector<std::string_view> list_values(const boost::beast::http::request_head
     std::string_view rest = field->value();
     for (;;) {
       const auto comma = rest.find(',');
-      if (auto value = trimmed(rest.substr(0, comma)); !value.empty()) out.push_back(value);
+      if (auto value = platform::text::trim_http_space(rest.substr(0, comma)); !value.empty()) out.push_back(value);
       if (comma == std::string_view::npos) break;
       rest.remove_prefix(comma + 1);
     }

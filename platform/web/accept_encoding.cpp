@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/text/ascii.hpp"
+#include "platform/text/http_space.hpp"
 
 namespace platform::web {
 
@@ -14,12 +15,6 @@ std::string_view pop(std::string_view& list, char separator) {
   const std::string_view part = list.substr(0, at);
   list.remove_prefix(at == std::string_view::npos ? list.size() : at + 1);
   return part;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
 }
 
 // A weight as HTTP writes it ("1", "1.000", "0", "0.5", at most three decimals), in
@@ -45,14 +40,14 @@ bool accepts_gzip(std::string_view accept_encoding) {
   std::optional<int> gzip, any, identity;
   while (!accept_encoding.empty()) {
     std::string_view item = pop(accept_encoding, ',');
-    const std::string_view coding = trim(pop(item, ';'));
+    const std::string_view coding = platform::text::trim_http_space(pop(item, ';'));
     if (coding.empty()) continue;
     int q = 1000;
     while (!item.empty()) {
       std::string_view parameter = pop(item, ';');
-      const std::string_view name = trim(pop(parameter, '='));
+      const std::string_view name = platform::text::trim_http_space(pop(parameter, '='));
       if (!text::iequals(name, "q")) continue;
-      const auto w = weight(trim(parameter));
+      const auto w = weight(platform::text::trim_http_space(parameter));
       if (!w) return false;
       q = *w;
     }
