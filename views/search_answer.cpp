@@ -1,13 +1,12 @@
 #include "views/search_answer.hpp"
 
 #include <algorithm>
-#include <chrono>
-#include <mutex>
 #include <numeric>
 #include <string>
 #include <utility>
 
 #include "api-client/zu-catalog/model_search_result.hpp"
+#include "platform/memo/recently_used.hpp"
 #include "platform/text/ascii.hpp"
 #include "views/value_counts.hpp"
 
@@ -105,7 +104,8 @@ std::vector<std::uint32_t> Sorted(std::size_t n, Compare compare) {
 
 }  // namespace
 
-SearchAnswer::SearchAnswer(const value& found) : found_(found) {
+SearchAnswer::SearchAnswer(const value& found)
+    : found_(found), records_(found.as<swagger::ModelsSearchResult>()) {
   const auto* result = found_.if_record();
   if (!result) return;
   std::vector<std::pair<const models::ResourceKind*, value>> lists;
@@ -189,39 +189,18 @@ std::span<const std::uint32_t> SearchAnswer::in_order(Order order) const {
 }
 
 std::shared_ptr<const SearchAnswer> PreparedAnswer(const value& found) {
-  // Keyed by the decoded records, which the entry's answer keeps alive: an address in the list
-  // is never that of other records.
-  struct entry {
-    const void* records;
-    std::shared_ptr<const SearchAnswer> answer;
-    std::chrono::steady_clock::time_point used;
-  };
-  constexpr std::size_t kEntries = 4;
-  constexpr auto kKeep = std::chrono::seconds(10);
-  static std::mutex mutex;
-  static std::vector<entry> recent;  // most recently used first
-
-  const auto records = found.shared_as<swagger::ModelsSearchResult>();
+  // Found again by the decoded records, which a prepared answer keeps alive: an address in the
+  // list is never that of other records.
+  static platform::memo::recently_used<SearchAnswer> recent({.entries = 4});
+  const void* records = found.as<swagger::ModelsSearchResult>();
   if (!records) return std::make_shared<const SearchAnswer>(found);
-  const auto now = std::chrono::steady_clock::now();
-  {
-    std::lock_guard lock(mutex);
-    std::erase_if(recent, [&](const entry& e) { return now - e.used > kKeep; });
-    for (auto it = recent.begin(); it != recent.end(); ++it)
-      if (it->records == records.get()) {
-        it->used = now;
-        std::rotate(recent.begin(), it, it + 1);
-        return recent.front().answer;
-      }
-  }
-  auto made = std::make_shared<const SearchAnswer>(found);
-  std::lock_guard lock(mutex);
-  // Another page may have prepared the same answer meanwhile: the first one kept serves both.
-  for (const entry& e : recent)
-    if (e.records == records.get()) return e.answer;
-  recent.insert(recent.begin(), {records.get(), made, now});
-  if (recent.size() > kEntries) recent.pop_back();
-  return made;
+  const auto same = [&](const SearchAnswer& a) { return a.records() == records; };
+  for (const auto& kept : recent.values())
+    if (same(*kept)) {
+      recent.used(kept);
+      return kept;
+    }
+  return recent.keep(std::make_shared<const SearchAnswer>(found), 1, same);
 }
 
 }  // namespace views

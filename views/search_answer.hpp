@@ -61,6 +61,8 @@ class SearchAnswer {
   SearchAnswer(const SearchAnswer&) = delete;
   SearchAnswer& operator=(const SearchAnswer&) = delete;
 
+  // The decoded records it was prepared from; null when found held none.
+  const void* records() const { return records_; }
   const std::vector<Hit>& hits() const { return hits_; }
   const std::vector<DistinctValue>& distinct() const { return distinct_; }
   // The hits' indices in that order; ties keep the catalog's order. Each order is sorted when
@@ -69,6 +71,7 @@ class SearchAnswer {
 
  private:
   platform::tmpl::value found_;  // keeps the records alive
+  const void* records_ = nullptr;
   std::vector<Hit> hits_;
   std::vector<FacetValue> values_;
   std::vector<DistinctValue> distinct_;

@@ -13,19 +13,17 @@ namespace views {
 
 class ValueCounts {
  public:
+  // The number kept for a non-empty text of a group (a count, an id), 0 while it is new; the
+  // text must outlive the table.
+  std::size_t& Count(unsigned group, std::string_view text);
+
+ private:
   struct Entry {
     unsigned group = 0;
     std::string_view text;  // empty: the slot is free
     std::size_t n = 0;
   };
 
-  // The count of a non-empty text of a group, 0 when it is new; the text must outlive the table.
-  std::size_t& Count(unsigned group, std::string_view text);
-
-  // Every entry counted, in no particular order, and free slots (empty text) between them.
-  const std::vector<Entry>& Slots() const { return slots_; }
-
- private:
   void Grow();
   std::vector<Entry> slots_;  // a power of two of them, at most half used
   std::size_t used_ = 0;

@@ -1,4 +1,4 @@
-// The table that counts facet values.
+// The table of a number per facet value.
 #include "views/value_counts.hpp"
 
 #include <gtest/gtest.h>
@@ -12,13 +12,10 @@ namespace {
 
 using Tally = std::map<std::pair<unsigned, std::string>, std::size_t>;
 
-Tally TallyOf(const views::ValueCounts& counts) {
-  Tally out;
-  for (const auto& e : counts.Slots()) {
-    if (e.text.empty()) continue;
-    EXPECT_TRUE(out.emplace(std::pair{e.group, std::string(e.text)}, e.n).second);
-  }
-  return out;
+// Each text's number as the table holds it: two texts taken for one would show the sum.
+void ExpectNumbers(views::ValueCounts& counts, const Tally& expected) {
+  for (const auto& [key, n] : expected)
+    EXPECT_EQ(counts.Count(key.first, key.second), n) << key.first << " " << key.second;
 }
 
 // Texts that agree in length and in their first and last eight bytes, texts of every length
@@ -44,7 +41,7 @@ TEST(ValueCounts, CountsEachTextOfEachGroupApart) {
     }
     expected[texts[k]] = times;
   }
-  EXPECT_EQ(TallyOf(counts), expected);
+  ExpectNumbers(counts, expected);
 }
 
 TEST(ValueCounts, ANewTextStartsAtZero) {
@@ -53,7 +50,7 @@ TEST(ValueCounts, ANewTextStartsAtZero) {
   counts.Count(0, "known") += 2;
   EXPECT_EQ(counts.Count(0, "known"), 2u);
   EXPECT_EQ(counts.Count(1, "known"), 0u);
-  EXPECT_EQ(TallyOf(counts), (Tally{{{0, "known"}, 2}, {{1, "known"}, 0}}));
+  ExpectNumbers(counts, {{{0, "known"}, 2}, {{1, "known"}, 0}});
 }
 
 }  // namespace
