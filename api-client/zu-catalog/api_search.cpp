@@ -18,6 +18,14 @@ platform::http::form_values WordQuery(const std::string& word) {
   return query;
 }
 
+// The ETag when it is a strong one ("..."): only that says the bytes are the same; a weak
+// one (W/"...") may stand for other bytes of the same meaning.
+std::string StrongValidator(std::string etag) {
+  const bool strong = etag.size() >= 2 && etag.front() == '"' && etag.back() == '"' &&
+                      etag.find('"', 1) == etag.size() - 1;
+  return strong ? etag : std::string();
+}
+
 }  // namespace
 
 boost::asio::awaitable<Result<ModelsSearchResult>> SearchApiService::SearchControllerSearchByWord(
@@ -29,13 +37,23 @@ boost::asio::awaitable<Result<ModelsSearchResult>> SearchApiService::SearchContr
 boost::asio::awaitable<Result<std::shared_ptr<const ModelsSearchResult>>>
 SearchApiService::SharedSearchByWord(Context ctx, std::string word) {
   static recent_answers<ModelsSearchResult> recent;
-  Response answer =
-      co_await detail::exchange(*client, kOperation, ctx, "GET", SearchPath(*client), WordQuery(word));
+  // What the answer answers: the same path and word always make the same request.
+  const std::string request = SearchPath(*client) + "?" + word;
+  const auto kept = recent.validator_for(request);
+  HeaderParams headers;
+  if (kept) headers["If-None-Match"] = kept->etag;
+  Response answer = co_await detail::exchange(*client, kOperation, ctx, "GET", SearchPath(*client),
+                                              WordQuery(word), std::move(headers));
   Result<std::shared_ptr<const ModelsSearchResult>> result{nullptr, std::move(answer.response),
                                                            std::move(answer.err)};
+  if (kept && result.response && result.response->status == 304) {
+    result.err = {};
+    result.value = recent.revalidated(kept);
+    co_return result;
+  }
   if (result.err) co_return result;
   result.value = recent.decoded(result.response->body, result.response->header("Content-Type"),
-                                result.err);
+                                result.err, request, StrongValidator(result.response->header("ETag")));
   co_return result;
 }
 

@@ -15,8 +15,8 @@ struct CallFamilies {
       prometheus::BuildCounter()
           .Name("catalog_calls_total")
           .Help(
-              "Calls of the catalog service, by operation and outcome (ok, http_4xx, http_5xx, "
-              "unreachable)")
+              "Calls of the catalog service, by operation and outcome (ok, not_modified, http_4xx, "
+              "http_5xx, unreachable)")
           .Register(platform::ops::registry());
   prometheus::Family<prometheus::Histogram>& latency =
       prometheus::BuildHistogram()
@@ -31,7 +31,10 @@ void CountCall(std::string_view operation, const Response& answer,
   std::string outcome = "unreachable";
   if (answer.response) {
     const unsigned status = answer.response->status;
-    outcome = status < 300 ? "ok" : status < 500 ? "http_4xx" : "http_5xx";
+    outcome = status < 300     ? "ok"
+              : status == 304 ? "not_modified"
+              : status < 500  ? "http_4xx"
+                              : "http_5xx";
   }
   const std::string name(operation);
   families.calls.Add({{"operation", name}, {"outcome", outcome}}).Increment();
@@ -41,9 +44,8 @@ void CountCall(std::string_view operation, const Response& answer,
 
 boost::asio::awaitable<Response> Send(const APIClient& client, const Context& ctx,
                                       std::string method, std::string url,
-                                      platform::http::form_values query) {
+                                      platform::http::form_values query, HeaderParams headers) {
   // These operations declare no accepted media types, so no Accept header is made.
-  HeaderParams headers;
   PreparedRequest prepared =
       client.prepareRequest(&ctx, url, method, nullptr, headers, query, {}, "", "");
   if (prepared.err) co_return Response{std::nullopt, prepared.err};
@@ -63,9 +65,10 @@ boost::asio::awaitable<Response> Send(const APIClient& client, const Context& ct
 
 boost::asio::awaitable<Response> exchange(const APIClient& client, std::string_view operation,
                                           const Context& ctx, std::string method, std::string url,
-                                          platform::http::form_values query) {
+                                          platform::http::form_values query, HeaderParams headers) {
   const auto started = std::chrono::steady_clock::now();
-  Response answer = co_await Send(client, ctx, std::move(method), std::move(url), std::move(query));
+  Response answer = co_await Send(client, ctx, std::move(method), std::move(url), std::move(query),
+                                  std::move(headers));
   CountCall(operation, answer, std::chrono::steady_clock::now() - started);
   co_return answer;
 }

@@ -14,10 +14,12 @@
 
 namespace swagger::detail {
 
-// The answer with its error; the body has been read whole by the HTTP client.
+// The answer with its error; the body has been read whole by the HTTP client. headers are
+// sent besides the client's own (a validator for a conditional request, say).
 boost::asio::awaitable<Response> exchange(const APIClient& client, std::string_view operation,
                                           const Context& ctx, std::string method, std::string url,
-                                          platform::http::form_values query = {});
+                                          platform::http::form_values query = {},
+                                          HeaderParams headers = {});
 
 template <class T>
 boost::asio::awaitable<Result<T>> get_decoded(const APIClient& client, std::string_view operation,

@@ -2,6 +2,10 @@
 // sorts and pages) each ask the catalog and, while its records stay the same, receive the same
 // answer: a large one is then decoded once and shared, read-only, by all of them. Only equal
 // bytes of the same content type find an entry, so a page always shows the answer it received.
+//
+// An answer that came with a strong validator (ETag) is also found by the request it answered:
+// the next such request carries the validator (If-None-Match), and when the catalog answers 304
+// Not Modified, it has said that its answer is these bytes, which are then not sent again.
 #pragma once
 
 #include <algorithm>
@@ -32,6 +36,7 @@ class recent_answers {
   struct entry {
     std::string bytes, content_type;
     std::shared_ptr<const T> value;
+    std::string request, etag;  // what it answered, and its strong validator; empty: none
   };
   using clock = typename platform::memo::recently_used<entry>::clock;
 
@@ -41,28 +46,55 @@ class recent_answers {
         kept_({limits.entries, limits.total, limits.keep}, std::move(now)) {}
 
   // The answer that bytes of that content type decode to; on failure err is set and the value
-  // holds what the decoder filled in.
+  // holds what the decoder filled in. request and etag, when given, are what the answer
+  // answered and its validator (see validator_for).
   std::shared_ptr<const T> decoded(std::string_view bytes, std::string_view content_type,
-                                   Error& err) {
+                                   Error& err, std::string_view request = {},
+                                   std::string_view etag = {}) {
     const bool keepable = bytes.size() <= largest_;
+    std::shared_ptr<const T> value;
     if (keepable) {
       // The bytes kept never change, so they are compared outside the list's lock.
       for (const auto& kept : kept_.values())
         if (kept->bytes == bytes && kept->content_type == content_type) {
-          kept_.used(kept);
-          return kept->value;
+          if (kept->request == request && kept->etag == etag) {
+            kept_.used(kept);
+            return kept->value;
+          }
+          if (!value) value = kept->value;  // the same answer, for another request or validator
         }
     }
-    auto fresh = std::make_shared<T>();
-    err = decode(*fresh, bytes, content_type);
-    if (err || !keepable) return fresh;
-    auto made = std::make_shared<const entry>(
-        entry{std::string(bytes), std::string(content_type), std::move(fresh)});
+    if (!value) {
+      auto fresh = std::make_shared<T>();
+      err = decode(*fresh, bytes, content_type);
+      if (err || !keepable) return fresh;
+      value = std::move(fresh);
+    }
+    auto made = std::make_shared<const entry>(entry{std::string(bytes), std::string(content_type),
+                                                    std::move(value), std::string(request),
+                                                    std::string(etag)});
     // Another request may have kept the same answer meanwhile: the first one kept serves both.
     return kept_
         .keep(made, bytes.size(),
-              [&](const entry& e) { return e.bytes == bytes && e.content_type == content_type; })
+              [&](const entry& e) {
+                return e.bytes == bytes && e.content_type == content_type &&
+                       e.request == request && e.etag == etag;
+              })
         ->value;
+  }
+
+  // The answer last used for this request, when it came with a validator; else null.
+  std::shared_ptr<const entry> validator_for(std::string_view request) {
+    if (request.empty()) return nullptr;
+    for (const auto& kept : kept_.values())
+      if (kept->request == request) return kept->etag.empty() ? nullptr : kept;
+    return nullptr;
+  }
+
+  // The catalog said kept is still its answer (304 Not Modified to kept's validator).
+  std::shared_ptr<const T> revalidated(const std::shared_ptr<const entry>& kept) {
+    kept_.used(kept);
+    return kept->value;
   }
 
   std::size_t size() const { return kept_.size(); }

@@ -14,7 +14,7 @@ namespace json = boost::json;
 constexpr std::string_view json_type = "application/json; charset=utf-8";
 
 reply json_reply(unsigned status, const json::value& value) {
-  return reply{status, std::string(json_type), json::serialize(value), {}};
+  return reply{status, std::string(json_type), json::serialize(value), nullptr, {}};
 }
 
 reply error_reply(unsigned status, std::string_view message) {
@@ -42,7 +42,7 @@ std::optional<std::string> first_value(const platform::http::param_list& params,
 
 catalog_service::catalog_service(const catalog_store& store, workspace_store& workspace,
                                  std::optional<std::string> token)
-    : store_(store), workspace_(workspace), token_(std::move(token)) {}
+    : store_(store), workspace_(workspace), token_(std::move(token)), searches_(store) {}
 
 reply catalog_service::answer(const request_view& request) const {
   std::string_view target = request.target;
@@ -70,10 +70,11 @@ reply catalog_service::answer(const request_view& request) const {
   if (token_ && request.authorization != std::optional<std::string_view>(*token_)) {
     return error_reply(401, "missing or wrong authorization");
   }
-  return answer_v1(request.method, segments, query);
+  return answer_v1(request, segments, query);
 }
 
-reply catalog_service::answer_v1(std::string_view method, const std::vector<std::string>& segments,
+reply catalog_service::answer_v1(const request_view& request,
+                                 const std::vector<std::string>& segments,
                                  std::string_view query) const {
   auto type = segments.size() >= 3 ? parse_type_word(segments[1]) : std::nullopt;
   std::string_view allowed = "GET";
@@ -83,7 +84,7 @@ reply catalog_service::answer_v1(std::string_view method, const std::vector<std:
   } else if (type && segments.size() == 4 && segments[2] == "multi") {
     action = [&] { return multi(*type, segments[3]); };
   } else if (segments.size() == 3 && segments[1] == "search" && segments[2] == "byWord") {
-    action = [&] { return search(query); };
+    action = [&] { return search(query, request.if_none_match); };
   } else if (segments.size() == 3 && segments[1] == "workspace" && segments[2] == "list") {
     action = [&] { return json_reply(200, workspace_.to_json()); };
   } else if (segments.size() == 2 && segments[1] == "workspace") {
@@ -92,7 +93,7 @@ reply catalog_service::answer_v1(std::string_view method, const std::vector<std:
   } else {
     return error_reply(404, "no such path");
   }
-  return method == allowed ? action() : method_not_allowed(allowed);
+  return request.method == allowed ? action() : method_not_allowed(allowed);
 }
 
 reply catalog_service::by_id(resource_type type, const std::string& id) const {
@@ -101,7 +102,7 @@ reply catalog_service::by_id(resource_type type, const std::string& id) const {
     return error_reply(
         404, "no " + std::string(type_word(type)) + " resource with ID " + json_quoted(id));
   }
-  return reply{200, std::string(json_type), *record, {}};
+  return reply{200, std::string(json_type), *record, nullptr, {}};
 }
 
 // IDs arrive as one segment "[a b]"; unknown IDs are left out of the answer.
@@ -119,12 +120,15 @@ reply catalog_service::multi(resource_type type, std::string_view ids) const {
   return json_reply(200, out);
 }
 
-reply catalog_service::search(std::string_view query) const {
+reply catalog_service::search(std::string_view query,
+                              std::optional<std::string_view> if_none_match) const {
   std::string error;
   auto params = platform::http::form_decode(query, error);
   if (!params) return error_reply(400, error);
-  return reply{200, std::string(json_type),
-               store_.search_json(first_value(*params, "word").value_or("")), {}};
+  const auto found = searches_.find(first_value(*params, "word").value_or(""));
+  if (if_none_match && none_match_names(*if_none_match, found->etag))
+    return reply{304, "", "", nullptr, {{"ETag", found->etag}}};
+  return reply{200, std::string(json_type), "", found->json, {{"ETag", found->etag}}};
 }
 
 reply catalog_service::add_to_workspace(std::string_view query) const {
@@ -147,7 +151,7 @@ reply catalog_service::add_to_workspace(std::string_view query) const {
 reply catalog_service::logo(const std::string& file) const {
   const logo_file* found = store_.find_logo(file);
   if (found == nullptr) return error_reply(404, "no such logo");
-  return reply{200, found->content_type, found->bytes, {{"Cache-Control", "public, max-age=3600"}}};
+  return reply{200, found->content_type, found->bytes, nullptr, {{"Cache-Control", "public, max-age=3600"}}};
 }
 
 }  // namespace catalog_demo

@@ -1,6 +1,7 @@
 // The demo catalog's answers: the catalog's /v1 REST paths and the logo images.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "demo/catalog/catalog_store.hpp"
+#include "demo/catalog/search_answers.hpp"
 #include "demo/catalog/workspace_store.hpp"
 
 namespace catalog_demo {
@@ -16,13 +18,19 @@ struct request_view {
   std::string_view method;  // "GET"
   std::string_view target;  // "/v1/search/byWord?word=data", still percent-encoded
   std::optional<std::string_view> authorization;
+  std::optional<std::string_view> if_none_match;
 };
 
 struct reply {
   unsigned status = 200;
   std::string content_type;
   std::string body;
+  // When set, the body is this text, kept by the demo and sent without a copy; `body` is then
+  // empty.
+  std::shared_ptr<const std::string> shared_body;
   std::vector<std::pair<std::string, std::string>> headers;  // beyond Content-Type
+
+  std::string_view body_text() const { return shared_body ? std::string_view(*shared_body) : body; }
 };
 
 class catalog_service {
@@ -35,17 +43,18 @@ class catalog_service {
   reply answer(const request_view& request) const;
 
  private:
-  reply answer_v1(std::string_view method, const std::vector<std::string>& segments,
+  reply answer_v1(const request_view& request, const std::vector<std::string>& segments,
                   std::string_view query) const;
   reply by_id(resource_type type, const std::string& id) const;
   reply multi(resource_type type, std::string_view ids) const;
-  reply search(std::string_view query) const;
+  reply search(std::string_view query, std::optional<std::string_view> if_none_match) const;
   reply add_to_workspace(std::string_view query) const;
   reply logo(const std::string& file) const;
 
   const catalog_store& store_;
   workspace_store& workspace_;
   std::optional<std::string> token_;
+  mutable search_answers searches_;
 };
 
 }  // namespace catalog_demo

@@ -33,10 +33,14 @@ http::asio::awaitable<http::server_response> handle(const catalog_service& servi
     http::asio::steady_timer timer(co_await http::asio::this_coro::executor, options.delay);
     co_await timer.async_wait(http::asio::use_awaitable);
   }
-  auto auth = request.head.find(http::beast::http::field::authorization);
-  reply r = service.answer(request_view{
-      request.head.method_string(), request.head.target(),
-      auth == request.head.end() ? std::nullopt : std::optional<std::string_view>(auth->value())});
+  auto header = [&](http::beast::http::field name) {
+    auto found = request.head.find(name);
+    return found == request.head.end() ? std::nullopt
+                                       : std::optional<std::string_view>(found->value());
+  };
+  reply r = service.answer(request_view{request.head.method_string(), request.head.target(),
+                                        header(http::beast::http::field::authorization),
+                                        header(http::beast::http::field::if_none_match)});
   if (!options.quiet) {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started);
@@ -46,9 +50,10 @@ http::asio::awaitable<http::server_response> handle(const catalog_service& servi
   }
   http::server_response out;
   out.status = r.status;
-  out.headers.set(http::beast::http::field::content_type, r.content_type);
+  if (!r.content_type.empty()) out.headers.set(http::beast::http::field::content_type, r.content_type);
   for (const auto& [name, value] : r.headers) out.headers.set(name, value);
   out.body = std::move(r.body);
+  out.shared_body = std::move(r.shared_body);
   co_return out;
 }
 

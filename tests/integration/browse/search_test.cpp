@@ -127,6 +127,64 @@ TEST_F(SearchTest, CatalogFailureLogsOneWarningAndAnswers502) {
   }
 }
 
+// An answer as the catalog sends it, with its validator; or 304 Not Modified with one.
+catalog_reply Validated(unsigned status, const std::string& etag, const std::string& body = "") {
+  std::string head = status == 304 ? "HTTP/1.1 304 Not Modified\r\n"
+                                   : "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+  head += "ETag: " + etag + "\r\n";
+  if (status != 304) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  return test_support::raw_reply(head + "\r\n" + body);
+}
+
+TEST_F(SearchTest, AKeptAnswerIsRevalidatedWithItsValidator) {
+  const std::string first = Json(boost::json::object{
+      {"data", boost::json::array{Resource("d1", "Argo floats")}}});
+  const std::string second = Json(boost::json::object{
+      {"data", boost::json::array{Resource("d2", "Buoy records")}}});
+  std::vector<std::string> sent;  // the If-None-Match of each call
+  auto page_with = [&](const std::function<catalog_reply(const std::string&)>& reply) {
+    Catalog().script([&](const test_support::catalog_call& call) {
+      sent.push_back(call.header("If-None-Match"));
+      return reply(sent.back());
+    });
+    return App().get("/search?q=floats");
+  };
+
+  // The first answer comes with a validator, which the next call sends back; the catalog
+  // says 304 and the page shows the answer kept.
+  auto page = page_with([&](const std::string&) { return Validated(200, "\"v1\"", first); });
+  ASSERT_EQ(page.status, 200u);
+  EXPECT_NE(At(page.body, "Argo floats"), std::string::npos);
+  page = page_with([&](const std::string& etag) {
+    return etag == "\"v1\"" ? Validated(304, "\"v1\"") : Validated(200, "\"v1\"", first);
+  });
+  ASSERT_EQ(page.status, 200u) << page.body;
+  EXPECT_NE(At(page.body, "Argo floats"), std::string::npos);
+  EXPECT_EQ(At(page.body, "Buoy records"), std::string::npos);
+
+  // A changed answer replaces it, with its own validator.
+  page = page_with([&](const std::string&) { return Validated(200, "\"v2\"", second); });
+  EXPECT_NE(At(page.body, "Buoy records"), std::string::npos);
+  EXPECT_EQ(At(page.body, "Argo floats"), std::string::npos);
+  page = page_with([&](const std::string&) { return Validated(304, "\"v2\""); });
+  EXPECT_NE(At(page.body, "Buoy records"), std::string::npos);
+
+  // A weak validator may stand for other bytes, and is never sent back.
+  page_with([&](const std::string&) { return Validated(200, "W/\"w\"", first); });
+  page = page_with([&](const std::string&) { return Validated(200, "W/\"w\"", first); });
+  EXPECT_NE(At(page.body, "Argo floats"), std::string::npos);
+
+  EXPECT_EQ(sent, (std::vector<std::string>{"", "\"v1\"", "\"v1\"", "\"v2\"", "\"v2\"", ""}));
+  EXPECT_TRUE(App().take_warnings().empty());
+
+  // 304 to a call that sent no validator is an answer of 300 or more, as before.
+  page = App().get("/search?q=other");
+  Catalog().answer(Validated(304, "\"v1\""));
+  page = App().get("/search?q=other");
+  EXPECT_EQ(page.status, 502u);
+  EXPECT_EQ(App().take_warnings(), std::vector<std::string>{"304 Not Modified"});
+}
+
 TEST_F(SearchTest, CatalogDownLogsOneWarningAndAnswers502) {
   test_support::use_catalog_port(test_support::closed_port());
   auto page = App().get("/search?q=x");

@@ -91,6 +91,7 @@ http_reply http_call(unsigned short port, const std::string& method, const std::
     beast::http::read(socket, buffer, response);
     out.status = response.result_int();
     out.content_type = std::string(response[beast::http::field::content_type]);
+    out.etag = std::string(response[beast::http::field::etag]);
     out.body = std::move(response.body());
   } catch (const std::exception& e) {
     out.error = e.what();

@@ -32,6 +32,7 @@ std::filesystem::path shipped_data_file();
 struct http_reply {
   unsigned status = 0;
   std::string content_type;
+  std::string etag;
   std::string body;
   std::string error;  // non-empty when the exchange failed
 };

@@ -54,6 +54,14 @@ TEST_F(demo_server_test, serves_the_catalog_paths_over_http) {
   EXPECT_EQ(hits.at("computing").at(0).at("ID"), "c-ocean");
   EXPECT_EQ(hits.at("data").at(0).at("ID"), "d-ocean");
 
+  // Asked with the answer's validator, the server says it is unchanged and sends no body.
+  ASSERT_FALSE(search.etag.empty());
+  auto unchanged = http_call(demo.port(), "GET", "/v1/search/byWord?word=OCEAN",
+                             {{"If-None-Match", search.etag}});
+  EXPECT_EQ(unchanged.status, 304u);
+  EXPECT_EQ(unchanged.etag, search.etag);
+  EXPECT_EQ(unchanged.body, "");
+
   // The logo URL points back at this server, which serves the image.
   std::string logo(hits.at("computing").at(0).at("logo").as_string());
   ASSERT_TRUE(logo.starts_with(demo.url() + "/logos/")) << logo;

@@ -33,14 +33,14 @@ class catalog_service_test : public testing::Test {
   }
 
   reply call(std::string_view method, std::string_view target, const catalog_service& service) {
-    return service.answer(request_view{method, target, std::nullopt});
+    return service.answer(request_view{method, target, std::nullopt, std::nullopt});
   }
   reply get(std::string_view target) { return call("GET", target, service()); }
   json::value get_json(std::string_view target, unsigned status = 200) {
     reply r = get(target);
-    EXPECT_EQ(r.status, status) << target << ": " << r.body;
+    EXPECT_EQ(r.status, status) << target << ": " << r.body_text();
     EXPECT_EQ(r.content_type, "application/json; charset=utf-8");
-    return json::parse(r.body);
+    return json::parse(r.body_text());
   }
   const catalog_service& service() {
     if (!service_) service_.emplace(*store_, workspace_, std::nullopt);
@@ -142,6 +142,44 @@ TEST_F(catalog_service_test, search_groups_hits_by_type_ignoring_case) {
             "invalid URL escape \"%zz\"");
 }
 
+std::string header_of(const reply& r, std::string_view name) {
+  for (const auto& [n, v] : r.headers)
+    if (n == name) return v;
+  return "";
+}
+
+TEST_F(catalog_service_test, search_answers_carry_a_validator_that_if_none_match_checks) {
+  const reply first = get("/v1/search/byWord?word=ocean");
+  const std::string etag = header_of(first, "ETag");
+  ASSERT_EQ(first.status, 200u);
+  ASSERT_TRUE(etag.size() > 2 && etag.front() == '"' && etag.back() == '"') << etag;
+  // The same word, the same bytes and validator; another word, another validator.
+  EXPECT_EQ(get("/v1/search/byWord?word=ocean").body_text(), first.body_text());
+  EXPECT_EQ(header_of(get("/v1/search/byWord?word=ocean"), "ETag"), etag);
+  EXPECT_NE(header_of(get("/v1/search/byWord?word=tape"), "ETag"), etag);
+
+  struct row {
+    std::string if_none_match;
+    unsigned status;
+  };
+  for (const auto& r : std::vector<row>{
+           {etag, 304},
+           {"W/" + etag, 304},  // If-None-Match compares weakly
+           {"\"other\", " + etag, 304},
+           {" \"other\" ,\t" + etag + " ", 304},
+           {"*", 304},
+           {"\"other\"", 200},
+           {etag.substr(1, etag.size() - 2), 200},  // the tag without its quotes
+           {"", 200},
+       }) {
+    const reply answer = service().answer(
+        request_view{"GET", "/v1/search/byWord?word=ocean", std::nullopt, r.if_none_match});
+    EXPECT_EQ(answer.status, r.status) << r.if_none_match;
+    EXPECT_EQ(header_of(answer, "ETag"), etag) << r.if_none_match;
+    EXPECT_EQ(answer.body_text(), r.status == 304 ? "" : first.body_text()) << r.if_none_match;
+  }
+}
+
 TEST_F(catalog_service_test, workspace_adds_existing_resources_once) {
   struct row {
     std::string query;
@@ -226,10 +264,10 @@ TEST_F(catalog_service_test, a_token_guards_every_catalog_path_but_not_the_logos
            {"/v1/computing/nope", "eyJ.token", 404},
            {"/logos/c.svg", std::nullopt, 200},
        }) {
-    EXPECT_EQ(guarded.answer(request_view{"GET", r.target, r.authorization}).status, r.status)
+    EXPECT_EQ(guarded.answer(request_view{"GET", r.target, r.authorization, std::nullopt}).status, r.status)
         << r.target << " " << r.authorization.value_or("(none)");
   }
-  reply refused = guarded.answer(request_view{"GET", "/v1/workspace/list", std::nullopt});
+  reply refused = guarded.answer(request_view{"GET", "/v1/workspace/list", std::nullopt, std::nullopt});
   EXPECT_EQ(refused.body.find("eyJ.token"), std::string::npos);  // the answer never shows the token
 }
 

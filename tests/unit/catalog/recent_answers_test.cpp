@@ -119,5 +119,27 @@ TEST(RecentAnswers, ThreadsAskingAtOnceAllGetTheAnswer) {
   EXPECT_LE(recent.size(), 8u);
 }
 
+TEST(RecentAnswers, TheLastAnswerToARequestOffersItsValidator) {
+  Answers recent;
+  Error err;
+  EXPECT_EQ(recent.validator_for("q=a"), nullptr);
+  const auto a = recent.decoded(Answer("a"), kJson, err, "q=a", "\"1\"");
+  const auto kept = recent.validator_for("q=a");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->etag, "\"1\"");
+  EXPECT_EQ(recent.revalidated(kept), a);
+  EXPECT_EQ(recent.validator_for("q=b"), nullptr);
+
+  // The same bytes answering another request share the decoded answer, with their own validator.
+  EXPECT_EQ(recent.decoded(Answer("a"), kJson, err, "q=b", "\"2\""), a);
+  EXPECT_EQ(recent.validator_for("q=b")->etag, "\"2\"");
+  EXPECT_EQ(recent.validator_for("q=a")->etag, "\"1\"");
+
+  // Once the request's last answer came without a validator, none is offered for it.
+  const auto changed = recent.decoded(Answer("c"), kJson, err, "q=a", "");
+  EXPECT_EQ(changed->Data[0].ID, "c");
+  EXPECT_EQ(recent.validator_for("q=a"), nullptr);
+}
+
 }  // namespace
 }  // namespace swagger
