@@ -1,14 +1,25 @@
 #include "platform/http/codec.hpp"
 
+#include <array>
+
 namespace platform::http {
 namespace {
 
 constexpr char hex_digits[] = "0123456789ABCDEF";
 
-bool is_unreserved(unsigned char c) {
+constexpr bool unreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '_' || c == '.' || c == '~';
 }
+
+// One look-up per character: escaping runs over every link of a page.
+constexpr auto unreserved_table = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = unreserved(static_cast<unsigned char>(c));
+  return table;
+}();
+
+bool is_unreserved(unsigned char c) { return unreserved_table[c]; }
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -20,17 +31,21 @@ int hex_value(char c) {
 std::string escape(std::string_view text, bool space_as_plus) {
   std::string out;
   out.reserve(text.size());
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    if (is_unreserved(c)) {
-      out += ch;
-    } else if (c == ' ' && space_as_plus) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Runs of characters that stay as they are go in at once.
+    std::size_t run = i;
+    while (run < text.size() && is_unreserved(static_cast<unsigned char>(text[run]))) ++run;
+    out.append(text, i, run - i);
+    if (run == text.size()) break;
+    const auto c = static_cast<unsigned char>(text[run]);
+    if (c == ' ' && space_as_plus) {
       out += '+';
     } else {
-      out += '%';
-      out += hex_digits[c >> 4];
-      out += hex_digits[c & 0xF];
+      const char escaped[3] = {'%', hex_digits[c >> 4], hex_digits[c & 0xF]};
+      out.append(escaped, 3);
     }
+    i = run + 1;
   }
   return out;
 }
