@@ -365,6 +365,18 @@ http {
   if (runs('proxy')) {
     const proxy = await pair(`${P}${searchPath}`, proxied);
     pairRow('search vs proxy', proxy, 'nginx proxy', '>= 0.8 x nginx proxy', 0.8);
+    // The same against a catalog without validators: every page then receives the whole answer
+    // (which the portal compares with the one it kept), as nginx always does.
+    await stop(catalog);
+    catalog = await start('catalog without validators', join(build, 'zu-catalog-demo'), [...catalogArgs(0), '--no-validators'], { ready: /listening on/ });
+    const plain = await pair(`${P}${searchPath}`, proxied);
+    rows.push({
+      cells: ['search vs proxy, catalog without validators', plain.ours.rps.toFixed(0), `nginx proxy ${plain.anchor.rps.toFixed(0)}`,
+        (plain.ours.rps / plain.anchor.rps).toFixed(2), plain.ours.p50.toFixed(2), plain.ours.p99.toFixed(2), 'report only'],
+      met: plain.ours.errors === 0, errors: plain.ours.errors + plain.anchor.errors,
+    });
+    await stop(catalog);
+    catalog = await start('catalog', join(build, 'zu-catalog-demo'), catalogArgs(0), { ready: /listening on/ });
   }
   if (runs('facets')) {
     const facets = await pair(`${P}${params.facetsPath}`, `${P}${searchPath}`);

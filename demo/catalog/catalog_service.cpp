@@ -41,8 +41,12 @@ std::optional<std::string> first_value(const platform::http::param_list& params,
 }  // namespace
 
 catalog_service::catalog_service(const catalog_store& store, workspace_store& workspace,
-                                 std::optional<std::string> token)
-    : store_(store), workspace_(workspace), token_(std::move(token)), searches_(store) {}
+                                 std::optional<std::string> token, bool validators)
+    : store_(store),
+      workspace_(workspace),
+      token_(std::move(token)),
+      validators_(validators),
+      searches_(store) {}
 
 reply catalog_service::answer(const request_view& request) const {
   std::string_view target = request.target;
@@ -126,6 +130,7 @@ reply catalog_service::search(std::string_view query,
   auto params = platform::http::form_decode(query, error);
   if (!params) return error_reply(400, error);
   const auto found = searches_.find(first_value(*params, "word").value_or(""));
+  if (!validators_) return reply{200, std::string(json_type), "", found->json, {}};
   if (if_none_match && none_match_names(*if_none_match, found->etag))
     return reply{304, "", "", nullptr, {{"ETag", found->etag}}};
   return reply{200, std::string(json_type), "", found->json, {{"ETag", found->etag}}};

@@ -36,9 +36,11 @@ struct reply {
 class catalog_service {
  public:
   // With a token, every /v1 request must carry exactly that text as its authorization
-  // header. The logos stay public: browsers fetch them without the token.
+  // header. The logos stay public: browsers fetch them without the token. Without validators,
+  // search answers carry no ETag and If-None-Match is not looked at, as with a catalog that
+  // has none.
   catalog_service(const catalog_store& store, workspace_store& workspace,
-                  std::optional<std::string> token);
+                  std::optional<std::string> token, bool validators = true);
 
   reply answer(const request_view& request) const;
 
@@ -54,6 +56,7 @@ class catalog_service {
   const catalog_store& store_;
   workspace_store& workspace_;
   std::optional<std::string> token_;
+  const bool validators_;
   mutable search_answers searches_;
 };
 

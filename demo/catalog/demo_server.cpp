@@ -83,7 +83,8 @@ std::unique_ptr<demo_server> demo_server::open(const demo_options& options, std:
 
   self->store_.set_public_url(options.public_url.empty() ? local_url(options.address, self->port())
                                                          : options.public_url);
-  self->service_ = std::make_unique<catalog_service>(self->store_, self->workspace_, options.token);
+  self->service_ = std::make_unique<catalog_service>(self->store_, self->workspace_, options.token,
+                                                     options.validators);
   return self;
 }
 

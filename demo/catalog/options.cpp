@@ -34,6 +34,7 @@ std::string usage() {
          "  --public-url URL       base of the logo URLs (http://<address>:<port>)\n"
          "  --replicate N          serve N copies of every resource, IDs suffixed -2, -3, ... (1)\n"
          "  --quiet                no log line per request\n"
+         "  --no-validators        search answers without an ETag, If-None-Match ignored\n"
          "  --help                 show this text";
 }
 
@@ -88,6 +89,10 @@ std::optional<demo_options> parse_options(std::span<const std::string_view> args
     }
     if (arg == "--quiet") {
       o.quiet = true;
+      continue;
+    }
+    if (arg == "--no-validators") {
+      o.validators = false;
       continue;
     }
     std::size_t eq = arg.find('=');

@@ -21,6 +21,7 @@ struct demo_options {
   std::string public_url;  // empty: http://<address>:<bound port>
   unsigned replicate = 1;
   bool quiet = false;  // no log line per request (load tests)
+  bool validators = true;  // search answers carry an ETag, and If-None-Match is answered
   bool help = false;
 };
 

@@ -25,13 +25,14 @@ TEST(demo_options_test, defaults) {
   EXPECT_EQ(o->replicate, 1u);
   EXPECT_FALSE(o->help);
   EXPECT_FALSE(o->quiet);
+  EXPECT_TRUE(o->validators);
 }
 
 TEST(demo_options_test, reads_every_option_in_both_spellings) {
   std::string error;
   auto o = parse({"--address", "0.0.0.0", "--port=0", "--threads", "2", "--data", "/d/data.json",
                   "--workspace-file=/tmp/ws.json", "--token", "", "--delay-ms", "250",
-                  "--public-url", "https://demo.example/", "--replicate=3", "--quiet", "--help"},
+                  "--public-url", "https://demo.example/", "--replicate=3", "--quiet", "--no-validators", "--help"},
                  error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->address, "0.0.0.0");
@@ -44,6 +45,7 @@ TEST(demo_options_test, reads_every_option_in_both_spellings) {
   EXPECT_EQ(o->public_url, "https://demo.example");
   EXPECT_EQ(o->replicate, 3u);
   EXPECT_TRUE(o->quiet);
+  EXPECT_FALSE(o->validators);
   EXPECT_TRUE(o->help);
 }
 
@@ -75,7 +77,8 @@ TEST(demo_options_test, refuses_bad_options_with_a_clear_text) {
 TEST(demo_options_test, usage_names_every_option) {
   std::string text = catalog_demo::usage();
   for (std::string_view name : {"--address", "--port", "--threads", "--data", "--workspace-file",
-                                "--token", "--delay-ms", "--public-url", "--replicate", "--quiet", "--help"}) {
+                                "--token", "--delay-ms", "--public-url", "--replicate", "--quiet", "--no-validators",
+                                "--help"}) {
     EXPECT_NE(text.find(name), std::string::npos) << name;
   }
 }

@@ -178,6 +178,14 @@ TEST_F(catalog_service_test, search_answers_carry_a_validator_that_if_none_match
     EXPECT_EQ(header_of(answer, "ETag"), etag) << r.if_none_match;
     EXPECT_EQ(answer.body_text(), r.status == 304 ? "" : first.body_text()) << r.if_none_match;
   }
+
+  // A catalog without validators sends none and answers every request in full.
+  const catalog_service plain(*store_, workspace_, std::nullopt, false);
+  const reply full = plain.answer(
+      request_view{"GET", "/v1/search/byWord?word=ocean", std::nullopt, etag});
+  EXPECT_EQ(full.status, 200u);
+  EXPECT_EQ(header_of(full, "ETag"), "");
+  EXPECT_EQ(full.body_text(), first.body_text());
 }
 
 TEST_F(catalog_service_test, workspace_adds_existing_resources_once) {
