@@ -44,19 +44,21 @@ test('healthz and readyz answer in plain text that no cache keeps', async () => 
 
 test('the counters move with the requests, labelled by route pattern, never by raw path', async () => {
   const beforeRequests = await metrics();
-  for (const path of ['/details/data/first-id', '/details/data/second-id', '/no/such/page', '/search?q=tree'])
+  // The second search revalidates the answer the first one kept (If-None-Match, 304).
+  for (const path of ['/details/data/first-id', '/details/data/second-id', '/no/such/page', '/search?q=tree', '/search?q=tree'])
     await (await fetch(`${stack.portalUrl}${path}`)).text();
   const afterRequests = await metrics();
 
   const moved = (name, labels) => sample(afterRequests, name, labels) - sample(beforeRequests, name, labels);
   assert.equal(moved('http_requests_total', { route: '/details/data/:id', method: 'GET', status: '404' }), 2);
   assert.equal(moved('http_requests_total', { route: 'unmatched', method: 'GET', status: '404' }), 1);
-  assert.equal(moved('http_requests_total', { route: '/search', method: 'GET', status: '200' }), 1);
+  assert.equal(moved('http_requests_total', { route: '/search', method: 'GET', status: '200' }), 2);
   const observed = (name, label) => observations(afterRequests, name, label) - observations(beforeRequests, name, label);
-  assert.equal(observed('http_request_duration_seconds', ['route', '/search']), 1);
+  assert.equal(observed('http_request_duration_seconds', ['route', '/search']), 2);
   assert.equal(moved('catalog_calls_total', { operation: 'SearchControllerSearchByWord', outcome: 'ok' }), 1);
+  assert.equal(moved('catalog_calls_total', { operation: 'SearchControllerSearchByWord', outcome: 'not_modified' }), 1);
   assert.equal(moved('catalog_calls_total', { operation: 'DataControllerGetDataByID', outcome: 'http_4xx' }), 2);
-  assert.equal(observed('catalog_call_duration_seconds', ['operation', 'SearchControllerSearchByWord']), 1);
+  assert.equal(observed('catalog_call_duration_seconds', ['operation', 'SearchControllerSearchByWord']), 2);
 
   const routes = afterRequests.families.find((f) => f.name === 'http_requests_total').metrics.map((m) => m.labels.route);
   for (const route of routes) assert.doesNotMatch(route, /first-id|second-id|no\/such/);
