@@ -52,6 +52,8 @@ class recent_answers {
                                    Error& err, std::string_view request = {},
                                    std::string_view etag = {}) {
     const bool keepable = bytes.size() <= largest_;
+    // Without a validator an answer is found by its bytes alone, whatever it answered.
+    if (etag.empty()) request = {};
     std::shared_ptr<const T> value;
     if (keepable) {
       // The bytes kept never change, so they are compared outside the list's lock.
@@ -83,11 +85,11 @@ class recent_answers {
         ->value;
   }
 
-  // The answer last used for this request, when it came with a validator; else null.
+  // The answer with a validator last used for this request; null when none is kept.
   std::shared_ptr<const entry> validator_for(std::string_view request) {
     if (request.empty()) return nullptr;
     for (const auto& kept : kept_.values())
-      if (kept->request == request) return kept->etag.empty() ? nullptr : kept;
+      if (kept->request == request) return kept;
     return nullptr;
   }
 

@@ -142,12 +142,13 @@ TEST_F(SearchTest, AKeptAnswerIsRevalidatedWithItsValidator) {
   const std::string second = Json(boost::json::object{
       {"data", boost::json::array{Resource("d2", "Buoy records")}}});
   std::vector<std::string> sent;  // the If-None-Match of each call
-  auto page_with = [&](const std::function<catalog_reply(const std::string&)>& reply) {
+  auto page_with = [&](const std::function<catalog_reply(const std::string&)>& reply,
+                       const std::string& word = "floats") {
     Catalog().script([&](const test_support::catalog_call& call) {
       sent.push_back(call.header("If-None-Match"));
       return reply(sent.back());
     });
-    return App().get("/search?q=floats");
+    return App().get("/search?q=" + word);
   };
 
   // The first answer comes with a validator, which the next call sends back; the catalog
@@ -170,11 +171,11 @@ TEST_F(SearchTest, AKeptAnswerIsRevalidatedWithItsValidator) {
   EXPECT_NE(At(page.body, "Buoy records"), std::string::npos);
 
   // A weak validator may stand for other bytes, and is never sent back.
-  page_with([&](const std::string&) { return Validated(200, "W/\"w\"", first); });
-  page = page_with([&](const std::string&) { return Validated(200, "W/\"w\"", first); });
+  page_with([&](const std::string&) { return Validated(200, "W/\"w\"", first); }, "weak");
+  page = page_with([&](const std::string&) { return Validated(200, "W/\"w\"", first); }, "weak");
   EXPECT_NE(At(page.body, "Argo floats"), std::string::npos);
 
-  EXPECT_EQ(sent, (std::vector<std::string>{"", "\"v1\"", "\"v1\"", "\"v2\"", "\"v2\"", ""}));
+  EXPECT_EQ(sent, (std::vector<std::string>{"", "\"v1\"", "\"v1\"", "\"v2\"", "", ""}));
   EXPECT_TRUE(App().take_warnings().empty());
 
   // 304 to a call that sent no validator is an answer of 300 or more, as before.

@@ -135,10 +135,17 @@ TEST(RecentAnswers, TheLastAnswerToARequestOffersItsValidator) {
   EXPECT_EQ(recent.validator_for("q=b")->etag, "\"2\"");
   EXPECT_EQ(recent.validator_for("q=a")->etag, "\"1\"");
 
-  // Once the request's last answer came without a validator, none is offered for it.
-  const auto changed = recent.decoded(Answer("c"), kJson, err, "q=a", "");
+  // A newer answer with its own validator takes the place of the older one.
+  const auto changed = recent.decoded(Answer("c"), kJson, err, "q=a", "\"3\"");
   EXPECT_EQ(changed->Data[0].ID, "c");
-  EXPECT_EQ(recent.validator_for("q=a"), nullptr);
+  EXPECT_EQ(recent.validator_for("q=a")->etag, "\"3\"");
+  EXPECT_EQ(recent.revalidated(recent.validator_for("q=a")), changed);
+
+  // Answers without a validator offer none, and equal bytes share one entry whatever they
+  // answered, as before validators.
+  const auto plain = recent.decoded(Answer("p"), kJson, err, "q=p", "");
+  EXPECT_EQ(recent.validator_for("q=p"), nullptr);
+  EXPECT_EQ(recent.decoded(Answer("p"), kJson, err, "q=other", ""), plain);
 }
 
 }  // namespace
