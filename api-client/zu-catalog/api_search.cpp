@@ -48,7 +48,8 @@ SearchApiService::SharedSearchByWord(Context ctx, std::string word) {
                                                            std::move(answer.err)};
   if (kept && result.response && result.response->status == 304) {
     result.err = {};
-    result.value = recent.revalidated(kept);
+    // The catalog said its answer is still the one kept (304 Not Modified to its validator).
+    result.value = kept->value;
     co_return result;
   }
   if (result.err) co_return result;

@@ -3,6 +3,8 @@
 #include <prometheus/counter.h>
 
 #include <chrono>
+#include <string>
+#include <unordered_map>
 
 #include "platform/ops/metrics.hpp"
 
@@ -28,7 +30,7 @@ struct CallFamilies {
 void CountCall(std::string_view operation, const Response& answer,
                std::chrono::steady_clock::duration took) {
   static CallFamilies families;
-  std::string outcome = "unreachable";
+  std::string_view outcome = "unreachable";
   if (answer.response) {
     const unsigned status = answer.response->status;
     outcome = status < 300     ? "ok"
@@ -36,10 +38,26 @@ void CountCall(std::string_view operation, const Response& answer,
               : status < 500  ? "http_4xx"
                               : "http_5xx";
   }
-  const std::string name(operation);
-  families.calls.Add({{"operation", name}, {"outcome", outcome}}).Increment();
-  families.latency.Add({{"operation", name}}, platform::ops::latency_buckets())
-      .Observe(platform::ops::seconds(took));
+  // A family finds a metric by its labels under one lock: each thread keeps the metrics it has
+  // used (they live as long as the registry), so that calls on many threads do not queue there.
+  struct call_metrics {
+    prometheus::Counter* calls;
+    prometheus::Histogram* latency;
+  };
+  thread_local std::unordered_map<std::string, call_metrics> used;
+  thread_local std::string key;
+  key.assign(operation).append(1, '\0').append(outcome);
+  auto found = used.find(key);
+  if (found == used.end()) {
+    const std::string name(operation);
+    found = used.emplace(key, call_metrics{&families.calls.Add({{"operation", name},
+                                                                {"outcome", std::string(outcome)}}),
+                                           &families.latency.Add({{"operation", name}},
+                                                                 platform::ops::latency_buckets())})
+                .first;
+  }
+  found->second.calls->Increment();
+  found->second.latency->Observe(platform::ops::seconds(took));
 }
 
 boost::asio::awaitable<Response> Send(const APIClient& client, const Context& ctx,

@@ -85,18 +85,11 @@ class recent_answers {
         ->value;
   }
 
-  // The answer with a validator last used for this request; null when none is kept.
+  // The answer with a validator last used for this request, marked as used; null when none
+  // is kept.
   std::shared_ptr<const entry> validator_for(std::string_view request) {
     if (request.empty()) return nullptr;
-    for (const auto& kept : kept_.values())
-      if (kept->request == request) return kept;
-    return nullptr;
-  }
-
-  // The catalog said kept is still its answer (304 Not Modified to kept's validator).
-  std::shared_ptr<const T> revalidated(const std::shared_ptr<const entry>& kept) {
-    kept_.used(kept);
-    return kept->value;
+    return kept_.find([&](const entry& e) { return e.request == request; });
   }
 
   std::size_t size() const { return kept_.size(); }

@@ -1,24 +1,38 @@
 #include "platform/http/connection_pool.hpp"
 
+#include <atomic>
+
 #include <unistd.h>
 
 namespace platform::http::detail {
 
-connection_pool::connection_pool(std::size_t max_idle_per_host, std::chrono::steady_clock::duration max_idle_time)
-    : max_idle_per_host_(max_idle_per_host), max_idle_time_(max_idle_time) {}
+namespace {
 
-connection_pool::~connection_pool() {
-  for (auto& [key, entries] : idle_)
-    for (auto& e : entries) ::close(e.connection.fd);
+// This thread's shard: threads are numbered in the order they first use a pool.
+std::size_t own_shard() {
+  static std::atomic<std::size_t> next{0};
+  thread_local const std::size_t mine = next.fetch_add(1, std::memory_order_relaxed);
+  return mine % connection_pool::shard_count;
 }
 
-std::optional<idle_connection> connection_pool::take(const std::string& key) {
+}  // namespace
+
+connection_pool::connection_pool(std::size_t max_idle_per_host, std::chrono::steady_clock::duration max_idle_time)
+    : max_idle_per_shard_((max_idle_per_host + shard_count - 1) / shard_count), max_idle_time_(max_idle_time) {}
+
+connection_pool::~connection_pool() {
+  for (auto& s : shards_)
+    for (auto& [key, entries] : s.idle)
+      for (auto& e : entries) ::close(e.connection.fd);
+}
+
+std::optional<idle_connection> connection_pool::take_from(shard& s, const std::string& key) {
   std::vector<int> expired;
   std::optional<idle_connection> found;
   {
-    std::lock_guard lock(mutex_);
-    auto it = idle_.find(key);
-    if (it == idle_.end()) return std::nullopt;
+    std::lock_guard lock(s.mutex);
+    auto it = s.idle.find(key);
+    if (it == s.idle.end()) return std::nullopt;
     auto& entries = it->second;
     // The oldest sit at the front.
     const auto cutoff = std::chrono::steady_clock::now() - max_idle_time_;
@@ -34,11 +48,19 @@ std::optional<idle_connection> connection_pool::take(const std::string& key) {
   return found;
 }
 
+std::optional<idle_connection> connection_pool::take(const std::string& key) {
+  const std::size_t own = own_shard();
+  for (std::size_t i = 0; i < shard_count; ++i)
+    if (auto found = take_from(shards_[(own + i) % shard_count], key)) return found;
+  return std::nullopt;
+}
+
 void connection_pool::put(const std::string& key, idle_connection connection) {
-  {
-    std::lock_guard lock(mutex_);
-    auto& entries = idle_[key];
-    if (entries.size() < max_idle_per_host_) {
+  if (max_idle_per_shard_ > 0) {
+    shard& s = shards_[own_shard()];
+    std::lock_guard lock(s.mutex);
+    auto& entries = s.idle[key];
+    if (entries.size() < max_idle_per_shard_) {
       entries.push_back({connection, std::chrono::steady_clock::now()});
       return;
     }

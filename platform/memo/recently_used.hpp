@@ -42,6 +42,22 @@ class recently_used {
     return out;
   }
 
+  // The most recently used value that matches (match(value) is true, called under the lock, so
+  // it must be cheap), marked as used now; null when none does.
+  template <class Match>
+  std::shared_ptr<const V> find(Match match) {
+    std::lock_guard lock(mutex_);
+    const auto now = now_();
+    while (!slots_.empty() && now - slots_.back().used > limits_.keep) pop_back();
+    for (auto it = slots_.begin(); it != slots_.end(); ++it)
+      if (match(*it->value)) {
+        it->used = now;
+        slots_.splice(slots_.begin(), slots_, it);
+        return it->value;
+      }
+    return nullptr;
+  }
+
   // Marks v as used now, when it is still kept.
   void used(const std::shared_ptr<const V>& v) {
     std::lock_guard lock(mutex_);

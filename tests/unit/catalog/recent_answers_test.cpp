@@ -127,7 +127,7 @@ TEST(RecentAnswers, TheLastAnswerToARequestOffersItsValidator) {
   const auto kept = recent.validator_for("q=a");
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->etag, "\"1\"");
-  EXPECT_EQ(recent.revalidated(kept), a);
+  EXPECT_EQ(kept->value, a);
   EXPECT_EQ(recent.validator_for("q=b"), nullptr);
 
   // The same bytes answering another request share the decoded answer, with their own validator.
@@ -139,7 +139,18 @@ TEST(RecentAnswers, TheLastAnswerToARequestOffersItsValidator) {
   const auto changed = recent.decoded(Answer("c"), kJson, err, "q=a", "\"3\"");
   EXPECT_EQ(changed->Data[0].ID, "c");
   EXPECT_EQ(recent.validator_for("q=a")->etag, "\"3\"");
-  EXPECT_EQ(recent.revalidated(recent.validator_for("q=a")), changed);
+  EXPECT_EQ(recent.validator_for("q=a")->value, changed);
+
+  // Finding a validator counts as a use: an answer revalidated every few seconds stays kept.
+  Clock clock;
+  Answers timed({.keep = 10s}, clock.function());
+  timed.decoded(Answer("t"), kJson, err, "q=t", "\"t\"");
+  for (int i = 0; i < 3; ++i) {
+    clock.now += 8s;
+    ASSERT_NE(timed.validator_for("q=t"), nullptr) << i;
+  }
+  clock.now += 11s;
+  EXPECT_EQ(timed.validator_for("q=t"), nullptr);
 
   // Answers without a validator offer none, and equal bytes share one entry whatever they
   // answered, as before validators.
