@@ -460,8 +460,8 @@ void AddChips(const State& state, const Links& links, std::vector<ChipView>& out
                      ValueLabel(static_cast<Facet>(f), v), links.Toggled(f, v)});
 }
 
-// A hit as the page shows it. A record rather than a map: a page holds up to 100 of them, and
-// each costs one allocation this way. Its texts share the catalog's record.
+// A hit as the page shows it. A record rather than a map: a page holds up to 100 of them, all
+// in one block this way. Its texts share the catalog's record.
 struct HitView {
   value record, word, id, name, short_description;
   std::string path;
@@ -495,20 +495,23 @@ bool record_field(const std::shared_ptr<const HitView>& self, std::string_view n
   return false;
 }
 
-value HitValue(const Hit& hit, const std::shared_ptr<const void>& owner, value name_marks,
-               value short_marks) {
-  auto view = std::make_shared<HitView>();
-  view->record = hit.Record(owner);
-  view->word = platform::tmpl::static_text(hit.kind->word);
+HitView MakeHitView(const Hit& hit, const std::shared_ptr<const void>& owner, value name_marks,
+                    value short_marks) {
+  HitView view;
+  view.record = hit.Record(owner);
+  view.word = platform::tmpl::static_text(hit.kind->word);
   for (auto [which, out] :
-       {std::pair{models::ResourceText::ID, &view->id},
-        std::pair{models::ResourceText::Name, &view->name},
-        std::pair{models::ResourceText::ShortDescription, &view->short_description}})
-    hit.kind->readText(view->record, which, *out);
-  view->path = "/details/" + hit.kind->word + "/" + platform::http::path_segment_escape(hit.id);
-  view->name_marks = std::move(name_marks);
-  view->short_marks = std::move(short_marks);
-  return platform::tmpl::make_record(std::shared_ptr<const HitView>(std::move(view)));
+       {std::pair{models::ResourceText::ID, &view.id},
+        std::pair{models::ResourceText::Name, &view.name},
+        std::pair{models::ResourceText::ShortDescription, &view.short_description}})
+    hit.kind->readText(view.record, which, *out);
+  const std::string id = platform::http::path_segment_escape(hit.id);
+  constexpr std::string_view kDetails = "/details/";
+  view.path.reserve(kDetails.size() + hit.kind->word.size() + 1 + id.size());
+  view.path.append(kDetails).append(hit.kind->word).append("/").append(id);
+  view.name_marks = std::move(name_marks);
+  view.short_marks = std::move(short_marks);
+  return view;
 }
 
 }  // namespace
@@ -571,13 +574,14 @@ value SearchView(const value& found, const platform::http::param_list& query) {
   const std::size_t at_chips = at_values + parts->facet_values.size();
   const std::size_t at_choices = at_chips + parts->chips.size();
 
-  list page_hits;
-  page_hits.reserve(marks.size());
+  // The hits as records in one block, like the page's smaller records.
+  auto hit_views = std::make_shared<std::vector<HitView>>();
+  hit_views->reserve(marks.size());
   const std::shared_ptr<const void> owner = parts;
   for (long long i = first; i < last; ++i) {
     const auto& [name, short_description] = marks[static_cast<std::size_t>(i - first)];
-    page_hits.push_back(
-        HitValue(*matching[i], owner, Part(all, name, 0), Part(all, short_description, 0)));
+    hit_views->push_back(
+        MakeHitView(*matching[i], owner, Part(all, name, 0), Part(all, short_description, 0)));
   }
 
   auto facets = std::make_shared<std::vector<FacetView>>();
@@ -607,7 +611,7 @@ value SearchView(const value& found, const platform::http::param_list& query) {
       state.per_page,
       pages,
       state.sort == 0 ? "relevance" : kSorts[state.sort].parameter,
-      std::move(page_hits),
+      platform::tmpl::make_record_list(hit_views, *hit_views),
       platform::tmpl::make_record_list(facets, *facets),
       Part(all, {0, parts->chips.size()}, at_chips),
       filtered ? value(links.Cleared()) : value(""),
