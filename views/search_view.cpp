@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -95,7 +96,6 @@ State ReadState(const platform::http::param_list& query) {
   return state;
 }
 
-
 // The search paths of the page's links, each the page's state with one change. Defaults are
 // left out, so that equal pages have equal links. The word and the chosen values are escaped
 // once for all the links.
@@ -164,9 +164,9 @@ class Links {
   }
 
   const State& state_;
-  std::string start_;                                     // the path and the word
+  std::string start_;                                      // the path and the word
   std::array<std::vector<std::string>, kFacets> filters_;  // "&facet=value" of each chosen value
-  std::size_t length_ = 0;                                // about that of a link
+  std::size_t length_ = 0;                                 // about that of a link
 };
 
 bool Chosen(const std::vector<std::string>& filter, std::string_view v) {
@@ -232,16 +232,22 @@ struct Count {
 
 // Counts per facet value, each facet counted over the hits that pass every other facet. Every
 // value of the answer is listed, a value no hit counts for with 0, so that it can stay chosen.
+// Without a chosen value every hit counts for all its values, as the answer has counted once.
 std::array<std::vector<Count>, kFacets> CountValues(const SearchAnswer& answer,
-                                                    const std::vector<unsigned>& failed) {
+                                                    const std::vector<unsigned>& failed,
+                                                    bool filtered) {
   const auto& hits = answer.hits();
-  std::vector<std::size_t> n(answer.distinct().size());
-  for (std::size_t h = 0; h < hits.size(); ++h) {
-    for (const auto& v : hits[h].values) {
-      // A hit counts for a facet when that facet alone, or none, keeps it out.
-      if ((failed[h] & ~(1u << v.facet)) == 0) ++n[v.id];
+  std::vector<std::size_t> counted;
+  if (filtered) {
+    counted.resize(answer.distinct().size());
+    for (std::size_t h = 0; h < hits.size(); ++h) {
+      for (const auto& v : hits[h].values) {
+        // A hit counts for a facet when that facet alone, or none, keeps it out.
+        if ((failed[h] & ~(1u << v.facet)) == 0) ++counted[v.id];
+      }
     }
   }
+  const std::span<const std::size_t> n = filtered ? counted : answer.hits_per_value();
   std::array<std::vector<Count>, kFacets> out;
   for (std::uint32_t id = 0; id < n.size(); ++id) {
     const auto& v = answer.distinct()[id];
@@ -266,12 +272,18 @@ struct FacetValueView {
 std::string_view record_type_name(const FacetValueView*) { return "views.SearchFacetValue"; }
 bool record_field(const std::shared_ptr<const FacetValueView>& self, std::string_view name,
                   value& out) {
-  if (name == "Value") out = shared_text(self, self->value);
-  else if (name == "Label") out = shared_text(self, self->label);
-  else if (name == "Count") out = self->count;
-  else if (name == "Chosen") out = self->chosen;
-  else if (name == "Href") out = shared_text(self, self->href);
-  else return false;
+  if (name == "Value")
+    out = shared_text(self, self->value);
+  else if (name == "Label")
+    out = shared_text(self, self->label);
+  else if (name == "Count")
+    out = self->count;
+  else if (name == "Chosen")
+    out = self->chosen;
+  else if (name == "Href")
+    out = shared_text(self, self->href);
+  else
+    return false;
   return true;
 }
 
@@ -280,14 +292,19 @@ struct ChipView {
   std::string value, label, href;
 };
 std::string_view record_type_name(const ChipView*) { return "views.SearchChip"; }
-bool record_field(const std::shared_ptr<const ChipView>& self, std::string_view name,
-                  value& out) {
-  if (name == "Key") out = self->key;
-  else if (name == "Facet") out = self->facet;
-  else if (name == "Value") out = shared_text(self, self->value);
-  else if (name == "Label") out = shared_text(self, self->label);
-  else if (name == "Href") out = shared_text(self, self->href);
-  else return false;
+bool record_field(const std::shared_ptr<const ChipView>& self, std::string_view name, value& out) {
+  if (name == "Key")
+    out = self->key;
+  else if (name == "Facet")
+    out = self->facet;
+  else if (name == "Value")
+    out = shared_text(self, self->value);
+  else if (name == "Label")
+    out = shared_text(self, self->label);
+  else if (name == "Href")
+    out = shared_text(self, self->href);
+  else
+    return false;
   return true;
 }
 
@@ -301,11 +318,16 @@ struct ChoiceView {
 std::string_view record_type_name(const ChoiceView*) { return "views.SearchChoice"; }
 bool record_field(const std::shared_ptr<const ChoiceView>& self, std::string_view name,
                   value& out) {
-  if (name == "Label") out = self->label;
-  else if (name == "Number") out = self->number;
-  else if (name == "Href") out = shared_text(self, self->href);
-  else if (name == "Current") out = self->current;
-  else return false;
+  if (name == "Label")
+    out = self->label;
+  else if (name == "Number")
+    out = self->number;
+  else if (name == "Href")
+    out = shared_text(self, self->href);
+  else if (name == "Current")
+    out = self->current;
+  else
+    return false;
   return true;
 }
 
@@ -406,20 +428,17 @@ bool TableField(const T& self, std::string_view name, value& out,
     }
   return false;
 }
-bool record_field(const std::shared_ptr<const FacetView>& self, std::string_view name,
-                  value& out) {
+bool record_field(const std::shared_ptr<const FacetView>& self, std::string_view name, value& out) {
   return TableField(*self, name, out, kFacetFields);
 }
-bool record_field(const std::shared_ptr<const PagerView>& self, std::string_view name,
-                  value& out) {
+bool record_field(const std::shared_ptr<const PagerView>& self, std::string_view name, value& out) {
   return TableField(*self, name, out, kPagerFields);
 }
 bool record_field(const std::shared_ptr<const ChoicesView>& self, std::string_view name,
                   value& out) {
   return TableField(*self, name, out, kChoicesFields);
 }
-bool record_field(const std::shared_ptr<const PageView>& self, std::string_view name,
-                  value& out) {
+bool record_field(const std::shared_ptr<const PageView>& self, std::string_view name, value& out) {
   return TableField(*self, name, out, kPageFields);
 }
 
@@ -522,10 +541,12 @@ value SearchView(const value& found, const platform::http::param_list& query) {
   State state = ReadState(query);
 
   const ChosenIds chosen = KnownChoices(state, *answer);
+  const bool filtered =
+      std::any_of(chosen.begin(), chosen.end(), [](const auto& ids) { return !ids.empty(); });
   std::vector<unsigned> failed(hits.size());
-  if (std::any_of(chosen.begin(), chosen.end(), [](const auto& ids) { return !ids.empty(); }))
+  if (filtered)
     for (std::size_t h = 0; h < hits.size(); ++h) failed[h] = Failed(hits[h], chosen);
-  const auto counts = CountValues(*answer, failed);
+  const auto counts = CountValues(*answer, failed, filtered);
 
   std::vector<const Hit*> matching;
   matching.reserve(hits.size());
@@ -558,13 +579,11 @@ value SearchView(const value& found, const platform::http::param_list& query) {
   for (std::size_t i = 0; i < kSorts.size(); ++i)
     choices.push_back({kSorts[i].label, 0, links.Sorted(i), i == state.sort});
   const Span sorts{0, choices.size()};
-  for (int n : kPerPageChoices)
-    choices.push_back({"", n, links.Sized(n), n == state.per_page});
+  for (int n : kPerPageChoices) choices.push_back({"", n, links.Sized(n), n == state.per_page});
   const Span sizes{sorts.end, choices.size()};
   const long long from = std::max(1LL, state.page - kPageLinksAround);
   const long long to = std::min(pages, state.page + kPageLinksAround);
-  for (long long p = from; p <= to; ++p)
-    choices.push_back({"", p, links.Page(p), p == state.page});
+  for (long long p = from; p <= to; ++p) choices.push_back({"", p, links.Page(p), p == state.page});
   const Span numbers{sizes.end, choices.size()};
 
   const value all_parts = platform::tmpl::make_record_list(
@@ -594,11 +613,8 @@ value SearchView(const value& found, const platform::http::param_list& query) {
   PagerView pager{first_page ? value("") : value(links.Page(1)),
                   first_page ? value("") : value(links.Page(state.page - 1)),
                   last_page ? value("") : value(links.Page(state.page + 1)),
-                  last_page ? value("") : value(links.Page(pages)),
-                  Part(all, numbers, at_choices)};
+                  last_page ? value("") : value(links.Page(pages)), Part(all, numbers, at_choices)};
 
-  const bool filtered =
-      std::any_of(state.filters.begin(), state.filters.end(), [](const auto& f) { return !f.empty(); });
   return platform::tmpl::make_record(PageView{
       state.word,
       links.Self(),
@@ -616,7 +632,8 @@ value SearchView(const value& found, const platform::http::param_list& query) {
       Part(all, {0, parts->chips.size()}, at_chips),
       filtered ? value(links.Cleared()) : value(""),
       platform::tmpl::make_record(std::move(pager)),
-      platform::tmpl::make_record(ChoicesView{Part(all, sorts, at_choices), Part(all, sizes, at_choices)}),
+      platform::tmpl::make_record(
+          ChoicesView{Part(all, sorts, at_choices), Part(all, sizes, at_choices)}),
   });
 }
 
