@@ -13,8 +13,8 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// text with its ASCII letters in lower case, in a buffer of this thread's that the next call
-// reuses: a folded text keeps every byte where it was, so positions in it are positions in text.
+// text with its ASCII letters in lower case, in buffer: a folded text keeps every byte where it
+// was, so positions in it are positions in text.
 std::string_view Folded(std::string_view text, std::string& buffer) {
   buffer.assign(text);
   for (char& c : buffer) c = platform::text::to_lower(c);
@@ -23,16 +23,17 @@ std::string_view Folded(std::string_view text, std::string& buffer) {
 
 }  // namespace
 
-std::vector<std::string> SearchWords(std::string_view word) {
-  std::vector<std::string> out;
+SearchWords::SearchWords(std::string_view word) {
   std::size_t i = 0;
   while (i < word.size()) {
     while (i < word.size() && IsSpace(word[i])) ++i;
     std::size_t start = i;
     while (i < word.size() && !IsSpace(word[i])) ++i;
-    if (i > start) out.emplace_back(word.substr(start, i - start));
+    if (i > start) {
+      auto& folded = folded_.emplace_back(word.substr(start, i - start));
+      for (char& c : folded) c = platform::text::to_lower(c);
+    }
   }
-  return out;
 }
 
 std::string_view record_type_name(const MarkedPiece*) { return "views.MarkedPiece"; }
@@ -49,17 +50,14 @@ bool record_field(const std::shared_ptr<const MarkedPiece>& self, std::string_vi
   return true;
 }
 
-void MarkText(std::string_view text, std::span<const std::string> words,
-              std::vector<MarkedPiece>& out) {
-  if (words.empty()) return;
+void SearchWords::Mark(std::string_view text, std::vector<MarkedPiece>& out) const {
+  if (folded_.empty()) return;
   // Buffers of this thread's that the next call reuses.
-  thread_local std::string folded_text, folded_word;
+  thread_local std::string folded_text;
   thread_local std::vector<std::pair<std::size_t, std::size_t>> matches;  // [begin, end)
   matches.clear();
   const std::string_view haystack = Folded(text, folded_text);
-  for (const auto& word : words) {
-    if (word.empty()) continue;
-    const std::string_view needle = Folded(word, folded_word);
+  for (const std::string_view needle : folded_) {
     for (auto at = haystack.find(needle); at != std::string_view::npos;
          at = haystack.find(needle, at + 1))
       matches.emplace_back(at, at + needle.size());

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,9 +10,6 @@
 #include "platform/tmpl/value.hpp"
 
 namespace views {
-
-// The words of a search: the pieces between white space.
-std::vector<std::string> SearchWords(std::string_view word);
 
 // Text before a match, and the match (empty in the last piece when the text ends unmatched).
 // A template reads them as .Plain and .Mark.
@@ -24,10 +20,19 @@ std::string_view record_type_name(const MarkedPiece*);
 bool record_field(const std::shared_ptr<const MarkedPiece>& self, std::string_view name,
                   platform::tmpl::value& out);
 
-// Appends to out the pieces that in order give text back, each mark a match; appends nothing
-// when no word occurs in text, which is then shown as it is. Matching ignores the case of ASCII
-// letters; overlapping matches join.
-void MarkText(std::string_view text, std::span<const std::string> words,
-              std::vector<MarkedPiece>& out);
+// The words of a search, which mark where they occur in the texts of its hits.
+class SearchWords {
+ public:
+  // The words are the pieces of word between white space.
+  explicit SearchWords(std::string_view word);
+
+  // Appends to out the pieces that in order give text back, each mark a match; appends nothing
+  // when no word occurs in text, which is then shown as it is. Matching ignores the case of
+  // ASCII letters; overlapping matches join.
+  void Mark(std::string_view text, std::vector<MarkedPiece>& out) const;
+
+ private:
+  std::vector<std::string> folded_;  // ASCII letters in lower case
+};
 
 }  // namespace views

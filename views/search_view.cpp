@@ -562,15 +562,19 @@ value SearchView(const value& found, const platform::http::param_list& query) {
   // Every small record of the page first, then the records that list them.
   auto parts = std::make_shared<PageParts>();
   parts->answer = answer;
-  const std::vector<std::string> words = SearchWords(state.word);
+  const auto shown = static_cast<std::size_t>(last - first);
+  parts->pieces.reserve(4 * shown);  // two texts a hit, mostly in one or two pieces
+  parts->facet_values.reserve(answer->distinct().size());
+  parts->choices.reserve(kSorts.size() + kPerPageChoices.size() + 2 * kPageLinksAround + 1);
+  const SearchWords words(state.word);
   std::vector<std::pair<Span, Span>> marks;  // of each hit's name and short description
-  marks.reserve(static_cast<std::size_t>(last - first));
+  marks.reserve(shown);
   for (long long i = first; i < last; ++i) {
     auto& pieces = parts->pieces;
     const std::size_t before_name = pieces.size();
-    MarkText(matching[i]->name, words, pieces);
+    words.Mark(matching[i]->name, pieces);
     const std::size_t before_short = pieces.size();
-    MarkText(matching[i]->short_description, words, pieces);
+    words.Mark(matching[i]->short_description, pieces);
     marks.emplace_back(Span{before_name, before_short}, Span{before_short, pieces.size()});
   }
   const auto facet_parts = AddFacetValues(state, links, counts, parts->facet_values);

@@ -356,6 +356,7 @@ TEST(MarkedText, MarksEveryWordIgnoringCaseAndJoinsOverlaps) {
   };
   const std::vector<Case> cases = {
       {"Sea temperatures", "sea TEMP", "[Sea] [temp]eratures"},
+      {"two words", "  TWO\twords\n ", "[two] [words]"},  // words between white space
       {"a<b>&c", "<b>&", "a[<b>&]c"},
       {"banana", "ana", "b[anana]"},  // overlapping matches join
       {"banana", "an na", "b[anana]"},
@@ -366,15 +367,13 @@ TEST(MarkedText, MarksEveryWordIgnoringCaseAndJoinsOverlaps) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + " / " + c.word);
-    const auto words = views::SearchWords(c.word);
     auto pieces = std::make_shared<std::vector<views::MarkedPiece>>();
-    views::MarkText(c.text, words, *pieces);
+    views::SearchWords(c.word).Mark(c.text, *pieces);
     EXPECT_EQ(pieces->empty(), c.marked.find('[') == std::string::npos);
     const value listed =
         pieces->empty() ? value() : platform::tmpl::make_record_list(pieces, *pieces);
     EXPECT_EQ(Marked(listed, c.text), c.marked);
   }
-  EXPECT_EQ(views::SearchWords("  two\twords\n "), (std::vector<std::string>{"two", "words"}));
 }
 
 }  // namespace
