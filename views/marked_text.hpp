@@ -2,7 +2,7 @@
 // <mark> while every piece stays text the engine escapes.
 #pragma once
 
-#include <span>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,13 +11,28 @@
 
 namespace views {
 
-// The words of a search: the pieces between white space.
-std::vector<std::string> SearchWords(std::string_view word);
+// Text before a match, and the match (empty in the last piece when the text ends unmatched).
+// A template reads them as .Plain and .Mark.
+struct MarkedPiece {
+  std::string plain, mark;
+};
+std::string_view record_type_name(const MarkedPiece*);
+bool record_field(const std::shared_ptr<const MarkedPiece>& self, std::string_view name,
+                  platform::tmpl::value& out);
 
-// A list of pairs [plain, marked] that in order give text back, each marked text a match
-// (empty in the last pair when the text ends unmatched); null when no word occurs in text,
-// which is then shown as it is. Matching ignores the case of ASCII letters; overlapping
-// matches join.
-platform::tmpl::value MarkedText(std::string_view text, std::span<const std::string> words);
+// The words of a search, which mark where they occur in the texts of its hits.
+class SearchWords {
+ public:
+  // The words are the pieces of word between white space.
+  explicit SearchWords(std::string_view word);
+
+  // Appends to out the pieces that in order give text back, each mark a match; appends nothing
+  // when no word occurs in text, which is then shown as it is. Matching ignores the case of
+  // ASCII letters; overlapping matches join.
+  void Mark(std::string_view text, std::vector<MarkedPiece>& out) const;
+
+ private:
+  std::vector<std::string> folded_;  // ASCII letters in lower case
+};
 
 }  // namespace views

@@ -72,7 +72,7 @@ path with the hit's name, and the browser comes back to this page. */}}<form met
 {{define "facet-value"}}<li>{{if .Chosen}}<a class="facet-link chosen" href="{{.Href}}" aria-current="true">{{else}}<a class="facet-link" href="{{.Href}}">{{end}}<span class="facet-label">{{.Label}}</span> <span class="facet-count text-body-secondary">{{.Count}}</span></a></li>
 {{end}}
 
-{{define "marked"}}{{range .}}{{index . 0}}{{with index . 1}}<mark>{{.}}</mark>{{end}}{{end}}{{end}}
+{{define "marked"}}{{range .}}{{.Plain}}{{with .Mark}}<mark>{{.}}</mark>{{end}}{{end}}{{end}}
 
 {{define "search-hit"}}{{$h := .}}<li class="list-group-item d-flex gap-3 align-items-start py-3 result">
 {{template "search-logo" $h.Record}}

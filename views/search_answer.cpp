@@ -152,7 +152,6 @@ SearchAnswer::SearchAnswer(const value& found)
   }
   for (std::size_t h = 0, begin = 0; h < hits_.size(); begin = ends[h++])
     hits_[h].values = std::span<const FacetValue>(values_).subspan(begin, ends[h] - begin);
-
 }
 
 std::span<const std::uint32_t> SearchAnswer::in_order(Order order) const {
@@ -186,6 +185,14 @@ std::span<const std::uint32_t> SearchAnswer::in_order(Order order) const {
     }
   });
   return orders_[i];
+}
+
+std::span<const std::size_t> SearchAnswer::hits_per_value() const {
+  std::call_once(counted_, [&] {
+    hits_per_value_.assign(distinct_.size(), 0);
+    for (const auto& v : values_) ++hits_per_value_[v.id];
+  });
+  return hits_per_value_;
 }
 
 std::shared_ptr<const SearchAnswer> PreparedAnswer(const value& found) {

@@ -68,6 +68,8 @@ class SearchAnswer {
   // The hits' indices in that order; ties keep the catalog's order. Each order is sorted when
   // a page first asks for it.
   std::span<const std::uint32_t> in_order(Order order) const;
+  // The number of hits with each distinct value, by id; counted when a page first asks.
+  std::span<const std::size_t> hits_per_value() const;
 
  private:
   platform::tmpl::value found_;  // keeps the records alive
@@ -78,6 +80,8 @@ class SearchAnswer {
   static constexpr std::size_t kOrders = static_cast<std::size_t>(Order::kOrders);
   mutable std::array<std::once_flag, kOrders> sorted_;
   mutable std::array<std::vector<std::uint32_t>, kOrders> orders_;
+  mutable std::once_flag counted_;
+  mutable std::vector<std::size_t> hits_per_value_;
 };
 
 // The prepared answer of found, shared with the other pages that received the same answer

@@ -15,16 +15,8 @@ namespace {
 
 using platform::tmpl::value;
 
-// Readers of the view's parts; the view always holds what they read, so what is missing or of
-// another type reads as empty rather than failing.
-const value& Get(const value& v, std::string_view key) {
-  static const value missing;
-  const auto* m = v.if_map();
-  if (!m) return missing;
-  auto it = m->find(key);
-  return it == m->end() ? missing : it->second;
-}
-
+// Readers of the view's records; the view always holds what they read, so what is missing or
+// of another type reads as empty rather than failing.
 value Field(const value& v, std::string_view name) {
   value out;
   if (const auto* r = v.if_record()) r->field(name, out);
@@ -64,11 +56,9 @@ boost::json::array Parts(const value& text, const value& marks) {
     add(text, false);
     return parts;
   }
-  for (const auto& pair : Items(marks)) {
-    const auto& halves = Items(pair);
-    if (halves.size() != 2) continue;
-    add(halves[0], false);
-    add(halves[1], true);
+  for (const auto& piece : Items(marks)) {
+    add(Field(piece, "Plain"), false);
+    add(Field(piece, "Mark"), true);
   }
   return parts;
 }
@@ -100,14 +90,15 @@ boost::json::object FacetsJSON(const value& facets) {
     boost::json::array values;
     // The page shows the first values and the rest behind "show all"; a program gets all.
     for (const char* part : {"Values", "More"}) {
-      for (const auto& v : Items(Get(facet, part)))
-        values.push_back(boost::json::object{{"value", Text(Get(v, "Value"))},
-                                             {"label", Text(Get(v, "Label"))},
-                                             {"count", Number(Get(v, "Count"))},
-                                             {"active", Yes(Get(v, "Chosen"))}});
+      const value listed = Field(facet, part);
+      for (const auto& v : Items(listed))
+        values.push_back(boost::json::object{{"value", Text(Field(v, "Value"))},
+                                             {"label", Text(Field(v, "Label"))},
+                                             {"count", Number(Field(v, "Count"))},
+                                             {"active", Yes(Field(v, "Chosen"))}});
     }
-    out[Text(Get(facet, "Key"))] =
-        boost::json::object{{"label", Text(Get(facet, "Label"))}, {"values", std::move(values)}};
+    out[Text(Field(facet, "Key"))] =
+        boost::json::object{{"label", Text(Field(facet, "Label"))}, {"values", std::move(values)}};
   }
   return out;
 }
@@ -116,9 +107,9 @@ boost::json::object FacetsJSON(const value& facets) {
 boost::json::object FiltersJSON(const value& chips) {
   boost::json::object out;
   for (const auto& chip : Items(chips)) {
-    boost::json::value& values = out[Text(Get(chip, "Key"))];
+    boost::json::value& values = out[Text(Field(chip, "Key"))];
     if (!values.is_array()) values.emplace_array();
-    values.as_array().emplace_back(Text(Get(chip, "Value")));
+    values.as_array().emplace_back(Text(Field(chip, "Value")));
   }
   return out;
 }
@@ -127,19 +118,20 @@ boost::json::object FiltersJSON(const value& chips) {
 
 boost::json::value SearchJSON(const value& view, std::string_view portal) {
   boost::json::array hits;
-  for (const auto& hit : Items(Get(view, "Hits"))) hits.push_back(HitJSON(hit, portal));
+  const value listed = Field(view, "Hits");
+  for (const auto& hit : Items(listed)) hits.push_back(HitJSON(hit, portal));
   return boost::json::object{
-      {"q", Text(Get(view, "Word"))},
-      {"sort", Text(Get(view, "Sort"))},
-      {"filters", FiltersJSON(Get(view, "Chips"))},
-      {"paging", boost::json::object{{"page", Number(Get(view, "Page"))},
-                                     {"per_page", Number(Get(view, "PerPage"))},
-                                     {"pages", Number(Get(view, "Pages"))},
-                                     {"total", Number(Get(view, "Total"))},
-                                     {"first", Number(Get(view, "From"))},
-                                     {"last", Number(Get(view, "To"))},
-                                     {"unfiltered_total", Number(Get(view, "AnswerTotal"))}}},
-      {"facets", FacetsJSON(Get(view, "Facets"))},
+      {"q", Text(Field(view, "Word"))},
+      {"sort", Text(Field(view, "Sort"))},
+      {"filters", FiltersJSON(Field(view, "Chips"))},
+      {"paging", boost::json::object{{"page", Number(Field(view, "Page"))},
+                                     {"per_page", Number(Field(view, "PerPage"))},
+                                     {"pages", Number(Field(view, "Pages"))},
+                                     {"total", Number(Field(view, "Total"))},
+                                     {"first", Number(Field(view, "From"))},
+                                     {"last", Number(Field(view, "To"))},
+                                     {"unfiltered_total", Number(Field(view, "AnswerTotal"))}}},
+      {"facets", FacetsJSON(Field(view, "Facets"))},
       {"hits", std::move(hits)}};
 }
 

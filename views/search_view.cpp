@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,7 +22,6 @@ namespace views {
 namespace {
 
 using platform::tmpl::list;
-using platform::tmpl::map;
 using platform::tmpl::value;
 
 constexpr std::size_t kValuesShown = 10;  // per facet before "show all"
@@ -94,19 +96,78 @@ State ReadState(const platform::http::param_list& query) {
   return state;
 }
 
-// The search path for a state: defaults are left out, so that equal pages have equal links.
-std::string Href(const State& state) {
-  using platform::http::query_escape;
-  std::string out = "/search?q=" + query_escape(state.word);
-  for (std::size_t f = 0; f < kFacets; ++f)
-    for (const auto& v : state.filters[f])
-      out.append("&").append(kFacetInfo[f].parameter).append("=").append(query_escape(v));
-  if (state.sort != 0) out.append("&sort=").append(kSorts[state.sort].parameter);
-  if (state.per_page != kDefaultPerPage)
-    out.append("&per_page=").append(std::to_string(state.per_page));
-  if (state.page != 1) out.append("&page=").append(std::to_string(state.page));
-  return out;
-}
+// The search paths of the page's links, each the page's state with one change. Defaults are
+// left out, so that equal pages have equal links. The word and the chosen values are escaped
+// once for all the links.
+class Links {
+ public:
+  explicit Links(const State& state) : state_(state) {
+    using platform::http::query_escape;
+    start_ = "/search?q=" + query_escape(state.word);
+    std::size_t length = start_.size();
+    for (std::size_t f = 0; f < kFacets; ++f)
+      for (const auto& v : state.filters[f]) {
+        auto& part = filters_[f].emplace_back("&");
+        part.append(kFacetInfo[f].parameter).append("=").append(query_escape(v));
+        length += part.size();
+      }
+    length_ = length + 32;  // room for the sort, the page size and the page
+  }
+
+  std::string Self() const { return Href({}); }
+  std::string Page(long long page) const { return Href({.page = page}); }
+  std::string Sorted(std::size_t sort) const { return Href({.page = 1, .sort = sort}); }
+  std::string Sized(int per_page) const { return Href({.page = 1, .per_page = per_page}); }
+  // With v chosen in facet when it is not, and without it when it is.
+  std::string Toggled(std::size_t facet, std::string_view v) const {
+    return Href({.page = 1, .facet = facet, .toggled = v});
+  }
+  std::string Cleared() const { return Href({.page = 1, .filters = false}); }
+
+ private:
+  // What a link changes; what is left unset stays as the page has it.
+  struct Change {
+    std::optional<long long> page = {};
+    std::optional<std::size_t> sort = {};
+    std::optional<int> per_page = {};
+    std::size_t facet = kFacets;  // none
+    std::string_view toggled = {};
+    bool filters = true;
+  };
+
+  std::string Href(const Change& change) const {
+    std::string out;
+    out.reserve(length_ + (change.facet < kFacets ? 16 + 3 * change.toggled.size() : 0));
+    out = start_;
+    for (std::size_t f = 0; change.filters && f < kFacets; ++f) {
+      const bool toggles = f == change.facet;
+      bool dropped = false;
+      for (std::size_t i = 0; i < filters_[f].size(); ++i) {
+        if (toggles && state_.filters[f][i] == change.toggled)
+          dropped = true;
+        else
+          out += filters_[f][i];
+      }
+      if (toggles && !dropped)
+        out.append("&")
+            .append(kFacetInfo[f].parameter)
+            .append("=")
+            .append(platform::http::query_escape(change.toggled));
+    }
+    const std::size_t sort = change.sort.value_or(state_.sort);
+    const int per_page = change.per_page.value_or(state_.per_page);
+    const long long page = change.page.value_or(state_.page);
+    if (sort != 0) out.append("&sort=").append(kSorts[sort].parameter);
+    if (per_page != kDefaultPerPage) out.append("&per_page=").append(std::to_string(per_page));
+    if (page != 1) out.append("&page=").append(std::to_string(page));
+    return out;
+  }
+
+  const State& state_;
+  std::string start_;                                      // the path and the word
+  std::array<std::vector<std::string>, kFacets> filters_;  // "&facet=value" of each chosen value
+  std::size_t length_ = 0;                                 // about that of a link
+};
 
 bool Chosen(const std::vector<std::string>& filter, std::string_view v) {
   return std::find(filter.begin(), filter.end(), v) != filter.end();
@@ -171,16 +232,22 @@ struct Count {
 
 // Counts per facet value, each facet counted over the hits that pass every other facet. Every
 // value of the answer is listed, a value no hit counts for with 0, so that it can stay chosen.
+// Without a chosen value every hit counts for all its values, as the answer has counted once.
 std::array<std::vector<Count>, kFacets> CountValues(const SearchAnswer& answer,
-                                                    const std::vector<unsigned>& failed) {
+                                                    const std::vector<unsigned>& failed,
+                                                    bool filtered) {
   const auto& hits = answer.hits();
-  std::vector<std::size_t> n(answer.distinct().size());
-  for (std::size_t h = 0; h < hits.size(); ++h) {
-    for (const auto& v : hits[h].values) {
-      // A hit counts for a facet when that facet alone, or none, keeps it out.
-      if ((failed[h] & ~(1u << v.facet)) == 0) ++n[v.id];
+  std::vector<std::size_t> counted;
+  if (filtered) {
+    counted.resize(answer.distinct().size());
+    for (std::size_t h = 0; h < hits.size(); ++h) {
+      for (const auto& v : hits[h].values) {
+        // A hit counts for a facet when that facet alone, or none, keeps it out.
+        if ((failed[h] & ~(1u << v.facet)) == 0) ++counted[v.id];
+      }
     }
   }
+  const std::span<const std::size_t> n = filtered ? counted : answer.hits_per_value();
   std::array<std::vector<Count>, kFacets> out;
   for (std::uint32_t id = 0; id < n.size(); ++id) {
     const auto& v = answer.distinct()[id];
@@ -192,64 +259,228 @@ std::array<std::vector<Count>, kFacets> CountValues(const SearchAnswer& answer,
   return out;
 }
 
-value FacetsValue(const State& state, const std::array<std::vector<Count>, kFacets>& counts) {
-  list facets;
+using platform::tmpl::shared_text;
+
+// The page's smallest records, which it has many of: a facet's value, an active filter, and a
+// link among choices (a sort, a page size, a page number). They live in one block for the
+// page, which the lists that show them share.
+struct FacetValueView {
+  std::string value, label, href;
+  std::size_t count = 0;
+  bool chosen = false;
+};
+std::string_view record_type_name(const FacetValueView*) { return "views.SearchFacetValue"; }
+bool record_field(const std::shared_ptr<const FacetValueView>& self, std::string_view name,
+                  value& out) {
+  if (name == "Value")
+    out = shared_text(self, self->value);
+  else if (name == "Label")
+    out = shared_text(self, self->label);
+  else if (name == "Count")
+    out = self->count;
+  else if (name == "Chosen")
+    out = self->chosen;
+  else if (name == "Href")
+    out = shared_text(self, self->href);
+  else
+    return false;
+  return true;
+}
+
+struct ChipView {
+  std::string_view key, facet;  // constants
+  std::string value, label, href;
+};
+std::string_view record_type_name(const ChipView*) { return "views.SearchChip"; }
+bool record_field(const std::shared_ptr<const ChipView>& self, std::string_view name, value& out) {
+  if (name == "Key")
+    out = self->key;
+  else if (name == "Facet")
+    out = self->facet;
+  else if (name == "Value")
+    out = shared_text(self, self->value);
+  else if (name == "Label")
+    out = shared_text(self, self->label);
+  else if (name == "Href")
+    out = shared_text(self, self->href);
+  else
+    return false;
+  return true;
+}
+
+// A sort is shown by its label, a page size or a page by its number.
+struct ChoiceView {
+  std::string_view label;  // a constant
+  std::int64_t number = 0;
+  std::string href;
+  bool current = false;
+};
+std::string_view record_type_name(const ChoiceView*) { return "views.SearchChoice"; }
+bool record_field(const std::shared_ptr<const ChoiceView>& self, std::string_view name,
+                  value& out) {
+  if (name == "Label")
+    out = self->label;
+  else if (name == "Number")
+    out = self->number;
+  else if (name == "Href")
+    out = shared_text(self, self->href);
+  else if (name == "Current")
+    out = self->current;
+  else
+    return false;
+  return true;
+}
+
+// What the page's records are made of. It also keeps the answer alive, which the hits' records
+// point into: pages running at once on several threads each have their own, as counting
+// shares of the one answer they all read would make every core wait for the same cache line.
+struct PageParts {
+  std::shared_ptr<const SearchAnswer> answer;
+  std::vector<MarkedPiece> pieces;
+  std::vector<FacetValueView> facet_values;
+  std::vector<ChipView> chips;
+  std::vector<ChoiceView> choices;
+};
+
+// Where a list of the page's records lies in the one list of them all.
+struct Span {
+  std::size_t begin = 0, end = 0;
+};
+
+// The part of all that span covers as a list; null when empty, which templates and readers
+// take as they take an empty list.
+value Part(const list& all, Span span, std::size_t offset) {
+  if (span.begin == span.end) return {};
+  return list(all.begin() + static_cast<std::ptrdiff_t>(offset + span.begin),
+              all.begin() + static_cast<std::ptrdiff_t>(offset + span.end));
+}
+
+// A facet with the values it shows at once and those behind "show all".
+struct FacetView {
+  value key, label, values, more, more_open;
+};
+std::string_view record_type_name(const FacetView*) { return "views.SearchFacet"; }
+constexpr std::array<std::pair<std::string_view, value FacetView::*>, 5> kFacetFields{{
+    {"Key", &FacetView::key},
+    {"Label", &FacetView::label},
+    {"Values", &FacetView::values},
+    {"More", &FacetView::more},
+    {"MoreOpen", &FacetView::more_open},
+}};
+
+// The links between pages: First, Previous, Next and Last (empty on the first or the last
+// page), and the numbers around the current page.
+struct PagerView {
+  value first, previous, next, last, numbers;
+};
+std::string_view record_type_name(const PagerView*) { return "views.SearchPager"; }
+constexpr std::array<std::pair<std::string_view, value PagerView::*>, 5> kPagerFields{{
+    {"First", &PagerView::first},
+    {"Previous", &PagerView::previous},
+    {"Next", &PagerView::next},
+    {"Last", &PagerView::last},
+    {"Numbers", &PagerView::numbers},
+}};
+
+struct ChoicesView {
+  value sorts, per_page;
+};
+std::string_view record_type_name(const ChoicesView*) { return "views.SearchChoices"; }
+constexpr std::array<std::pair<std::string_view, value ChoicesView::*>, 2> kChoicesFields{{
+    {"Sorts", &ChoicesView::sorts},
+    {"PerPage", &ChoicesView::per_page},
+}};
+
+// The whole page.
+struct PageView {
+  value word, self, answer_total, total, total_text, from, to, page, per_page, pages, sort, hits,
+      facets, chips, clear_href, pager, choices;
+};
+std::string_view record_type_name(const PageView*) { return "views.SearchPage"; }
+constexpr std::array<std::pair<std::string_view, value PageView::*>, 17> kPageFields{{
+    {"Word", &PageView::word},
+    {"Self", &PageView::self},
+    {"AnswerTotal", &PageView::answer_total},
+    {"Total", &PageView::total},
+    {"TotalText", &PageView::total_text},
+    {"From", &PageView::from},
+    {"To", &PageView::to},
+    {"Page", &PageView::page},
+    {"PerPage", &PageView::per_page},
+    {"Pages", &PageView::pages},
+    {"Sort", &PageView::sort},
+    {"Hits", &PageView::hits},
+    {"Facets", &PageView::facets},
+    {"Chips", &PageView::chips},
+    {"ClearHref", &PageView::clear_href},
+    {"Pager", &PageView::pager},
+    {"Choices", &PageView::choices},
+}};
+
+// The field of a record whose fields a template reads are all values, found in its table.
+template <class T, std::size_t N>
+bool TableField(const T& self, std::string_view name, value& out,
+                const std::array<std::pair<std::string_view, value T::*>, N>& fields) {
+  for (const auto& [field, member] : fields)
+    if (name == field) {
+      out = self.*member;
+      return true;
+    }
+  return false;
+}
+bool record_field(const std::shared_ptr<const FacetView>& self, std::string_view name, value& out) {
+  return TableField(*self, name, out, kFacetFields);
+}
+bool record_field(const std::shared_ptr<const PagerView>& self, std::string_view name, value& out) {
+  return TableField(*self, name, out, kPagerFields);
+}
+bool record_field(const std::shared_ptr<const ChoicesView>& self, std::string_view name,
+                  value& out) {
+  return TableField(*self, name, out, kChoicesFields);
+}
+bool record_field(const std::shared_ptr<const PageView>& self, std::string_view name, value& out) {
+  return TableField(*self, name, out, kPageFields);
+}
+
+// A facet's values before they are records: where its shown and further values lie.
+struct FacetParts {
+  std::size_t facet;
+  Span shown, more;
+  bool more_open = false;
+};
+
+// Adds the values of every facet that has any to show.
+std::vector<FacetParts> AddFacetValues(const State& state, const Links& links,
+                                       const std::array<std::vector<Count>, kFacets>& counts,
+                                       std::vector<FacetValueView>& out) {
+  std::vector<FacetParts> facets;
   for (std::size_t f = 0; f < kFacets; ++f) {
     const auto facet = static_cast<Facet>(f);
-    const auto& filter = state.filters[f];
-    list shown, more;
-    bool chosen_in_more = false;
+    FacetParts parts{f, {out.size(), out.size()}, {}};
     for (const auto& c : counts[f]) {
-      const bool chosen = Chosen(filter, c.v);
+      const bool chosen = Chosen(state.filters[f], c.v);
       if (c.n == 0 && !chosen) continue;
-      State toggled = state;
-      toggled.page = 1;
-      auto& values = toggled.filters[f];
-      if (chosen)
-        std::erase(values, c.v);
-      else
-        values.emplace_back(c.v);
-      value entry = map{{"Value", c.v},
-                        {"Label", ValueLabel(facet, c.v)},
-                        {"Count", c.n},
-                        {"Chosen", chosen},
-                        {"Href", Href(toggled)}};
-      if (shown.size() < kValuesShown) {
-        shown.push_back(std::move(entry));
-      } else {
-        chosen_in_more = chosen_in_more || chosen;
-        more.push_back(std::move(entry));
-      }
+      if (out.size() - parts.shown.begin >= kValuesShown)
+        parts.more_open = parts.more_open || chosen;
+      out.push_back({std::string(c.v), ValueLabel(facet, c.v), links.Toggled(f, c.v), c.n, chosen});
     }
-    if (shown.empty()) continue;
-    facets.push_back(map{{"Key", kFacetInfo[f].parameter},
-                         {"Label", kFacetInfo[f].label},
-                         {"Values", std::move(shown)},
-                         {"More", std::move(more)},
-                         {"MoreOpen", chosen_in_more}});
+    if (out.size() == parts.shown.begin) continue;
+    parts.shown.end = std::min(out.size(), parts.shown.begin + kValuesShown);
+    parts.more = {parts.shown.end, out.size()};
+    facets.push_back(parts);
   }
   return facets;
 }
 
-value ChipsValue(const State& state) {
-  list chips;
-  for (std::size_t f = 0; f < kFacets; ++f) {
-    for (const auto& v : state.filters[f]) {
-      State without = state;
-      without.page = 1;
-      std::erase(without.filters[f], v);
-      chips.push_back(map{{"Key", kFacetInfo[f].parameter},
-                          {"Value", v},
-                          {"Facet", kFacetInfo[f].label},
-                          {"Label", ValueLabel(static_cast<Facet>(f), v)},
-                          {"Href", Href(without)}});
-    }
-  }
-  return chips;
+void AddChips(const State& state, const Links& links, std::vector<ChipView>& out) {
+  for (std::size_t f = 0; f < kFacets; ++f)
+    for (const auto& v : state.filters[f])
+      out.push_back({kFacetInfo[f].parameter, kFacetInfo[f].label, v,
+                     ValueLabel(static_cast<Facet>(f), v), links.Toggled(f, v)});
 }
 
-// A hit as the page shows it. A record rather than a map: a page holds up to 100 of them, and
-// each costs one allocation this way. Its texts share the catalog's record.
+// A hit as the page shows it. A record rather than a map: a page holds up to 100 of them, all
+// in one block this way. Its texts share the catalog's record.
 struct HitView {
   value record, word, id, name, short_description;
   std::string path;
@@ -283,58 +514,23 @@ bool record_field(const std::shared_ptr<const HitView>& self, std::string_view n
   return false;
 }
 
-value HitValue(const Hit& hit, const std::vector<std::string>& words,
-               const std::shared_ptr<const void>& owner) {
-  auto view = std::make_shared<HitView>();
-  view->record = hit.Record(owner);
-  view->word = platform::tmpl::static_text(hit.kind->word);
+HitView MakeHitView(const Hit& hit, const std::shared_ptr<const void>& owner, value name_marks,
+                    value short_marks) {
+  HitView view;
+  view.record = hit.Record(owner);
+  view.word = platform::tmpl::static_text(hit.kind->word);
   for (auto [which, out] :
-       {std::pair{models::ResourceText::ID, &view->id},
-        std::pair{models::ResourceText::Name, &view->name},
-        std::pair{models::ResourceText::ShortDescription, &view->short_description}})
-    hit.kind->readText(view->record, which, *out);
-  view->path = "/details/" + hit.kind->word + "/" + platform::http::path_segment_escape(hit.id);
-  view->name_marks = MarkedText(hit.name, words);
-  view->short_marks = MarkedText(hit.short_description, words);
-  return platform::tmpl::make_record(std::shared_ptr<const HitView>(std::move(view)));
-}
-
-value PagerValue(const State& state, long long pages) {
-  auto link = [&](long long page) {
-    State at = state;
-    at.page = page;
-    return Href(at);
-  };
-  list numbers;
-  const long long from = std::max(1LL, state.page - kPageLinksAround);
-  const long long to = std::min(pages, state.page + kPageLinksAround);
-  for (long long p = from; p <= to; ++p)
-    numbers.push_back(map{{"Number", p}, {"Href", link(p)}, {"Current", p == state.page}});
-  const bool first = state.page == 1, last = state.page == pages;
-  return map{{"First", first ? value("") : value(link(1))},
-             {"Previous", first ? value("") : value(link(state.page - 1))},
-             {"Next", last ? value("") : value(link(state.page + 1))},
-             {"Last", last ? value("") : value(link(pages))},
-             {"Numbers", std::move(numbers)}};
-}
-
-value ChoicesValue(const State& state) {
-  list sorts;
-  for (std::size_t i = 0; i < kSorts.size(); ++i) {
-    State sorted = state;
-    sorted.sort = i;
-    sorted.page = 1;
-    sorts.push_back(
-        map{{"Label", kSorts[i].label}, {"Href", Href(sorted)}, {"Current", i == state.sort}});
-  }
-  list sizes;
-  for (int n : kPerPageChoices) {
-    State sized = state;
-    sized.per_page = n;
-    sized.page = 1;
-    sizes.push_back(map{{"Number", n}, {"Href", Href(sized)}, {"Current", n == state.per_page}});
-  }
-  return map{{"Sorts", std::move(sorts)}, {"PerPage", std::move(sizes)}};
+       {std::pair{models::ResourceText::ID, &view.id},
+        std::pair{models::ResourceText::Name, &view.name},
+        std::pair{models::ResourceText::ShortDescription, &view.short_description}})
+    hit.kind->readText(view.record, which, *out);
+  const std::string id = platform::http::path_segment_escape(hit.id);
+  constexpr std::string_view kDetails = "/details/";
+  view.path.reserve(kDetails.size() + hit.kind->word.size() + 1 + id.size());
+  view.path.append(kDetails).append(hit.kind->word).append("/").append(id);
+  view.name_marks = std::move(name_marks);
+  view.short_marks = std::move(short_marks);
+  return view;
 }
 
 }  // namespace
@@ -345,11 +541,15 @@ value SearchView(const value& found, const platform::http::param_list& query) {
   State state = ReadState(query);
 
   const ChosenIds chosen = KnownChoices(state, *answer);
+  const bool filtered =
+      std::any_of(chosen.begin(), chosen.end(), [](const auto& ids) { return !ids.empty(); });
   std::vector<unsigned> failed(hits.size());
-  for (std::size_t h = 0; h < hits.size(); ++h) failed[h] = Failed(hits[h], chosen);
-  const auto counts = CountValues(*answer, failed);
+  if (filtered)
+    for (std::size_t h = 0; h < hits.size(); ++h) failed[h] = Failed(hits[h], chosen);
+  const auto counts = CountValues(*answer, failed, filtered);
 
   std::vector<const Hit*> matching;
+  matching.reserve(hits.size());
   for (const std::uint32_t h : answer->in_order(kSorts[state.sort].order))
     if (failed[h] == 0) matching.push_back(&hits[h]);
   const auto total = static_cast<long long>(matching.size());
@@ -357,36 +557,88 @@ value SearchView(const value& found, const platform::http::param_list& query) {
   state.page = std::min(state.page, pages);
   const long long first = (state.page - 1) * state.per_page;
   const long long last = std::min(total, first + state.per_page);
+  const Links links(state);
 
-  const std::vector<std::string> words = SearchWords(state.word);
-  list page_hits;
-  // The page's own share of the answer, which its hits take their shares of.
-  const std::shared_ptr<const void> owner =
-      std::make_shared<const std::shared_ptr<const SearchAnswer>>(answer);
-  for (long long i = first; i < last; ++i)
-    page_hits.push_back(HitValue(*matching[i], words, owner));
+  // Every small record of the page first, then the records that list them.
+  auto parts = std::make_shared<PageParts>();
+  parts->answer = answer;
+  const auto shown = static_cast<std::size_t>(last - first);
+  parts->pieces.reserve(4 * shown);  // two texts a hit, mostly in one or two pieces
+  parts->facet_values.reserve(answer->distinct().size());
+  parts->choices.reserve(kSorts.size() + kPerPageChoices.size() + 2 * kPageLinksAround + 1);
+  const SearchWords words(state.word);
+  std::vector<std::pair<Span, Span>> marks;  // of each hit's name and short description
+  marks.reserve(shown);
+  for (long long i = first; i < last; ++i) {
+    auto& pieces = parts->pieces;
+    const std::size_t before_name = pieces.size();
+    words.Mark(matching[i]->name, pieces);
+    const std::size_t before_short = pieces.size();
+    words.Mark(matching[i]->short_description, pieces);
+    marks.emplace_back(Span{before_name, before_short}, Span{before_short, pieces.size()});
+  }
+  const auto facet_parts = AddFacetValues(state, links, counts, parts->facet_values);
+  AddChips(state, links, parts->chips);
+  auto& choices = parts->choices;
+  for (std::size_t i = 0; i < kSorts.size(); ++i)
+    choices.push_back({kSorts[i].label, 0, links.Sorted(i), i == state.sort});
+  const Span sorts{0, choices.size()};
+  for (int n : kPerPageChoices) choices.push_back({"", n, links.Sized(n), n == state.per_page});
+  const Span sizes{sorts.end, choices.size()};
+  const long long from = std::max(1LL, state.page - kPageLinksAround);
+  const long long to = std::min(pages, state.page + kPageLinksAround);
+  for (long long p = from; p <= to; ++p) choices.push_back({"", p, links.Page(p), p == state.page});
+  const Span numbers{sizes.end, choices.size()};
 
-  State cleared = state;
-  cleared.filters = {};
-  cleared.page = 1;
-  const bool filtered = cleared.filters != state.filters;
-  return map{{"Word", state.word},
-             {"Self", Href(state)},
-             {"AnswerTotal", hits.size()},
-             {"Total", total},
-             {"TotalText", Grouped(static_cast<std::size_t>(total))},
-             {"From", total == 0 ? 0 : first + 1},
-             {"To", last},
-             {"Page", state.page},
-             {"PerPage", state.per_page},
-             {"Pages", pages},
-             {"Sort", state.sort == 0 ? "relevance" : kSorts[state.sort].parameter},
-             {"Hits", std::move(page_hits)},
-             {"Facets", FacetsValue(state, counts)},
-             {"Chips", ChipsValue(state)},
-             {"ClearHref", filtered ? value(Href(cleared)) : value("")},
-             {"Pager", PagerValue(state, pages)},
-             {"Choices", ChoicesValue(state)}};
+  const value all_parts = platform::tmpl::make_record_list(
+      parts, parts->pieces, parts->facet_values, parts->chips, parts->choices);
+  const list& all = *all_parts.if_list();
+  const std::size_t at_values = parts->pieces.size();
+  const std::size_t at_chips = at_values + parts->facet_values.size();
+  const std::size_t at_choices = at_chips + parts->chips.size();
+
+  // The hits as records in one block, like the page's smaller records.
+  auto hit_views = std::make_shared<std::vector<HitView>>();
+  hit_views->reserve(marks.size());
+  const std::shared_ptr<const void> owner = parts;
+  for (long long i = first; i < last; ++i) {
+    const auto& [name, short_description] = marks[static_cast<std::size_t>(i - first)];
+    hit_views->push_back(
+        MakeHitView(*matching[i], owner, Part(all, name, 0), Part(all, short_description, 0)));
+  }
+
+  auto facets = std::make_shared<std::vector<FacetView>>();
+  facets->reserve(facet_parts.size());
+  for (const auto& f : facet_parts)
+    facets->push_back({kFacetInfo[f.facet].parameter, kFacetInfo[f.facet].label,
+                       Part(all, f.shown, at_values), Part(all, f.more, at_values), f.more_open});
+
+  const bool first_page = state.page == 1, last_page = state.page == pages;
+  PagerView pager{first_page ? value("") : value(links.Page(1)),
+                  first_page ? value("") : value(links.Page(state.page - 1)),
+                  last_page ? value("") : value(links.Page(state.page + 1)),
+                  last_page ? value("") : value(links.Page(pages)), Part(all, numbers, at_choices)};
+
+  return platform::tmpl::make_record(PageView{
+      state.word,
+      links.Self(),
+      hits.size(),
+      total,
+      Grouped(static_cast<std::size_t>(total)),
+      total == 0 ? 0 : first + 1,
+      last,
+      state.page,
+      state.per_page,
+      pages,
+      state.sort == 0 ? "relevance" : kSorts[state.sort].parameter,
+      platform::tmpl::make_record_list(hit_views, *hit_views),
+      platform::tmpl::make_record_list(facets, *facets),
+      Part(all, {0, parts->chips.size()}, at_chips),
+      filtered ? value(links.Cleared()) : value(""),
+      platform::tmpl::make_record(std::move(pager)),
+      platform::tmpl::make_record(
+          ChoicesView{Part(all, sorts, at_choices), Part(all, sizes, at_choices)}),
+  });
 }
 
 }  // namespace views

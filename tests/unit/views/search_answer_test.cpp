@@ -1,5 +1,6 @@
-// The per-answer part of the search view: ids of distinct values, the sort orders with their
-// ties, and the sharing of one prepared answer by the pages that received the same records.
+// The per-answer part of the search view: ids of distinct values and their counts, the sort
+// orders with their ties, and the sharing of one prepared answer by the pages that received the
+// same records.
 #include "views/search_answer.hpp"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,14 @@ TEST(SearchAnswer, EachDistinctValueHasOneId) {
   ASSERT_EQ(d2.size(), 2u);
   EXPECT_EQ(d1[1].id, d2[1].id);  // both csv
   EXPECT_EQ(answer.hits()[2].values.size(), 1u);
+}
+
+TEST(SearchAnswer, CountsTheHitsOfEachDistinctValue) {
+  const views::SearchAnswer answer(swagger::ToValue(Records()));
+  const auto counts = answer.hits_per_value();
+  // data 3, csv 2, computing 1, no GPUs 1, in the order of the ids above.
+  EXPECT_EQ(std::vector<std::size_t>(counts.begin(), counts.end()),
+            (std::vector<std::size_t>{3, 2, 1, 1}));
 }
 
 TEST(SearchAnswer, PagesOfTheSameRecordsShareOnePreparedAnswer) {

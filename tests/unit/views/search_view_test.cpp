@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,11 +53,9 @@ bool Flag(const value& v, const std::string& key) {
 std::string Marked(const value& pieces, const std::string& text) {
   if (pieces.is_null()) return text;
   std::string out;
-  for (const auto& pair : *pieces.if_list()) {
-    const auto& plain_marked = *pair.if_list();
-    out += *plain_marked.at(0).if_string();
-    if (const std::string& marked = *plain_marked.at(1).if_string(); !marked.empty())
-      out += "[" + marked + "]";
+  for (const auto& piece : *pieces.if_list()) {
+    out += Text(piece, "Plain");
+    if (const std::string marked = Text(piece, "Mark"); !marked.empty()) out += "[" + marked + "]";
   }
   return out;
 }
@@ -357,6 +356,7 @@ TEST(MarkedText, MarksEveryWordIgnoringCaseAndJoinsOverlaps) {
   };
   const std::vector<Case> cases = {
       {"Sea temperatures", "sea TEMP", "[Sea] [temp]eratures"},
+      {"two words", "  TWO\twords\n ", "[two] [words]"},  // words between white space
       {"a<b>&c", "<b>&", "a[<b>&]c"},
       {"banana", "ana", "b[anana]"},  // overlapping matches join
       {"banana", "an na", "b[anana]"},
@@ -367,12 +367,13 @@ TEST(MarkedText, MarksEveryWordIgnoringCaseAndJoinsOverlaps) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + " / " + c.word);
-    const auto words = views::SearchWords(c.word);
-    const value pieces = views::MarkedText(c.text, words);
-    EXPECT_EQ(pieces.is_null(), c.marked.find('[') == std::string::npos);
-    EXPECT_EQ(Marked(pieces, c.text), c.marked);
+    auto pieces = std::make_shared<std::vector<views::MarkedPiece>>();
+    views::SearchWords(c.word).Mark(c.text, *pieces);
+    EXPECT_EQ(pieces->empty(), c.marked.find('[') == std::string::npos);
+    const value listed =
+        pieces->empty() ? value() : platform::tmpl::make_record_list(pieces, *pieces);
+    EXPECT_EQ(Marked(listed, c.text), c.marked);
   }
-  EXPECT_EQ(views::SearchWords("  two\twords\n "), (std::vector<std::string>{"two", "words"}));
 }
 
 }  // namespace
