@@ -202,11 +202,7 @@ std::shared_ptr<const SearchAnswer> PreparedAnswer(const value& found) {
   const void* records = found.as<swagger::ModelsSearchResult>();
   if (!records) return std::make_shared<const SearchAnswer>(found);
   const auto same = [&](const SearchAnswer& a) { return a.records() == records; };
-  for (const auto& kept : recent.values())
-    if (same(*kept)) {
-      recent.used(kept);
-      return kept;
-    }
+  if (auto kept = recent.find(same)) return kept;
   return recent.keep(std::make_shared<const SearchAnswer>(found), 1, same);
 }
 
