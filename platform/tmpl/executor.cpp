@@ -1,11 +1,11 @@
 #include "platform/tmpl/executor.hpp"
 
+#include <memory>
+#include <span>
+
 #include "platform/tmpl/escape.hpp"
 #include "platform/tmpl/format.hpp"
 #include "platform/tmpl/json_data.hpp"
-
-#include <memory>
-#include <span>
 
 namespace platform::tmpl::detail {
 
@@ -28,12 +28,12 @@ void assign(value& dst, const value& src) {
   dst = std::move(copy);
 }
 
-// n values, on the stack when there are at most N: the arguments of one function call, or
-// the variables of one template call.
-template <std::size_t N>
-class value_buffer {
+// n values of T, on the stack when there are at most N: the arguments of one function call,
+// the variables of one template call, or the keys of one index.
+template <class T, std::size_t N>
+class small_buffer {
  public:
-  explicit value_buffer(std::size_t n) : n_(n) {
+  explicit small_buffer(std::size_t n) : n_(n) {
     if (n > N) {
       heap_.resize(n);
       data_ = heap_.data();
@@ -42,21 +42,24 @@ class value_buffer {
     }
     for (std::size_t i = 0; i < n; ++i) std::construct_at(&inline_[i]);
   }
-  ~value_buffer() { std::destroy_n(inline_, n_); }
-  value_buffer(const value_buffer&) = delete;
-  value_buffer& operator=(const value_buffer&) = delete;
+  ~small_buffer() { std::destroy_n(inline_, n_); }
+  small_buffer(const small_buffer&) = delete;
+  small_buffer& operator=(const small_buffer&) = delete;
 
-  value& operator[](std::size_t i) { return data_[i]; }
-  value* data() { return data_; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  T* data() { return data_; }
 
  private:
   std::size_t n_;  // values built in inline_
   union {
-    value inline_[N];
+    T inline_[N];
   };
-  value* data_ = inline_;
-  std::vector<value> heap_;
+  T* data_ = inline_;
+  std::vector<T> heap_;
 };
+
+template <std::size_t N>
+using value_buffer = small_buffer<value, N>;
 
 struct frame {
   const template_def* def;
@@ -240,6 +243,10 @@ class executor {
         auto it = m->find(name);
         current = it == m->end() ? &nil_value : &it->second;
       } else if (const record* r = current->if_record()) {
+        if (const value* kept = r->field_ref(name)) {
+          current = kept;
+          continue;
+        }
         value next;
         if (!r->field(name, next)) {
           fail(f, e.line, std::string(r->type_name()) + " has no field " + name);
@@ -258,14 +265,16 @@ class executor {
   }
 
   const value& eval_call(const expr& e, const value& dot, frame& f, value& scratch) {
-    if (e.builtin_def && e.builtin_def->kind != builtin_kind::plain) {
-      bool is_and = e.builtin_def->kind == builtin_kind::and_op;
-      for (std::size_t i = 0; i < e.args.size(); ++i) {
-        const value& v = eval(e.args[i], dot, f, scratch);
-        if (failed_) return nil_value;
-        if (truthy(v) != is_and || i + 1 == e.args.size()) return v;
+    if (e.builtin_def) {
+      switch (e.builtin_def->kind) {
+        case builtin_kind::plain:
+          break;
+        case builtin_kind::and_op:
+        case builtin_kind::or_op:
+          return eval_logic(e, dot, f, scratch);
+        case builtin_kind::index_op:
+          return eval_index(e, dot, f, scratch);
       }
-      return nil_value;
     }
     if (e.args.size() != 1) return invoke_copied(e, dot, f, scratch);
     // One argument needs no copy: the function reads it where it is.
@@ -275,6 +284,46 @@ class executor {
     const value& arg = eval(e.args[0], dot, f, arg_scratch);
     if (failed_) return nil_value;
     return invoke(e, std::span<const value>(&arg, 1), f, scratch);
+  }
+
+  // and/or: the operands in turn up to the deciding one, which is the result.
+  const value& eval_logic(const expr& e, const value& dot, frame& f, value& scratch) {
+    bool is_and = e.builtin_def->kind == builtin_kind::and_op;
+    for (std::size_t i = 0; i < e.args.size(); ++i) {
+      const value& v = eval(e.args[i], dot, f, scratch);
+      if (failed_) return nil_value;
+      if (truthy(v) != is_and || i + 1 == e.args.size()) return v;
+    }
+    return nil_value;
+  }
+
+  // index: the result is the element where it lives (inside scratch when the collection was
+  // computed); only a field that a record computes is built. Every operand is evaluated
+  // before the first step, as for any function.
+  const value& eval_index(const expr& e, const value& dot, frame& f, value& scratch) {
+    const value* current = &eval(e.args[0], dot, f, scratch);
+    if (failed_) return nil_value;
+    const std::size_t n = e.args.size() - 1;
+    value_buffer<inline_args> key_scratch(n);
+    small_buffer<const value*, inline_args> keys(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      keys[i] = &eval(e.args[i + 1], dot, f, key_scratch[i]);
+      if (failed_) return nil_value;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string error;
+      value computed;
+      current = index_step(*current, *keys[i], computed, error);
+      if (!current) {
+        fail(f, e.line, "error calling " + e.name + ": " + error);
+        return nil_value;
+      }
+      if (current == &computed) {
+        scratch = std::move(computed);
+        current = &scratch;
+      }
+    }
+    return *current;
   }
 
   // Several arguments are copied next to each other.
