@@ -1,10 +1,10 @@
 #include "platform/tmpl/builtins.hpp"
 
-#include <array>
-#include <optional>
-
 #include "platform/tmpl/escape.hpp"
 #include "platform/tmpl/format.hpp"
+
+#include <array>
+#include <optional>
 
 namespace platform::tmpl::detail {
 

@@ -2,11 +2,11 @@
 // html urlquery.
 #pragma once
 
+#include "platform/tmpl/value.hpp"
+
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "platform/tmpl/value.hpp"
 
 namespace platform::tmpl::detail {
 

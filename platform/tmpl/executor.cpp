@@ -1,11 +1,11 @@
 #include "platform/tmpl/executor.hpp"
 
-#include <memory>
-#include <span>
-
 #include "platform/tmpl/escape.hpp"
 #include "platform/tmpl/format.hpp"
 #include "platform/tmpl/json_data.hpp"
+
+#include <memory>
+#include <span>
 
 namespace platform::tmpl::detail {
 
@@ -147,7 +147,7 @@ class executor {
         if (failed_) return flow::failed;
         if (!truthy(v)) return run_list(n.else_body, dot, f);
         // A computed value is the body's own; a variable's may be reassigned by the body.
-        if (&v == &scratch) return run_list(n.body, scratch, f);
+        if (&v == &scratch || !n.copy_value) return run_list(n.body, v, f);
         value held = v;
         return run_list(n.body, held, f);
       }
@@ -192,26 +192,28 @@ class executor {
     value scratch;
     const value& v = eval(n.pipe.body, dot, f, scratch);
     if (failed_) return flow::failed;
-    value held = v;  // keeps the collection alive while the body may reassign variables
+    // Keeps the collection alive while the body reassigns the variable it lives in.
+    value held;
+    const value& collection = &v == &scratch || !n.copy_value ? v : (held = v);
     flow result = flow::next;
-    if (const list* l = held.if_list()) {
+    if (const list* l = collection.if_list()) {
       if (l->empty()) return run_list(n.else_body, dot, f);
       value index;
       for (std::size_t i = 0; i < l->size(); ++i) {
         if (n.pipe.vars.size() == 2) index = static_cast<std::int64_t>(i);
         if (!iterate(n, &index, (*l)[i], f, result)) break;
       }
-    } else if (const map* m = held.if_map()) {
+    } else if (const map* m = collection.if_map()) {
       if (m->empty()) return run_list(n.else_body, dot, f);
       value key;
       for (const auto& [k, e] : *m) {
         if (n.pipe.vars.size() == 2) key = k;
         if (!iterate(n, &key, e, f, result)) break;
       }
-    } else if (held.is_null()) {
+    } else if (collection.is_null()) {
       return run_list(n.else_body, dot, f);
     } else {
-      fail(f, n.line, "range can't iterate over " + std::string(kind_name(held)));
+      fail(f, n.line, "range can't iterate over " + std::string(kind_name(collection)));
       return flow::failed;
     }
     return result;

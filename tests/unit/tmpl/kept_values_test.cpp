@@ -1,8 +1,10 @@
 // Values read where they live instead of copied: fields that a record keeps, elements that
-// index picks. They must read as the copies would, and stay valid while the template uses them.
-#include <gtest/gtest.h>
-
+// index picks, the value of a with and the collection of a range. They must read as copies
+// would, and stay valid while the template uses them, even when the variable they live in is
+// reassigned.
 #include "support.hpp"
+
+#include <gtest/gtest.h>
 
 namespace tmpl_test {
 namespace {
@@ -130,6 +132,66 @@ TEST(kept_values, errors_name_the_record_and_come_in_operand_order) {
       {"{{index .l 0 1}}", "t.tpl:1: error calling index: can't index item of type int"},
   };
   for (const kept_case& c : cases) EXPECT_EQ(f.run(c.text).error, c.expected) << c.text;
+}
+
+// A record that counts its own destruction, so that a template can see when a value it still
+// uses would be freed.
+struct probe {
+  std::string name;
+  std::shared_ptr<int> freed;
+  ~probe() { ++*freed; }
+};
+
+bool record_field(const std::shared_ptr<const probe>& self, std::string_view name,
+                  tmpl::value& out) {
+  if (name != "Name") return false;
+  out = self->name;
+  return true;
+}
+
+std::string_view record_type_name(const probe*) { return "probe"; }
+
+// "probes" gives a new list of two probes, a and b, that only the template holds; "freed" how
+// many probes are gone so far.
+tmpl::function_table probe_functions(const std::shared_ptr<int>& freed) {
+  tmpl::function_table t;
+  t.add("probes", [freed](std::span<const tmpl::value>, std::string&) -> tmpl::value {
+    tmpl::list l;
+    for (const char* name : {"a", "b"})
+      l.push_back(tmpl::make_record(
+          std::shared_ptr<const probe>(std::make_shared<probe>(name, freed))));
+    return l;
+  });
+  t.add("freed", [freed](std::span<const tmpl::value>, std::string&) -> tmpl::value {
+    return *freed;
+  });
+  return t;
+}
+
+TEST(held_values, outlive_the_reassignment_of_their_variable_in_the_body) {
+  const kept_case cases[] = {
+      {"{{$l := probes}}{{range $l}}{{$l = 0}}{{.Name}}{{freed}};{{end}}{{freed}}", "a0;b0;2"},
+      {"{{$l := probes}}{{with $l}}{{$l = 0}}{{freed}}{{len .}}{{end}}{{freed}}", "022"},
+      // The assignment nested deeper in the body, and the value a part of the variable's.
+      {"{{$l := probes}}{{range $l}}{{if true}}{{with 1}}{{$l = 0}}{{end}}{{end}}{{freed}}{{end}}",
+       "00"},
+      {"{{$l := probes}}{{with index $l 0}}{{$l = 0}}{{.Name}}{{freed}}{{end}}", "a1"},
+      {"{{$m := probes}}{{$l := $m}}{{range $l}}{{$m = 0}}{{$l = 0}}{{.Name}}{{end}}{{freed}}",
+       "ab2"},
+      // Nothing reassigned in the body: the values are where the variable keeps them.
+      {"{{$l := probes}}{{range $l}}{{freed}}{{end}}{{$l = 0}}{{freed}}", "002"},
+      {"{{$l := probes}}{{range $l}}{{$x := 1}}{{$x = 2}}{{.Name}}{{end}}{{$l = 0}}{{freed}}",
+       "ab2"},
+      // A loop variable reassigned in the body, then set to the next element.
+      {"{{range $p := probes}}{{$p.Name}}{{$p = 1}}{{$p}}{{.Name}};{{end}}", "a1a;b1b;"},
+      {"{{range $i, $p := probes}}{{$i = 7}}{{$i}}{{$p.Name}}{{end}}", "7a7b"},
+  };
+  for (const kept_case& c : cases) {
+    auto freed = std::make_shared<int>(0);
+    result r = render(c.text, {}, probe_functions(freed));
+    EXPECT_EQ(r.error, "") << c.text;
+    EXPECT_EQ(r.output, c.expected) << c.text;
+  }
 }
 
 }  // namespace
