@@ -305,6 +305,12 @@ class executor {
   const value& eval_index(const expr& e, const value& dot, frame& f, value& scratch) {
     const value* current = &eval(e.args[0], dot, f, scratch);
     if (failed_) return nil_value;
+    if (e.args.size() == 2) {  // the usual single key needs no list of keys
+      value key_scratch;
+      const value& key = eval(e.args[1], dot, f, key_scratch);
+      if (failed_ || !index_into(e, f, current, key, scratch)) return nil_value;
+      return *current;
+    }
     const std::size_t n = e.args.size() - 1;
     value_buffer<inline_args> key_scratch(n);
     small_buffer<const value*, inline_args> keys(n);
@@ -312,20 +318,23 @@ class executor {
       keys[i] = &eval(e.args[i + 1], dot, f, key_scratch[i]);
       if (failed_) return nil_value;
     }
-    for (std::size_t i = 0; i < n; ++i) {
-      std::string error;
-      value computed;
-      current = index_step(*current, *keys[i], computed, error);
-      if (!current) {
-        fail(f, e.line, "error calling " + e.name + ": " + error);
-        return nil_value;
-      }
-      if (current == &computed) {
-        scratch = std::move(computed);
-        current = &scratch;
-      }
-    }
+    for (std::size_t i = 0; i < n; ++i)
+      if (!index_into(e, f, current, *keys[i], scratch)) return nil_value;
     return *current;
+  }
+
+  // One step of index from current, which then points at the element; false on an error.
+  bool index_into(const expr& e, frame& f, const value*& current, const value& key,
+                  value& scratch) {
+    std::string error;
+    value computed;
+    current = index_step(*current, key, computed, error);
+    if (!current) return fail(f, e.line, "error calling " + e.name + ": " + error);
+    if (current == &computed) {
+      scratch = std::move(computed);
+      current = &scratch;
+    }
+    return true;
   }
 
   // Several arguments are copied next to each other.
