@@ -2,6 +2,7 @@
 
 #include "platform/tmpl/escape.hpp"
 #include "platform/tmpl/format.hpp"
+#include "platform/tmpl/map_lookup.hpp"
 
 #include <array>
 #include <optional>
@@ -168,8 +169,8 @@ const value* index_step(const value& current, const value& key, value& computed,
       error = "map key is " + std::string(kind_name(key)) + ", not text";
       return nullptr;
     }
-    auto it = m->find(*k);
-    return it == m->end() ? &missing_entry : &it->second;
+    const value* entry = find_entry(*m, *k);
+    return entry ? entry : &missing_entry;
   }
   if (const record* r = current.if_record()) {
     // A record's field by name, as .Field reads it.

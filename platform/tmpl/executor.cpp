@@ -3,6 +3,7 @@
 #include "platform/tmpl/escape.hpp"
 #include "platform/tmpl/format.hpp"
 #include "platform/tmpl/json_data.hpp"
+#include "platform/tmpl/map_lookup.hpp"
 
 #include <memory>
 #include <span>
@@ -242,8 +243,8 @@ class executor {
     if (failed_) return nil_value;
     for (const std::string& name : e.fields) {
       if (const map* m = current->if_map()) {
-        auto it = m->find(name);
-        current = it == m->end() ? &nil_value : &it->second;
+        const value* entry = find_entry(*m, name);
+        current = entry ? entry : &nil_value;
       } else if (const record* r = current->if_record()) {
         if (const value* kept = r->field_ref(name)) {
           current = kept;

@@ -1,7 +1,7 @@
-// Values read where they live instead of copied: fields that a record keeps, elements that
-// index picks, the value of a with and the collection of a range. They must read as copies
-// would, and stay valid while the template uses them, even when the variable they live in is
-// reassigned.
+// Values read where they live instead of copied: fields that a record keeps, map entries and
+// elements that index picks, the value of a with and the collection of a range. They must
+// read as copies would, and stay valid while the template uses them, even when the variable
+// they live in is reassigned.
 #include "support.hpp"
 
 #include <gtest/gtest.h>
@@ -134,6 +134,26 @@ TEST(kept_values, errors_name_the_record_and_come_in_operand_order) {
   for (const kept_case& c : cases) EXPECT_EQ(f.run(c.text).error, c.expected) << c.text;
 }
 
+TEST(map_entries, are_found_by_any_key_however_the_keys_compare) {
+  // Keys that share first bytes, are prefixes of one another, empty, or beyond ASCII.
+  tmpl::map m;
+  for (const char* key : {"", "a", "ab", "abc", "b", "Z", "~", "\xc3\xa9", "\xc3\xa8", "aB"})
+    m.emplace(key, std::string("<") + key + ">");
+  const tmpl::value data(std::move(m));
+  result r = render(
+      "{{index . \"\"}}{{.a}}{{.ab}}{{.abc}}{{.b}}{{.Z}}{{index . \"~\"}}"
+      "{{index . \"\xc3\xa9\"}}{{index . \"\xc3\xa8\"}}{{.aB}}|{{.abcd}}{{.A}}{{index . \"\xc3\"}}|"
+      "{{range $k, $v := .}}{{$v}}{{end}}",
+      data);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(
+      r.output,
+      "&lt;&gt;&lt;a&gt;&lt;ab&gt;&lt;abc&gt;&lt;b&gt;&lt;Z&gt;&lt;~&gt;&lt;\xc3\xa9&gt;"
+      "&lt;\xc3\xa8&gt;&lt;aB&gt;||"
+      "&lt;&gt;&lt;Z&gt;&lt;a&gt;&lt;aB&gt;&lt;ab&gt;&lt;abc&gt;&lt;b&gt;&lt;~&gt;&lt;\xc3\xa8&gt;"
+      "&lt;\xc3\xa9&gt;");
+}
+
 // A record that counts its own destruction, so that a template can see when a value it still
 // uses would be freed.
 struct probe {
@@ -158,13 +178,12 @@ tmpl::function_table probe_functions(const std::shared_ptr<int>& freed) {
   t.add("probes", [freed](std::span<const tmpl::value>, std::string&) -> tmpl::value {
     tmpl::list l;
     for (const char* name : {"a", "b"})
-      l.push_back(tmpl::make_record(
-          std::shared_ptr<const probe>(std::make_shared<probe>(name, freed))));
+      l.push_back(
+          tmpl::make_record(std::shared_ptr<const probe>(std::make_shared<probe>(name, freed))));
     return l;
   });
-  t.add("freed", [freed](std::span<const tmpl::value>, std::string&) -> tmpl::value {
-    return *freed;
-  });
+  t.add("freed",
+        [freed](std::span<const tmpl::value>, std::string&) -> tmpl::value { return *freed; });
   return t;
 }
 
