@@ -500,18 +500,20 @@ constexpr std::array<std::pair<std::string_view, value HitView::*>, 7> kHitField
     {"ShortMarks", &HitView::short_marks},
 }};
 
+const value* record_field_ref(const HitView& self, std::string_view name) {
+  for (const auto& [field, member] : kHitFields)
+    if (name == field) return &(self.*member);
+  return nullptr;
+}
+
 bool record_field(const std::shared_ptr<const HitView>& self, std::string_view name, value& out) {
   if (name == "Path") {
     out = platform::tmpl::shared_text(self, self->path);
     return true;
   }
-  for (const auto& [field, member] : kHitFields) {
-    if (name == field) {
-      out = (*self).*member;
-      return true;
-    }
-  }
-  return false;
+  const value* kept = record_field_ref(*self, name);
+  if (kept) out = *kept;
+  return kept != nullptr;
 }
 
 HitView MakeHitView(const Hit& hit, const std::shared_ptr<const void>& owner, value name_marks,

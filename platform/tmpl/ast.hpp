@@ -62,6 +62,9 @@ struct node {
   escape_mode escape = escape_mode::html;
   predefined_escaper final_escaper = predefined_escaper::none;
   bool has_pipe = false;
+  // with, range: the body may reassign a variable that the pipeline's value lives in, so the
+  // executor holds a copy of the value while the body runs.
+  bool copy_value = false;
   int line = 0;
   int call_id = -1;
   std::string text;

@@ -2,6 +2,7 @@
 
 #include "platform/tmpl/escape.hpp"
 #include "platform/tmpl/format.hpp"
+#include "platform/tmpl/map_lookup.hpp"
 
 #include <array>
 #include <optional>
@@ -18,51 +19,6 @@ value fn_len(std::span<const value> a, std::string& error) {
   if (const map* m = a[0].if_map()) return static_cast<std::int64_t>(m->size());
   error = "len of " + std::string(kind_name(a[0]));
   return {};
-}
-
-value fn_index(std::span<const value> a, std::string& error) {
-  value current = a[0];
-  for (const value& key : a.subspan(1)) {
-    if (const list* l = current.if_list()) {
-      const std::int64_t* i = key.if_int();
-      if (!i) {
-        error = "list index is " + std::string(kind_name(key)) + ", not int";
-        return {};
-      }
-      if (*i < 0 || static_cast<std::uint64_t>(*i) >= l->size()) {
-        error = "index out of range: " + std::to_string(*i);
-        return {};
-      }
-      value next = (*l)[static_cast<std::size_t>(*i)];
-      current = std::move(next);
-    } else if (const map* m = current.if_map()) {
-      const std::string* k = key.if_string();
-      if (!k) {
-        error = "map key is " + std::string(kind_name(key)) + ", not text";
-        return {};
-      }
-      auto it = m->find(*k);
-      value next = it == m->end() ? value() : it->second;
-      current = std::move(next);
-    } else if (const record* r = current.if_record()) {
-      // A record's field by name, as .Field reads it.
-      const std::string* k = key.if_string();
-      if (!k) {
-        error = "record field name is " + std::string(kind_name(key)) + ", not text";
-        return {};
-      }
-      value next;
-      if (!r->field(*k, next)) {
-        error = std::string(r->type_name()) + " has no field " + *k;
-        return {};
-      }
-      current = std::move(next);
-    } else {
-      error = "can't index item of type " + std::string(kind_name(current));
-      return {};
-    }
-  }
-  return current;
 }
 
 // -1, 0, 1 for ordered operands; nullopt with an error for operands that can't be compared.
@@ -177,7 +133,7 @@ constexpr std::array builtins{
     builtin{"ge", fn_order<is_ge>, plain, none, 2, 2},
     builtin{"gt", fn_order<is_gt>, plain, none, 2, 2},
     builtin{"html", fn_html, plain, html, 0, -1},
-    builtin{"index", fn_index, plain, none, 1, -1},
+    builtin{"index", nullptr, index_op, none, 1, -1},
     builtin{"le", fn_order<is_le>, plain, none, 2, 2},
     builtin{"len", fn_len, plain, none, 1, 1},
     builtin{"lt", fn_order<is_lt>, plain, none, 2, 2},
@@ -189,7 +145,52 @@ constexpr std::array builtins{
     builtin{"urlquery", fn_urlquery, plain, urlquery, 0, -1},
 };
 
+const value missing_entry;
+
 }  // namespace
+
+const value* index_step(const value& current, const value& key, value& computed,
+                        std::string& error) {
+  if (const list* l = current.if_list()) {
+    const std::int64_t* i = key.if_int();
+    if (!i) {
+      error = "list index is " + std::string(kind_name(key)) + ", not int";
+      return nullptr;
+    }
+    if (*i < 0 || static_cast<std::uint64_t>(*i) >= l->size()) {
+      error = "index out of range: " + std::to_string(*i);
+      return nullptr;
+    }
+    return &(*l)[static_cast<std::size_t>(*i)];
+  }
+  if (const map* m = current.if_map()) {
+    const std::string* k = key.if_string();
+    if (!k) {
+      error = "map key is " + std::string(kind_name(key)) + ", not text";
+      return nullptr;
+    }
+    const value* entry = find_entry(*m, *k);
+    return entry ? entry : &missing_entry;
+  }
+  if (const record* r = current.if_record()) {
+    // A record's field by name, as .Field reads it.
+    const std::string* k = key.if_string();
+    if (!k) {
+      error = "record field name is " + std::string(kind_name(key)) + ", not text";
+      return nullptr;
+    }
+    if (const value* kept = r->field_ref(*k)) return kept;
+    value next;
+    if (!r->field(*k, next)) {
+      error = std::string(r->type_name()) + " has no field " + *k;
+      return nullptr;
+    }
+    computed = std::move(next);
+    return &computed;
+  }
+  error = "can't index item of type " + std::string(kind_name(current));
+  return nullptr;
+}
 
 const builtin* find_builtin(std::string_view name) {
   for (const builtin& b : builtins)

@@ -12,15 +12,16 @@ namespace platform::tmpl::detail {
 
 using builtin_fn = value (*)(std::span<const value> args, std::string& error);
 
-// and/or are evaluated by the executor, which stops at the deciding operand.
-enum class builtin_kind : std::uint8_t { plain, and_op, or_op };
+// and/or are evaluated by the executor, which stops at the deciding operand; index too, which
+// reads the element where it is instead of copying it.
+enum class builtin_kind : std::uint8_t { plain, and_op, or_op, index_op };
 
 // html and urlquery already escape; the contextual escaper takes that into account.
 enum class predefined_escaper : std::uint8_t { none, html, urlquery };
 
 struct builtin {
   std::string_view name;
-  builtin_fn fn;  // null for and/or
+  builtin_fn fn;  // null for and, or and index
   builtin_kind kind;
   predefined_escaper escaper;
   int min_args;
@@ -28,5 +29,11 @@ struct builtin {
 };
 
 const builtin* find_builtin(std::string_view name);
+
+// One step of index: the element of current at key (a list position, a map key or a record
+// field name), where it lives, or in computed when a record computes that field. A missing
+// map key gives null. Null with error set when current can't be indexed by key.
+const value* index_step(const value& current, const value& key, value& computed,
+                        std::string& error);
 
 }  // namespace platform::tmpl::detail

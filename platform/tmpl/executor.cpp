@@ -3,6 +3,7 @@
 #include "platform/tmpl/escape.hpp"
 #include "platform/tmpl/format.hpp"
 #include "platform/tmpl/json_data.hpp"
+#include "platform/tmpl/map_lookup.hpp"
 
 #include <memory>
 #include <span>
@@ -28,12 +29,12 @@ void assign(value& dst, const value& src) {
   dst = std::move(copy);
 }
 
-// n values, on the stack when there are at most N: the arguments of one function call, or
-// the variables of one template call.
-template <std::size_t N>
-class value_buffer {
+// n values of T, on the stack when there are at most N: the arguments of one function call,
+// the variables of one template call, or the keys of one index.
+template <class T, std::size_t N>
+class small_buffer {
  public:
-  explicit value_buffer(std::size_t n) : n_(n) {
+  explicit small_buffer(std::size_t n) : n_(n) {
     if (n > N) {
       heap_.resize(n);
       data_ = heap_.data();
@@ -42,21 +43,24 @@ class value_buffer {
     }
     for (std::size_t i = 0; i < n; ++i) std::construct_at(&inline_[i]);
   }
-  ~value_buffer() { std::destroy_n(inline_, n_); }
-  value_buffer(const value_buffer&) = delete;
-  value_buffer& operator=(const value_buffer&) = delete;
+  ~small_buffer() { std::destroy_n(inline_, n_); }
+  small_buffer(const small_buffer&) = delete;
+  small_buffer& operator=(const small_buffer&) = delete;
 
-  value& operator[](std::size_t i) { return data_[i]; }
-  value* data() { return data_; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  T* data() { return data_; }
 
  private:
   std::size_t n_;  // values built in inline_
   union {
-    value inline_[N];
+    T inline_[N];
   };
-  value* data_ = inline_;
-  std::vector<value> heap_;
+  T* data_ = inline_;
+  std::vector<T> heap_;
 };
+
+template <std::size_t N>
+using value_buffer = small_buffer<value, N>;
 
 struct frame {
   const template_def* def;
@@ -144,7 +148,7 @@ class executor {
         if (failed_) return flow::failed;
         if (!truthy(v)) return run_list(n.else_body, dot, f);
         // A computed value is the body's own; a variable's may be reassigned by the body.
-        if (&v == &scratch) return run_list(n.body, scratch, f);
+        if (&v == &scratch || !n.copy_value) return run_list(n.body, v, f);
         value held = v;
         return run_list(n.body, held, f);
       }
@@ -189,26 +193,28 @@ class executor {
     value scratch;
     const value& v = eval(n.pipe.body, dot, f, scratch);
     if (failed_) return flow::failed;
-    value held = v;  // keeps the collection alive while the body may reassign variables
+    // Keeps the collection alive while the body reassigns the variable it lives in.
+    value held;
+    const value& collection = &v == &scratch || !n.copy_value ? v : (held = v);
     flow result = flow::next;
-    if (const list* l = held.if_list()) {
+    if (const list* l = collection.if_list()) {
       if (l->empty()) return run_list(n.else_body, dot, f);
       value index;
       for (std::size_t i = 0; i < l->size(); ++i) {
         if (n.pipe.vars.size() == 2) index = static_cast<std::int64_t>(i);
         if (!iterate(n, &index, (*l)[i], f, result)) break;
       }
-    } else if (const map* m = held.if_map()) {
+    } else if (const map* m = collection.if_map()) {
       if (m->empty()) return run_list(n.else_body, dot, f);
       value key;
       for (const auto& [k, e] : *m) {
         if (n.pipe.vars.size() == 2) key = k;
         if (!iterate(n, &key, e, f, result)) break;
       }
-    } else if (held.is_null()) {
+    } else if (collection.is_null()) {
       return run_list(n.else_body, dot, f);
     } else {
-      fail(f, n.line, "range can't iterate over " + std::string(kind_name(held)));
+      fail(f, n.line, "range can't iterate over " + std::string(kind_name(collection)));
       return flow::failed;
     }
     return result;
@@ -237,9 +243,13 @@ class executor {
     if (failed_) return nil_value;
     for (const std::string& name : e.fields) {
       if (const map* m = current->if_map()) {
-        auto it = m->find(name);
-        current = it == m->end() ? &nil_value : &it->second;
+        const value* entry = find_entry(*m, name);
+        current = entry ? entry : &nil_value;
       } else if (const record* r = current->if_record()) {
+        if (const value* kept = r->field_ref(name)) {
+          current = kept;
+          continue;
+        }
         value next;
         if (!r->field(name, next)) {
           fail(f, e.line, std::string(r->type_name()) + " has no field " + name);
@@ -258,14 +268,16 @@ class executor {
   }
 
   const value& eval_call(const expr& e, const value& dot, frame& f, value& scratch) {
-    if (e.builtin_def && e.builtin_def->kind != builtin_kind::plain) {
-      bool is_and = e.builtin_def->kind == builtin_kind::and_op;
-      for (std::size_t i = 0; i < e.args.size(); ++i) {
-        const value& v = eval(e.args[i], dot, f, scratch);
-        if (failed_) return nil_value;
-        if (truthy(v) != is_and || i + 1 == e.args.size()) return v;
+    if (e.builtin_def) {
+      switch (e.builtin_def->kind) {
+        case builtin_kind::plain:
+          break;
+        case builtin_kind::and_op:
+        case builtin_kind::or_op:
+          return eval_logic(e, dot, f, scratch);
+        case builtin_kind::index_op:
+          return eval_index(e, dot, f, scratch);
       }
-      return nil_value;
     }
     if (e.args.size() != 1) return invoke_copied(e, dot, f, scratch);
     // One argument needs no copy: the function reads it where it is.
@@ -275,6 +287,55 @@ class executor {
     const value& arg = eval(e.args[0], dot, f, arg_scratch);
     if (failed_) return nil_value;
     return invoke(e, std::span<const value>(&arg, 1), f, scratch);
+  }
+
+  // and/or: the operands in turn up to the deciding one, which is the result.
+  const value& eval_logic(const expr& e, const value& dot, frame& f, value& scratch) {
+    bool is_and = e.builtin_def->kind == builtin_kind::and_op;
+    for (std::size_t i = 0; i < e.args.size(); ++i) {
+      const value& v = eval(e.args[i], dot, f, scratch);
+      if (failed_) return nil_value;
+      if (truthy(v) != is_and || i + 1 == e.args.size()) return v;
+    }
+    return nil_value;
+  }
+
+  // index: the result is the element where it lives (inside scratch when the collection was
+  // computed); only a field that a record computes is built. Every operand is evaluated
+  // before the first step, as for any function.
+  const value& eval_index(const expr& e, const value& dot, frame& f, value& scratch) {
+    const value* current = &eval(e.args[0], dot, f, scratch);
+    if (failed_) return nil_value;
+    if (e.args.size() == 2) {  // the usual single key needs no list of keys
+      value key_scratch;
+      const value& key = eval(e.args[1], dot, f, key_scratch);
+      if (failed_ || !index_into(e, f, current, key, scratch)) return nil_value;
+      return *current;
+    }
+    const std::size_t n = e.args.size() - 1;
+    value_buffer<inline_args> key_scratch(n);
+    small_buffer<const value*, inline_args> keys(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      keys[i] = &eval(e.args[i + 1], dot, f, key_scratch[i]);
+      if (failed_) return nil_value;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      if (!index_into(e, f, current, *keys[i], scratch)) return nil_value;
+    return *current;
+  }
+
+  // One step of index from current, which then points at the element; false on an error.
+  bool index_into(const expr& e, frame& f, const value*& current, const value& key,
+                  value& scratch) {
+    std::string error;
+    value computed;
+    current = index_step(*current, key, computed, error);
+    if (!current) return fail(f, e.line, "error calling " + e.name + ": " + error);
+    if (current == &computed) {
+      scratch = std::move(computed);
+      current = &scratch;
+    }
+    return true;
   }
 
   // Several arguments are copied next to each other.

@@ -3,6 +3,9 @@
 #include "platform/tmpl/lexer.hpp"
 #include "platform/tmpl/literals.hpp"
 
+#include <algorithm>
+#include <span>
+
 namespace platform::tmpl::detail {
 
 namespace {
@@ -23,6 +26,13 @@ bool is_operand_start(token_kind k) {
     default:
       return false;
   }
+}
+
+// Whether e reads one of the variables in slots.
+bool reads_any(const expr& e, std::span<const int> slots) {
+  if (e.kind == expr_kind::variable && std::ranges::find(slots, e.slot) != slots.end()) return true;
+  if (e.base && reads_any(*e.base, slots)) return true;
+  return std::ranges::any_of(e.args, [&](const expr& a) { return reads_any(a, slots); });
 }
 
 std::string describe(const token& t) {
@@ -182,7 +192,9 @@ class parser {
     stop how;
     int saved_open = open_line_;
     open_line_ = line;
+    std::size_t assigned_before = assigned_.size();
     if (!parse_list(n.body, how, false)) return false;
+    n.copy_value = kind == node_kind::with_node && body_reassigns(n.pipe.body, assigned_before);
     vars_.resize(inner);
     if (how == stop::else_) {
       const token& t = peek();
@@ -215,9 +227,11 @@ class parser {
     int saved_open = open_line_;
     open_line_ = line;
     ++loops_;
+    std::size_t assigned_before = assigned_.size();
     bool ok = parse_list(n.body, how, false);
     --loops_;
     if (!ok) return false;
+    n.copy_value = body_reassigns(n.pipe.body, assigned_before);
     vars_.resize(scope);
     if (how == stop::else_ &&
         (!expect(token_kind::right, "{{else}}") || !parse_list(n.else_body, how, false)))
@@ -226,6 +240,12 @@ class parser {
     open_line_ = saved_open;
     out.push_back(std::move(n));
     return true;
+  }
+
+  // Whether a body parsed since assigned_ had assigned_before entries assigns a variable that
+  // e reads.
+  bool body_reassigns(const expr& e, std::size_t assigned_before) const {
+    return reads_any(e, std::span<const int>(assigned_).subspan(assigned_before));
   }
 
   bool parse_loop_control(std::vector<node>& out, std::string_view word, int line) {
@@ -253,6 +273,8 @@ class parser {
     template_def* saved_def = def_;
     std::vector<variable> saved_vars;
     saved_vars.swap(vars_);
+    std::vector<int> saved_assigned;
+    saved_assigned.swap(assigned_);
     int saved_loops = loops_;
     int saved_open = open_line_;
     def_ = &def;
@@ -263,6 +285,7 @@ class parser {
     def.end_line = stop_line_;
     def_ = saved_def;
     vars_.swap(saved_vars);
+    assigned_.swap(saved_assigned);
     loops_ = saved_loops;
     open_line_ = saved_open;
     return ok;
@@ -342,6 +365,7 @@ class parser {
           const variable* v = find_variable(names[0]);
           if (!v) return fail(line, "undefined variable " + std::string(names[0]));
           p.vars.push_back(v->slot);
+          assigned_.push_back(v->slot);
         }
       } else {
         names.clear();
@@ -509,6 +533,7 @@ class parser {
   std::vector<token> toks_;
   std::size_t pos_ = 0;
   std::vector<variable> vars_;
+  std::vector<int> assigned_;  // the slot of every "=" so far in the template being parsed
   template_def* def_ = nullptr;
   int depth_ = 0;
   int loops_ = 0;

@@ -19,8 +19,9 @@ class value;
 using list = std::vector<value>;
 using map = std::map<std::string, value, std::less<>>;
 
-// A typed record. Field access goes through `record_field(const T&, name, out)`, found by
-// argument-dependent lookup for each record type T the application defines.
+// A typed record. Field access goes through `record_field(self, name, out)`, and optionally
+// `record_field_ref(const T&, name)`, found by argument-dependent lookup for each record type T
+// the application defines (see make_record).
 class record {
  public:
   virtual ~record() = default;
@@ -28,6 +29,9 @@ class record {
   virtual std::string_view type_name() const noexcept = 0;
   // False when the record has no field of that name.
   virtual bool field(std::string_view name, value& out) const = 0;
+  // The field's value where the record keeps it, valid while the record lives: reading it so
+  // copies nothing. Null when the record computes that field (field() gives it) or has none.
+  virtual const value* field_ref(std::string_view name) const = 0;
 
  protected:
   explicit record(const void* tag) : tag_(tag) {}
@@ -55,8 +59,8 @@ class value {
   value(std::int64_t i) : v_(i) {}
   // Any other integer type (std::size_t, unsigned, ...), which would otherwise be ambiguous.
   template <class I>
-    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
-  value(I i) : v_(static_cast<std::int64_t>(i)) {}
+  requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) value(I i)
+      : v_(static_cast<std::int64_t>(i)) {}
   value(double d) : v_(d) {}
   value(std::string s) : v_(std::move(s)) {}
   // Text kept alive by its owner (see shared_text): reads as text, costs no copy.
@@ -118,6 +122,12 @@ class typed_record final : public record {
   bool field(std::string_view name, value& out) const override {
     return record_field(v_, name, out);
   }
+  const value* field_ref(std::string_view name) const override {
+    if constexpr (requires { record_field_ref(*v_, name); })
+      return record_field_ref(*v_, name);
+    else
+      return nullptr;
+  }
   const T& get() const { return *v_; }
   const std::shared_ptr<const T>& shared() const { return v_; }
   // The typed_record<T> held by r, or null.
@@ -151,6 +161,8 @@ const std::shared_ptr<const T>* value::if_shared() const {
 // Wraps a record. The record type T needs, visible by argument-dependent lookup:
 //   bool record_field(const std::shared_ptr<const T>& self, std::string_view name, value& out);
 //   std::string_view record_type_name(const T*);
+// and may have, for the fields it keeps as values:
+//   const value* record_field_ref(const T& self, std::string_view name);  // null: not kept
 // A field holding a nested record or a list of records can hand out values that alias
 // `self` (std::shared_ptr's aliasing constructor), so reading fields copies nothing.
 template <class T>
