@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace tmpl_test {
 namespace {
 
@@ -157,9 +159,10 @@ TEST(map_entries, are_found_by_any_key_however_the_keys_compare) {
 // A record that counts its own destruction, so that a template can see when a value it still
 // uses would be freed.
 struct probe {
+  probe(std::string n, std::shared_ptr<int> f) : name(std::move(n)), freed(std::move(f)) {}
+  ~probe() { ++*freed; }
   std::string name;
   std::shared_ptr<int> freed;
-  ~probe() { ++*freed; }
 };
 
 bool record_field(const std::shared_ptr<const probe>& self, std::string_view name,
