@@ -144,7 +144,8 @@ TEST_F(SearchTest, AKeptAnswerIsRevalidatedWithItsValidator) {
   std::vector<std::string> sent;  // the If-None-Match of each call
   auto page_with = [&](const std::function<catalog_reply(const std::string&)>& reply,
                        const std::string& word = "floats") {
-    Catalog().script([&](const test_support::catalog_call& call) {
+    // The script outlives this call: it holds its own copy of reply.
+    Catalog().script([&sent, reply](const test_support::catalog_call& call) {
       sent.push_back(call.header("If-None-Match"));
       return reply(sent.back());
     });
@@ -179,7 +180,6 @@ TEST_F(SearchTest, AKeptAnswerIsRevalidatedWithItsValidator) {
   EXPECT_TRUE(App().take_warnings().empty());
 
   // 304 to a call that sent no validator is an answer of 300 or more, as before.
-  page = App().get("/search?q=other");
   Catalog().answer(Validated(304, "\"v1\""));
   page = App().get("/search?q=other");
   EXPECT_EQ(page.status, 502u);
