@@ -417,29 +417,46 @@ constexpr std::array<std::pair<std::string_view, value PageView::*>, 17> kPageFi
     {"Choices", &PageView::choices},
 }};
 
-// The field of a record whose fields a template reads are all values, found in its table.
+// The field of a record whose fields a template reads are values it keeps, found in its
+// table; null when it has none of that name.
 template <class T, std::size_t N>
-bool TableField(const T& self, std::string_view name, value& out,
-                const std::array<std::pair<std::string_view, value T::*>, N>& fields) {
+const value* TableField(const T& self, std::string_view name,
+                        const std::array<std::pair<std::string_view, value T::*>, N>& fields) {
   for (const auto& [field, member] : fields)
-    if (name == field) {
-      out = self.*member;
-      return true;
-    }
-  return false;
+    if (name == field) return &(self.*member);
+  return nullptr;
+}
+
+// A kept field as a copy, for readers that take one.
+bool CopyOf(const value* kept, value& out) {
+  if (kept) out = *kept;
+  return kept != nullptr;
+}
+
+const value* record_field_ref(const FacetView& self, std::string_view name) {
+  return TableField(self, name, kFacetFields);
+}
+const value* record_field_ref(const PagerView& self, std::string_view name) {
+  return TableField(self, name, kPagerFields);
+}
+const value* record_field_ref(const ChoicesView& self, std::string_view name) {
+  return TableField(self, name, kChoicesFields);
+}
+const value* record_field_ref(const PageView& self, std::string_view name) {
+  return TableField(self, name, kPageFields);
 }
 bool record_field(const std::shared_ptr<const FacetView>& self, std::string_view name, value& out) {
-  return TableField(*self, name, out, kFacetFields);
+  return CopyOf(record_field_ref(*self, name), out);
 }
 bool record_field(const std::shared_ptr<const PagerView>& self, std::string_view name, value& out) {
-  return TableField(*self, name, out, kPagerFields);
+  return CopyOf(record_field_ref(*self, name), out);
 }
 bool record_field(const std::shared_ptr<const ChoicesView>& self, std::string_view name,
                   value& out) {
-  return TableField(*self, name, out, kChoicesFields);
+  return CopyOf(record_field_ref(*self, name), out);
 }
 bool record_field(const std::shared_ptr<const PageView>& self, std::string_view name, value& out) {
-  return TableField(*self, name, out, kPageFields);
+  return CopyOf(record_field_ref(*self, name), out);
 }
 
 // A facet's values before they are records: where its shown and further values lie.
@@ -501,9 +518,7 @@ constexpr std::array<std::pair<std::string_view, value HitView::*>, 7> kHitField
 }};
 
 const value* record_field_ref(const HitView& self, std::string_view name) {
-  for (const auto& [field, member] : kHitFields)
-    if (name == field) return &(self.*member);
-  return nullptr;
+  return TableField(self, name, kHitFields);
 }
 
 bool record_field(const std::shared_ptr<const HitView>& self, std::string_view name, value& out) {
@@ -511,9 +526,7 @@ bool record_field(const std::shared_ptr<const HitView>& self, std::string_view n
     out = platform::tmpl::shared_text(self, self->path);
     return true;
   }
-  const value* kept = record_field_ref(*self, name);
-  if (kept) out = *kept;
-  return kept != nullptr;
+  return CopyOf(record_field_ref(*self, name), out);
 }
 
 HitView MakeHitView(const Hit& hit, const std::shared_ptr<const void>& owner, value name_marks,
