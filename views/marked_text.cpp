@@ -38,16 +38,15 @@ SearchWords::SearchWords(std::string_view word) {
 
 std::string_view record_type_name(const MarkedPiece*) { return "views.MarkedPiece"; }
 
+const platform::tmpl::value* record_field_ref(const MarkedPiece& self, std::string_view name) {
+  return name == "Plain" ? &self.plain : name == "Mark" ? &self.mark : nullptr;
+}
+
 bool record_field(const std::shared_ptr<const MarkedPiece>& self, std::string_view name,
                   platform::tmpl::value& out) {
-  if (name == "Plain") {
-    out = platform::tmpl::shared_text(self, self->plain);
-  } else if (name == "Mark") {
-    out = platform::tmpl::shared_text(self, self->mark);
-  } else {
-    return false;
-  }
-  return true;
+  const platform::tmpl::value* kept = record_field_ref(*self, name);
+  if (kept) out = *kept;
+  return kept != nullptr;
 }
 
 void SearchWords::Mark(std::string_view text, std::vector<MarkedPiece>& out) const {

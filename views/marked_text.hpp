@@ -12,11 +12,12 @@
 namespace views {
 
 // Text before a match, and the match (empty in the last piece when the text ends unmatched).
-// A template reads them as .Plain and .Mark.
+// A template reads them as .Plain and .Mark, where they are kept.
 struct MarkedPiece {
-  std::string plain, mark;
+  platform::tmpl::value plain, mark;  // text
 };
 std::string_view record_type_name(const MarkedPiece*);
+const platform::tmpl::value* record_field_ref(const MarkedPiece& self, std::string_view name);
 bool record_field(const std::shared_ptr<const MarkedPiece>& self, std::string_view name,
                   platform::tmpl::value& out);
 
