@@ -500,15 +500,16 @@ void AddChips(const State& state, const Links& links, std::vector<ChipView>& out
 // in one block this way. Its texts share the catalog's record.
 struct HitView {
   value record, word, id, name, short_description;
-  std::string path;
+  value path;                     // text of the view's own
   value name_marks, short_marks;  // null when no word occurs in the text
 };
 
 std::string_view record_type_name(const HitView*) { return "views.SearchHit"; }
 
-// The fields a template reads, but Path, which is text of the view's own.
-constexpr std::array<std::pair<std::string_view, value HitView::*>, 7> kHitFields{{
+// The fields a template reads.
+constexpr std::array<std::pair<std::string_view, value HitView::*>, 8> kHitFields{{
     {"Record", &HitView::record},
+    {"Path", &HitView::path},
     {"Word", &HitView::word},
     {"ID", &HitView::id},
     {"Name", &HitView::name},
@@ -522,10 +523,6 @@ const value* record_field_ref(const HitView& self, std::string_view name) {
 }
 
 bool record_field(const std::shared_ptr<const HitView>& self, std::string_view name, value& out) {
-  if (name == "Path") {
-    out = platform::tmpl::shared_text(self, self->path);
-    return true;
-  }
   return CopyOf(record_field_ref(*self, name), out);
 }
 
@@ -541,8 +538,10 @@ HitView MakeHitView(const Hit& hit, const std::shared_ptr<const void>& owner, va
     hit.kind->readText(view.record, which, *out);
   const std::string id = platform::http::path_segment_escape(hit.id);
   constexpr std::string_view kDetails = "/details/";
-  view.path.reserve(kDetails.size() + hit.kind->word.size() + 1 + id.size());
-  view.path.append(kDetails).append(hit.kind->word).append("/").append(id);
+  std::string path;
+  path.reserve(kDetails.size() + hit.kind->word.size() + 1 + id.size());
+  path.append(kDetails).append(hit.kind->word).append("/").append(id);
+  view.path = std::move(path);
   view.name_marks = std::move(name_marks);
   view.short_marks = std::move(short_marks);
   return view;
