@@ -42,12 +42,6 @@ const platform::tmpl::value* record_field_ref(const MarkedPiece& self, std::stri
   return name == "Plain" ? &self.plain : name == "Mark" ? &self.mark : nullptr;
 }
 
-bool record_field(const std::shared_ptr<const MarkedPiece>& self, std::string_view name,
-                  platform::tmpl::value& out) {
-  const platform::tmpl::value* kept = record_field_ref(*self, name);
-  if (kept) out = *kept;
-  return kept != nullptr;
-}
 
 void SearchWords::Mark(std::string_view text, std::vector<MarkedPiece>& out) const {
   if (folded_.empty()) return;

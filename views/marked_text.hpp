@@ -18,8 +18,6 @@ struct MarkedPiece {
 };
 std::string_view record_type_name(const MarkedPiece*);
 const platform::tmpl::value* record_field_ref(const MarkedPiece& self, std::string_view name);
-bool record_field(const std::shared_ptr<const MarkedPiece>& self, std::string_view name,
-                  platform::tmpl::value& out);
 
 // The words of a search, which mark where they occur in the texts of its hits.
 class SearchWords {

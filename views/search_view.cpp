@@ -427,12 +427,6 @@ const value* TableField(const T& self, std::string_view name,
   return nullptr;
 }
 
-// A kept field as a copy, for readers that take one.
-bool CopyOf(const value* kept, value& out) {
-  if (kept) out = *kept;
-  return kept != nullptr;
-}
-
 const value* record_field_ref(const FacetView& self, std::string_view name) {
   return TableField(self, name, kFacetFields);
 }
@@ -444,19 +438,6 @@ const value* record_field_ref(const ChoicesView& self, std::string_view name) {
 }
 const value* record_field_ref(const PageView& self, std::string_view name) {
   return TableField(self, name, kPageFields);
-}
-bool record_field(const std::shared_ptr<const FacetView>& self, std::string_view name, value& out) {
-  return CopyOf(record_field_ref(*self, name), out);
-}
-bool record_field(const std::shared_ptr<const PagerView>& self, std::string_view name, value& out) {
-  return CopyOf(record_field_ref(*self, name), out);
-}
-bool record_field(const std::shared_ptr<const ChoicesView>& self, std::string_view name,
-                  value& out) {
-  return CopyOf(record_field_ref(*self, name), out);
-}
-bool record_field(const std::shared_ptr<const PageView>& self, std::string_view name, value& out) {
-  return CopyOf(record_field_ref(*self, name), out);
 }
 
 // A facet's values before they are records: where its shown and further values lie.
@@ -520,10 +501,6 @@ constexpr std::array<std::pair<std::string_view, value HitView::*>, 8> kHitField
 
 const value* record_field_ref(const HitView& self, std::string_view name) {
   return TableField(self, name, kHitFields);
-}
-
-bool record_field(const std::shared_ptr<const HitView>& self, std::string_view name, value& out) {
-  return CopyOf(record_field_ref(*self, name), out);
 }
 
 HitView MakeHitView(const Hit& hit, const std::shared_ptr<const void>& owner, value name_marks,

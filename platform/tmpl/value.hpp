@@ -19,9 +19,9 @@ class value;
 using list = std::vector<value>;
 using map = std::map<std::string, value, std::less<>>;
 
-// A typed record. Field access goes through `record_field(self, name, out)`, and optionally
-// `record_field_ref(const T&, name)`, found by argument-dependent lookup for each record type T
-// the application defines (see make_record).
+// A typed record. Field access goes through `record_field(self, name, out)` and
+// `record_field_ref(const T&, name)`, either or both, found by argument-dependent lookup for
+// each record type T the application defines (see make_record).
 class record {
  public:
   virtual ~record() = default;
@@ -120,7 +120,14 @@ class typed_record final : public record {
     return record_type_name(static_cast<const T*>(nullptr));
   }
   bool field(std::string_view name, value& out) const override {
-    return record_field(v_, name, out);
+    if constexpr (requires { record_field(v_, name, out); }) {
+      return record_field(v_, name, out);
+    } else {
+      // A record that keeps every field as a value hands out copies of them.
+      const value* kept = record_field_ref(*v_, name);
+      if (kept) out = *kept;
+      return kept != nullptr;
+    }
   }
   const value* field_ref(std::string_view name) const override {
     if constexpr (requires { record_field_ref(*v_, name); })
@@ -159,10 +166,11 @@ const std::shared_ptr<const T>* value::if_shared() const {
 }
 
 // Wraps a record. The record type T needs, visible by argument-dependent lookup:
-//   bool record_field(const std::shared_ptr<const T>& self, std::string_view name, value& out);
 //   std::string_view record_type_name(const T*);
-// and may have, for the fields it keeps as values:
+// and one or both of
+//   bool record_field(const std::shared_ptr<const T>& self, std::string_view name, value& out);
 //   const value* record_field_ref(const T& self, std::string_view name);  // null: not kept
+// the second for the fields it keeps as values; with it alone, every field is a kept one.
 // A field holding a nested record or a list of records can hand out values that alias
 // `self` (std::shared_ptr's aliasing constructor), so reading fields copies nothing.
 template <class T>

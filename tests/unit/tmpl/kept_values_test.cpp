@@ -122,6 +122,29 @@ TEST(kept_values, are_handed_on_without_a_copy) {
   EXPECT_EQ(r.output, "kept kept kept kept kept copied copied");
 }
 
+// A record that keeps every field, and so defines no record_field of its own.
+struct badge {
+  tmpl::value label;
+};
+const tmpl::value* record_field_ref(const badge& self, std::string_view name) {
+  return name == "Label" ? &self.label : nullptr;
+}
+std::string_view record_type_name(const badge*) { return "badge"; }
+
+TEST(kept_values, a_record_that_only_keeps_its_fields_also_hands_out_copies) {
+  const tmpl::value b = tmpl::make_record(badge{std::string("a label longer than a short string")});
+  tmpl::value copy;
+  ASSERT_TRUE(b.if_record()->field("Label", copy));
+  EXPECT_EQ(*copy.if_string(), "a label longer than a short string");
+  EXPECT_FALSE(b.if_record()->field("Other", copy));
+
+  result r = render("{{.b.Label}}|{{index .b \"Label\"}}", tmpl::map{{"b", b}});
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.output, "a label longer than a short string|a label longer than a short string");
+  EXPECT_NE(render("{{.b.Other}}", tmpl::map{{"b", b}}).error.find("badge has no field Other"),
+            std::string::npos);
+}
+
 TEST(kept_values, errors_name_the_record_and_come_in_operand_order) {
   const fixture f;
   const kept_case cases[] = {
