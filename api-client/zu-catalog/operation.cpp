@@ -3,8 +3,6 @@
 #include <prometheus/counter.h>
 
 #include <chrono>
-#include <string>
-#include <unordered_map>
 
 #include "platform/ops/metrics.hpp"
 
@@ -38,26 +36,8 @@ void CountCall(std::string_view operation, const Response& answer,
               : status < 500  ? "http_4xx"
                               : "http_5xx";
   }
-  // A family finds a metric by its labels under one lock: each thread keeps the metrics it has
-  // used (they live as long as the registry), so that calls on many threads do not queue there.
-  struct call_metrics {
-    prometheus::Counter* calls;
-    prometheus::Histogram* latency;
-  };
-  thread_local std::unordered_map<std::string, call_metrics> used;
-  thread_local std::string key;
-  key.assign(operation).append(1, '\0').append(outcome);
-  auto found = used.find(key);
-  if (found == used.end()) {
-    const std::string name(operation);
-    found = used.emplace(key, call_metrics{&families.calls.Add({{"operation", name},
-                                                                {"outcome", std::string(outcome)}}),
-                                           &families.latency.Add({{"operation", name}},
-                                                                 platform::ops::latency_buckets())})
-                .first;
-  }
-  found->second.calls->Increment();
-  found->second.latency->Observe(platform::ops::seconds(took));
+  platform::ops::count_timed(families.calls, families.latency,
+                             {{"operation", operation}, {"outcome", outcome}}, 1, took);
 }
 
 boost::asio::awaitable<Response> Send(const APIClient& client, const Context& ctx,

@@ -61,32 +61,41 @@ const prometheus::Histogram::BucketBoundaries& latency_buckets() {
   return buckets;
 }
 
-void count_request(std::string_view route, std::string_view method, unsigned status,
-                   std::chrono::steady_clock::duration took) {
-  // A family finds a metric by its labels under one lock; each thread keeps the metrics it
-  // has used (they live as long as the registry), so a request costs a lookup of its own.
-  struct request_metrics {
-    prometheus::Counter* requests;
-    prometheus::Histogram* latency;
+void count_timed(prometheus::Family<prometheus::Counter>& counts,
+                 prometheus::Family<prometheus::Histogram>& durations, label_list labels,
+                 std::size_t duration_labels, std::chrono::steady_clock::duration took) {
+  struct timed_metrics {
+    prometheus::Counter* counter;
+    prometheus::Histogram* histogram;
   };
-  thread_local std::unordered_map<std::string, request_metrics> used;
+  thread_local std::unordered_map<std::string, timed_metrics> used;
   thread_local std::string key;
-  const auto method_name = method_label(method);
-  const auto status_text = std::to_string(status);
-  key.assign(route).append(1, '\0').append(method_name).append(1, '\0').append(status_text);
+  // The families' address tells their metrics from those of others with the same labels.
+  const void* family = &counts;
+  key.assign(reinterpret_cast<const char*>(&family), sizeof family);
+  for (const auto& [name, value] : labels) key.append(1, '\0').append(value);
   auto found = used.find(key);
   if (found == used.end()) {
-    auto& f = families();
-    const std::string pattern(route);
-    found =
-        used.emplace(key, request_metrics{&f.requests.Add({{"route", pattern},
-                                                           {"method", std::string(method_name)},
-                                                           {"status", status_text}}),
-                                          &f.latency.Add({{"route", pattern}}, latency_buckets())})
-            .first;
+    prometheus::Labels all, first;
+    for (const auto& [name, value] : labels) {
+      if (first.size() < duration_labels) first.emplace(name, value);
+      all.emplace(name, value);
+    }
+    found = used.emplace(key, timed_metrics{&counts.Add(all),
+                                            &durations.Add(first, latency_buckets())})
+                .first;
   }
-  found->second.requests->Increment();
-  found->second.latency->Observe(seconds(took));
+  found->second.counter->Increment();
+  found->second.histogram->Observe(seconds(took));
+}
+
+void count_request(std::string_view route, std::string_view method, unsigned status,
+                   std::chrono::steady_clock::duration took) {
+  auto& f = families();
+  const auto status_text = std::to_string(status);
+  count_timed(f.requests, f.latency,
+              {{"route", route}, {"method", method_label(method)}, {"status", status_text}}, 1,
+              took);
 }
 
 std::string metrics_text(std::size_t sessions, std::size_t open_connections) {

@@ -2,14 +2,17 @@
 // of the web server are made here; other parts add theirs to registry().
 #pragma once
 
+#include <prometheus/counter.h>
 #include <prometheus/family.h>
 #include <prometheus/histogram.h>
 #include <prometheus/registry.h>
 
 #include <chrono>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform::ops {
 
@@ -17,6 +20,15 @@ prometheus::Registry& registry();
 
 // The latency buckets every duration histogram uses, in seconds.
 const prometheus::Histogram::BucketBoundaries& latency_buckets();
+
+// One call counted and timed: the counter of counts labelled with all of labels, the histogram
+// of durations with the first duration_labels of them. Each thread keeps the metrics it has
+// used (a family finds one by its labels under a lock all threads share; they live as long as
+// the registry), so that a call costs a lookup of the thread's own.
+using label_list = std::initializer_list<std::pair<std::string_view, std::string_view>>;
+void count_timed(prometheus::Family<prometheus::Counter>& counts,
+                 prometheus::Family<prometheus::Histogram>& durations, label_list labels,
+                 std::size_t duration_labels, std::chrono::steady_clock::duration took);
 
 // One answered request. `route` is the pattern of the route that answered (a bounded set of
 // values, never a raw path); the method is counted as one of a fixed set, or "other".

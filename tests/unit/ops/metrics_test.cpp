@@ -2,6 +2,8 @@
 #include "platform/ops/metrics.hpp"
 
 #include <gtest/gtest.h>
+#include <prometheus/counter.h>
+#include <prometheus/histogram.h>
 
 #include <thread>
 #include <vector>
@@ -45,6 +47,25 @@ TEST(Metrics, CountsFromManyThreadsAddUp) {
             0);
   EXPECT_EQ(value_of(text, R"(http_request_duration_seconds_bucket{route="/threads",le="0.025"})"),
             4000);
+}
+
+TEST(Metrics, TimedCountsOfOtherFamiliesWithTheSameLabelsStayApart) {
+  auto& registry = platform::ops::registry();
+  auto& a_calls = prometheus::BuildCounter().Name("test_a_total").Help("a").Register(registry);
+  auto& a_time = prometheus::BuildHistogram().Name("test_a_seconds").Help("a").Register(registry);
+  auto& b_calls = prometheus::BuildCounter().Name("test_b_total").Help("b").Register(registry);
+  auto& b_time = prometheus::BuildHistogram().Name("test_b_seconds").Help("b").Register(registry);
+  for (int i = 0; i < 3; ++i)
+    platform::ops::count_timed(a_calls, a_time, {{"op", "x"}, {"outcome", "ok"}}, 1, 1ms);
+  platform::ops::count_timed(b_calls, b_time, {{"op", "x"}, {"outcome", "ok"}}, 1, 1ms);
+  platform::ops::count_timed(b_calls, b_time, {{"op", "x"}, {"outcome", "bad"}}, 1, 1ms);
+  const auto text = platform::ops::metrics_text(0, 0);
+  EXPECT_EQ(value_of(text, R"(test_a_total{op="x",outcome="ok"})"), 3);
+  EXPECT_EQ(value_of(text, R"(test_b_total{op="x",outcome="ok"})"), 1);
+  EXPECT_EQ(value_of(text, R"(test_b_total{op="x",outcome="bad"})"), 1);
+  // The durations carry the first label only.
+  EXPECT_EQ(value_of(text, R"(test_a_seconds_count{op="x"})"), 3);
+  EXPECT_EQ(value_of(text, R"(test_b_seconds_count{op="x"})"), 2);
 }
 
 TEST(Metrics, GaugesShowTheValuesGiven) {
