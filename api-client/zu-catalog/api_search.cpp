@@ -37,12 +37,13 @@ boost::asio::awaitable<Result<ModelsSearchResult>> SearchApiService::SearchContr
 boost::asio::awaitable<Result<std::shared_ptr<const ModelsSearchResult>>>
 SearchApiService::SharedSearchByWord(Context ctx, std::string word) {
   static recent_answers<ModelsSearchResult> recent;
+  std::string path = SearchPath(*client);
   // What the answer answers: the same path and word always make the same request.
-  const std::string request = SearchPath(*client) + "?" + word;
+  const std::string request = path + "?" + word;
   const auto kept = recent.validator_for(request);
   HeaderParams headers;
   if (kept) headers["If-None-Match"] = kept->etag;
-  Response answer = co_await detail::exchange(*client, kOperation, ctx, "GET", SearchPath(*client),
+  Response answer = co_await detail::exchange(*client, kOperation, ctx, "GET", std::move(path),
                                               WordQuery(word), std::move(headers));
   Result<std::shared_ptr<const ModelsSearchResult>> result{nullptr, std::move(answer.response),
                                                            std::move(answer.err)};

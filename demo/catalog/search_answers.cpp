@@ -43,12 +43,12 @@ search_answers::search_answers(const catalog_store& store)
     : store_(store), kept_({kept_words, kept_bytes, std::chrono::hours(24)}) {}
 
 std::shared_ptr<const search_answer> search_answers::find(std::string_view word) {
-  if (auto kept = kept_.find([&](const search_answer& a) { return a.word == word; })) return kept;
+  const auto same = [&](const search_answer& a) { return a.word == word; };
+  if (auto kept = kept_.find(same)) return kept;
   auto json = std::make_shared<const std::string>(store_.search_json(word));
   auto made = std::make_shared<const search_answer>(
       search_answer{std::string(word), json, etag_of(*json)});
-  return kept_.keep(made, json->size(),
-                    [&](const search_answer& a) { return a.word == word; });
+  return kept_.keep(made, json->size(), same);
 }
 
 }  // namespace catalog_demo

@@ -1,8 +1,8 @@
 // A few shared values kept while they are in use, for any thread: the most recently used
 // first, at most `entries` of them and at most `weight` in all (each value weighs what its
-// keeper says), each one gone once it has not been used for `keep`. Looking a value up is the
-// caller's: it takes the values kept, compares them as it likes (outside the lock), and marks
-// the one it takes as used.
+// keeper says), each one gone once it has not been used for `keep`. A value is looked up with
+// find, which matches under the lock (for cheap tests), or by taking the values kept and
+// comparing them outside it (for costly ones), then marking the one taken as used.
 #pragma once
 
 #include <chrono>
