@@ -29,10 +29,7 @@ SearchWords::SearchWords(std::string_view word) {
     while (i < word.size() && IsSpace(word[i])) ++i;
     std::size_t start = i;
     while (i < word.size() && !IsSpace(word[i])) ++i;
-    if (i > start) {
-      auto& folded = folded_.emplace_back(word.substr(start, i - start));
-      for (char& c : folded) c = platform::text::to_lower(c);
-    }
+    if (i > start) folded_.push_back(platform::text::to_lower(word.substr(start, i - start)));
   }
 }
 
@@ -41,7 +38,6 @@ std::string_view record_type_name(const MarkedPiece*) { return "views.MarkedPiec
 const platform::tmpl::value* record_field_ref(const MarkedPiece& self, std::string_view name) {
   return name == "Plain" ? &self.plain : name == "Mark" ? &self.mark : nullptr;
 }
-
 
 void SearchWords::Mark(std::string_view text, std::vector<MarkedPiece>& out) const {
   if (folded_.empty()) return;
