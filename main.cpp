@@ -2,7 +2,6 @@
 // built from both, then the server until the process is ended.
 #include "models/config.hpp"
 #include "platform/conf/layered.hpp"
-#include "platform/http/malloc_settings.hpp"
 #include "platform/log/log.hpp"
 #include "portal/assembly.hpp"
 
@@ -66,8 +65,7 @@ void loadConfig() {
   if (portal.OidcClientSecret.empty()) log::warning("oidc-client-secret is not set: sign-in will fail");
 }
 
-int main(int, char** argv) {
-  platform::http::restart_with_malloc_settings(argv);
+int main() {
   std::string error;
   auto web = platform::web::load_settings(error);
   if (!web) {

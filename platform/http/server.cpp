@@ -1,9 +1,10 @@
 #include "platform/http/server.hpp"
 
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/http/connection.hpp"
+#include "platform/http/free_memory.hpp"
 #include "platform/http/error_text.hpp"
 #include "platform/log/log.hpp"
 
@@ -95,15 +97,21 @@ struct server::impl {
     }
   }
 
-  // The allocator keeps the memory a burst of requests freed (spread over per-thread arenas);
-  // handing the free pages back now and then brings the resident size down after the burst.
+  // The allocator keeps the memory a burst of requests freed (in each thread's cache and in the
+  // arenas); handing it back now and then brings the resident size down after the burst. Each
+  // thread empties its own cache; the last one to do so hands the free pages back.
   asio::awaitable<void> trim_loop() {
     asio::steady_timer timer(*contexts.front());
     for (;;) {
       timer.expires_after(trim_interval);
       auto [ec] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
       if (ec) co_return;
-      ::malloc_trim(0);
+      auto pending = std::make_shared<std::atomic<std::size_t>>(contexts.size());
+      for (auto& context : contexts)
+        asio::post(*context, [pending] {
+          release_thread_cache();
+          if (pending->fetch_sub(1) == 1) release_free_pages();
+        });
     }
   }
 
