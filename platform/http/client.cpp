@@ -107,7 +107,8 @@ asio::awaitable<client_result> client::send(client_request request) {
   const auto self = impl_;
   if (request.method.empty()) request.method = "GET";
   const std::string op = method_word(request.method);
-  const detail::transport transport{self->pool, self->opened, self->options.connect_timeout};
+  const detail::transport transport{std::shared_ptr<detail::connection_pool>(self, &self->pool), self->opened,
+                                    self->options.connect_timeout};
   auto fail = [&](const std::string& what) {
     return client_result{std::nullopt, op + " \"" + detail::shown_url(request.url) + "\": " + what};
   };

@@ -37,6 +37,10 @@ class connection_pool {
   // Keeps the connection for reuse, or closes it when key has enough idle ones.
   void put(const std::string& key, idle_connection connection);
 
+  // Whether it keeps any idle connection, and for how long at most.
+  bool keeps_idle() const { return max_idle_per_shard_ > 0; }
+  std::chrono::steady_clock::duration max_idle_time() const { return max_idle_time_; }
+
   static constexpr std::size_t shard_count = 16;
 
  private:

@@ -2,11 +2,14 @@
 
 #include "platform/http/answer_body.hpp"
 #include "platform/http/error_text.hpp"
+#include "platform/http/kept_sockets.hpp"
 #include "platform/http/use_tuple.hpp"
 
 #include <boost/asio/deferred.hpp>
+#include <boost/asio/execution/context.hpp>
 #include <boost/asio/experimental/parallel_group.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/query.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -161,16 +164,20 @@ asio::awaitable<exchange_outcome> exchange(tcp::socket& socket, std::string_view
   }
 }
 
-void keep_for_reuse(connection_pool& pool, const std::string& key, tcp::socket& socket) {
-  error_code ec;
-  const bool v6 = socket.local_endpoint(ec).address().is_v6();
-  if (ec) return;
-  const int fd = socket.release(ec);
-  if (!ec) pool.put(key, {fd, v6});
+kept_sockets& kept_on(const asio::any_io_executor& ex) {
+  return asio::use_service<kept_sockets>(asio::query(ex, asio::execution::context));
 }
 
-std::optional<tcp::socket> take_idle(connection_pool& pool, const std::string& key, const asio::any_io_executor& ex) {
-  auto idle = pool.take(key);
+// Kept open on this io_context when it has room, else handed to the pool.
+void keep_for_reuse(const std::shared_ptr<connection_pool>& pool, const std::string& key, tcp::socket& socket) {
+  if (!pool->keeps_idle() || kept_on(socket.get_executor()).keep(pool, key, socket)) return;
+  hand_to_pool(*pool, key, socket);
+}
+
+std::optional<tcp::socket> take_idle(const std::shared_ptr<connection_pool>& pool, const std::string& key,
+                                     const asio::any_io_executor& ex) {
+  if (auto kept = kept_on(ex).take(pool, key)) return kept;
+  auto idle = pool->take(key);
   if (!idle) return std::nullopt;
   tcp::socket socket(ex);
   error_code ec;

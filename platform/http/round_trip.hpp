@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,7 @@ struct route {
 };
 
 struct transport {
-  connection_pool& pool;
+  std::shared_ptr<connection_pool> pool;
   std::atomic<std::size_t>& connections_opened;
   std::chrono::milliseconds connect_timeout;
 };
