@@ -14,10 +14,17 @@ bool IsSpace(char c) {
 }
 
 // text with its ASCII letters in lower case, in buffer: a folded text keeps every byte where it
-// was, so positions in it are positions in text.
+// was, so positions in it are positions in text. Written without a branch, so that the compiler
+// folds many bytes at once.
 std::string_view Folded(std::string_view text, std::string& buffer) {
-  buffer.assign(text);
-  for (char& c : buffer) c = platform::text::to_lower(c);
+  buffer.resize(text.size());
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  auto* out = reinterpret_cast<unsigned char*>(buffer.data());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool upper = static_cast<unsigned char>(in[i] - 'A') < 26;
+    out[i] = static_cast<unsigned char>(in[i] | (upper << 5));
+  }
   return buffer;
 }
 
@@ -58,11 +65,10 @@ void SearchWords::Mark(std::string_view text, std::vector<MarkedPiece>& out) con
     auto [begin, end] = matches[m];
     for (++m; m < matches.size() && matches[m].first <= end; ++m)
       end = std::max(end, matches[m].second);
-    out.push_back({std::string(text.substr(done, begin - done)),
-                   std::string(text.substr(begin, end - begin))});
+    out.emplace_back(text.substr(done, begin - done), text.substr(begin, end - begin));
     done = end;
   }
-  if (done < text.size()) out.push_back({std::string(text.substr(done)), std::string()});
+  if (done < text.size()) out.emplace_back(text.substr(done), std::string_view());
 }
 
 }  // namespace views

@@ -14,6 +14,8 @@ namespace views {
 // Text before a match, and the match (empty in the last piece when the text ends unmatched).
 // A template reads them as .Plain and .Mark, where they are kept.
 struct MarkedPiece {
+  MarkedPiece(std::string_view plain_text, std::string_view marked_text)
+      : plain(plain_text), mark(marked_text) {}
   platform::tmpl::value plain, mark;  // text
 };
 std::string_view record_type_name(const MarkedPiece*);

@@ -513,11 +513,11 @@ HitView MakeHitView(const Hit& hit, const std::shared_ptr<const void>& owner, va
         std::pair{models::ResourceText::Name, &view.name},
         std::pair{models::ResourceText::ShortDescription, &view.short_description}})
     hit.kind->readText(view.record, which, *out);
-  const std::string id = platform::http::path_segment_escape(hit.id);
   constexpr std::string_view kDetails = "/details/";
   std::string path;
-  path.reserve(kDetails.size() + hit.kind->word.size() + 1 + id.size());
-  path.append(kDetails).append(hit.kind->word).append("/").append(id);
+  path.reserve(kDetails.size() + hit.kind->word.size() + 1 + hit.id.size() + 16);
+  path.append(kDetails).append(hit.kind->word).append("/");
+  platform::http::append_path_segment_escaped(path, hit.id);
   view.path = std::move(path);
   view.name_marks = std::move(name_marks);
   view.short_marks = std::move(short_marks);

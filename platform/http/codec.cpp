@@ -28,9 +28,7 @@ int hex_value(char c) {
   return -1;
 }
 
-std::string escape(std::string_view text, bool space_as_plus) {
-  std::string out;
-  out.reserve(text.size());
+void append_escaped(std::string& out, std::string_view text, bool space_as_plus) {
   std::size_t i = 0;
   while (i < text.size()) {
     // Runs of characters that stay as they are go in at once.
@@ -47,6 +45,12 @@ std::string escape(std::string_view text, bool space_as_plus) {
     }
     i = run + 1;
   }
+}
+
+std::string escape(std::string_view text, bool space_as_plus) {
+  std::string out;
+  out.reserve(text.size());
+  append_escaped(out, text, space_as_plus);
   return out;
 }
 
@@ -121,11 +125,21 @@ std::optional<std::string> query_unescape(std::string_view text, std::string& er
   return out;
 }
 
-std::string path_segment_escape(std::string_view text) {
+void append_path_segment_escaped(std::string& out, std::string_view text) {
   // A segment of dots alone would read as a step in the path, which a proxy may normalise away.
-  if (text == ".") return "%2E";
-  if (text == "..") return "%2E%2E";
-  return escape(text, false);
+  if (text == ".")
+    out += "%2E";
+  else if (text == "..")
+    out += "%2E%2E";
+  else
+    append_escaped(out, text, false);
+}
+
+std::string path_segment_escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  append_path_segment_escaped(out, text);
+  return out;
 }
 
 std::optional<std::string> path_unescape(std::string_view path) {

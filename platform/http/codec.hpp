@@ -23,6 +23,8 @@ std::optional<std::string> query_unescape(std::string_view text, std::string& er
 // One path segment: every byte but A-Z a-z 0-9 - . _ ~ becomes %XX, and the dots of "." and
 // ".." too, so that the segment is never taken for a dot segment.
 std::string path_segment_escape(std::string_view text);
+// The same, appended to out.
+void append_path_segment_escaped(std::string& out, std::string_view text);
 
 // Percent-decoding of a URL path ("+" stays). nullopt on a bad escape.
 std::optional<std::string> path_unescape(std::string_view path);
