@@ -60,9 +60,9 @@ bool DescribeAs(const value& record, Hit& hit, Reading& reading) {
   if (!r) return false;
   hit.record = r;
   hit.as_value = RecordValue<Record>;
-  hit.id = r->ID;
-  hit.name = r->Name;
-  hit.short_description = r->ShortDescription;
+  hit.id = &r->ID;
+  hit.name = &r->Name;
+  hit.short_description = &r->ShortDescription;
   Describe(*r, hit, reading);
   return true;
 }
@@ -73,13 +73,13 @@ class FoldedNames {
  public:
   explicit FoldedNames(const std::vector<Hit>& hits) {
     std::size_t total = 0;
-    for (const auto& h : hits) total += h.name.size();
+    for (const auto& h : hits) total += h.name->size();
     text_.resize(total);
     names_.reserve(hits.size());
     char* out = text_.data();
     for (const auto& h : hits) {
-      names_.emplace_back(out, h.name.size());
-      for (char c : h.name) *out++ = platform::text::to_lower(c);
+      names_.emplace_back(out, h.name->size());
+      for (char c : *h.name) *out++ = platform::text::to_lower(c);
     }
   }
   std::string_view operator[](std::uint32_t hit) const { return names_[hit]; }

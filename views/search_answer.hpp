@@ -37,7 +37,10 @@ struct DistinctValue {
 // What the page needs of one record of the answer.
 struct Hit {
   const models::ResourceKind* kind = nullptr;
-  std::string_view id, name, short_description;
+  // The record's own texts, which pages share rather than copy.
+  const std::string* id = nullptr;
+  const std::string* name = nullptr;
+  const std::string* short_description = nullptr;
   std::optional<std::int64_t> price;
   std::span<const FacetValue> values;  // a part of SearchAnswer::values
 

@@ -480,9 +480,30 @@ void AddChips(const State& state, const Links& links, std::vector<ChipView>& out
 // A hit as the page shows it. A record rather than a map: a page holds up to 100 of them, all
 // in one block this way. Its texts share the catalog's record.
 struct HitView {
+  HitView(const Hit& hit, const std::shared_ptr<const void>& owner, value name_marks,
+          value short_marks)
+      : record(hit.Record(owner)),
+        word(platform::tmpl::static_text(hit.kind->word)),
+        id(platform::tmpl::shared_text(owner, *hit.id)),
+        name(platform::tmpl::shared_text(owner, *hit.name)),
+        short_description(platform::tmpl::shared_text(owner, *hit.short_description)),
+        path(Path(hit)),
+        name_marks(std::move(name_marks)),
+        short_marks(std::move(short_marks)) {}
+
   value record, word, id, name, short_description;
   value path;                     // text of the view's own
   value name_marks, short_marks;  // null when no word occurs in the text
+
+ private:
+  static std::string Path(const Hit& hit) {
+    constexpr std::string_view kDetails = "/details/";
+    std::string path;
+    path.reserve(kDetails.size() + hit.kind->word.size() + 1 + hit.id->size() + 16);
+    path.append(kDetails).append(hit.kind->word).append("/");
+    platform::http::append_path_segment_escaped(path, *hit.id);
+    return path;
+  }
 };
 
 std::string_view record_type_name(const HitView*) { return "views.SearchHit"; }
@@ -501,27 +522,6 @@ constexpr std::array<std::pair<std::string_view, value HitView::*>, 8> kHitField
 
 const value* record_field_ref(const HitView& self, std::string_view name) {
   return TableField(self, name, kHitFields);
-}
-
-HitView MakeHitView(const Hit& hit, const std::shared_ptr<const void>& owner, value name_marks,
-                    value short_marks) {
-  HitView view;
-  view.record = hit.Record(owner);
-  view.word = platform::tmpl::static_text(hit.kind->word);
-  for (auto [which, out] :
-       {std::pair{models::ResourceText::ID, &view.id},
-        std::pair{models::ResourceText::Name, &view.name},
-        std::pair{models::ResourceText::ShortDescription, &view.short_description}})
-    hit.kind->readText(view.record, which, *out);
-  constexpr std::string_view kDetails = "/details/";
-  std::string path;
-  path.reserve(kDetails.size() + hit.kind->word.size() + 1 + hit.id.size() + 16);
-  path.append(kDetails).append(hit.kind->word).append("/");
-  platform::http::append_path_segment_escaped(path, hit.id);
-  view.path = std::move(path);
-  view.name_marks = std::move(name_marks);
-  view.short_marks = std::move(short_marks);
-  return view;
 }
 
 }  // namespace
@@ -563,9 +563,9 @@ value SearchView(const value& found, const platform::http::param_list& query) {
   for (long long i = first; i < last; ++i) {
     auto& pieces = parts->pieces;
     const std::size_t before_name = pieces.size();
-    words.Mark(matching[i]->name, pieces);
+    words.Mark(*matching[i]->name, pieces);
     const std::size_t before_short = pieces.size();
-    words.Mark(matching[i]->short_description, pieces);
+    words.Mark(*matching[i]->short_description, pieces);
     marks.emplace_back(Span{before_name, before_short}, Span{before_short, pieces.size()});
   }
   const auto facet_parts = AddFacetValues(state, links, counts, parts->facet_values);
@@ -594,8 +594,7 @@ value SearchView(const value& found, const platform::http::param_list& query) {
   const std::shared_ptr<const void> owner = parts;
   for (long long i = first; i < last; ++i) {
     const auto& [name, short_description] = marks[static_cast<std::size_t>(i - first)];
-    hit_views->push_back(
-        MakeHitView(*matching[i], owner, Part(all, name, 0), Part(all, short_description, 0)));
+    hit_views->emplace_back(*matching[i], owner, Part(all, name, 0), Part(all, short_description, 0));
   }
 
   auto facets = std::make_shared<std::vector<FacetView>>();

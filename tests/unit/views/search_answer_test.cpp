@@ -36,7 +36,7 @@ swagger::ModelsSearchResult Records() {
 
 std::vector<std::string> Ids(const views::SearchAnswer& answer, Order order) {
   std::vector<std::string> out;
-  for (auto h : answer.in_order(order)) out.emplace_back(answer.hits()[h].id);
+  for (auto h : answer.in_order(order)) out.emplace_back(*answer.hits()[h].id);
   return out;
 }
 
