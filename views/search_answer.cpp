@@ -63,6 +63,7 @@ bool DescribeAs(const value& record, Hit& hit, Reading& reading) {
   hit.id = &r->ID;
   hit.name = &r->Name;
   hit.short_description = &r->ShortDescription;
+  hit.logo = &r->Logo;
   Describe(*r, hit, reading);
   return true;
 }

@@ -41,6 +41,7 @@ struct Hit {
   const std::string* id = nullptr;
   const std::string* name = nullptr;
   const std::string* short_description = nullptr;
+  const std::string* logo = nullptr;
   std::optional<std::int64_t> price;
   std::span<const FacetValue> values;  // a part of SearchAnswer::values
 

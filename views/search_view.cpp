@@ -487,11 +487,12 @@ struct HitView {
         id(platform::tmpl::shared_text(owner, *hit.id)),
         name(platform::tmpl::shared_text(owner, *hit.name)),
         short_description(platform::tmpl::shared_text(owner, *hit.short_description)),
+        logo(platform::tmpl::shared_text(owner, *hit.logo)),
         path(Path(hit)),
         name_marks(std::move(name_marks)),
         short_marks(std::move(short_marks)) {}
 
-  value record, word, id, name, short_description;
+  value record, word, id, name, short_description, logo;
   value path;                     // text of the view's own
   value name_marks, short_marks;  // null when no word occurs in the text
 
@@ -509,8 +510,9 @@ struct HitView {
 std::string_view record_type_name(const HitView*) { return "views.SearchHit"; }
 
 // The fields a template reads.
-constexpr std::array<std::pair<std::string_view, value HitView::*>, 8> kHitFields{{
+constexpr std::array<std::pair<std::string_view, value HitView::*>, 9> kHitFields{{
     {"Record", &HitView::record},
+    {"Logo", &HitView::logo},
     {"Path", &HitView::path},
     {"Word", &HitView::word},
     {"ID", &HitView::id},
