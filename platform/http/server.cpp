@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/http/connection.hpp"
-#include "platform/http/free_memory.hpp"
 #include "platform/http/error_text.hpp"
+#include "platform/http/free_memory.hpp"
 #include "platform/log/log.hpp"
 
 namespace platform::http {
