@@ -1,25 +1,9 @@
 #include "platform/http/codec.hpp"
 
-#include <array>
+#include "platform/text/percent_encoding.hpp"
 
 namespace platform::http {
 namespace {
-
-constexpr char hex_digits[] = "0123456789ABCDEF";
-
-constexpr bool unreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_' || c == '.' || c == '~';
-}
-
-// One look-up per character: escaping runs over every link of a page.
-constexpr auto unreserved_table = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c) table[c] = unreserved(static_cast<unsigned char>(c));
-  return table;
-}();
-
-bool is_unreserved(unsigned char c) { return unreserved_table[c]; }
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -28,29 +12,10 @@ int hex_value(char c) {
   return -1;
 }
 
-void append_escaped(std::string& out, std::string_view text, bool space_as_plus) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    // Runs of characters that stay as they are go in at once.
-    std::size_t run = i;
-    while (run < text.size() && is_unreserved(static_cast<unsigned char>(text[run]))) ++run;
-    out.append(text, i, run - i);
-    if (run == text.size()) break;
-    const auto c = static_cast<unsigned char>(text[run]);
-    if (c == ' ' && space_as_plus) {
-      out += '+';
-    } else {
-      const char escaped[3] = {'%', hex_digits[c >> 4], hex_digits[c & 0xF]};
-      out.append(escaped, 3);
-    }
-    i = run + 1;
-  }
-}
-
 std::string escape(std::string_view text, bool space_as_plus) {
   std::string out;
   out.reserve(text.size());
-  append_escaped(out, text, space_as_plus);
+  text::append_percent_encoded(out, text, space_as_plus);
   return out;
 }
 
@@ -132,7 +97,7 @@ void append_path_segment_escaped(std::string& out, std::string_view text) {
   else if (text == "..")
     out += "%2E%2E";
   else
-    append_escaped(out, text, false);
+    text::append_percent_encoded(out, text, false);
 }
 
 std::string path_segment_escape(std::string_view text) {

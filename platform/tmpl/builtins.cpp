@@ -1,8 +1,9 @@
 #include "platform/tmpl/builtins.hpp"
 
 #include "platform/tmpl/escape.hpp"
+#include "platform/tmpl/field_lookup.hpp"
 #include "platform/tmpl/format.hpp"
-#include "platform/tmpl/map_lookup.hpp"
+#include "platform/text/percent_encoding.hpp"
 
 #include <array>
 #include <optional>
@@ -121,7 +122,7 @@ value fn_html(std::span<const value> a, std::string&) {
 
 value fn_urlquery(std::span<const value> a, std::string&) {
   return escaped_print(
-      a, [](std::string& out, std::string_view s) { append_query_escaped(out, s, true); });
+      a, [](std::string& out, std::string_view s) { text::append_percent_encoded(out, s, true); });
 }
 
 using enum builtin_kind;
@@ -179,14 +180,9 @@ const value* index_step(const value& current, const value& key, value& computed,
       error = "record field name is " + std::string(kind_name(key)) + ", not text";
       return nullptr;
     }
-    if (const value* kept = r->field_ref(*k)) return kept;
-    value next;
-    if (!r->field(*k, next)) {
-      error = std::string(r->type_name()) + " has no field " + *k;
-      return nullptr;
-    }
-    computed = std::move(next);
-    return &computed;
+    const value* field = find_field(*r, *k, computed);
+    if (!field) error = std::string(r->type_name()) + " has no field " + *k;
+    return field;
   }
   error = "can't index item of type " + std::string(kind_name(current));
   return nullptr;

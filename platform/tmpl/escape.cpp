@@ -64,13 +64,6 @@ constexpr byte_table url_attr_class = [] {
   return t;
 }();
 
-constexpr byte_table query_class = [] {
-  byte_table t{};
-  for (int c = 0; c < 256; ++c)
-    t[static_cast<unsigned char>(c)] = !is_unreserved(static_cast<unsigned char>(c));
-  return t;
-}();
-
 #if defined(__SSE2__)
 // The bytes of a 16-byte chunk whose class in t is not 0, as a bitmask: the comparisons
 // mirror each of the tables above.
@@ -85,15 +78,10 @@ int nonzero_class(__m128i b, const byte_table& t) {
     m = _mm_or_si128(_mm_or_si128(eq('&'), eq('<')), _mm_or_si128(eq('>'), eq('"')));
     return _mm_movemask_epi8(_mm_or_si128(m, eq('\'')));
   }
-  if (&t == &url_attr_class) {
-    // Outside '!'..'~', or a printable byte that a URL may not hold as it is.
-    m = in('!', '~');
-    for (char c : {'"', '%', '&', '\'', '<', '>', '\\', '^', '`', '{', '|', '}'})
-      m = _mm_andnot_si128(eq(c), m);
-    return _mm_movemask_epi8(m) ^ 0xffff;
-  }
-  m = _mm_or_si128(_mm_or_si128(in('a', 'z'), in('A', 'Z')), in('0', '9'));
-  for (char c : {'-', '.', '_', '~'}) m = _mm_or_si128(m, eq(c));
+  // url_attr_class: outside '!'..'~', or a printable byte that a URL may not hold as it is.
+  m = in('!', '~');
+  for (char c : {'"', '%', '&', '\'', '<', '>', '\\', '^', '`', '{', '|', '}'})
+    m = _mm_andnot_si128(eq(c), m);
   return _mm_movemask_epi8(m) ^ 0xffff;
 }
 #endif
@@ -166,21 +154,6 @@ void append_url_attr(std::string& out, std::string_view s) {
     run = ++p;
   }
   out.append(run, static_cast<std::size_t>(end - run));
-}
-
-void append_query_escaped(std::string& out, std::string_view s, bool plus_for_space) {
-  const char* p = s.data();
-  const char* end = p + s.size();
-  for (;;) {
-    const char* stop = run_end(p, end, query_class);
-    out.append(p, static_cast<std::size_t>(stop - p));
-    if (stop == end) return;
-    if (*stop == ' ' && plus_for_space)
-      out += '+';
-    else
-      append_percent(out, static_cast<unsigned char>(*stop));
-    p = stop + 1;
-  }
 }
 
 }  // namespace platform::tmpl::detail

@@ -20,8 +20,4 @@ bool url_scheme_allowed(std::string_view s, bool at_start);
 // what is left that a quoted attribute needs (& and ').
 void append_url_attr(std::string& out, std::string_view s);
 
-// Percent-encodes everything but unreserved characters; space as "+" when plus_for_space
-// (form encoding), else as %20.
-void append_query_escaped(std::string& out, std::string_view s, bool plus_for_space);
-
 }  // namespace platform::tmpl::detail

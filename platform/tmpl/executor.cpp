@@ -1,9 +1,10 @@
 #include "platform/tmpl/executor.hpp"
 
 #include "platform/tmpl/escape.hpp"
+#include "platform/tmpl/field_lookup.hpp"
 #include "platform/tmpl/format.hpp"
 #include "platform/tmpl/json_data.hpp"
-#include "platform/tmpl/map_lookup.hpp"
+#include "platform/text/percent_encoding.hpp"
 
 #include <memory>
 #include <span>
@@ -246,17 +247,11 @@ class executor {
         const value* entry = find_entry(*m, name);
         current = entry ? entry : &nil_value;
       } else if (const record* r = current->if_record()) {
-        if (const value* kept = r->field_ref(name)) {
-          current = kept;
-          continue;
-        }
-        value next;
-        if (!r->field(name, next)) {
+        current = find_field(*r, name, scratch);
+        if (!current) {
           fail(f, e.line, std::string(r->type_name()) + " has no field " + name);
           return nil_value;
         }
-        scratch = std::move(next);
-        current = &scratch;
       } else if (current->is_null()) {
         return nil_value;
       } else {
@@ -410,7 +405,7 @@ class executor {
         if (n.final_escaper == predefined_escaper::urlquery)
           append_html_escaped(out_, s);
         else
-          append_query_escaped(out_, s, false);
+          text::append_percent_encoded(out_, s, false);
         return;
       case escape_mode::json_data:
         append_json_data(out_, value(s));

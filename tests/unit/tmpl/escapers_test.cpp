@@ -27,10 +27,6 @@ struct named_escaper {
 const named_escaper escapers[] = {
     {"html", detail::append_html_escaped},
     {"url_attr", detail::append_url_attr},
-    {"query",
-     [](std::string& out, std::string_view s) { detail::append_query_escaped(out, s, false); }},
-    {"form",
-     [](std::string& out, std::string_view s) { detail::append_query_escaped(out, s, true); }},
 };
 
 // 'x' stays in every escaper and is no hex digit, so a '%' next to it starts no %XX escape.

@@ -1,10 +1,12 @@
-// Finding a map entry by name, as .Field and index do for every map they read.
+// Finding a map entry or a record field by name, as .Field and index do for every map and
+// record they read.
 #pragma once
 
 #include "platform/tmpl/value.hpp"
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform::tmpl::detail {
 
@@ -32,6 +34,16 @@ inline bool operator<(entry_name name, const std::string& key) {
 inline const value* find_entry(const map& m, std::string_view key) {
   auto it = m.find(entry_name{key});
   return it == m.end() ? nullptr : &it->second;
+}
+
+// The field of r called name: where r keeps it, or in computed when r computes it; null when r
+// has no such field. computed may be what holds r: it is replaced only once r is done with.
+inline const value* find_field(const record& r, std::string_view name, value& computed) {
+  if (const value* kept = r.field_ref(name)) return kept;
+  value next;
+  if (!r.field(name, next)) return nullptr;
+  computed = std::move(next);
+  return &computed;
 }
 
 }  // namespace platform::tmpl::detail
