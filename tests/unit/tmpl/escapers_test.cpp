@@ -1,10 +1,11 @@
-// The escapers scan long texts many bytes at a time and short ones byte by byte: both ways must
+// The escapers scan long texts in runs (many bytes at a time) and short ones byte by byte: both ways must
 // agree on every byte, wherever it sits.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "platform/text/percent_encoding.hpp"
 #include "platform/tmpl/escape.hpp"
 
 namespace {
@@ -27,6 +28,10 @@ struct named_escaper {
 const named_escaper escapers[] = {
     {"html", detail::append_html_escaped},
     {"url_attr", detail::append_url_attr},
+    {"query",
+     [](std::string& out, std::string_view s) { platform::text::append_percent_encoded(out, s, false); }},
+    {"form",
+     [](std::string& out, std::string_view s) { platform::text::append_percent_encoded(out, s, true); }},
 };
 
 // 'x' stays in every escaper and is no hex digit, so a '%' next to it starts no %XX escape.
