@@ -42,8 +42,10 @@ SearchWords::SearchWords(std::string_view word) {
 
 std::string_view record_type_name(const MarkedPiece*) { return "views.MarkedPiece"; }
 
-const platform::tmpl::value* record_field_ref(const MarkedPiece& self, std::string_view name) {
-  return name == "Plain" ? &self.plain : name == "Mark" ? &self.mark : nullptr;
+platform::tmpl::member_table<MarkedPiece> record_members(const MarkedPiece*) {
+  static constexpr std::pair<std::string_view, platform::tmpl::value MarkedPiece::*> kFields[] = {
+      {"Plain", &MarkedPiece::plain}, {"Mark", &MarkedPiece::mark}};
+  return kFields;
 }
 
 void SearchWords::Mark(std::string_view text, std::vector<MarkedPiece>& out) const {

@@ -19,7 +19,7 @@ struct MarkedPiece {
   platform::tmpl::value plain, mark;  // text
 };
 std::string_view record_type_name(const MarkedPiece*);
-const platform::tmpl::value* record_field_ref(const MarkedPiece& self, std::string_view name);
+platform::tmpl::member_table<MarkedPiece> record_members(const MarkedPiece*);
 
 // The words of a search, which mark where they occur in the texts of its hits.
 class SearchWords {

@@ -417,28 +417,12 @@ constexpr std::array<std::pair<std::string_view, value PageView::*>, 17> kPageFi
     {"Choices", &PageView::choices},
 }};
 
-// The field of a record whose fields a template reads are values it keeps, found in its
-// table; null when it has none of that name.
-template <class T, std::size_t N>
-const value* TableField(const T& self, std::string_view name,
-                        const std::array<std::pair<std::string_view, value T::*>, N>& fields) {
-  for (const auto& [field, member] : fields)
-    if (name == field) return &(self.*member);
-  return nullptr;
+platform::tmpl::member_table<FacetView> record_members(const FacetView*) { return kFacetFields; }
+platform::tmpl::member_table<PagerView> record_members(const PagerView*) { return kPagerFields; }
+platform::tmpl::member_table<ChoicesView> record_members(const ChoicesView*) {
+  return kChoicesFields;
 }
-
-const value* record_field_ref(const FacetView& self, std::string_view name) {
-  return TableField(self, name, kFacetFields);
-}
-const value* record_field_ref(const PagerView& self, std::string_view name) {
-  return TableField(self, name, kPagerFields);
-}
-const value* record_field_ref(const ChoicesView& self, std::string_view name) {
-  return TableField(self, name, kChoicesFields);
-}
-const value* record_field_ref(const PageView& self, std::string_view name) {
-  return TableField(self, name, kPageFields);
-}
+platform::tmpl::member_table<PageView> record_members(const PageView*) { return kPageFields; }
 
 // A facet's values before they are records: where its shown and further values lie.
 struct FacetParts {
@@ -522,9 +506,7 @@ constexpr std::array<std::pair<std::string_view, value HitView::*>, 9> kHitField
     {"ShortMarks", &HitView::short_marks},
 }};
 
-const value* record_field_ref(const HitView& self, std::string_view name) {
-  return TableField(self, name, kHitFields);
-}
+platform::tmpl::member_table<HitView> record_members(const HitView*) { return kHitFields; }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include "platform/tmpl/builtins.hpp"
 #include "platform/tmpl/engine.hpp"
+#include "platform/tmpl/field_lookup.hpp"
 #include "platform/tmpl/value.hpp"
 
 #include <cstdint>
@@ -14,13 +15,20 @@ namespace platform::tmpl::detail {
 
 enum class expr_kind : std::uint8_t { dot, root, variable, literal, field, call };
 
+// One name of a field chain, with where the records read there keep that field.
+struct field_step {
+  explicit field_step(std::string field_name) : name(std::move(field_name)) {}
+  std::string name;
+  member_cache place;
+};
+
 struct expr {
   expr_kind kind = expr_kind::dot;
   int line = 0;
   int slot = 0;                     // variable
   value literal;                    // literal
   std::unique_ptr<expr> base;       // field: the operand the chain starts from; null for dot
-  std::vector<std::string> fields;  // field: names in order
+  std::vector<field_step> fields;  // field: names in order
   // call: exactly one of builtin and table_fn is set.
   const builtin* builtin_def = nullptr;
   const function* table_fn = nullptr;

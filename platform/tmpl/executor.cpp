@@ -242,16 +242,24 @@ class executor {
   const value& eval_field(const expr& e, const value& dot, frame& f, value& scratch) {
     const value* current = e.base ? &eval(*e.base, dot, f, scratch) : &dot;
     if (failed_) return nil_value;
-    for (const std::string& name : e.fields) {
+    for (const field_step& step : e.fields) {
+      const std::string& name = step.name;
       if (const map* m = current->if_map()) {
         const value* entry = find_entry(*m, name);
         current = entry ? entry : &nil_value;
       } else if (const record* r = current->if_record()) {
-        current = find_field(*r, name, scratch);
-        if (!current) {
+        if (const value* kept = step.place.find(*r)) {
+          current = kept;
+          continue;
+        }
+        const value* found = find_field(*r, name, scratch);
+        if (!found) {
           fail(f, e.line, std::string(r->type_name()) + " has no field " + name);
           return nil_value;
         }
+        // A computed field may have replaced the record that scratch held.
+        if (found != &scratch) step.place.remember(*r, name);
+        current = found;
       } else if (current->is_null()) {
         return nil_value;
       } else {

@@ -467,7 +467,7 @@ class parser {
         break;
       case token_kind::field:
         out.kind = expr_kind::field;
-        out.fields.push_back(std::string(t.text));
+        out.fields.emplace_back(std::string(t.text));
         break;
       case token_kind::variable:
         if (t.text == "$") {
@@ -520,7 +520,7 @@ class parser {
         chain.base = std::make_unique<expr>(std::move(out));
         out = std::move(chain);
       }
-      out.fields.push_back(std::string(peek().text));
+      out.fields.emplace_back(std::string(peek().text));
       ++pos_;
     }
     return true;

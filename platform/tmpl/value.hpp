@@ -2,9 +2,12 @@
 // keeps its own C++ type (so that template functions can recognise it).
 #pragma once
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -19,9 +22,9 @@ class value;
 using list = std::vector<value>;
 using map = std::map<std::string, value, std::less<>>;
 
-// A typed record. Field access goes through `record_field(self, name, out)` and
-// `record_field_ref(const T&, name)`, either or both, found by argument-dependent lookup for
-// each record type T the application defines (see make_record).
+// A typed record. Field access goes through `record_members(const T*)`,
+// `record_field(self, name, out)` and `record_field_ref(const T&, name)`, found by
+// argument-dependent lookup for each record type T the application defines (see make_record).
 class record {
  public:
   virtual ~record() = default;
@@ -32,16 +35,27 @@ class record {
   // The field's value where the record keeps it, valid while the record lives: reading it so
   // copies nothing. Null when the record computes that field (field() gives it) or has none.
   virtual const value* field_ref(std::string_view name) const = 0;
+  // Where the field lies from object() when every record of this type keeps it there (one of
+  // its members), so that a reader can remember the place for the next record of the type;
+  // -1 otherwise.
+  virtual std::ptrdiff_t member_offset(std::string_view name) const = 0;
+
+  // Unique per record type: telling the type costs one comparison, not a type_info one.
+  const void* type_tag() const noexcept { return tag_; }
+  // The C++ object the record wraps.
+  const void* object() const noexcept { return object_; }
 
  protected:
-  explicit record(const void* tag) : tag_(tag) {}
+  record(const void* tag, const void* object) : tag_(tag), object_(object) {}
 
  private:
-  template <class T>
-  friend class typed_record;
-  // Unique per record type: telling the type costs one comparison, not a type_info one.
   const void* tag_;
+  const void* object_;
 };
+
+// The fields of a record type that keeps each as a member of type value, by name.
+template <class T>
+using member_table = std::span<const std::pair<std::string_view, value T::*>>;
 
 template <class T>
 class typed_record;
@@ -113,8 +127,12 @@ class value {
 
 template <class T>
 class typed_record final : public record {
+  static constexpr bool has_members = requires(const T* t) {
+    { record_members(t) } -> std::convertible_to<member_table<T>>;
+  };
+
  public:
-  explicit typed_record(std::shared_ptr<const T> v) : record(&tag), v_(std::move(v)) {}
+  explicit typed_record(std::shared_ptr<const T> v) : record(&tag, v.get()), v_(std::move(v)) {}
   std::type_index type() const noexcept override { return typeid(T); }
   std::string_view type_name() const noexcept override {
     return record_type_name(static_cast<const T*>(nullptr));
@@ -124,25 +142,43 @@ class typed_record final : public record {
       return record_field(v_, name, out);
     } else {
       // A record that keeps every field as a value hands out copies of them.
-      const value* kept = record_field_ref(*v_, name);
+      const value* kept = field_ref(name);
       if (kept) out = *kept;
       return kept != nullptr;
     }
   }
   const value* field_ref(std::string_view name) const override {
-    if constexpr (requires { record_field_ref(*v_, name); })
+    if constexpr (has_members) {
+      auto member = find_member(name);
+      return member ? &(v_.get()->*member) : nullptr;
+    } else if constexpr (requires { record_field_ref(*v_, name); }) {
       return record_field_ref(*v_, name);
-    else
+    } else {
       return nullptr;
+    }
+  }
+  std::ptrdiff_t member_offset(std::string_view name) const override {
+    if constexpr (has_members) {
+      if (auto member = find_member(name))
+        return reinterpret_cast<const char*>(&(v_.get()->*member)) -
+               reinterpret_cast<const char*>(v_.get());
+    }
+    return -1;
   }
   const T& get() const { return *v_; }
   const std::shared_ptr<const T>& shared() const { return v_; }
   // The typed_record<T> held by r, or null.
   static const typed_record* of(const record* r) {
-    return r && r->tag_ == &tag ? static_cast<const typed_record*>(r) : nullptr;
+    return r && r->type_tag() == &tag ? static_cast<const typed_record*>(r) : nullptr;
   }
 
  private:
+  static value T::*find_member(std::string_view name) {
+    for (const auto& [field, member] : member_table<T>(record_members(static_cast<const T*>(nullptr))))
+      if (field == name) return member;
+    return nullptr;
+  }
+
   static constexpr char tag = 0;
   std::shared_ptr<const T> v_;  // may alias a part of a larger record (no copy)
 };
@@ -169,8 +205,10 @@ const std::shared_ptr<const T>* value::if_shared() const {
 //   std::string_view record_type_name(const T*);
 // and one or both of
 //   bool record_field(const std::shared_ptr<const T>& self, std::string_view name, value& out);
+//   member_table<T> record_members(const T*);  // or, for kept values that are not members:
 //   const value* record_field_ref(const T& self, std::string_view name);  // null: not kept
-// the second for the fields it keeps as values; with it alone, every field is a kept one.
+// the second (or third) for the fields it keeps as values; with it alone, every field is a
+// kept one.
 // A field holding a nested record or a list of records can hand out values that alias
 // `self` (std::shared_ptr's aliasing constructor), so reading fields copies nothing.
 template <class T>

@@ -145,6 +145,71 @@ TEST(kept_values, a_record_that_only_keeps_its_fields_also_hands_out_copies) {
             std::string::npos);
 }
 
+// Records that keep Name in different ways: as a member listed in a table (at different
+// places in two types), where record_field_ref finds it, or computed.
+struct plate {
+  tmpl::value name;
+};
+struct sign {
+  tmpl::value colour, size, name;
+};
+struct note {
+  tmpl::value text;
+};
+struct stamp {
+  std::string code;
+};
+std::string_view record_type_name(const plate*) { return "plate"; }
+std::string_view record_type_name(const sign*) { return "sign"; }
+std::string_view record_type_name(const note*) { return "note"; }
+std::string_view record_type_name(const stamp*) { return "stamp"; }
+tmpl::member_table<plate> record_members(const plate*) {
+  static constexpr std::pair<std::string_view, tmpl::value plate::*> fields[] = {
+      {"Name", &plate::name}};
+  return fields;
+}
+tmpl::member_table<sign> record_members(const sign*) {
+  static constexpr std::pair<std::string_view, tmpl::value sign::*> fields[] = {
+      {"Colour", &sign::colour}, {"Size", &sign::size}, {"Name", &sign::name}};
+  return fields;
+}
+const tmpl::value* record_field_ref(const note& self, std::string_view name) {
+  return name == "Name" ? &self.text : nullptr;
+}
+bool record_field(const std::shared_ptr<const stamp>& self, std::string_view name,
+                  tmpl::value& out) {
+  if (name != "Name") return false;
+  out = "stamp " + self->code;
+  return true;
+}
+
+TEST(kept_values, one_place_reads_each_type_of_record_at_its_own_field) {
+  // The place that reads .Name remembers where the first type that keeps it as a member has
+  // it; records of every other type must still read their own Name.
+  auto p = [](const char* n) { return tmpl::make_record(plate{std::string(n)}); };
+  auto s = [](const char* n) {
+    return tmpl::make_record(sign{std::string("red"), 3, std::string(n)});
+  };
+  auto n = [](const char* t) { return tmpl::make_record(note{std::string(t)}); };
+  auto st = [](const char* c) { return tmpl::make_record(stamp{c}); };
+  const std::pair<tmpl::list, std::string> cases[] = {
+      {{s("s1"), p("p1"), n("n1"), st("x"), s("s2"), p("p2")}, "s1 p1 n1 stamp x s2 p2 "},
+      {{st("x"), n("n1"), p("p1"), s("s1"), p("p2")}, "stamp x n1 p1 s1 p2 "},
+  };
+  for (const auto& [records, expected] : cases) {
+    result r = render("{{range .}}{{.Name}} {{end}}", records);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.output, expected);
+  }
+  // A type without the field fails there even after another type's place was remembered.
+  result r = render("{{range .}}{{.Name}}|{{.Size}}|{{end}}", tmpl::list{s("s1"), p("p1")});
+  EXPECT_NE(r.error.find("plate has no field Size"), std::string::npos) << r.error;
+  EXPECT_EQ(r.output, "s1|3|p1|");
+  tmpl::value copy;
+  ASSERT_TRUE(s("s3").if_record()->field("Name", copy));
+  EXPECT_EQ(*copy.if_string(), "s3");
+}
+
 TEST(kept_values, errors_name_the_record_and_come_in_operand_order) {
   const fixture f;
   const kept_case cases[] = {
