@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "api-client/zu-catalog/model_search_result.hpp"
+#include "platform/http/codec.hpp"
 #include "platform/memo/recently_used.hpp"
 #include "platform/text/ascii.hpp"
 #include "views/value_counts.hpp"
@@ -92,6 +93,15 @@ class FoldedNames {
 
 // The hits' indices sorted by compare (negative, 0 or positive, as for strings); ties keep
 // the catalog's order.
+std::string DetailsPath(const models::ResourceKind& kind, std::string_view id) {
+  constexpr std::string_view kDetails = "/details/";
+  std::string path;
+  path.reserve(kDetails.size() + kind.word.size() + 1 + id.size() + 16);
+  path.append(kDetails).append(kind.word).append("/");
+  platform::http::append_path_segment_escaped(path, id);
+  return path;
+}
+
 template <class Compare>
 std::vector<std::uint32_t> Sorted(std::size_t n, Compare compare) {
   std::vector<std::uint32_t> order(n);
@@ -132,6 +142,7 @@ SearchAnswer::SearchAnswer(const value& found)
           DescribeAs<swagger::ModelsComputingModel>(record, hit, reading) ||
           DescribeAs<swagger::ModelsDatacenterModel>(record, hit, reading) ||
           DescribeAs<swagger::ModelsStorageModel>(record, hit, reading)) {
+        hit.path = DetailsPath(*kind, *hit.id);
         hits_.push_back(std::move(hit));
         ends.push_back(reading.values.size());
       } else {

@@ -42,6 +42,7 @@ struct Hit {
   const std::string* name = nullptr;
   const std::string* short_description = nullptr;
   const std::string* logo = nullptr;
+  std::string path;  // of the record's page: /details/<kind>/<ID as a path segment>
   std::optional<std::int64_t> price;
   std::span<const FacetValue> values;  // a part of SearchAnswer::values
 

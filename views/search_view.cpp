@@ -462,40 +462,31 @@ void AddChips(const State& state, const Links& links, std::vector<ChipView>& out
 }
 
 // A hit as the page shows it. A record rather than a map: a page holds up to 100 of them, all
-// in one block this way. Its texts share the catalog's record.
+// in one block this way. Its texts share the catalog's record, which it hands out itself
+// (.Record) only when read.
 struct HitView {
   HitView(const Hit& hit, const std::shared_ptr<const void>& owner, value name_marks,
           value short_marks)
-      : record(hit.Record(owner)),
+      : hit(&hit),
         word(platform::tmpl::static_text(hit.kind->word)),
         id(platform::tmpl::shared_text(owner, *hit.id)),
         name(platform::tmpl::shared_text(owner, *hit.name)),
         short_description(platform::tmpl::shared_text(owner, *hit.short_description)),
         logo(platform::tmpl::shared_text(owner, *hit.logo)),
-        path(Path(hit)),
+        path(platform::tmpl::shared_text(owner, hit.path)),
         name_marks(std::move(name_marks)),
         short_marks(std::move(short_marks)) {}
 
-  value record, word, id, name, short_description, logo;
-  value path;                     // text of the view's own
+  const Hit* hit;
+  value word, id, name, short_description, logo;
+  value path;
   value name_marks, short_marks;  // null when no word occurs in the text
-
- private:
-  static std::string Path(const Hit& hit) {
-    constexpr std::string_view kDetails = "/details/";
-    std::string path;
-    path.reserve(kDetails.size() + hit.kind->word.size() + 1 + hit.id->size() + 16);
-    path.append(kDetails).append(hit.kind->word).append("/");
-    platform::http::append_path_segment_escaped(path, *hit.id);
-    return path;
-  }
 };
 
 std::string_view record_type_name(const HitView*) { return "views.SearchHit"; }
 
 // The fields a template reads.
-constexpr std::array<std::pair<std::string_view, value HitView::*>, 9> kHitFields{{
-    {"Record", &HitView::record},
+constexpr std::array<std::pair<std::string_view, value HitView::*>, 8> kHitFields{{
     {"Logo", &HitView::logo},
     {"Path", &HitView::path},
     {"Word", &HitView::word},
@@ -507,6 +498,11 @@ constexpr std::array<std::pair<std::string_view, value HitView::*>, 9> kHitField
 }};
 
 platform::tmpl::member_table<HitView> record_members(const HitView*) { return kHitFields; }
+bool record_field(const std::shared_ptr<const HitView>& self, std::string_view name, value& out) {
+  if (name != "Record") return false;
+  out = self->hit->Record(self);
+  return true;
+}
 
 }  // namespace
 

@@ -137,15 +137,16 @@ class typed_record final : public record {
   std::string_view type_name() const noexcept override {
     return record_type_name(static_cast<const T*>(nullptr));
   }
+  // A kept field is handed out as a copy; record_field computes the others.
   bool field(std::string_view name, value& out) const override {
-    if constexpr (requires { record_field(v_, name, out); }) {
-      return record_field(v_, name, out);
-    } else {
-      // A record that keeps every field as a value hands out copies of them.
-      const value* kept = field_ref(name);
-      if (kept) out = *kept;
-      return kept != nullptr;
+    if (const value* kept = field_ref(name)) {
+      out = *kept;
+      return true;
     }
+    if constexpr (requires { record_field(v_, name, out); })
+      return record_field(v_, name, out);
+    else
+      return false;
   }
   const value* field_ref(std::string_view name) const override {
     if constexpr (has_members) {
@@ -203,12 +204,11 @@ const std::shared_ptr<const T>* value::if_shared() const {
 
 // Wraps a record. The record type T needs, visible by argument-dependent lookup:
 //   std::string_view record_type_name(const T*);
-// and one or both of
-//   bool record_field(const std::shared_ptr<const T>& self, std::string_view name, value& out);
+// and one or more of
 //   member_table<T> record_members(const T*);  // or, for kept values that are not members:
 //   const value* record_field_ref(const T& self, std::string_view name);  // null: not kept
-// the second (or third) for the fields it keeps as values; with it alone, every field is a
-// kept one.
+//   bool record_field(const std::shared_ptr<const T>& self, std::string_view name, value& out);
+// the first two for the fields it keeps as values, the third for the fields it computes.
 // A field holding a nested record or a list of records can hand out values that alias
 // `self` (std::shared_ptr's aliasing constructor), so reading fields copies nothing.
 template <class T>
