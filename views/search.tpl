@@ -75,7 +75,7 @@ path with the hit's name, and the browser comes back to this page. */}}<form met
 {{define "marked"}}{{range .}}{{.Plain}}{{with .Mark}}<mark>{{.}}</mark>{{end}}{{end}}{{end}}
 
 {{define "search-hit"}}{{$h := .}}<li class="list-group-item d-flex gap-3 align-items-start py-3 result">
-{{template "search-logo" $h.Logo}}
+{{with $h.Logo}}<img class="resource-logo flex-shrink-0" src="{{.}}" alt="" width="48" height="48" loading="lazy">{{else}}<span class="resource-logo flex-shrink-0 d-inline-flex align-items-center justify-content-center text-body-secondary" aria-hidden="true"></span>{{end}}
 <div class="flex-grow-1 min-w-0">
 <div class="d-flex flex-wrap align-items-center gap-2">
 <h2 class="h6 mb-0 text-break"><a class="result-link" href="{{$h.Path}}">{{with $h.NameMarks}}{{template "marked" .}}{{else}}{{with $h.Name}}{{.}}{{else}}Unnamed resource{{end}}{{end}}</a></h2>
@@ -97,5 +97,3 @@ path with the hit's name, and the browser comes back to this page. */}}<form met
 </ul>
 </nav>
 {{end}}
-
-{{define "search-logo"}}{{with .}}<img class="resource-logo flex-shrink-0" src="{{.}}" alt="" width="48" height="48" loading="lazy">{{else}}<span class="resource-logo flex-shrink-0 d-inline-flex align-items-center justify-content-center text-body-secondary" aria-hidden="true"></span>{{end}}{{end}}
