@@ -105,6 +105,15 @@ class executor {
     ++depth_;
     flow r = flow::next;
     for (const node& n : list) {
+      // Text is every other node: a branch of its own, which predicts better than the switch.
+      if (n.kind == node_kind::text) {
+        out_ += n.text;
+        continue;
+      }
+      if (n.kind == node_kind::output) {
+        if (!output(n, dot, f)) return flow::failed;
+        continue;
+      }
       r = run_node(n, dot, f);
       if (r != flow::next) break;
     }
@@ -120,18 +129,21 @@ class executor {
     return v;
   }
 
+  bool output(const node& n, const value& dot, frame& f) {
+    value scratch;
+    const value& v = eval(n.pipe.body, dot, f, scratch);
+    if (failed_) return false;
+    emit(v, n);
+    return true;
+  }
+
   flow run_node(const node& n, const value& dot, frame& f) {
     switch (n.kind) {
       case node_kind::text:
         out_ += n.text;
         return flow::next;
-      case node_kind::output: {
-        value scratch;
-        const value& v = eval(n.pipe.body, dot, f, scratch);
-        if (failed_) return flow::failed;
-        emit(v, n);
-        return flow::next;
-      }
+      case node_kind::output:
+        return output(n, dot, f) ? flow::next : flow::failed;
       case node_kind::set: {
         value scratch;
         pipe_value(n.pipe, dot, f, scratch);
