@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/text/ascii.hpp"
 
 namespace views {
@@ -13,19 +17,46 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// text with its ASCII letters in lower case, in buffer: a folded text keeps every byte where it
-// was, so positions in it are positions in text. Written without a branch, so that the compiler
-// folds many bytes at once.
-std::string_view Folded(std::string_view text, std::string& buffer) {
-  buffer.resize(text.size());
-  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-  auto* out = reinterpret_cast<unsigned char*>(buffer.data());
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const bool upper = static_cast<unsigned char>(in[i] - 'A') < 26;
-    out[i] = static_cast<unsigned char>(in[i] | (upper << 5));
+char Folded(char c) {
+  const bool upper = static_cast<unsigned char>(c - 'A') < 26;
+  return static_cast<char>(c | (upper << 5));
+}
+
+// Whether text, its ASCII letters in lower case, begins with folded.
+bool StartsFolded(const char* text, std::string_view folded) {
+  for (std::size_t i = 0; i < folded.size(); ++i)
+    if (Folded(text[i]) != folded[i]) return false;
+  return true;
+}
+
+// Where folded (a word in lower case) next occurs in text from `from` on, ignoring the case of
+// ASCII letters; npos when nowhere. The texts are scanned for the word's first byte 16 at a
+// time, in either case at once: for a lower-case letter, a byte with the case bit set equals it
+// exactly when the byte is that letter in either case.
+std::size_t FindFolded(std::string_view text, std::string_view folded, std::size_t from) {
+  if (folded.empty() || text.size() < folded.size()) return std::string_view::npos;
+  const std::size_t last = text.size() - folded.size();  // the last place a match can begin
+  const char first = folded[0];
+  const char case_bit = first >= 'a' && first <= 'z' ? 0x20 : 0;
+  std::size_t at = from;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(first);
+  const __m128i either_case = _mm_set1_epi8(case_bit);
+  for (; at + 16 <= text.size() && at <= last; at += 16) {
+    const __m128i bytes = _mm_or_si128(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)), either_case);
+    for (auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))); m;
+         m &= m - 1) {
+      const std::size_t candidate = at + static_cast<std::size_t>(__builtin_ctz(m));
+      if (candidate > last) return std::string_view::npos;
+      if (StartsFolded(text.data() + candidate + 1, folded.substr(1))) return candidate;
+    }
   }
-  return buffer;
+#endif
+  for (; at <= last; ++at)
+    if ((text[at] | case_bit) == first && StartsFolded(text.data() + at + 1, folded.substr(1)))
+      return at;
+  return std::string_view::npos;
 }
 
 }  // namespace
@@ -50,14 +81,12 @@ platform::tmpl::member_table<MarkedPiece> record_members(const MarkedPiece*) {
 
 void SearchWords::Mark(std::string_view text, std::vector<MarkedPiece>& out) const {
   if (folded_.empty()) return;
-  // Buffers of this thread's that the next call reuses.
-  thread_local std::string folded_text;
+  // A buffer of this thread's that the next call reuses.
   thread_local std::vector<std::pair<std::size_t, std::size_t>> matches;  // [begin, end)
   matches.clear();
-  const std::string_view haystack = Folded(text, folded_text);
   for (const std::string_view needle : folded_) {
-    for (auto at = haystack.find(needle); at != std::string_view::npos;
-         at = haystack.find(needle, at + 1))
+    for (auto at = FindFolded(text, needle, 0); at != std::string_view::npos;
+         at = FindFolded(text, needle, at + 1))
       matches.emplace_back(at, at + needle.size());
   }
   if (matches.empty()) return;

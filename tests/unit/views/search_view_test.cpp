@@ -364,6 +364,18 @@ TEST(MarkedText, MarksEveryWordIgnoringCaseAndJoinsOverlaps) {
       {"nothing here", "zzz", "nothing here"},
       {"word", "", "word"},
       {"", "word", ""},
+      // Texts of 16 bytes and more are scanned 16 at a time: matches at the start, across the
+      // boundary of two such blocks, at the very end, and a first byte that begins no match.
+      {"Ocean Current Forecaster #2", "FORECASTER", "Ocean Current [Forecaster] #2"},
+      {"0123456789abcdeFORECASTER", "forecaster", "0123456789abcde[FORECASTER]"},
+      {"forecast fore fOrEcAsTeR and more text", "forecaster",
+       "forecast fore [fOrEcAsTeR] and more text"},
+      {"fffffffffffffffffffffffffffffffff", "fff", "[fffffffffffffffffffffffffffffffff]"},
+      {"long text that ends on the word ocean", "ocean", "long text that ends on the word [ocean]"},
+      {"long text that ends on the word ocea", "ocean", "long text that ends on the word ocea"},
+      // Only letters match in either case: "`" is not "@" with the case bit.
+      {"`x and `x and `x and more text", "@x", "`x and `x and `x and more text"},
+      {"an @x in a text of some length", "@X", "an [@x] in a text of some length"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + " / " + c.word);
