@@ -1,8 +1,10 @@
 // Escapers for the places an interpolated value can land in an HTML page.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::tmpl::detail {
 
@@ -19,5 +21,13 @@ bool url_scheme_allowed(std::string_view s, bool at_start);
 // Percent-encodes what may not appear in a URL (keeping valid %XX escapes), then escapes
 // what is left that a quoted attribute needs (& and ').
 void append_url_attr(std::string& out, std::string_view s);
+
+// The ways the escapers look for the bytes they replace, a byte at a time or sixteen at once;
+// every way finds the same bytes, and the escapers take the last this processor has.
+enum class scan_way { bytes, sse2, ssse3 };
+std::vector<scan_way> scan_ways();
+// Where the first byte of s lies that append_html_escaped (with url, append_url_attr) does not
+// copy as it is, found the given way; s.size() when there is none.
+std::size_t first_special(std::string_view s, bool url, scan_way way);
 
 }  // namespace platform::tmpl::detail

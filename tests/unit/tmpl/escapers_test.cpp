@@ -1,5 +1,5 @@
-// The escapers scan long texts in runs (many bytes at a time) and short ones byte by byte: both ways must
-// agree on every byte, wherever it sits.
+// The escapers scan long texts in runs (many bytes at a time) and short ones byte by byte: all
+// ways must agree on every byte, wherever it sits.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -57,6 +57,29 @@ TEST(escapers, a_percent_escape_stays_in_a_url_wherever_it_sits) {
         << at;
     EXPECT_EQ(escaped(detail::append_url_attr, before + "%4g" + after), before + "%254g" + after)
         << at;
+  }
+}
+
+// Each way of scanning (a byte at a time, and each set of vector instructions the processor has)
+// finds the same first byte, for every byte at every position of texts short and long.
+TEST(escapers, every_way_of_scanning_finds_the_same_bytes) {
+  const auto ways = detail::scan_ways();
+  ASSERT_EQ(ways.front(), detail::scan_way::bytes);
+  for (const bool url : {false, true}) {
+    for (const std::size_t length : {1u, 15u, 16u, 17u, 33u, 40u}) {
+      for (int b = 0; b < 256; ++b) {
+        for (std::size_t at = 0; at < length; ++at) {
+          std::string text(length, 'x');
+          text[at] = static_cast<char>(b);
+          const std::size_t expected = detail::first_special(text, url, detail::scan_way::bytes);
+          EXPECT_TRUE(expected == at || expected == length) << b;
+          for (const auto way : ways)
+            EXPECT_EQ(detail::first_special(text, url, way), expected)
+                << (url ? "url" : "html") << " way " << static_cast<int>(way) << " byte " << b
+                << " at " << at << " of " << length;
+        }
+      }
+    }
   }
 }
 
