@@ -17,6 +17,7 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
+// c, an ASCII capital in lower case.
 char Folded(char c) {
   const bool upper = static_cast<unsigned char>(c - 'A') < 26;
   return static_cast<char>(c | (upper << 5));

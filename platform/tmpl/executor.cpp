@@ -105,7 +105,8 @@ class executor {
     ++depth_;
     flow r = flow::next;
     for (const node& n : list) {
-      // Text is every other node: a branch of its own, which predicts better than the switch.
+      // Text and output are most of the nodes: branches of their own, which the processor
+      // predicts better than the switch's one indirect jump.
       if (n.kind == node_kind::text) {
         out_ += n.text;
         continue;
