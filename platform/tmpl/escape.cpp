@@ -67,6 +67,14 @@ constexpr byte_table url_attr_class = [] {
   return t;
 }();
 
+// The bytes that end a URL's scheme, if it has one: a scheme is what comes before a ':' that
+// no '/', '?' or '#' precedes.
+constexpr std::array<bool, 256> ends_scheme = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : {':', '/', '?', '#'}) t[c] = true;
+  return t;
+}();
+
 #if defined(__SSE2__)
 // The bytes of a 16-byte chunk whose class in t is not 0, as a bitmask: the comparisons
 // mirror each of the tables above.
@@ -241,12 +249,21 @@ void append_html_escaped(std::string& out, std::string_view s) {
 
 bool url_scheme_allowed(std::string_view s, bool at_start) {
   std::size_t end = 0;
-  while (end < s.size() && s[end] != ':' && s[end] != '/' && s[end] != '?' && s[end] != '#') ++end;
+  while (end < s.size() && !ends_scheme[static_cast<unsigned char>(s[end])]) ++end;
   if (end == s.size() || s[end] != ':') return true;
   if (!at_start) return false;
-  std::string_view scheme = s.substr(0, end);
-  return text::iequals(scheme, "http") || text::iequals(scheme, "https") ||
-         text::iequals(scheme, "mailto");
+  // Only the allowed schemes' lengths are worth comparing.
+  const std::string_view scheme = s.substr(0, end);
+  switch (scheme.size()) {
+    case 4:
+      return text::iequals(scheme, "http");
+    case 5:
+      return text::iequals(scheme, "https");
+    case 6:
+      return text::iequals(scheme, "mailto");
+    default:
+      return false;
+  }
 }
 
 void append_url_attr(std::string& out, std::string_view s) {
