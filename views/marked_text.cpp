@@ -17,16 +17,10 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// c, an ASCII capital in lower case.
-char Folded(char c) {
-  const bool upper = static_cast<unsigned char>(c - 'A') < 26;
-  return static_cast<char>(c | (upper << 5));
-}
-
 // Whether text, its ASCII letters in lower case, begins with folded.
 bool StartsFolded(const char* text, std::string_view folded) {
   for (std::size_t i = 0; i < folded.size(); ++i)
-    if (Folded(text[i]) != folded[i]) return false;
+    if (platform::text::to_lower(text[i]) != folded[i]) return false;
   return true;
 }
 

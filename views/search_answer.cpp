@@ -91,8 +91,7 @@ class FoldedNames {
   std::vector<std::string_view> names_;
 };
 
-// The hits' indices sorted by compare (negative, 0 or positive, as for strings); ties keep
-// the catalog's order.
+// The path of a record's page: /details/<kind>/<ID as a path segment>.
 std::string DetailsPath(const models::ResourceKind& kind, std::string_view id) {
   constexpr std::string_view kDetails = "/details/";
   std::string path;
@@ -102,6 +101,8 @@ std::string DetailsPath(const models::ResourceKind& kind, std::string_view id) {
   return path;
 }
 
+// The hits' indices sorted by compare (negative, 0 or positive, as for strings); ties keep
+// the catalog's order.
 template <class Compare>
 std::vector<std::uint32_t> Sorted(std::size_t n, Compare compare) {
   std::vector<std::uint32_t> order(n);

@@ -175,7 +175,8 @@ class typed_record final : public record {
 
  private:
   static value T::*find_member(std::string_view name) {
-    for (const auto& [field, member] : member_table<T>(record_members(static_cast<const T*>(nullptr))))
+    const member_table<T> members = record_members(static_cast<const T*>(nullptr));
+    for (const auto& [field, member] : members)
       if (field == name) return member;
     return nullptr;
   }
