@@ -117,7 +117,7 @@ value escaped_print(std::span<const value> a, Escape escape) {
 }
 
 value fn_html(std::span<const value> a, std::string&) {
-  return escaped_print(a, append_html_escaped);
+  return escaped_print(a, append_html_escaped<std::string>);
 }
 
 value fn_urlquery(std::span<const value> a, std::string&) {

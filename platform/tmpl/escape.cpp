@@ -1,6 +1,7 @@
 #include "platform/tmpl/escape.hpp"
 
 #include "platform/text/ascii.hpp"
+#include "platform/tmpl/output_buffer.hpp"
 
 #include <array>
 #include <cstdint>
@@ -18,7 +19,8 @@ namespace {
 
 constexpr char hex_digits[] = "0123456789ABCDEF";
 
-void append_percent(std::string& out, unsigned char c) {
+template <class Out>
+void append_percent(Out& out, unsigned char c) {
   const char escaped[3] = {'%', hex_digits[c >> 4], hex_digits[c & 15]};
   out.append(escaped, 3);
 }
@@ -235,7 +237,8 @@ std::size_t first_special(std::string_view s, bool url, scan_way way) {
       run_end_by(s.data(), end, url ? url_attr_class : html_class, way) - s.data());
 }
 
-void append_html_escaped(std::string& out, std::string_view s) {
+template <class Out>
+void append_html_escaped(Out& out, std::string_view s) {
   const char* p = s.data();
   const char* end = p + s.size();
   for (;;) {
@@ -266,7 +269,8 @@ bool url_scheme_allowed(std::string_view s, bool at_start) {
   }
 }
 
-void append_url_attr(std::string& out, std::string_view s) {
+template <class Out>
+void append_url_attr(Out& out, std::string_view s) {
   const char* p = s.data();
   const char* end = p + s.size();
   const char* run = p;
@@ -291,5 +295,10 @@ void append_url_attr(std::string& out, std::string_view s) {
   }
   out.append(run, static_cast<std::size_t>(end - run));
 }
+
+template void append_html_escaped(std::string&, std::string_view);
+template void append_html_escaped(output_buffer&, std::string_view);
+template void append_url_attr(std::string&, std::string_view);
+template void append_url_attr(output_buffer&, std::string_view);
 
 }  // namespace platform::tmpl::detail

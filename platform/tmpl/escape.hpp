@@ -11,8 +11,13 @@ namespace platform::tmpl::detail {
 // The value that replaces a URL whose scheme is not allowed.
 inline constexpr std::string_view unsafe_url = "#ZgotmplZ";
 
+class output_buffer;
+
+// The escapers append to Out, a std::string or a template run's output_buffer.
+
 // & < > " ' as character references: safe in text and in quoted attribute values.
-void append_html_escaped(std::string& out, std::string_view s);
+template <class Out>
+void append_html_escaped(Out& out, std::string_view s);
 
 // True when s, placed at the start of a URL, is a relative reference or uses http, https or
 // mailto. Placed after other text of a URL's start, s may not bring a scheme of its own.
@@ -20,7 +25,8 @@ bool url_scheme_allowed(std::string_view s, bool at_start);
 
 // Percent-encodes what may not appear in a URL (keeping valid %XX escapes), then escapes
 // what is left that a quoted attribute needs (& and ').
-void append_url_attr(std::string& out, std::string_view s);
+template <class Out>
+void append_url_attr(Out& out, std::string_view s);
 
 // The ways the escapers look for the bytes they replace, a byte at a time or sixteen at once;
 // every way finds the same bytes, and the escapers take the last this processor has.

@@ -4,6 +4,7 @@
 #include "platform/tmpl/field_lookup.hpp"
 #include "platform/tmpl/format.hpp"
 #include "platform/tmpl/json_data.hpp"
+#include "platform/tmpl/output_buffer.hpp"
 #include "platform/text/percent_encoding.hpp"
 
 #include <memory>
@@ -391,7 +392,7 @@ class executor {
 
   void emit(const value& v, const node& n) {
     if (n.escape == escape_mode::json_data) {
-      append_json_data(out_, v);
+      emit_json_data(v);
     } else if (const std::string* s = v.if_string()) {
       emit_text(*s, n);
     } else if (const std::int64_t* i = v.if_int()) {
@@ -423,19 +424,28 @@ class executor {
         append_url_attr(out_, s);
         return;
       case escape_mode::url_query:
-        if (n.final_escaper == predefined_escaper::urlquery)
+        if (n.final_escaper == predefined_escaper::urlquery) {
           append_html_escaped(out_, s);
-        else
-          text::append_percent_encoded(out_, s, false);
+        } else {
+          std::string encoded;
+          text::append_percent_encoded(encoded, s, false);
+          out_ += encoded;
+        }
         return;
       case escape_mode::json_data:
-        append_json_data(out_, value(s));
+        emit_json_data(value(s));
         return;
     }
   }
 
+  void emit_json_data(const value& v) {
+    std::string json;
+    append_json_data(json, v);
+    out_ += json;
+  }
+
   const std::vector<const template_def*>& resolved_;
-  std::string& out_;
+  output_buffer out_;
   std::string error_;
   bool failed_ = false;
   int calls_ = 0;

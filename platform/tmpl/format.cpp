@@ -22,12 +22,6 @@ std::string_view kind_name(const value& v) {
   return std::visit(visitor{}, v.raw());
 }
 
-void append_int(std::string& out, std::int64_t i) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, i);
-  out.append(buf, r.ptr);
-}
-
 void append_double(std::string& out, double d) {
   if (std::isnan(d)) {
     out += "NaN";

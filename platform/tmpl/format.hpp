@@ -3,6 +3,8 @@
 
 #include "platform/tmpl/value.hpp"
 
+#include <charconv>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,7 +14,13 @@ namespace platform::tmpl::detail {
 // "nil", "bool", "int", "float", "text", "list", "map", or the record's type name.
 std::string_view kind_name(const value& v);
 
-void append_int(std::string& out, std::int64_t i);
+// Out: a std::string or an output_buffer.
+template <class Out>
+void append_int(Out& out, std::int64_t i) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
 // Shortest text that reads back as the same double.
 void append_double(std::string& out, double d);
 // nil prints as nothing; inside a list or map as <nil>. Lists print as [a b], maps as

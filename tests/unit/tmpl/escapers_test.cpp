@@ -7,6 +7,7 @@
 
 #include "platform/text/percent_encoding.hpp"
 #include "platform/tmpl/escape.hpp"
+#include "platform/tmpl/output_buffer.hpp"
 
 namespace {
 
@@ -26,8 +27,8 @@ struct named_escaper {
 };
 
 const named_escaper escapers[] = {
-    {"html", detail::append_html_escaped},
-    {"url_attr", detail::append_url_attr},
+    {"html", detail::append_html_escaped<std::string>},
+    {"url_attr", detail::append_url_attr<std::string>},
     {"query",
      [](std::string& out, std::string_view s) { platform::text::append_percent_encoded(out, s, false); }},
     {"form",
@@ -53,9 +54,11 @@ TEST(escapers, every_byte_escapes_alike_at_every_position_of_a_long_text) {
 TEST(escapers, a_percent_escape_stays_in_a_url_wherever_it_sits) {
   for (std::size_t at = 0; at + 3 <= 40; ++at) {
     const std::string before(at, 'x'), after(40 - at - 3, 'x');
-    EXPECT_EQ(escaped(detail::append_url_attr, before + "%4a" + after), before + "%4a" + after)
+    EXPECT_EQ(escaped(detail::append_url_attr<std::string>, before + "%4a" + after),
+              before + "%4a" + after)
         << at;
-    EXPECT_EQ(escaped(detail::append_url_attr, before + "%4g" + after), before + "%254g" + after)
+    EXPECT_EQ(escaped(detail::append_url_attr<std::string>, before + "%4g" + after),
+              before + "%254g" + after)
         << at;
   }
 }
@@ -80,6 +83,24 @@ TEST(escapers, every_way_of_scanning_finds_the_same_bytes) {
         }
       }
     }
+  }
+}
+
+// A template run escapes into its output_buffer: the same bytes as into a string, also when the
+// buffer grows in the middle of an escaped text.
+TEST(escapers, write_the_same_through_a_template_runs_buffer) {
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
+  for (const std::size_t length : {0u, 5u, 16u, 100u, 256u}) {
+    const std::string_view text = std::string_view(every_byte).substr(0, length);
+    std::string html = "p:", url = "p:";
+    {
+      detail::output_buffer html_buffer(html), url_buffer(url);
+      detail::append_html_escaped(html_buffer, text);
+      detail::append_url_attr(url_buffer, text);
+    }
+    EXPECT_EQ(html, "p:" + escaped(detail::append_html_escaped<std::string>, text)) << length;
+    EXPECT_EQ(url, "p:" + escaped(detail::append_url_attr<std::string>, text)) << length;
   }
 }
 
