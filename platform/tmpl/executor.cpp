@@ -64,6 +64,28 @@ class small_buffer {
 template <std::size_t N>
 using value_buffer = small_buffer<value, N>;
 
+// A value for one evaluation to compute into. Most stay null, and then going out of scope
+// costs one test instead of the variant's visit of its alternatives (a null value's
+// destructor does nothing, so it may be skipped).
+class scratch_value {
+ public:
+  scratch_value() { std::construct_at(&v_); }
+  ~scratch_value() {
+    if (!v_.is_null()) std::destroy_at(&v_);
+  }
+  scratch_value(const scratch_value&) = delete;
+  scratch_value& operator=(const scratch_value&) = delete;
+
+  operator value&() { return v_; }
+  // Whether v is this value, which the evaluation computed.
+  bool holds(const value& v) const { return &v == &v_; }
+
+ private:
+  union {
+    value v_;
+  };
+};
+
 struct frame {
   const template_def* def;
   const value* root;
@@ -132,7 +154,7 @@ class executor {
   }
 
   bool output(const node& n, const value& dot, frame& f) {
-    value scratch;
+    scratch_value scratch;
     const value& v = eval(n.pipe.body, dot, f, scratch);
     if (failed_) return false;
     emit(v, n);
@@ -147,23 +169,23 @@ class executor {
       case node_kind::output:
         return output(n, dot, f) ? flow::next : flow::failed;
       case node_kind::set: {
-        value scratch;
+        scratch_value scratch;
         pipe_value(n.pipe, dot, f, scratch);
         return failed_ ? flow::failed : flow::next;
       }
       case node_kind::if_node: {
-        value scratch;
+        scratch_value scratch;
         const value& v = pipe_value(n.pipe, dot, f, scratch);
         if (failed_) return flow::failed;
         return run_list(truthy(v) ? n.body : n.else_body, dot, f);
       }
       case node_kind::with_node: {
-        value scratch;
+        scratch_value scratch;
         const value& v = pipe_value(n.pipe, dot, f, scratch);
         if (failed_) return flow::failed;
         if (!truthy(v)) return run_list(n.else_body, dot, f);
         // A computed value is the body's own; a variable's may be reassigned by the body.
-        if (&v == &scratch || !n.copy_value) return run_list(n.body, v, f);
+        if (scratch.holds(v) || !n.copy_value) return run_list(n.body, v, f);
         value held = v;
         return run_list(n.body, held, f);
       }
@@ -172,7 +194,7 @@ class executor {
       case node_kind::call: {
         const template_def* target = resolved_[static_cast<std::size_t>(n.call_id)];
         if (!target) target = n.fallback;
-        value scratch;
+        scratch_value scratch;
         const value* arg = &nil_value;
         if (n.has_pipe) {
           arg = &eval(n.pipe.body, dot, f, scratch);
@@ -205,12 +227,12 @@ class executor {
   }
 
   flow run_range(const node& n, const value& dot, frame& f) {
-    value scratch;
+    scratch_value scratch;
     const value& v = eval(n.pipe.body, dot, f, scratch);
     if (failed_) return flow::failed;
     // Keeps the collection alive while the body reassigns the variable it lives in.
     value held;
-    const value& collection = &v == &scratch || !n.copy_value ? v : (held = v);
+    const value& collection = scratch.holds(v) || !n.copy_value ? v : (held = v);
     flow result = flow::next;
     if (const list* l = collection.if_list()) {
       if (l->empty()) return run_list(n.else_body, dot, f);
@@ -246,11 +268,30 @@ class executor {
       case expr_kind::literal:
         return e.literal;
       case expr_kind::field:
+        if (const value* kept = kept_field(e, dot, f)) return *kept;
         return eval_field(e, dot, f, scratch);
       case expr_kind::call:
         return eval_call(e, dot, f, scratch);
     }
     return nil_value;
+  }
+
+  // Most fields a page reads: one name, read from the dot, $ or a variable when that is a
+  // record of the type whose place for the name is remembered. Null for every other field,
+  // which eval_field then reads.
+  static const value* kept_field(const expr& e, const value& dot, const frame& f) {
+    if (e.fields.size() != 1) return nullptr;
+    const value* base = &dot;
+    if (e.base) {
+      if (e.base->kind == expr_kind::root)
+        base = f.root;
+      else if (e.base->kind == expr_kind::variable)
+        base = &f.slots[e.base->slot];
+      else
+        return nullptr;
+    }
+    const record* r = base->if_record();
+    return r ? e.fields[0].place.find(*r) : nullptr;
   }
 
   const value& eval_field(const expr& e, const value& dot, frame& f, value& scratch) {
@@ -300,7 +341,7 @@ class executor {
     // One argument needs no copy: the function reads it where it is.
     if (e.args[0].kind == expr_kind::dot)
       return invoke(e, std::span<const value>(&dot, 1), f, scratch);
-    value arg_scratch;
+    scratch_value arg_scratch;
     const value& arg = eval(e.args[0], dot, f, arg_scratch);
     if (failed_) return nil_value;
     return invoke(e, std::span<const value>(&arg, 1), f, scratch);
@@ -324,7 +365,7 @@ class executor {
     const value* current = &eval(e.args[0], dot, f, scratch);
     if (failed_) return nil_value;
     if (e.args.size() == 2) {  // the usual single key needs no list of keys
-      value key_scratch;
+      scratch_value key_scratch;
       const value& key = eval(e.args[1], dot, f, key_scratch);
       if (failed_ || !index_into(e, f, current, key, scratch)) return nil_value;
       return *current;
@@ -391,9 +432,14 @@ class executor {
   }
 
   void emit(const value& v, const node& n) {
+    const std::string* s = v.if_string();
+    if (s && n.escape == escape_mode::html && n.final_escaper != predefined_escaper::html) {
+      append_html_escaped(out_, *s);  // the usual output: text in HTML
+      return;
+    }
     if (n.escape == escape_mode::json_data) {
       emit_json_data(v);
-    } else if (const std::string* s = v.if_string()) {
+    } else if (s) {
       emit_text(*s, n);
     } else if (const std::int64_t* i = v.if_int()) {
       append_int(out_, *i);  // digits and "-" are safe everywhere
