@@ -1,6 +1,7 @@
 // What the search view needs of one catalog answer, worked out once for it: the hits with their
-// facet values, every distinct value, and the hits in each sort order. The pages of one search
-// (its facets, sorts and pages) that receive the same answer share it.
+// facet values, every distinct value, the hits in each sort order, and where the search's words
+// occur in them. The pages of one search (its facets, sorts and pages) that receive the same
+// answer share it.
 #pragma once
 
 #include <array>
@@ -15,6 +16,7 @@
 
 #include "models/resource_kinds.hpp"
 #include "platform/tmpl/value.hpp"
+#include "views/hit_marks.hpp"
 
 namespace views {
 
@@ -75,6 +77,10 @@ class SearchAnswer {
   std::span<const std::uint32_t> in_order(Order order) const;
   // The number of hits with each distinct value, by id; counted when a page first asks.
   std::span<const std::size_t> hits_per_value() const;
+  // Where the words of a search occur in the hits' texts, for the pages that search word shows.
+  std::shared_ptr<const HitMarks> marks(std::string_view word) const {
+    return marks_.For(word, hits_);
+  }
 
  private:
   platform::tmpl::value found_;  // keeps the records alive
@@ -87,6 +93,7 @@ class SearchAnswer {
   mutable std::array<std::vector<std::uint32_t>, kOrders> orders_;
   mutable std::once_flag counted_;
   mutable std::vector<std::size_t> hits_per_value_;
+  MarksByWord marks_;
 };
 
 // The prepared answer of found, shared with the other pages that received the same answer

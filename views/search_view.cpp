@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "models/resource_kinds.hpp"
-#include "views/marked_text.hpp"
 #include "views/search_answer.hpp"
 
 namespace views {
@@ -331,12 +330,13 @@ bool record_field(const std::shared_ptr<const ChoiceView>& self, std::string_vie
   return true;
 }
 
-// What the page's records are made of. It also keeps the answer alive, which the hits' records
-// point into: pages running at once on several threads each have their own, as counting
-// shares of the one answer they all read would make every core wait for the same cache line.
+// What the page's records are made of. It also keeps the answer and the search's marks alive,
+// which the hits' records point into: pages running at once on several threads each have their
+// own, as counting shares of the one answer they all read would make every core wait for the
+// same cache line.
 struct PageParts {
   std::shared_ptr<const SearchAnswer> answer;
-  std::vector<MarkedPiece> pieces;
+  std::shared_ptr<const HitMarks> marks;
   std::vector<FacetValueView> facet_values;
   std::vector<ChipView> chips;
   std::vector<ChoiceView> choices;
@@ -353,6 +353,14 @@ value Part(const list& all, Span span, std::size_t offset) {
   if (span.begin == span.end) return {};
   return list(all.begin() + static_cast<std::ptrdiff_t>(offset + span.begin),
               all.begin() + static_cast<std::ptrdiff_t>(offset + span.end));
+}
+
+// A list that lives as long as owner, as a value that shares owner; null when empty. The
+// marks of a search are read by its pages on every thread: taking shares of them instead
+// would make every core wait for the same cache line.
+value Kept(const std::shared_ptr<const void>& owner, const list& l) {
+  if (l.empty()) return {};
+  return value(std::shared_ptr<const list>(owner, &l));
 }
 
 // A facet with the values it shows at once and those behind "show all".
@@ -533,21 +541,9 @@ value SearchView(const value& found, const platform::http::param_list& query) {
   // Every small record of the page first, then the records that list them.
   auto parts = std::make_shared<PageParts>();
   parts->answer = answer;
-  const auto shown = static_cast<std::size_t>(last - first);
-  parts->pieces.reserve(4 * shown);  // two texts a hit, mostly in one or two pieces
+  parts->marks = answer->marks(state.word);
   parts->facet_values.reserve(answer->distinct().size());
   parts->choices.reserve(kSorts.size() + kPerPageChoices.size() + 2 * kPageLinksAround + 1);
-  const SearchWords words(state.word);
-  std::vector<std::pair<Span, Span>> marks;  // of each hit's name and short description
-  marks.reserve(shown);
-  for (long long i = first; i < last; ++i) {
-    auto& pieces = parts->pieces;
-    const std::size_t before_name = pieces.size();
-    words.Mark(*matching[i]->name, pieces);
-    const std::size_t before_short = pieces.size();
-    words.Mark(*matching[i]->short_description, pieces);
-    marks.emplace_back(Span{before_name, before_short}, Span{before_short, pieces.size()});
-  }
   const auto facet_parts = AddFacetValues(state, links, counts, parts->facet_values);
   AddChips(state, links, parts->chips);
   auto& choices = parts->choices;
@@ -561,27 +557,27 @@ value SearchView(const value& found, const platform::http::param_list& query) {
   for (long long p = from; p <= to; ++p) choices.push_back({"", p, links.Page(p), p == state.page});
   const Span numbers{sizes.end, choices.size()};
 
-  const value all_parts = platform::tmpl::make_record_list(
-      parts, parts->pieces, parts->facet_values, parts->chips, parts->choices);
+  const value all_parts =
+      platform::tmpl::make_record_list(parts, parts->facet_values, parts->chips, parts->choices);
   const list& all = *all_parts.if_list();
-  const std::size_t at_values = parts->pieces.size();
-  const std::size_t at_chips = at_values + parts->facet_values.size();
+  const std::size_t at_chips = parts->facet_values.size();
   const std::size_t at_choices = at_chips + parts->chips.size();
 
   // The hits as records in one block, like the page's smaller records.
   auto hit_views = std::make_shared<std::vector<HitView>>();
-  hit_views->reserve(marks.size());
+  hit_views->reserve(static_cast<std::size_t>(last - first));
   const std::shared_ptr<const void> owner = parts;
   for (long long i = first; i < last; ++i) {
-    const auto& [name, short_description] = marks[static_cast<std::size_t>(i - first)];
-    hit_views->emplace_back(*matching[i], owner, Part(all, name, 0), Part(all, short_description, 0));
+    const auto& marked = parts->marks->of(static_cast<std::size_t>(matching[i] - hits.data()));
+    hit_views->emplace_back(*matching[i], owner, Kept(owner, marked.name),
+                            Kept(owner, marked.short_description));
   }
 
   auto facets = std::make_shared<std::vector<FacetView>>();
   facets->reserve(facet_parts.size());
   for (const auto& f : facet_parts)
     facets->push_back({kFacetInfo[f.facet].parameter, kFacetInfo[f.facet].label,
-                       Part(all, f.shown, at_values), Part(all, f.more, at_values), f.more_open});
+                       Part(all, f.shown, 0), Part(all, f.more, 0), f.more_open});
 
   const bool first_page = state.page == 1, last_page = state.page == pages;
   PagerView pager{first_page ? value("") : value(links.Page(1)),

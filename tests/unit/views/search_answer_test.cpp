@@ -1,11 +1,12 @@
 // The per-answer part of the search view: ids of distinct values and their counts, the sort
-// orders with their ties, and the sharing of one prepared answer by the pages that received the
-// same records.
+// orders with their ties, the marks of a search word, and the sharing of one prepared answer by
+// the pages that received the same records.
 #include "views/search_answer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api-client/zu-catalog/model_search_result.hpp"
@@ -81,6 +82,55 @@ TEST(SearchAnswer, PagesOfTheSameRecordsShareOnePreparedAnswer) {
   const auto other = views::PreparedAnswer(swagger::ToValue(Records()));
   EXPECT_NE(other, first);
   EXPECT_EQ(Ids(*other, Order::Name), Ids(*first, Order::Name));
+}
+
+// A hit's text as its marks show it: "[" and "]" around each mark; "-" when nothing is marked.
+std::string Shown(const platform::tmpl::list& pieces) {
+  if (pieces.empty()) return "-";
+  std::string out;
+  for (const value& piece : pieces) {
+    const views::MarkedPiece* p = piece.as<views::MarkedPiece>();
+    if (!p) return "not a piece";
+    out += *p->plain.if_string();
+    if (!p->mark.if_string()->empty()) out += "[" + *p->mark.if_string() + "]";
+  }
+  return out;
+}
+
+TEST(SearchAnswer, AWordsMarksAreMadeOnceForAllItsPagesAndTheLastWordsAreKept) {
+  const views::SearchAnswer answer(swagger::ToValue(Records()));
+  const auto same = answer.marks("same");
+  EXPECT_EQ(Shown(same->of(0).name), "[same]");
+  EXPECT_EQ(Shown(same->of(1).name), "-");  // Alpha
+  EXPECT_EQ(Shown(same->of(3).name), "[SAME]");
+  EXPECT_EQ(&same->of(3), &same->of(3));
+  EXPECT_EQ(answer.marks("same"), same);  // another page of the same search
+  const auto alpha = answer.marks("ALPHA");
+  EXPECT_NE(alpha, same);
+  EXPECT_EQ(Shown(alpha->of(1).name), "[Alpha]");
+  // Four other words later, the first is made anew; the pages holding it keep theirs.
+  for (const char* word : {"a", "b", "c", "d"}) answer.marks(word);
+  EXPECT_NE(answer.marks("same"), same);
+  EXPECT_EQ(Shown(same->of(2).name), "[Same]");
+}
+
+// Pages on many threads ask for the same words' marks at once: each hit is marked once, and
+// every page sees the same pieces.
+TEST(SearchAnswer, PagesOnManyThreadsShareTheMarks) {
+  const views::SearchAnswer answer(swagger::ToValue(Records()));
+  const std::vector<std::string> expected{"[same]", "-", "[Same]", "[SAME]"};
+  std::vector<std::thread> pages;
+  std::vector<int> wrong(8, 0);
+  for (std::size_t t = 0; t < wrong.size(); ++t)
+    pages.emplace_back([&, t] {
+      for (int round = 0; round < 200; ++round) {
+        const auto marks = answer.marks(round % 2 ? "same" : "SAME");
+        for (std::size_t h = 0; h < expected.size(); ++h)
+          if (Shown(marks->of(h).name) != expected[h]) ++wrong[t];
+      }
+    });
+  for (auto& page : pages) page.join();
+  EXPECT_EQ(wrong, std::vector<int>(wrong.size(), 0));
 }
 
 }  // namespace
