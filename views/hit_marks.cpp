@@ -1,6 +1,5 @@
 #include "views/hit_marks.hpp"
 
-#include <algorithm>
 #include <utility>
 
 #include "views/search_answer.hpp"
@@ -32,18 +31,24 @@ const HitMarks::Marked& HitMarks::of(std::size_t h) const {
   return marked_[h];
 }
 
-std::shared_ptr<const HitMarks> MarksByWord::For(std::string_view word,
-                                                 const std::vector<Hit>& hits) const {
-  std::lock_guard lock(mutex_);
-  auto kept = std::find_if(kept_.begin(), kept_.end(),
-                           [&](const auto& marks) { return marks->word() == word; });
-  if (kept != kept_.end()) {
-    std::rotate(kept, kept + 1, kept_.end());  // now the newest
-    return kept_.back();
+const HitMarks* MarksByWord::For(std::string_view word, const std::vector<Hit>& hits) const {
+  for (const auto& slot : kept_) {
+    const HitMarks* marks = slot.load(std::memory_order_acquire);
+    if (!marks) break;
+    if (marks->word() == word) return marks;
   }
-  if (kept_.size() == kWords) kept_.erase(kept_.begin());
-  kept_.push_back(std::make_shared<const HitMarks>(std::string(word), hits));
-  return kept_.back();
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < kWords; ++i) {
+    // Another page may have filled a slot since.
+    if (const HitMarks* marks = kept_[i].load(std::memory_order_relaxed)) {
+      if (marks->word() == word) return marks;
+      continue;
+    }
+    owned_[i] = std::make_unique<const HitMarks>(std::string(word), hits);
+    kept_[i].store(owned_[i].get(), std::memory_order_release);
+    return owned_[i].get();
+  }
+  return nullptr;
 }
 
 }  // namespace views

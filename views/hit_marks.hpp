@@ -3,6 +3,8 @@
 // same marks: each hit is marked when a page first shows it, then read by the others.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -41,16 +43,24 @@ class HitMarks {
   mutable std::vector<Marked> marked_;
 };
 
-// The marks of an answer's hits for the last few words that asked for them: a word that pages
-// of the answer ask for again finds its marks, the oldest give way to new ones.
+// The marks of an answer's hits for the first few words that ask for them, kept as long as the
+// answer. Pages find them without a lock (pages of one search on every thread read them at
+// once) and hold no share of them: the answer they hold keeps them.
 class MarksByWord {
  public:
-  std::shared_ptr<const HitMarks> For(std::string_view word, const std::vector<Hit>& hits) const;
+  MarksByWord() = default;
+  MarksByWord(const MarksByWord&) = delete;
+  MarksByWord& operator=(const MarksByWord&) = delete;
+
+  // The marks for word; null once as many other words have marks (the page then makes its own).
+  const HitMarks* For(std::string_view word, const std::vector<Hit>& hits) const;
 
  private:
-  static constexpr std::size_t kWords = 4;
+  static constexpr std::size_t kWords = 8;
+  // Filled in order and never emptied; mutex_ is taken only to fill one.
+  mutable std::array<std::atomic<const HitMarks*>, kWords> kept_{};
+  mutable std::array<std::unique_ptr<const HitMarks>, kWords> owned_;
   mutable std::mutex mutex_;
-  mutable std::vector<std::shared_ptr<const HitMarks>> kept_;  // the newest last
 };
 
 }  // namespace views

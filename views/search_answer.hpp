@@ -77,10 +77,9 @@ class SearchAnswer {
   std::span<const std::uint32_t> in_order(Order order) const;
   // The number of hits with each distinct value, by id; counted when a page first asks.
   std::span<const std::size_t> hits_per_value() const;
-  // Where the words of a search occur in the hits' texts, for the pages that search word shows.
-  std::shared_ptr<const HitMarks> marks(std::string_view word) const {
-    return marks_.For(word, hits_);
-  }
+  // Where the words of a search occur in the hits' texts, kept while the answer lives; null
+  // when the answer keeps marks for too many other words.
+  const HitMarks* marks(std::string_view word) const { return marks_.For(word, hits_); }
 
  private:
   platform::tmpl::value found_;  // keeps the records alive

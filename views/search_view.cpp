@@ -336,7 +336,8 @@ bool record_field(const std::shared_ptr<const ChoiceView>& self, std::string_vie
 // same cache line.
 struct PageParts {
   std::shared_ptr<const SearchAnswer> answer;
-  std::shared_ptr<const HitMarks> marks;
+  const HitMarks* marks = nullptr;  // the answer's, or own_marks
+  std::unique_ptr<const HitMarks> own_marks;
   std::vector<FacetValueView> facet_values;
   std::vector<ChipView> chips;
   std::vector<ChoiceView> choices;
@@ -542,6 +543,10 @@ value SearchView(const value& found, const platform::http::param_list& query) {
   auto parts = std::make_shared<PageParts>();
   parts->answer = answer;
   parts->marks = answer->marks(state.word);
+  if (!parts->marks) {
+    parts->own_marks = std::make_unique<const HitMarks>(state.word, hits);
+    parts->marks = parts->own_marks.get();
+  }
   parts->facet_values.reserve(answer->distinct().size());
   parts->choices.reserve(kSorts.size() + kPerPageChoices.size() + 2 * kPageLinksAround + 1);
   const auto facet_parts = AddFacetValues(state, links, counts, parts->facet_values);

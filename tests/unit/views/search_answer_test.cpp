@@ -97,21 +97,23 @@ std::string Shown(const platform::tmpl::list& pieces) {
   return out;
 }
 
-TEST(SearchAnswer, AWordsMarksAreMadeOnceForAllItsPagesAndTheLastWordsAreKept) {
+TEST(SearchAnswer, AWordsMarksAreMadeOnceForAllItsPagesAndKeptForAFewWords) {
   const views::SearchAnswer answer(swagger::ToValue(Records()));
-  const auto same = answer.marks("same");
+  const views::HitMarks* same = answer.marks("same");
+  ASSERT_NE(same, nullptr);
   EXPECT_EQ(Shown(same->of(0).name), "[same]");
   EXPECT_EQ(Shown(same->of(1).name), "-");  // Alpha
   EXPECT_EQ(Shown(same->of(3).name), "[SAME]");
   EXPECT_EQ(&same->of(3), &same->of(3));
   EXPECT_EQ(answer.marks("same"), same);  // another page of the same search
-  const auto alpha = answer.marks("ALPHA");
+  const views::HitMarks* alpha = answer.marks("ALPHA");
+  ASSERT_NE(alpha, nullptr);
   EXPECT_NE(alpha, same);
   EXPECT_EQ(Shown(alpha->of(1).name), "[Alpha]");
-  // Four other words later, the first is made anew; the pages holding it keep theirs.
-  for (const char* word : {"a", "b", "c", "d"}) answer.marks(word);
-  EXPECT_NE(answer.marks("same"), same);
-  EXPECT_EQ(Shown(same->of(2).name), "[Same]");
+  // Eight words in all are kept; pages of a ninth make their own.
+  for (const char* word : {"a", "b", "c", "d", "e", "f"}) EXPECT_NE(answer.marks(word), nullptr);
+  EXPECT_EQ(answer.marks("ninth"), nullptr);
+  EXPECT_EQ(answer.marks("same"), same);
 }
 
 // Pages on many threads ask for the same words' marks at once: each hit is marked once, and
@@ -124,7 +126,7 @@ TEST(SearchAnswer, PagesOnManyThreadsShareTheMarks) {
   for (std::size_t t = 0; t < wrong.size(); ++t)
     pages.emplace_back([&, t] {
       for (int round = 0; round < 200; ++round) {
-        const auto marks = answer.marks(round % 2 ? "same" : "SAME");
+        const views::HitMarks* marks = answer.marks(round % 2 ? "same" : "SAME");
         for (std::size_t h = 0; h < expected.size(); ++h)
           if (Shown(marks->of(h).name) != expected[h]) ++wrong[t];
       }

@@ -12,6 +12,7 @@
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "api-client/zu-catalog/record_table.hpp"
 #include "views/marked_text.hpp"
+#include "views/search_answer.hpp"
 
 namespace {
 
@@ -348,6 +349,21 @@ TEST(SearchView, HitsLinkToTheirDetailsWithEscapedIdsAndMarkTheWords) {
   EXPECT_EQ(Marked(Field(hit, "ShortMarks"), "?"), "Big <[data]> [&] more [data]");
   EXPECT_EQ(Text(hit, "Name"), "Tom & Jerry");
   EXPECT_EQ(Marked(Field(hit, "NameMarks"), "?"), "Tom [&] Jerry");
+}
+
+// An answer keeps the marks of a few words; a page searching for another marks its own hits.
+TEST(SearchView, MarksTheWordsWhenTheAnswerKeepsNoMoreMarks) {
+  const value found = Answer();
+  const auto answer = views::PreparedAnswer(found);  // the one the view prepares
+  for (const char* word : {"a", "b", "c", "d", "e", "f", "g", "h"}) answer->marks(word);
+  ASSERT_EQ(answer->marks("ocean air"), nullptr);
+  const value view = views::SearchView(found, {{"q", "ocean air"}});
+  std::vector<std::string> names;
+  for (const value& hit : List(view, "Hits"))
+    names.push_back(Marked(Field(hit, "NameMarks"), Text(hit, "Name")));
+  EXPECT_EQ(names, (std::vector<std::string>{"[Ocean] temperatures", "[air] quality", "Soil",
+                                             "Aligner", "blaster", "Cruncher", "North", "Cold",
+                                             "Warm"}));
 }
 
 TEST(MarkedText, MarksEveryWordIgnoringCaseAndJoinsOverlaps) {
