@@ -8,6 +8,8 @@ namespace views {
 
 namespace {
 
+// The pieces of text where words occur, as records that keep the pieces alive; empty when no
+// word occurs in it.
 platform::tmpl::list Marks(const SearchWords& words, std::string_view text) {
   auto pieces = std::make_shared<std::vector<MarkedPiece>>();
   words.Mark(text, *pieces);

@@ -42,7 +42,7 @@ class output_buffer {
     end_ = s_.data() + s_.size();
   }
   void close() { s_.resize(static_cast<std::size_t>(cur_ - s_.data())); }
-  // Room for n more bytes, at least twice the room there was.
+  // Room for n more bytes, in at least twice the capacity there was.
   void grow(std::size_t n) {
     const std::size_t written = static_cast<std::size_t>(cur_ - s_.data());
     s_.resize(written);
