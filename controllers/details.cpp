@@ -15,7 +15,6 @@
 #include "models/config.hpp"
 #include "controllers/notice.hpp"
 #include "models/resource_kinds.hpp"
-#include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
 #include "platform/text/ascii.hpp"
 #include "platform/web/local_path.hpp"
@@ -82,8 +81,7 @@ asio::awaitable<void> DetailsController::GetElementInfo(std::string id) {
     portal_host = portal_host.substr(0, portal_host.find('/'));
     data()["BackTo"] =
         BackToResults(get_string("from"), header("Referer"), {header("Host"), portal_host});
-    data()["Canonical"] =
-        portal + "/details/" + kind.word + "/" + platform::http::path_segment_escape(id);
+    data()["Canonical"] = portal + models::DetailsPath(kind.word, id);
     set_template("details.tpl");
   } else if (fetched.unknown) {
     std::string what = kind.singular;  // "data set" in the middle of a sentence
@@ -117,8 +115,7 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(std::string id) {
   if (added.err)
     LeaveNotice(*this, {true, kNotAdded, "", ""});
   else
-    LeaveNotice(*this, {false, "Added", std::move(name),
-                        "/details/" + word + "/" + platform::http::path_segment_escape(id)});
+    LeaveNotice(*this, {false, "Added", std::move(name), models::DetailsPath(word, id)});
   // Only to a page of this site: a form field must not send the browser elsewhere.
   redirect(platform::web::is_local_path(return_to) ? platform::web::location_escape(return_to)
                                                    : "/workspace",

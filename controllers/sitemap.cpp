@@ -10,7 +10,6 @@
 #include "controllers/catalog_failure.hpp"
 #include "models/config.hpp"
 #include "models/resource_kinds.hpp"
-#include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
 #include "views/sitemap_xml.hpp"
 
@@ -45,8 +44,7 @@ std::vector<std::string> RecordPages(const swagger::ModelsSearchResult& result,
     for (const auto& record : *records.if_list()) {
       platform::tmpl::value id;
       if (!kind.readText(record, models::ResourceText::ID, id) || id.if_string()->empty()) continue;
-      pages.push_back(base + "/details/" + kind.word + "/" +
-                      platform::http::path_segment_escape(*id.if_string()));
+      pages.push_back(base + models::DetailsPath(kind.word, *id.if_string()));
     }
   }
   return pages;

@@ -8,6 +8,7 @@
 #include "api-client/zu-catalog/api_storage.hpp"
 #include "api-client/zu-catalog/record_json.hpp"
 #include "api-client/zu-catalog/record_table.hpp"
+#include "platform/http/codec.hpp"
 
 namespace models {
 
@@ -117,6 +118,15 @@ const std::vector<ResourceKind>& Table() {
 }  // namespace
 
 std::span<const ResourceKind> ResourceKinds() { return Table(); }
+
+std::string DetailsPath(std::string_view word, std::string_view id) {
+  constexpr std::string_view kDetails = "/details/";
+  std::string path;
+  path.reserve(kDetails.size() + word.size() + 1 + id.size() + 16);
+  path.append(kDetails).append(word).append("/");
+  platform::http::append_path_segment_escaped(path, id);
+  return path;
+}
 
 std::span<const std::string> RecordRoutePaths() {
   static const std::vector<std::string> paths = [] {

@@ -54,6 +54,9 @@ struct ResourceKind {
 // datacenter, storage.
 std::span<const ResourceKind> ResourceKinds();
 
+// The path of a record's page: /details/<word>/<ID as a path segment>.
+std::string DetailsPath(std::string_view word, std::string_view id);
+
 // "/<word>/:id" for each kind, in the kinds' order: the record routes of a namespace. They
 // live as long as the program, as route declarations need.
 std::span<const std::string> RecordRoutePaths();

@@ -17,13 +17,6 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// Whether text, its ASCII letters in lower case, begins with folded.
-bool StartsFolded(const char* text, std::string_view folded) {
-  for (std::size_t i = 0; i < folded.size(); ++i)
-    if (platform::text::to_lower(text[i]) != folded[i]) return false;
-  return true;
-}
-
 // Where folded (a word in lower case) next occurs in text from `from` on, ignoring the case of
 // ASCII letters; npos when nowhere. The texts are scanned for the word's first byte 16 at a
 // time, in either case at once: for a lower-case letter, a byte with the case bit set equals it
@@ -44,12 +37,14 @@ std::size_t FindFolded(std::string_view text, std::string_view folded, std::size
          m &= m - 1) {
       const std::size_t candidate = at + static_cast<std::size_t>(__builtin_ctz(m));
       if (candidate > last) return std::string_view::npos;
-      if (StartsFolded(text.data() + candidate + 1, folded.substr(1))) return candidate;
+      if (platform::text::istarts_with(text.substr(candidate + 1), folded.substr(1)))
+        return candidate;
     }
   }
 #endif
   for (; at <= last; ++at)
-    if ((text[at] | case_bit) == first && StartsFolded(text.data() + at + 1, folded.substr(1)))
+    if ((text[at] | case_bit) == first &&
+        platform::text::istarts_with(text.substr(at + 1), folded.substr(1)))
       return at;
   return std::string_view::npos;
 }

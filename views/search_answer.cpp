@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "api-client/zu-catalog/model_search_result.hpp"
-#include "platform/http/codec.hpp"
 #include "platform/memo/recently_used.hpp"
 #include "platform/text/ascii.hpp"
 #include "views/value_counts.hpp"
@@ -91,16 +90,6 @@ class FoldedNames {
   std::vector<std::string_view> names_;
 };
 
-// The path of a record's page: /details/<kind>/<ID as a path segment>.
-std::string DetailsPath(const models::ResourceKind& kind, std::string_view id) {
-  constexpr std::string_view kDetails = "/details/";
-  std::string path;
-  path.reserve(kDetails.size() + kind.word.size() + 1 + id.size() + 16);
-  path.append(kDetails).append(kind.word).append("/");
-  platform::http::append_path_segment_escaped(path, id);
-  return path;
-}
-
 // The hits' indices sorted by compare (negative, 0 or positive, as for strings); ties keep
 // the catalog's order.
 template <class Compare>
@@ -143,7 +132,7 @@ SearchAnswer::SearchAnswer(const value& found)
           DescribeAs<swagger::ModelsComputingModel>(record, hit, reading) ||
           DescribeAs<swagger::ModelsDatacenterModel>(record, hit, reading) ||
           DescribeAs<swagger::ModelsStorageModel>(record, hit, reading)) {
-        hit.path = DetailsPath(*kind, *hit.id);
+        hit.path = models::DetailsPath(kind->word, *hit.id);
         hits_.push_back(std::move(hit));
         ends.push_back(reading.values.size());
       } else {

@@ -392,9 +392,9 @@ TEST(MarkedText, MarksEveryWordIgnoringCaseAndJoinsOverlaps) {
       // Only letters match in either case: "`" is not "@" with the case bit.
       {"`x and `x and `x and more text", "@x", "`x and `x and `x and more text"},
       {"an @x in a text of some length", "@X", "an [@x] in a text of some length"},
-      // Words of nine bytes and more are compared eight bytes at a time: capitals anywhere, a
-      // miss in the last byte, and bytes one case bit apart that are no letters, in ASCII
-      // ('[' and '{') and in UTF-8 (the second bytes of "É" and "é").
+      // Long words: capitals anywhere, a miss in the last byte, and bytes one case bit apart
+      // that are no letters, in ASCII ('[' and '{') and in UTF-8 (the second bytes of "É" and
+      // "é").
       {"The HYDROLOGICAL survey", "hydrological", "The [HYDROLOGICAL] survey"},
       {"hydrologicaX, HydroLogical", "hydrological", "hydrologicaX, [HydroLogical]"},
       {"x{{{{{{{{{ and x[[[[[[[[[", "X[[[[[[[[[", "x{{{{{{{{{ and [x[[[[[[[[[]"},
