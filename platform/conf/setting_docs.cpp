@@ -4,10 +4,14 @@ namespace platform::conf {
 
 namespace {
 
-// A Markdown table cell: "|" would end it.
+// A Markdown table cell: "|" would end it, and "<" open an HTML tag ("http://<host>:5556").
 std::string cell(std::string_view text) {
   std::string out;
   for (char c : text) {
+    if (c == '<') {
+      out += "&lt;";
+      continue;
+    }
     if (c == '|') out += '\\';
     out += c;
   }
