@@ -39,7 +39,8 @@ void loadConfig() {
   for (const auto& warning : models::ConfigTable().read(layers, targets)) log::warning(warning);
 
   log::info("Value for zu-catalog url : " + config.ZuCatalogUrl);
-  if (targets.Site.OidcClientSecret.empty()) log::warning("oidc-client-secret is not set: sign-in will fail");
+  if (targets.Site.OidcClientSecret.empty())
+    log::warning("oidc-client-secret is not set: sign-in will fail");
 }
 
 int main() {

@@ -15,8 +15,10 @@ std::string AppConfExample();
 std::string WithSettingsTables(std::string_view document);
 
 // The marker lines around the tables in docs/configuration.md.
-inline constexpr std::string_view kAppConfTableBegin = "<!-- table of conf/app.conf: written by build/settings-docs -->";
-inline constexpr std::string_view kLayeredTableBegin = "<!-- table of the layered sources: written by build/settings-docs -->";
+inline constexpr std::string_view kAppConfTableBegin =
+    "<!-- table of conf/app.conf: written by build/settings-docs -->";
+inline constexpr std::string_view kLayeredTableBegin =
+    "<!-- table of the layered sources: written by build/settings-docs -->";
 inline constexpr std::string_view kTableEnd = "<!-- end of table -->";
 
 }  // namespace portal

@@ -1,12 +1,12 @@
 // Rewrites conf/app.conf.example and the settings tables of docs/configuration.md from the
 // setting tables. Usage: settings-docs [source directory], by default the one it was built from.
+#include "portal/settings_docs.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-
-#include "portal/settings_docs.hpp"
 
 namespace {
 

@@ -34,8 +34,8 @@ std::string markdown_table(const std::vector<setting_text>& rows) {
   std::string out = "| setting | type | range | default | meaning |\n|---|---|---|---|---|\n";
   for (const auto& row : rows) {
     const std::string fallback = row.fallback.empty() ? "empty" : "`" + cell(row.fallback) + "`";
-    out += "| `" + row.name + "` | " + cell(row.type) + " | " + cell(row.range) + " | " +
-           fallback + " | " + cell(row.doc) + " |\n";
+    out += "| `" + row.name + "` | " + cell(row.type) + " | " + cell(row.range) + " | " + fallback +
+           " | " + cell(row.doc) + " |\n";
   }
   return out;
 }

@@ -1,5 +1,5 @@
-// The usual forms of setting values, for the rows of a setting_table. Each takes a field
-// accessor: a callable that returns a reference to the field in the target.
+// The usual forms of setting values, for the rows of a setting_table. Each takes the field it
+// sets as a callable that returns a pointer to it in the target.
 #pragma once
 
 #include <charconv>
@@ -27,7 +27,7 @@ value_form<Target> whole_number(std::string type, std::uint64_t low, std::uint64
           [=](Target& t, std::string_view text, std::string&) {
             std::uint64_t n = 0;
             if (!parse_whole_number(text, low, high, n)) return false;
-            auto& target = field(t);
+            auto& target = *field(t);
             target = static_cast<std::remove_reference_t<decltype(target)>>(n);
             return true;
           }};
@@ -35,13 +35,12 @@ value_form<Target> whole_number(std::string type, std::uint64_t low, std::uint64
 
 // A whole number of Unit (std::chrono::seconds, ...) within [low, high].
 template <class Unit, class Target, class Field>
-value_form<Target> duration(std::string type, std::uint64_t low, std::uint64_t high,
-                            Field field) {
+value_form<Target> duration(std::string type, std::uint64_t low, std::uint64_t high, Field field) {
   return {std::move(type), std::to_string(low) + "-" + std::to_string(high),
           [=](Target& t, std::string_view text, std::string&) {
             std::uint64_t n = 0;
             if (!parse_whole_number(text, low, high, n)) return false;
-            field(t) = Unit(static_cast<typename Unit::rep>(n));
+            *field(t) = Unit(static_cast<typename Unit::rep>(n));
             return true;
           }};
 }
@@ -51,7 +50,7 @@ template <class Target, class Field>
 value_form<Target> flag(Field field) {
   return {"true or false", "", [=](Target& t, std::string_view text, std::string&) {
             if (text != "true" && text != "false") return false;
-            field(t) = text == "true";
+            *field(t) = text == "true";
             return true;
           }};
 }
@@ -69,7 +68,7 @@ value_form<Target> choice(std::initializer_list<std::string_view> words, Field f
   return {std::move(type), "", [=](Target& t, std::string_view text, std::string&) {
             for (const auto& word : kept) {
               if (word != text) continue;
-              field(t) = word;
+              *field(t) = word;
               return true;
             }
             return false;
@@ -80,7 +79,7 @@ value_form<Target> choice(std::initializer_list<std::string_view> words, Field f
 template <class Target, class Field>
 value_form<Target> text(std::string type, Field field) {
   return {std::move(type), "", [=](Target& t, std::string_view value, std::string&) {
-            field(t) = std::string(value);
+            *field(t) = std::string(value);
             return true;
           }};
 }

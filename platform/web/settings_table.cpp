@@ -33,7 +33,7 @@ form networks_form(Field field) {
   return {"addresses or networks such as 10.0.0.0/8", "",
           [=](file& f, std::string_view text, std::string& why) {
             auto parsed = ops::parse_networks(text, why);
-            if (parsed) field(f) = std::move(*parsed);
+            if (parsed) *field(f) = std::move(*parsed);
             return parsed.has_value();
           }};
 }
@@ -68,7 +68,7 @@ form access_log_form() {
 
 form store_timeout_form() {
   form timeout = conf::duration<milliseconds, file>(
-      "milliseconds", 1, 60000, [](file& f) -> auto& { return f.redis.client.connect_timeout; });
+      "milliseconds", 1, 60000, [](file& f) { return &f.redis.client.connect_timeout; });
   // One setting for both of the client's waits.
   timeout.store = [store = timeout.store](file& f, std::string_view text, std::string& why) {
     if (!store(f, text, why)) return false;
@@ -84,40 +84,39 @@ const conf::setting_table<settings_file>& settings_table() {
   static const conf::setting_table<settings_file> table({
       {"address", "0.0.0.0", "the address to listen on; 0.0.0.0: every interface",
        conf::text<file>("an IP address or host name",
-                        [](file& f) -> auto& { return f.values.server.address; })},
+                        [](file& f) { return &f.values.server.address; })},
       {"port", "8080", "the TCP port to listen on; 0: any free one",
        conf::whole_number<file>("a port number", 0, 65535,
-                                [](file& f) -> auto& { return f.values.server.port; })},
+                                [](file& f) { return &f.values.server.port; })},
       {"threads", "0", "threads that serve requests; 0: one per core",
        conf::whole_number<file>("a thread count", 0, 1024,
-                                [](file& f) -> auto& { return f.values.server.threads; })},
+                                [](file& f) { return &f.values.server.threads; })},
       {"runmode", "prod", "the run mode; accepted for compatibility, it changes nothing",
-       conf::choice<file>({"prod", "dev", "test"},
-                          [](file& f) -> auto& { return f.values.run_mode; })},
+       conf::choice<file>({"prod", "dev", "test"}, [](file& f) { return &f.values.run_mode; })},
       {"header_timeout", "20", "the most a request's head may take to arrive",
        conf::duration<seconds, file>("seconds", 1, seconds_per_day,
-                                     [](file& f) -> auto& { return f.values.server.header_timeout; })},
+                                     [](file& f) { return &f.values.server.header_timeout; })},
       {"idle_timeout", "75", "how long a kept-alive connection waits for its next request",
        conf::duration<seconds, file>("seconds", 1, seconds_per_day,
-                                     [](file& f) -> auto& { return f.values.server.idle_timeout; })},
+                                     [](file& f) { return &f.values.server.idle_timeout; })},
       {"session_name", "zuscoutsession", "the name of the session cookie", cookie_name_form()},
       {"session_secure", "false",
        "add the Secure flag to the session and pending sign-in cookies: set it behind TLS",
-       conf::flag<file>([](file& f) -> auto& { return f.values.session.secure_cookie; })},
+       conf::flag<file>([](file& f) { return &f.values.session.secure_cookie; })},
       {"session_max", "100000",
        "memory sessions kept at most; past it the longest idle go first, signed-in ones never "
        "for anonymous ones",
        conf::whole_number<file>("a session count", 1, 100000000,
-                                [](file& f) -> auto& { return f.values.session.max_sessions; })},
+                                [](file& f) { return &f.values.session.max_sessions; })},
       {"max_idle_sessions_seconds", "3600", "a session idle this long is gone at its next request",
        conf::duration<seconds, file>("seconds", 1, 365 * seconds_per_day,
-                                     [](file& f) -> auto& { return f.values.session.max_idle; })},
+                                     [](file& f) { return &f.values.session.max_idle; })},
       {"max_session_lifetime_seconds", "43200",
        "a session this old is gone at its next request, however busy",
        conf::duration<seconds, file>("seconds", 1, 365 * seconds_per_day,
-                                     [](file& f) -> auto& { return f.values.session.max_lifetime; })},
+                                     [](file& f) { return &f.values.session.max_lifetime; })},
       {"directory_listings", "false", "list the static directories that hold no index.html",
-       conf::flag<file>([](file& f) -> auto& { return f.values.directory_listings; })},
+       conf::flag<file>([](file& f) { return &f.values.directory_listings; })},
       {"session_store", "memory",
        "where sessions live: this process's memory, or a Redis that instances naming the same one "
        "and key prefix share (its password from ZUSCOUT_REDIS_PASSWORD)",
@@ -132,7 +131,7 @@ const conf::setting_table<settings_file>& settings_table() {
       {"shutdown_timeout", "10",
        "how long a shutdown (SIGTERM, SIGINT) waits for the requests in flight",
        conf::duration<seconds, file>("seconds", 0, 3600,
-                                     [](file& f) -> auto& { return f.values.shutdown_timeout; })},
+                                     [](file& f) { return &f.values.shutdown_timeout; })},
       {"access_log", "off",
        "one line per request in the combined log format; a file is appended to and reopened on "
        "SIGHUP",
@@ -140,9 +139,9 @@ const conf::setting_table<settings_file>& settings_table() {
       {"trusted_proxies", "",
        "peers whose X-Forwarded-For and X-Forwarded-Proto are believed, such as 10.0.0.0/8, "
        "127.0.0.1",
-       networks_form([](file& f) -> auto& { return f.values.trusted_proxies; })},
+       networks_form([](file& f) { return &f.values.trusted_proxies; })},
       {"metrics_allow", "", "clients besides loopback ones that may read /metrics",
-       networks_form([](file& f) -> auto& { return f.values.metrics_allow; })},
+       networks_form([](file& f) { return &f.values.metrics_allow; })},
   });
   return table;
 }

@@ -1,13 +1,13 @@
-#include "platform/conf/setting_docs.hpp"
 #include "platform/conf/setting_table.hpp"
-#include "platform/conf/value_forms.hpp"
 
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
-
 #include <chrono>
 #include <string>
+
+#include "platform/conf/setting_docs.hpp"
+#include "platform/conf/value_forms.hpp"
 
 namespace conf = platform::conf;
 
@@ -24,15 +24,15 @@ struct sample {
 const conf::setting_table<sample>& sample_table() {
   static const conf::setting_table<sample> table({
       {"port", "80", "where to listen",
-       conf::whole_number<sample>("a port number", 1, 65535, [](sample& s) -> auto& { return s.port; })},
+       conf::whole_number<sample>("a port number", 1, 65535, [](sample& s) { return &s.port; })},
       {"wait", "5", "how long to wait",
        conf::duration<std::chrono::seconds, sample>("seconds", 0, 60,
-                                                    [](sample& s) -> auto& { return s.wait; })},
-      {"loud", "false", "say more", conf::flag<sample>([](sample& s) -> auto& { return s.loud; })},
+                                                    [](sample& s) { return &s.wait; })},
+      {"loud", "false", "say more", conf::flag<sample>([](sample& s) { return &s.loud; })},
       {"mode", "calm", "how to behave",
-       conf::choice<sample>({"calm", "brisk", "wild"}, [](sample& s) -> auto& { return s.mode; })},
+       conf::choice<sample>({"calm", "brisk", "wild"}, [](sample& s) { return &s.mode; })},
       {"name", "plain", "what to be called | shown as <name>",
-       conf::text<sample>("text", [](sample& s) -> auto& { return s.name; })},
+       conf::text<sample>("text", [](sample& s) { return &s.name; })},
   });
   return table;
 }
@@ -46,9 +46,14 @@ TEST(EditDistance, CountsInsertionsDeletionsAndSubstitutions) {
     std::size_t distance;
   };
   const row rows[] = {
-      {"", "", 0},          {"port", "port", 0},          {"", "port", 4},
-      {"port", "", 4},      {"sesion_name", "session_name", 1}, {"prot", "port", 2},
-      {"kitten", "sitting", 3}, {"Port", "port", 1},
+      {"", "", 0},
+      {"port", "port", 0},
+      {"", "port", 4},
+      {"port", "", 4},
+      {"sesion_name", "session_name", 1},
+      {"prot", "port", 2},
+      {"kitten", "sitting", 3},
+      {"Port", "port", 1},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(conf::edit_distance(r.a, r.b), r.distance) << r.a << " / " << r.b;
@@ -68,7 +73,8 @@ TEST(SettingTable, ReadsAFileAndStopsAtAnUnknownKeyOrAMisfit) {
   sample s;
   std::string error;
   ASSERT_TRUE(sample_table().read(
-      {{"port", "8080"}, {"wait", "2"}, {"loud", "true"}, {"mode", "wild"}, {"name", ""}}, s, error))
+      {{"port", "8080"}, {"wait", "2"}, {"loud", "true"}, {"mode", "wild"}, {"name", ""}}, s,
+      error))
       << error;
   EXPECT_EQ(s.port, 8080);
   EXPECT_EQ(s.wait, std::chrono::seconds(2));
@@ -100,8 +106,10 @@ TEST(SettingTable, ReadsAFileAndStopsAtAnUnknownKeyOrAMisfit) {
 
 TEST(SettingTable, ReadsLayersWithDefaultsAndLeavesOtherKeysAlone) {
   conf::layered layers;
-  layers.push(boost::json::parse(R"({"port": "81", "mode": "brisk", "other": "kept"})").as_object());
-  layers.push(boost::json::parse(R"({"mode": 3, "wait": "x", "someone-else": {"a": 1}})").as_object());
+  layers.push(
+      boost::json::parse(R"({"port": "81", "mode": "brisk", "other": "kept"})").as_object());
+  layers.push(
+      boost::json::parse(R"({"mode": 3, "wait": "x", "someone-else": {"a": 1}})").as_object());
   sample s;
   s.port = 1;
   s.loud = true;
@@ -128,8 +136,9 @@ TEST(SettingDocs, ExampleAndTableShowEveryRowWithItsDefault) {
   const std::string table = conf::markdown_table(rows);
   EXPECT_NE(table.find("| `wait` | seconds | 0-60 | `5` | how long to wait |\n"), std::string::npos)
       << table;
-  EXPECT_NE(table.find("| `name` | text |  | `plain` | what to be called \\| shown as &lt;name> |\n"),
-            std::string::npos)
+  EXPECT_NE(
+      table.find("| `name` | text |  | `plain` | what to be called \\| shown as &lt;name> |\n"),
+      std::string::npos)
       << table;
   EXPECT_EQ(table.substr(0, table.find('\n')), "| setting | type | range | default | meaning |");
 }
@@ -145,5 +154,6 @@ TEST(SettingDocs, ReplaceBetweenRewritesOnlyTheMarkedLines) {
       {"a\n<b>\nold\n", "a\n<b>\nold\n"},
       {"a\nold\n<e>\n", "a\nold\n<e>\n"},
   };
-  for (const auto& r : rows) EXPECT_EQ(conf::replace_between(r.text, "<b>", "<e>", "new\n"), r.expected) << r.text;
+  for (const auto& r : rows)
+    EXPECT_EQ(conf::replace_between(r.text, "<b>", "<e>", "new\n"), r.expected) << r.text;
 }

@@ -1,9 +1,9 @@
 // The portal's layered keys read through their table.
+#include "models/config_table.hpp"
+
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
-
-#include "models/config_table.hpp"
 
 namespace {
 

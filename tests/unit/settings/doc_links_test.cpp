@@ -14,7 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<fs::path> Documents() {
-  std::vector<fs::path> out{SourcePath("README.md"), SourcePath("SECURITY.md"), SourcePath("bench/RESULTS.md")};
+  std::vector<fs::path> out{SourcePath("README.md"), SourcePath("SECURITY.md"),
+                            SourcePath("bench/RESULTS.md")};
   for (const auto& entry : fs::recursive_directory_iterator(SourcePath("docs")))
     if (entry.path().extension() == ".md") out.push_back(entry.path());
   return out;
@@ -59,7 +60,8 @@ TEST(DocLinks, EveryRelativeLinkNamesAFileAndHeadingThatExist) {
       const std::string file = target.substr(0, hash);
       const fs::path resolved = file.empty() ? document : document.parent_path() / file;
       EXPECT_TRUE(fs::exists(resolved)) << document << " links to " << target;
-      if (hash == std::string::npos || !fs::exists(resolved) || resolved.extension() != ".md") continue;
+      if (hash == std::string::npos || !fs::exists(resolved) || resolved.extension() != ".md")
+        continue;
       EXPECT_TRUE(Anchors(resolved).contains(target.substr(hash + 1)))
           << document << " links to " << target << ", a heading " << resolved << " does not have";
     }

@@ -1,5 +1,7 @@
 // conf/app.conf.example and docs/configuration.md against the setting tables: written from
 // them, every key with its default, no key the tables do not know.
+#include "portal/settings_docs.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 
 #include "models/config_table.hpp"
 #include "platform/web/settings_table.hpp"
-#include "portal/settings_docs.hpp"
 #include "source_files.hpp"
 
 namespace {
@@ -44,7 +45,8 @@ TEST(SettingsDocs, TheConfigurationDocumentsTablesAreWrittenFromTheTables) {
 TEST(SettingsDocs, EveryKeyAppearsWithItsDefault) {
   const std::string example = ReadFile(SourcePath("conf/app.conf.example"));
   for (const auto& row : WebRows()) {
-    const std::string line = "# " + row.name + " =" + (row.fallback.empty() ? "" : " " + row.fallback) + "\n";
+    const std::string line =
+        "# " + row.name + " =" + (row.fallback.empty() ? "" : " " + row.fallback) + "\n";
     EXPECT_NE(example.find(line), std::string::npos) << "conf/app.conf.example lacks " << line;
   }
   const std::string document = ReadFile(SourcePath("docs/configuration.md"));
@@ -87,7 +89,8 @@ TEST(SettingsDocs, TheExampleLoadsAsItIsAndUncommented) {
       conf += line.substr(2) + "\n";
   }
   ASSERT_FALSE(conf.empty());
-  const fs::path file = fs::temp_directory_path() / ("zuscout-example-" + std::to_string(getpid()) + ".conf");
+  const fs::path file =
+      fs::temp_directory_path() / ("zuscout-example-" + std::to_string(getpid()) + ".conf");
   std::ofstream(file) << conf;
   const bool loaded = platform::web::load_settings(file, error).has_value();
   fs::remove(file);
