@@ -1,12 +1,11 @@
 // The portal's start-up: the web server's settings, the portal's configuration, the portal
 // built from both, then the server until the process is ended.
 #include "models/config.hpp"
+#include "models/config_table.hpp"
 #include "platform/conf/layered.hpp"
 #include "platform/log/log.hpp"
 #include "portal/assembly.hpp"
 
-#include <charconv>
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -36,33 +35,12 @@ void loadConfig() {
   layers.push(std::move(env_layer));
 
   auto& config = models::GetConfig();
-  config.ZuCatalogUrl = layers.text("zu-catalog", "127.0.0.1:49618");
-  config.ZuCatalogToken = layers.text("zu-catalog-token", "");
-
-  auto& portal = models::GetPortalSettings();
-  portal.Website = layers.text("website", portal.Website);
-  portal.Email = layers.text("email", portal.Email);
-  portal.OidcIssuerHost = layers.text("oidc-issuer-host", portal.OidcIssuerHost);
-  portal.OidcRedirectHost = layers.text("oidc-redirect-host", portal.OidcRedirectHost);
-  portal.OidcClientSecret = layers.text("oidc-client-secret", "");
-  const std::string save_limit = layers.text("workflow-save-limit", "");
-  if (!save_limit.empty()) {
-    std::uint64_t bytes = 0;
-    const auto [end, ec] = std::from_chars(save_limit.data(), save_limit.data() + save_limit.size(), bytes);
-    if (ec == std::errc{} && end == save_limit.data() + save_limit.size() && bytes > 0) {
-      portal.WorkflowSaveLimit = bytes;
-    } else {
-      log::warning("workflow-save-limit \"" + save_limit + "\" is not a number of bytes: keeping " +
-                   std::to_string(portal.WorkflowSaveLimit));
-    }
-  }
-  portal.OidcPendingKey = layers.text("oidc-pending-key", "");
-  portal.PortalUrl = layers.text("portal-url", "");
-  const std::string graph_file = layers.text("graph-file", "");
-  if (!graph_file.empty()) portal.GraphFile = graph_file;
+  models::ConfigTargets targets{config, models::GetPortalSettings()};
+  for (const auto& warning : models::ConfigTable().read(layers, targets)) log::warning(warning);
 
   log::info("Value for zu-catalog url : " + config.ZuCatalogUrl);
-  if (portal.OidcClientSecret.empty()) log::warning("oidc-client-secret is not set: sign-in will fail");
+  if (targets.Site.OidcClientSecret.empty())
+    log::warning("oidc-client-secret is not set: sign-in will fail");
 }
 
 int main() {

@@ -55,13 +55,9 @@ struct settings {
 // Reads conf/app.conf from the working directory, else beside the executable, over the
 // defaults. A file that exists but cannot be parsed: nullopt with an error text.
 std::optional<settings> load_settings(std::string& error);
-// The same from a given file over the defaults; keys: address, port, threads, runmode,
-// header_timeout, idle_timeout (seconds), session_name, session_secure, session_max,
-// max_idle_sessions_seconds, max_session_lifetime_seconds, directory_listings, session_store
-// (memory, or redis://host[:port][/db] with the password from ZUSCOUT_REDIS_PASSWORD),
-// session_key_prefix, session_store_timeout_ms, shutdown_timeout (seconds), access_log,
-// trusted_proxies, metrics_allow (lists of addresses and networks). Unknown keys are ignored; a
-// bad value is an error.
+// The same from a given file over the defaults. Its keys are the rows of settings_table()
+// (settings_table.hpp); a key of no row, or a value of the wrong form, is an error. With a
+// redis:// session_store, the Redis password comes from ZUSCOUT_REDIS_PASSWORD.
 std::optional<settings> load_settings(const std::filesystem::path& file, std::string& error);
 
 class application {

@@ -189,3 +189,38 @@ TEST_F(Startup, UnparsableServerFileStopsDuringInitialisation) {
   EXPECT_NE(*r.status, 0) << r.output;
   EXPECT_EQ(at(r, "Value for zu-catalog url"), std::string::npos) << r.output;
 }
+
+TEST_F(Startup, UnknownServerSettingStopsTheStartNamingTheNearestKnownOne) {
+  write("conf/app.conf", "address = 127.0.0.1\nport = 0\nsesion_name = sid\n");
+  auto r = run_portal(dir_, {"PATH=/usr/bin:/bin"}, "");
+  ASSERT_TRUE(r.status) << r.output;
+  EXPECT_NE(*r.status, 0) << r.output;
+  EXPECT_NE(at(r,
+               "[C] Unable to read conf/app.conf: conf/app.conf: unknown setting \"sesion_name\"; "
+               "did you mean \"session_name\"?\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(at(r, "Value for zu-catalog url"), std::string::npos) << r.output;
+}
+
+// Other programs may share the layered sources: keys the portal does not know are no error.
+TEST_F(Startup, UnknownLayeredKeysAreLeftAlone) {
+  if (fs::exists("/etc/zu/search.json")) GTEST_SKIP() << "this machine has /etc/zu/search.json";
+  write("search.json",
+        R"({"zu-catalog": "files.example:1234", "zu-catalogue": "x", "other": {"a": 1}})");
+  auto r = start({"ZUSCOUT__SOMEONE-ELSES=1", "ZUSCOUT__OTHER_NESTED=2"});
+  EXPECT_NE(at(r, "Value for zu-catalog url : files.example:1234\n"), std::string::npos)
+      << r.output;
+  EXPECT_NE(at(r, "http server Running on"), std::string::npos) << r.output;
+}
+
+TEST_F(Startup, MalformedSaveLimitWarnsAndKeepsTheDefault) {
+  auto r = start({"ZUSCOUT__WORKFLOW-SAVE-LIMIT=lots"});
+  const auto warning =
+      at(r, "[W] workflow-save-limit \"lots\" is not a number of bytes: keeping 8388608\n");
+  const auto value = at(r, "[I] Value for zu-catalog url : ");
+  ASSERT_NE(warning, std::string::npos) << r.output;
+  ASSERT_NE(value, std::string::npos) << r.output;
+  EXPECT_LT(warning, value);
+  EXPECT_NE(at(r, "http server Running on"), std::string::npos) << r.output;
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/web/application.hpp"
+#include "platform/web/settings_table.hpp"
 #include "temp_dir.hpp"
 
 namespace {
@@ -35,8 +36,7 @@ TEST(Settings, ReadsConfAppConfFromTheWorkingDirectory) {
              "idle_timeout = 30\nsession_name = sid\nsession_secure = true\nsession_max = 50\n"
              "max_idle_sessions_seconds = 600\nmax_session_lifetime_seconds = 7200\n"
              "directory_listings = true\nshutdown_timeout = 25\naccess_log = /var/log/zuscout.log\n"
-             "trusted_proxies = 10.0.0.0/8, 127.0.0.1\nmetrics_allow = 192.0.2.0/24\n"
-             "appname = ignored\n[extra]\nother = 1\n");
+             "trusted_proxies = 10.0.0.0/8, 127.0.0.1\nmetrics_allow = 192.0.2.0/24\n");
   auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(root.path);
   std::string error;
@@ -139,6 +139,68 @@ TEST(Settings, BadValuesAreErrors) {
     EXPECT_FALSE(load_settings(file, error));
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(Settings, UnknownKeysAreErrorsNamingTheNearestKnownOne) {
+  struct row {
+    const char* conf;
+    const char* message;
+  };
+  const row rows[] = {
+      {"sesion_name = sid\n", R"(unknown setting "sesion_name"; did you mean "session_name"?)"},
+      {"port = 80\nPort = 81\n", R"(unknown setting "Port"; did you mean "port"?)"},
+      {"appname = zuscout\n", R"(unknown setting "appname"; did you mean "address"?)"},
+      {"[server]\nport = 80\n", R"(unknown setting "server.port"; did you mean "port"?)"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.conf);
+    temp_dir root;
+    auto file = root.write("app.conf", r.conf);
+    std::string error;
+    EXPECT_FALSE(load_settings(file, error));
+    EXPECT_EQ(error, file.string() + ": " + r.message);
+  }
+}
+
+// Every key of the table written at the default it documents reads as no file at all.
+TEST(Settings, TheDocumentedDefaultsAreTheDefaults) {
+  auto every_default = [](const std::string& store) {
+    std::string conf;
+    for (const auto& row : platform::web::settings_table().texts())
+      conf += row.name + " = " + (row.name == "session_store" ? store : row.fallback) + "\n";
+    return conf;
+  };
+  temp_dir root;
+  auto file = root.write("app.conf", every_default("memory"));
+  std::string error;
+  auto s = load_settings(file, error);
+  ASSERT_TRUE(s) << error;
+  const platform::web::settings d;
+  EXPECT_EQ(s->server.address, d.server.address);
+  EXPECT_EQ(s->server.port, d.server.port);
+  EXPECT_EQ(s->server.threads, d.server.threads);
+  EXPECT_EQ(s->run_mode, d.run_mode);
+  EXPECT_EQ(s->server.header_timeout, d.server.header_timeout);
+  EXPECT_EQ(s->server.idle_timeout, d.server.idle_timeout);
+  EXPECT_EQ(s->session.cookie_name, d.session.cookie_name);
+  EXPECT_EQ(s->session.secure_cookie, d.session.secure_cookie);
+  EXPECT_EQ(s->session.max_sessions, d.session.max_sessions);
+  EXPECT_EQ(s->session.max_idle, d.session.max_idle);
+  EXPECT_EQ(s->session.max_lifetime, d.session.max_lifetime);
+  EXPECT_EQ(s->directory_listings, d.directory_listings);
+  EXPECT_FALSE(s->redis_sessions) << "session_store = memory";
+  EXPECT_EQ(s->shutdown_timeout, d.shutdown_timeout);
+  EXPECT_EQ(s->access_log, d.access_log);
+  EXPECT_TRUE(s->trusted_proxies.empty());
+  EXPECT_TRUE(s->metrics_allow.empty());
+  // The Redis rows count once session_store names Redis.
+  auto redis = root.write("redis.conf", every_default("redis://127.0.0.1"));
+  s = load_settings(redis, error);
+  ASSERT_TRUE(s && s->redis_sessions) << error;
+  const platform::web::redis_session_options r;
+  EXPECT_EQ(s->redis_sessions->key_prefix, r.key_prefix);
+  EXPECT_EQ(s->redis_sessions->client.connect_timeout, r.client.connect_timeout);
+  EXPECT_EQ(s->redis_sessions->client.answer_timeout, r.client.answer_timeout);
 }
 
 TEST(Settings, SessionStore) {

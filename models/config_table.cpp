@@ -1,0 +1,79 @@
+#include "models/config_table.hpp"
+
+#include <cstdint>
+
+#include "platform/conf/value_forms.hpp"
+
+namespace models {
+
+namespace {
+
+namespace conf = platform::conf;
+using Form = conf::value_form<ConfigTargets>;
+
+// A path; an empty one keeps the default.
+Form PathForm() {
+  return {"a path", "", [](ConfigTargets& t, std::string_view text, std::string&) {
+            if (!text.empty()) t.Site.GraphFile = std::string(text);
+            return true;
+          }};
+}
+
+// A positive number of bytes; an empty text keeps the default.
+Form SaveLimitForm() {
+  return {"a number of bytes", "1 or more",
+          [](ConfigTargets& t, std::string_view text, std::string&) {
+            if (text.empty()) return true;
+            std::uint64_t bytes = 0;
+            if (!conf::parse_whole_number(text, 1, UINT64_MAX, bytes)) return false;
+            t.Site.WorkflowSaveLimit = bytes;
+            return true;
+          }};
+}
+
+}  // namespace
+
+const conf::setting_table<ConfigTargets>& ConfigTable() {
+  using T = ConfigTargets;
+  static const conf::setting_table<T> table({
+      {"zu-catalog", "127.0.0.1:49618",
+       "where the catalog service listens: host and port, without scheme or path",
+       conf::text<T>("host:port", [](T& t) { return &t.Catalog.ZuCatalogUrl; })},
+      {"zu-catalog-token", "",
+       "the access token sent verbatim in the catalog requests' authorization header; never "
+       "logged",
+       conf::text<T>("text", [](T& t) { return &t.Catalog.ZuCatalogToken; })},
+      {"website", "https://www.example.org", "the site named in the page footers",
+       conf::text<T>("a URL", [](T& t) { return &t.Site.Website; })},
+      {"email", "contact@example.org", "the contact address in the page footers",
+       conf::text<T>("an e-mail address", [](T& t) { return &t.Site.Email; })},
+      {"oidc-issuer-host", "127.0.0.1",
+       "the sign-in provider's host; the issuer is http://<host>:5556/dex",
+       conf::text<T>("a host", [](T& t) { return &t.Site.OidcIssuerHost; })},
+      {"oidc-redirect-host", "127.0.0.1",
+       "the portal's host as browsers see it; the callback is http://<host>:8080/oidc-callback",
+       conf::text<T>("a host", [](T& t) { return &t.Site.OidcRedirectHost; })},
+      {"oidc-client-secret", "",
+       "the secret the provider issued to the client zunova-search; empty: sign-in fails (a "
+       "warning at start); never logged",
+       conf::text<T>("text", [](T& t) { return &t.Site.OidcClientSecret; })},
+      {"workflow-save-limit", "8388608",
+       "the most bytes of body one workflow save takes; a larger one is answered 413, unread",
+       SaveLimitForm()},
+      {"oidc-pending-key", "",
+       "the key that seals the pending sign-in cookie; empty: one drawn at the first sign-in; "
+       "instances behind one address must share it; never logged",
+       conf::text<T>("text", [](T& t) { return &t.Site.OidcPendingKey; })},
+      {"portal-url", "",
+       "the portal's address as browsers reach it (scheme, host, port), for absolute links: "
+       "canonical links, JSON-LD, the sitemap, robots.txt; empty: http://<oidc-redirect-host>:8080",
+       conf::text<T>("a URL", [](T& t) { return &t.Site.PortalUrl; })},
+      {"graph-file", "graph.xml",
+       "where workflow saves keep the latest graph, relative to the working directory; instances "
+       "may share one file",
+       PathForm()},
+  });
+  return table;
+}
+
+}  // namespace models
