@@ -1,5 +1,6 @@
 // The portal's start-up: the web server's settings, the portal's configuration, the portal
 // built from both, then the server until the process is ended.
+#include "api-client/zu-catalog/client.hpp"
 #include "models/config.hpp"
 #include "platform/conf/layered.hpp"
 #include "platform/log/log.hpp"
@@ -73,6 +74,9 @@ int main() {
     return EXIT_FAILURE;
   }
   loadConfig();
-  auto app = portal::BuildPortal(std::move(*web), models::GetConfig(), models::GetPortalSettings());
+  const models::Config& config = models::GetConfig();
+  swagger::CreateZUCatalogAPI(config.ZuCatalogUrl, config.ZuCatalogToken);
+  auto app = portal::BuildPortal(std::move(*web), config, models::GetPortalSettings(),
+                                 swagger::ZUCatalogAPI);
   return app->run();
 }

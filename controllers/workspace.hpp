@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/web/controller.hpp"
+#include "controllers/portal_controller.hpp"
 #include "platform/web/router.hpp"
 
 #include <vector>
@@ -9,8 +9,9 @@ namespace controllers {
 
 namespace asio = boost::asio;
 
-class WorkspaceController : public platform::web::controller {
+class WorkspaceController : public PortalController {
  public:
+  using PortalController::PortalController;
   static constexpr std::string_view controller_name = "WorkspaceController";
   asio::awaitable<void> GetWorkspace();
 

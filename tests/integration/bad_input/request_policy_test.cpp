@@ -149,7 +149,7 @@ TEST(BodyLimits, EachRouteTakesItsOwn) {
 TEST(ResponseHeaders, EveryPageCarriesThePolicies) {
   const std::string csp =
       "default-src 'self'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'; form-action 'self' " +
-      models::IssuerOrigin(models::GetPortalSettings()) + "; img-src 'self' data: https: http://127.0.0.1:" +
+      models::IssuerOrigin(models::PortalSettings{}) + "; img-src 'self' data: https: http://127.0.0.1:" +
       std::to_string(Catalog().port()) +
       "; style-src 'self' 'unsafe-inline'";
   Catalog().answer({200, R"({"data":[],"computing":[],"storage":[],"datacenter":[]})"});
