@@ -24,14 +24,6 @@ using namespace controllers;
 
 namespace {
 
-// A page that only shows a template. Its methods: none named, a verb route (GET and HEAD; any
-// other method is answered 405); "get", GET alone; "*", any method.
-struct PlainPage {
-  std::string_view path;
-  std::string_view template_name;
-  std::string_view methods = "";
-};
-
 //                                 path                template          methods
 constexpr PlainPage kPlainPages[] = {
     {"/",                 "index.tpl"},
@@ -57,6 +49,8 @@ void AddPlainPage(platform::web::router& r, const PlainPage& page) {
 }
 
 }  // namespace
+
+std::span<const PlainPage> PlainPages() { return kPlainPages; }
 
 void Init(platform::web::router& r, const models::PortalSettings& site) {
   // An annotation cache file that older builds left behind; its absence is the usual case.
