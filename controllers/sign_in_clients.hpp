@@ -3,8 +3,8 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 
+#include "platform/memo/replaceable.hpp"
 #include "platform/oidc/discovery.hpp"
 #include "platform/oidc/oauth2.hpp"
 #include "platform/oidc/verifier.hpp"
@@ -21,23 +21,10 @@ struct SignInClients {
   std::shared_ptr<const platform::oidc::provider> provider;
 };
 
-// The current set behind a mutex held only to copy or swap the pointer (the replaced set is
-// released after the lock). libstdc++ 12's std::atomic<std::shared_ptr> guards the pointer
-// with a lock bit that ThreadSanitizer cannot follow; a mutex every tool can check.
-class CurrentClients {
+// The current set; never null: an empty set until the first sign-in starts.
+class CurrentClients : public platform::memo::replaceable<SignInClients> {
  public:
-  std::shared_ptr<const SignInClients> load() const {
-    std::lock_guard lock(mutex_);
-    return clients_;
-  }
-  void store(std::shared_ptr<const SignInClients> replacement) {
-    std::lock_guard lock(mutex_);
-    clients_.swap(replacement);
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::shared_ptr<const SignInClients> clients_ = std::make_shared<const SignInClients>();
+  CurrentClients() : replaceable(std::make_shared<const SignInClients>()) {}
 };
 
 }  // namespace controllers

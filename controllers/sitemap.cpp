@@ -1,5 +1,6 @@
 #include "controllers/sitemap.hpp"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -37,8 +38,8 @@ std::vector<std::string> RecordPages(const swagger::ModelsSearchResult& result,
 
 asio::awaitable<void> SitemapController::Answer(std::string part) {
   const std::string base = models::PortalAddress(services().Site);
-  auto pages = services().Sitemap.Fresh();
-  if (!pages) {
+  auto pages = services().Sitemap.load();
+  if (!pages || std::chrono::steady_clock::now() - pages->made >= kSitemapLifetime) {
     auto found = co_await services().Catalog->SearchApi.SearchControllerSearchByWord(
         swagger::Background(), "");
     if (found.err) {
@@ -48,7 +49,7 @@ asio::awaitable<void> SitemapController::Answer(std::string part) {
     }
     auto made = std::make_shared<const SitemapPages>(
         SitemapPages{RecordPages(found.value, base), std::chrono::steady_clock::now()});
-    services().Sitemap.Keep(made);
+    services().Sitemap.store(made);
     pages = std::move(made);
   }
   auto file = controllers::SitemapFile(pages->pages, part, base);

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <chrono>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/memo/replaceable.hpp"
 
 namespace controllers {
 
@@ -17,22 +17,6 @@ struct SitemapPages {
   std::chrono::steady_clock::time_point made;
 };
 
-class LastSitemapPages {
- public:
-  // The pages kept, unless they are older than kSitemapLifetime; null then.
-  std::shared_ptr<const SitemapPages> Fresh() const {
-    std::lock_guard lock(mutex_);
-    if (last_ && std::chrono::steady_clock::now() - last_->made < kSitemapLifetime) return last_;
-    return nullptr;
-  }
-  void Keep(std::shared_ptr<const SitemapPages> pages) {
-    std::lock_guard lock(mutex_);
-    last_.swap(pages);
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::shared_ptr<const SitemapPages> last_;
-};
+using LastSitemapPages = platform::memo::replaceable<SitemapPages>;
 
 }  // namespace controllers
