@@ -1,10 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "controllers/portal_controller.hpp"
 #include "models/resource_kinds.hpp"
 #include "platform/web/router.hpp"
-
-#include <vector>
 
 namespace controllers {
 

@@ -178,7 +178,8 @@ asio::awaitable<void> OidcController::Connect() {
   }
 
   const PendingSignIn pending = NewPendingSignIn(next);
-  set_cookie(PendingCookieName, SealPendingSignIn(pending, services().PendingKey), PendingCookiePath, PendingLifetime);
+  set_cookie(PendingCookieName, SealPendingSignIn(pending, services().PendingKey),
+             PendingCookiePath, PendingLifetime);
   redirect(clients->oauth2Config->auth_code_url(pending.State, pending.Nonce,
                                                 oidc::pkce_challenge(pending.Verifier)),
            302);
@@ -189,7 +190,8 @@ asio::awaitable<void> OidcController::Callback() {
   const std::string code = get_string("code");
 
   // One try per pending sign-in, whatever its outcome.
-  const std::optional<PendingSignIn> pending = UnsealPendingSignIn(cookie(PendingCookieName), services().PendingKey);
+  const std::optional<PendingSignIn> pending =
+      UnsealPendingSignIn(cookie(PendingCookieName), services().PendingKey);
   set_cookie(PendingCookieName, "", PendingCookiePath, std::chrono::seconds(0));
   if (!pending || !SameText(state, pending->State)) {
     CountSignIn("expired");
@@ -257,9 +259,10 @@ asio::awaitable<void> OidcController::Logout() {
     redirect("/", 303);
     co_return;
   }
-  const platform::http::form_values params{{"id_token_hint", {idToken}},
-                                           {"post_logout_redirect_uri", {PortalURL(services().Site) + "/"}},
-                                           {"client_id", {ClientID}}};
+  const platform::http::form_values params{
+      {"id_token_hint", {idToken}},
+      {"post_logout_redirect_uri", {PortalURL(services().Site) + "/"}},
+      {"client_id", {ClientID}}};
   const char* joiner = endSession.find('?') == std::string::npos ? "?" : "&";
   redirect(endSession + joiner + platform::http::form_encode(params), 303);
 }

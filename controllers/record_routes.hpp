@@ -15,7 +15,8 @@ namespace controllers {
 template <class C>
 void AddRecordRoutes(std::vector<platform::web::declared_route<C>>& routes, std::string_view action,
                      std::vector<std::string_view> methods,
-                     boost::asio::awaitable<void> (C::*fn)(const models::ResourceKind&, std::string),
+                     boost::asio::awaitable<void> (C::*fn)(const models::ResourceKind&,
+                                                           std::string),
                      platform::web::route_policy policy = {}) {
   const auto kinds = models::ResourceKinds();
   for (std::size_t k = 0; k < kinds.size(); ++k) {

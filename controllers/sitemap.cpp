@@ -8,10 +8,10 @@
 #include "api-client/zu-catalog/api_search.hpp"
 #include "api-client/zu-catalog/client.hpp"
 #include "controllers/catalog_failure.hpp"
+#include "controllers/sitemap_xml.hpp"
 #include "models/config.hpp"
 #include "models/resource_kinds.hpp"
 #include "platform/log/log.hpp"
-#include "controllers/sitemap_xml.hpp"
 
 namespace controllers {
 

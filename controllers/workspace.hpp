@@ -1,9 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "controllers/portal_controller.hpp"
 #include "platform/web/router.hpp"
-
-#include <vector>
 
 namespace controllers {
 

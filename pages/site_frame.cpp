@@ -11,7 +11,9 @@ namespace {
 
 using platform::tmpl::value;
 
-value Shared(std::string text) { return value(std::make_shared<const std::string>(std::move(text))); }
+value Shared(std::string text) {
+  return value(std::make_shared<const std::string>(std::move(text)));
+}
 
 // The page a "Sign in" link comes back to: this one, unless it is a step of signing in or out
 // itself (whose query may hold a sign-in code) or not a local path.

@@ -6,10 +6,10 @@
 
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "models/resource_kinds.hpp"
-#include "platform/http/codec.hpp"
-#include "platform/log/log.hpp"
 #include "pages/record_format.hpp"
 #include "pages/structured_data.hpp"
+#include "platform/http/codec.hpp"
+#include "platform/log/log.hpp"
 
 namespace pages {
 

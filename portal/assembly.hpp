@@ -17,10 +17,8 @@ namespace portal {
 // /favicon.ico, /robots.txt), the security headers of every answer, /healthz, /readyz (the
 // catalog answers) and /metrics. Templates and static files are read from views/, static/ and
 // swagger/ under deployment (empty: the working directory).
-std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings web,
-                                                        const models::Config& config,
-                                                        const models::PortalSettings& site,
-                                                        std::shared_ptr<swagger::APIClient> catalog,
-                                                        const std::filesystem::path& deployment = {});
+std::unique_ptr<platform::web::application> BuildPortal(
+    platform::web::settings web, const models::Config& config, const models::PortalSettings& site,
+    std::shared_ptr<swagger::APIClient> catalog, const std::filesystem::path& deployment = {});
 
 }  // namespace portal

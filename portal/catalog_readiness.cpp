@@ -12,8 +12,8 @@ constexpr const char* ProbeID = "readiness-probe";
 boost::asio::awaitable<std::optional<std::string>> ProbeCatalog(
     std::shared_ptr<swagger::APIClient> catalog) {
   std::string id = ProbeID;
-  auto answer = co_await catalog->DataApi.DataControllerGetDataByID(
-      swagger::Background(), std::move(id));
+  auto answer =
+      co_await catalog->DataApi.DataControllerGetDataByID(swagger::Background(), std::move(id));
   if (answer.response && answer.response->status < 500) co_return std::nullopt;
   co_return answer.err ? answer.err.Error() : std::string("no answer");
 }

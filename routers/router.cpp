@@ -1,5 +1,11 @@
 #include "routers/router.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "controllers/api.hpp"
 #include "controllers/details.hpp"
 #include "controllers/login.hpp"
@@ -12,19 +18,14 @@
 #include "controllers/workspace.hpp"
 #include "platform/log/log.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <string>
-
 namespace routers {
 
 using namespace controllers;
 
 namespace {
 
-//                                 path                template          methods
+// clang-format off
+//                   path                template          methods
 constexpr PlainPage kPlainPages[] = {
     {"/",                 "index.tpl"},
     {"/logout",           "logout.tpl",     "get"},
@@ -38,6 +39,7 @@ constexpr PlainPage kPlainPages[] = {
     {"/item",             "item.tpl"},
     {"/item/add",         "item_add.tpl",   "*"},
 };
+// clang-format on
 
 void AddPlainPage(platform::web::router& r, const PlainPage& page) {
   if (page.methods.empty()) {
@@ -64,6 +66,7 @@ void Init(platform::web::router& r, const models::PortalSettings& site) {
 
   // A route that changes state refuses cross-site requests; one that takes more than a small
   // form declares its body limit.
+  // clang-format off
   //       path                controller            mapping          actions
   r.add<SearchController>    ("/search");
   r.add<LoginController>     ("/login");
@@ -81,6 +84,7 @@ void Init(platform::web::router& r, const models::PortalSettings& site) {
   r.mount<WorkspaceController>("/workspace", WorkspaceController::Declarations());
   r.mount<ApiController>      ("/api/v1",    ApiController::Declarations());
   r.mount<SitemapController>  ("/",          SitemapController::Declarations());
+  // clang-format on
 }
 
 }  // namespace routers

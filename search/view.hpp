@@ -16,7 +16,6 @@ namespace search {
 // ignored; a page past the end gives the last page.
 // The answer is prepared once for the pages that share it, in answers.
 platform::tmpl::value SearchView(const platform::tmpl::value& found,
-                                 const platform::http::param_list& query,
-                                 PreparedAnswers& answers);
+                                 const platform::http::param_list& query, PreparedAnswers& answers);
 
 }  // namespace search

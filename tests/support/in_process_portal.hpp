@@ -3,17 +3,17 @@
 // of written.
 #pragma once
 
-#include "models/config.hpp"
-#include "platform/http/client.hpp"
-#include "platform/log/log.hpp"
-#include "platform/web/application.hpp"
-
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "models/config.hpp"
+#include "platform/http/client.hpp"
+#include "platform/log/log.hpp"
+#include "platform/web/application.hpp"
 
 namespace test_support {
 

@@ -1,8 +1,6 @@
 // The per-answer part of the search view: ids of distinct values and their counts, the sort
 // orders with their ties, the marks of a search word, and the sharing of one prepared answer by
 // the pages that received the same records.
-#include "search/answer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "api-client/zu-catalog/record_table.hpp"
+#include "search/answer.hpp"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "api-client/zu-catalog/record_table.hpp"
+#include "pages/site_frame.hpp"
+#include "pages/templating.hpp"
 #include "platform/log/log.hpp"
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/asset_names.hpp"
 #include "search/view.hpp"
-#include "pages/site_frame.hpp"
-#include "pages/templating.hpp"
 
 namespace {
 

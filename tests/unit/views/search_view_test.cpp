@@ -1,7 +1,5 @@
 // The search view over a small answer with known counts: facets and drill-down, filters, sort,
 // pages, links, and marked words.
-#include "search/view.hpp"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,8 +9,9 @@
 
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "api-client/zu-catalog/record_table.hpp"
-#include "search/marked_text.hpp"
 #include "search/answer.hpp"
+#include "search/marked_text.hpp"
+#include "search/view.hpp"
 
 namespace {
 
@@ -226,12 +225,12 @@ TEST(SearchView, SortsByRelevanceNameAndPrice) {
 TEST(SearchView, UnknownParametersAndValuesAreIgnored) {
   const auto plain = HitIds(ViewOf(Answer(), {}));
   const value view = ViewOf(Answer(), {{"kind", "robot"},
-                                                  {"owner", "Nobody"},
-                                                  {"gpu", "maybe"},
-                                                  {"sort", "weird"},
-                                                  {"page", "abc"},
-                                                  {"per_page", "-3"},
-                                                  {"colour", "red"}});
+                                       {"owner", "Nobody"},
+                                       {"gpu", "maybe"},
+                                       {"sort", "weird"},
+                                       {"page", "abc"},
+                                       {"per_page", "-3"},
+                                       {"colour", "red"}});
   EXPECT_EQ(HitIds(view), plain);
   EXPECT_TRUE(List(view, "Chips").empty());
   EXPECT_EQ(Text(view, "ClearHref"), "");
@@ -285,8 +284,8 @@ TEST(SearchView, TotalsAreWrittenWithThousandsSeparators) {
 }
 
 TEST(SearchView, PagerLinksKeepTheStateAndMarkTheCurrentPage) {
-  const value view = ViewOf(
-      ManyDataSets(45), {{"q", "set 0"}, {"dtype", "csv"}, {"sort", "name"}, {"page", "2"}});
+  const value view =
+      ViewOf(ManyDataSets(45), {{"q", "set 0"}, {"dtype", "csv"}, {"sort", "name"}, {"page", "2"}});
   const value pager = Field(view, "Pager");
   EXPECT_EQ(Text(pager, "First"), "/search?q=set+0&dtype=csv&sort=name");
   EXPECT_EQ(Text(pager, "Previous"), "/search?q=set+0&dtype=csv&sort=name");
@@ -304,8 +303,8 @@ TEST(SearchView, PagerLinksKeepTheStateAndMarkTheCurrentPage) {
 }
 
 TEST(SearchView, FacetLinksToggleValuesAndChipsRemoveThem) {
-  const value view = ViewOf(
-      Answer(), {{"q", "a&b"}, {"owner", "UniA"}, {"kind", "computing"}, {"page", "2"}});
+  const value view =
+      ViewOf(Answer(), {{"q", "a&b"}, {"owner", "UniA"}, {"kind", "computing"}, {"page", "2"}});
   std::map<std::string, std::string> owner_links;
   for (const auto& facet : List(view, "Facets"))
     if (Text(facet, "Key") == "owner")

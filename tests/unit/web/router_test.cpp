@@ -245,7 +245,8 @@ TEST(Router, ControllersAreMadeWithTheProvidedServicesAndTheirRoutesArguments) {
 TEST(Router, AControllerNeedsItsServicesProvidedBeforeItsRoutes) {
   router none;
   EXPECT_THROW(none.add<JournalController>("/x"), std::logic_error);
-  struct Other {} other;
+  struct Other {
+  } other;
   router wrong;
   wrong.provide(other);
   EXPECT_THROW(wrong.add<JournalController>("/x"), std::logic_error);
