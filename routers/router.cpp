@@ -24,8 +24,10 @@ using namespace controllers;
 
 namespace {
 
+// Each shows its template; the site frame gives it the site's links (Website, Email) and the
+// signed-in state, as it gives every page.
 // clang-format off
-//                   path                template          methods
+//   path                  template          methods
 constexpr PlainPage kPlainPages[] = {
     {"/",                 "index.tpl"},
     {"/logout",           "logout.tpl",     "get"},
