@@ -1,5 +1,6 @@
 // The portal's start-up: the web server's settings, the portal's configuration, the portal
 // built from both, then the server until the process is ended.
+#include "api-client/zu-catalog/client.hpp"
 #include "models/config.hpp"
 #include "models/config_table.hpp"
 #include "platform/conf/layered.hpp"
@@ -51,6 +52,9 @@ int main() {
     return EXIT_FAILURE;
   }
   loadConfig();
-  auto app = portal::BuildPortal(std::move(*web), models::GetConfig(), models::GetPortalSettings());
+  const models::Config& config = models::GetConfig();
+  swagger::CreateZUCatalogAPI(config.ZuCatalogUrl, config.ZuCatalogToken);
+  auto app = portal::BuildPortal(std::move(*web), config, models::GetPortalSettings(),
+                                 swagger::ZUCatalogAPI);
   return app->run();
 }

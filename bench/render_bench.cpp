@@ -13,12 +13,12 @@
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "api-client/zu-catalog/record_table.hpp"
 #include "bench/search_fixture.hpp"
+#include "pages/site_frame.hpp"
+#include "pages/templating.hpp"
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/asset_names.hpp"
-#include "views/search_answer.hpp"
-#include "views/search_view.hpp"
-#include "views/site_frame.hpp"
-#include "views/templating.hpp"
+#include "search/answer.hpp"
+#include "search/view.hpp"
 
 namespace {
 
@@ -31,9 +31,9 @@ std::uint64_t digest(const std::string& s) {
 
 void BM_RenderSearch(benchmark::State& state) {
   platform::tmpl::function_table functions;
-  views::RegisterFunctions(functions);
+  pages::RegisterFunctions(functions);
   // Every file as if its content had one digest, so the page does not change with the files.
-  views::RegisterAssetFunction(functions, [](std::string_view path) {
+  pages::RegisterAssetFunction(functions, [](std::string_view path) {
     return platform::web::stamped_path(path, "0123456789abcdef");
   });
   platform::tmpl::template_set templates(functions);
@@ -51,12 +51,13 @@ void BM_RenderSearch(benchmark::State& state) {
   }
   const platform::tmpl::value list = swagger::ToValue(std::move(result));
   const platform::http::param_list query{{"q", ""}, {"sort", "name"}, {"per_page", "100"}};
-  const auto frame = views::SiteFrame(models::PortalSettings{});
+  const auto frame = pages::SiteFrame(models::PortalSettings{});
+  search::PreparedAnswers answers;  // as the portal keeps them, shared by every page
   std::string out;
   for (auto _ : state) {
     platform::tmpl::map data;
     data["list"] = list;
-    data["Search"] = views::SearchView(list, query);
+    data["Search"] = search::SearchView(list, query, answers);
     frame(data, nullptr);  // as every page gets it
     out.clear();
     auto failure = templates.execute("search.tpl", platform::tmpl::value(std::move(data)), out);
@@ -78,8 +79,8 @@ void BM_PrepareSearchAnswer(benchmark::State& state) {
   }
   const platform::tmpl::value list = swagger::ToValue(std::move(result));
   for (auto _ : state) {
-    views::SearchAnswer answer(list);
-    benchmark::DoNotOptimize(answer.in_order(views::Order::Name).data());  // the page's sort
+    search::SearchAnswer answer(list);
+    benchmark::DoNotOptimize(answer.in_order(search::Order::Name).data());  // the page's sort
   }
 }
 

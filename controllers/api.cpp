@@ -6,12 +6,12 @@
 #include "api-client/zu-catalog/api_search.hpp"
 #include "api-client/zu-catalog/api_workspace.hpp"
 #include "api-client/zu-catalog/client.hpp"
+#include "controllers/record_routes.hpp"
 #include "models/config.hpp"
-#include "models/resource_kinds.hpp"
 #include "platform/log/log.hpp"
 #include "platform/text/ascii.hpp"
-#include "views/search_json.hpp"
-#include "views/search_view.hpp"
+#include "search/json.hpp"
+#include "search/view.hpp"
 
 namespace controllers {
 
@@ -19,12 +19,6 @@ namespace {
 
 constexpr std::string_view kCatalogUnavailable =
     "The catalog could not be reached or did not answer properly.";
-
-// The kind word of a record route: the segment before ":id" ("/api/v1/data/:id" gives "data").
-std::string_view KindWord(std::string_view pattern) {
-  pattern = pattern.substr(0, pattern.rfind('/'));
-  return pattern.substr(pattern.rfind('/') + 1);
-}
 
 }  // namespace
 
@@ -41,21 +35,20 @@ void ApiController::Fail(unsigned status, std::string_view message) {
 
 asio::awaitable<void> ApiController::GetSearch() {
   // As the search page does: one call with the word as given, the view worked out from it.
-  auto found = co_await swagger::ZUCatalogAPI->SearchApi.SharedSearchByWord(
-      swagger::Background(), get_string("q"));
+  auto found = co_await services().Catalog->SearchApi.SharedSearchByWord(
+      swagger::Background(), get_string("q"), services().SearchAnswers);
   if (found.err) {
     platform::log::warning(found.err.Error());
     Fail(502, kCatalogUnavailable);
     co_return;
   }
-  const auto view = views::SearchView(swagger::ToValue(std::move(found.value)), query());
-  Answer(200, views::SearchJSON(view, models::PortalAddress(models::GetPortalSettings())));
+  const auto view = search::SearchView(swagger::ToValue(std::move(found.value)), query(),
+                                       services().PreparedSearches);
+  Answer(200, search::SearchJSON(view, models::PortalAddress(services().Site)));
 }
 
-asio::awaitable<void> ApiController::GetRecord(std::string id) {
-  // Every record route is made from a kind (Declarations), so the word always has one.
-  const models::ResourceKind& kind = *models::FindResourceKind(KindWord(route_pattern()));
-  auto fetched = co_await kind.fetchOne(*swagger::ZUCatalogAPI, id);
+asio::awaitable<void> ApiController::GetRecord(const models::ResourceKind& kind, std::string id) {
+  auto fetched = co_await kind.fetchOne(*services().Catalog, id);
   if (!fetched.err) {
     Answer(200, models::RecordJSON(fetched.record));
   } else if (fetched.unknown) {
@@ -68,7 +61,7 @@ asio::awaitable<void> ApiController::GetRecord(std::string id) {
 }
 
 asio::awaitable<void> ApiController::GetWorkspace() {
-  auto& api = *swagger::ZUCatalogAPI;
+  auto& api = *services().Catalog;
   auto workspace = co_await api.WorkspaceApi.WorkspaceControllerGetWorkspace(swagger::Background());
   if (workspace.err) {
     platform::log::warning(workspace.err.Error());
@@ -108,8 +101,7 @@ asio::awaitable<void> ApiController::Unknown() {
 std::vector<platform::web::declared_route<ApiController>> ApiController::Declarations() {
   std::vector<platform::web::declared_route<ApiController>> routes;
   routes.push_back({"GetSearch", "/search", {"GET", "HEAD"}, &ApiController::GetSearch});
-  for (const auto& path : models::RecordRoutePaths())
-    routes.push_back({"GetRecord", path, {"GET", "HEAD"}, &ApiController::GetRecord});
+  AddRecordRoutes(routes, "GetRecord", {"GET", "HEAD"}, &ApiController::GetRecord);
   routes.push_back({"GetWorkspace", "/workspace", {"GET", "HEAD"}, &ApiController::GetWorkspace});
   routes.push_back({"Unknown", "/*", {"GET", "HEAD", "OPTIONS"}, &ApiController::Unknown});
   return routes;

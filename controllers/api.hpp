@@ -8,20 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/web/controller.hpp"
+#include "controllers/portal_controller.hpp"
+#include "models/resource_kinds.hpp"
 #include "platform/web/router.hpp"
 
 namespace controllers {
 
 namespace asio = boost::asio;
 
-class ApiController : public platform::web::controller {
+class ApiController : public PortalController {
  public:
+  using PortalController::PortalController;
   static constexpr std::string_view controller_name = "ApiController";
   // GET /api/v1/search: the search page's results (the same query parameters) as JSON.
   asio::awaitable<void> GetSearch();
   // GET /api/v1/<kind>/<id>: the record as the catalog holds it.
-  asio::awaitable<void> GetRecord(std::string id);
+  asio::awaitable<void> GetRecord(const models::ResourceKind& kind, std::string id);
   // GET /api/v1/workspace: the workspace's records, one list per kind.
   asio::awaitable<void> GetWorkspace();
   // Any other path under the namespace: 404, or the answer to a cross-origin preflight.

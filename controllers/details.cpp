@@ -12,9 +12,9 @@
 #include "api-client/zu-catalog/model_data_model.hpp"
 #include "controllers/back_to_results.hpp"
 #include "controllers/catalog_failure.hpp"
-#include "models/config.hpp"
 #include "controllers/notice.hpp"
-#include "models/resource_kinds.hpp"
+#include "controllers/record_routes.hpp"
+#include "models/config.hpp"
 #include "platform/log/log.hpp"
 #include "platform/text/ascii.hpp"
 #include "platform/web/local_path.hpp"
@@ -23,19 +23,12 @@ namespace controllers {
 
 namespace {
 
-// The resource type word of a details route: the segment after the namespace
-// ("/details/data/:id" gives "data").
-std::string_view TypeWord(std::string_view pattern) {
-  if (pattern.starts_with('/')) pattern.remove_prefix(1);
-  pattern.remove_prefix(std::min(pattern.size(), pattern.find('/') + 1));
-  return pattern.substr(0, pattern.find('/'));
-}
-
 // A computing unit's inputs and outputs, under "Inputs" and "Outputs": lists of maps with the
 // entry's "ID" and, when the catalog holds a data set of that ID, its "Name" (the ID when the
 // data set has none); the others name formats, not records. A catalog that fails this
 // look-up leaves every entry without a name rather than failing the page.
-asio::awaitable<void> AddInputsAndOutputs(const swagger::ModelsComputingModel& unit,
+asio::awaitable<void> AddInputsAndOutputs(swagger::APIClient& api,
+                                          const swagger::ModelsComputingModel& unit,
                                           platform::tmpl::map& page) {
   std::vector<std::string> ids;
   for (const auto* entries : {&unit.Dinputs, &unit.Doutputs})
@@ -43,7 +36,7 @@ asio::awaitable<void> AddInputsAndOutputs(const swagger::ModelsComputingModel& u
       if (!id.empty() && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   std::map<std::string, std::string, std::less<>> names;
   if (!ids.empty()) {
-    auto found = co_await models::FindResourceKind("data")->fetchMany(*swagger::ZUCatalogAPI, ids);
+    auto found = co_await models::FindResourceKind("data")->fetchMany(api, ids);
     if (!found.err)
       for (const auto& record : found.records)
         if (const auto* data_set = record.as<swagger::ModelsDataModel>())
@@ -67,15 +60,15 @@ constexpr const char* kNotAdded =
 
 }  // namespace
 
-asio::awaitable<void> DetailsController::GetElementInfo(std::string id) {
-  // Every details route is made from a kind (Declarations), so the word always has one.
-  const models::ResourceKind& kind = *models::FindResourceKind(TypeWord(route_pattern()));
-  auto fetched = co_await kind.fetchOne(*swagger::ZUCatalogAPI, id);
+asio::awaitable<void> DetailsController::GetElementInfo(const models::ResourceKind& kind,
+                                                        std::string id) {
+  auto& api = *services().Catalog;
+  auto fetched = co_await kind.fetchOne(api, id);
   if (!fetched.err) {
     if (const auto* unit = fetched.record.as<swagger::ModelsComputingModel>())
-      co_await AddInputsAndOutputs(*unit, data());
+      co_await AddInputsAndOutputs(api, *unit, data());
     data()["data"] = std::move(fetched.record);
-    const std::string portal = models::PortalAddress(models::GetPortalSettings());
+    const std::string portal = models::PortalAddress(services().Site);
     std::string_view portal_host = portal;
     portal_host.remove_prefix(std::min(portal_host.size(), portal_host.find("://") + 3));
     portal_host = portal_host.substr(0, portal_host.find('/'));
@@ -93,9 +86,10 @@ asio::awaitable<void> DetailsController::GetElementInfo(std::string id) {
   }
 }
 
-asio::awaitable<void> DetailsController::SubmitToWorkspace(std::string id) {
-  const std::string word(TypeWord(route_pattern()));
-  auto added = co_await swagger::ZUCatalogAPI->WorkspaceApi.WorkspaceControllerAddModelToWorkspace(
+asio::awaitable<void> DetailsController::SubmitToWorkspace(const models::ResourceKind& kind,
+                                                           std::string id) {
+  const std::string& word = kind.word;
+  auto added = co_await services().Catalog->WorkspaceApi.WorkspaceControllerAddModelToWorkspace(
       swagger::Background(), id, word);
   if (added.err) platform::log::warning(added.err.Error());
   // A form on a result page says where it came from; the browser goes back there and is told
@@ -124,11 +118,9 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(std::string id) {
 
 std::vector<platform::web::declared_route<DetailsController>> DetailsController::Declarations() {
   std::vector<platform::web::declared_route<DetailsController>> routes;
-  for (const auto& path : models::RecordRoutePaths()) {
-    routes.push_back({"SubmitToWorkspace", path, {"POST"}, &DetailsController::SubmitToWorkspace,
-                      {.refuse_cross_site = true}});
-    routes.push_back({"GetElementInfo", path, {"GET"}, &DetailsController::GetElementInfo});
-  }
+  AddRecordRoutes(routes, "SubmitToWorkspace", {"POST"}, &DetailsController::SubmitToWorkspace,
+                  {.refuse_cross_site = true});
+  AddRecordRoutes(routes, "GetElementInfo", {"GET"}, &DetailsController::GetElementInfo);
   return routes;
 }
 

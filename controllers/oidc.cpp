@@ -6,18 +6,15 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "controllers/pending_sign_in.hpp"
+#include "controllers/sign_in_clients.hpp"
 #include "models/config.hpp"
 #include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
-#include "platform/oidc/discovery.hpp"
-#include "platform/oidc/oauth2.hpp"
 #include "platform/oidc/pkce.hpp"
-#include "platform/oidc/verifier.hpp"
 #include "platform/ops/metrics.hpp"
 #include "platform/web/local_path.hpp"
 #include "platform/web/session.hpp"
@@ -31,47 +28,15 @@ namespace json = boost::json;
 
 constexpr const char* ClientID = "zunova-search";
 
-// The sign-in client objects. Connect replaces them as one unit and Callback takes all three
-// from one unit, so a reader never sees half a replacement. The discovered provider comes
-// with them for the callback's issuer check and the sign-out.
-struct SignInClients {
-  std::shared_ptr<const oidc::context> ctx;
-  std::shared_ptr<const oidc::oauth2_config> oauth2Config;
-  std::shared_ptr<const oidc::id_token_verifier> idTokenVerifier;
-  std::shared_ptr<const oidc::provider> provider;
-};
-
-// The current set behind a mutex held only to copy or swap the pointer (the replaced set is
-// released after the lock). libstdc++ 12's std::atomic<std::shared_ptr> guards the pointer
-// with a lock bit that ThreadSanitizer cannot follow; a mutex every tool can check.
-class CurrentClients {
- public:
-  std::shared_ptr<const SignInClients> load() const {
-    std::lock_guard lock(mutex_);
-    return clients_;
-  }
-  void store(std::shared_ptr<const SignInClients> replacement) {
-    std::lock_guard lock(mutex_);
-    clients_.swap(replacement);
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::shared_ptr<const SignInClients> clients_ = std::make_shared<const SignInClients>();
-};
-
-CurrentClients& Clients() {
-  static CurrentClients clients;
-  return clients;
+std::string IssuerURL(const models::PortalSettings& site) {
+  return models::IssuerOrigin(site) + "/dex";
 }
 
-std::string IssuerURL() {
-  return models::IssuerOrigin(models::GetPortalSettings()) + "/dex";
+std::string PortalURL(const models::PortalSettings& site) { return models::RedirectOrigin(site); }
+
+std::string RedirectURL(const models::PortalSettings& site) {
+  return PortalURL(site) + "/oidc-callback";
 }
-
-std::string PortalURL() { return models::RedirectOrigin(models::GetPortalSettings()); }
-
-std::string RedirectURL() { return PortalURL() + "/oidc-callback"; }
 
 // Callbacks by outcome: signed_in, expired, cancelled, unverified, failed.
 void CountSignIn(const std::string& outcome) {
@@ -159,8 +124,9 @@ void Complete(platform::web::controller& c, const oidc::id_token& token,
 // Discovers the provider and makes the clients for it the current set, which it returns;
 // null, with the error printed, when the provider cannot be reached.
 asio::awaitable<std::shared_ptr<const SignInClients>> SetUpClients(
-    std::shared_ptr<const oidc::context> ctx) {
-  oidc::discovery_result discovered = co_await oidc::discover(*ctx, IssuerURL());
+    portal::Services& services, std::shared_ptr<const oidc::context> ctx) {
+  const models::PortalSettings& site = services.Site;
+  oidc::discovery_result discovered = co_await oidc::discover(*ctx, IssuerURL(site));
   if (!discovered.value) {
     platform::log::print_line(discovered.error);
     co_return nullptr;
@@ -169,23 +135,24 @@ asio::awaitable<std::shared_ptr<const SignInClients>> SetUpClients(
 
   auto oauth2Config = std::make_shared<const oidc::oauth2_config>(oidc::oauth2_config{
       ClientID,
-      models::GetPortalSettings().OidcClientSecret,
+      site.OidcClientSecret,
       {provider->authorization_endpoint, provider->token_endpoint, oidc::auth_style::auto_detect},
-      RedirectURL(),
+      RedirectURL(site),
       {"openid", "profile", "email", "groups"}});
   auto idTokenVerifier = oidc::make_verifier(*provider, {ClientID, {}});
   auto clients = std::make_shared<const SignInClients>(
       SignInClients{std::move(ctx), oauth2Config, idTokenVerifier, provider});
-  Clients().store(clients);
+  services.SignIn.store(clients);
   co_return clients;
 }
 
 // The current set, or, when this process has none yet, a new one: the sign-in may have
 // started on another instance behind the same address, which met the provider for it.
-asio::awaitable<std::shared_ptr<const SignInClients>> ClientsForCallback() {
-  auto clients = Clients().load();
+asio::awaitable<std::shared_ptr<const SignInClients>> ClientsForCallback(
+    portal::Services& services) {
+  auto clients = services.SignIn.load();
   if (clients->oauth2Config && clients->idTokenVerifier && clients->provider) co_return clients;
-  co_return co_await SetUpClients(std::make_shared<const oidc::context>());
+  co_return co_await SetUpClients(services, std::make_shared<const oidc::context>());
 }
 
 }  // namespace
@@ -196,12 +163,12 @@ asio::awaitable<void> OidcController::Connect() {
 
   auto ctx = std::make_shared<const oidc::context>();
   {
-    auto previous = Clients().load();
-    Clients().store(std::make_shared<const SignInClients>(
+    auto previous = services().SignIn.load();
+    services().SignIn.store(std::make_shared<const SignInClients>(
         SignInClients{ctx, previous->oauth2Config, previous->idTokenVerifier, previous->provider}));
   }
 
-  const auto clients = co_await SetUpClients(std::move(ctx));
+  const auto clients = co_await SetUpClients(services(), std::move(ctx));
   if (!clients) {
     show_failure(500, "Sign-in unavailable",
                  "The sign-in service cannot be reached just now, so you cannot sign in. "
@@ -211,7 +178,8 @@ asio::awaitable<void> OidcController::Connect() {
   }
 
   const PendingSignIn pending = NewPendingSignIn(next);
-  set_cookie(PendingCookieName, SealPendingSignIn(pending), PendingCookiePath, PendingLifetime);
+  set_cookie(PendingCookieName, SealPendingSignIn(pending, services().PendingKey),
+             PendingCookiePath, PendingLifetime);
   redirect(clients->oauth2Config->auth_code_url(pending.State, pending.Nonce,
                                                 oidc::pkce_challenge(pending.Verifier)),
            302);
@@ -222,7 +190,8 @@ asio::awaitable<void> OidcController::Callback() {
   const std::string code = get_string("code");
 
   // One try per pending sign-in, whatever its outcome.
-  const std::optional<PendingSignIn> pending = UnsealPendingSignIn(cookie(PendingCookieName));
+  const std::optional<PendingSignIn> pending =
+      UnsealPendingSignIn(cookie(PendingCookieName), services().PendingKey);
   set_cookie(PendingCookieName, "", PendingCookiePath, std::chrono::seconds(0));
   if (!pending || !SameText(state, pending->State)) {
     CountSignIn("expired");
@@ -234,7 +203,7 @@ asio::awaitable<void> OidcController::Callback() {
   }
   const std::string retry = TryAgainURL(pending->Next);
 
-  const std::shared_ptr<const SignInClients> clients = co_await ClientsForCallback();
+  const std::shared_ptr<const SignInClients> clients = co_await ClientsForCallback(services());
   if (!clients) {
     CountSignIn("failed");
     show_failure(500, "Sign-in failed", NotConfirmed, retry);
@@ -279,25 +248,21 @@ asio::awaitable<void> OidcController::Callback() {
   Complete(*this, *verified.value, rawIDToken, *pending);
 }
 
-asio::awaitable<void> OidcController::LogoutPage() {
-  set_template("logout.tpl");
-  co_return;
-}
-
 asio::awaitable<void> OidcController::Logout() {
   // Another site's request never gets here: the route refuses cross-site requests.
   const std::string idToken = session().get("id_token").value_or("");
   session().destroy();
 
-  const auto clients = Clients().load();
+  const auto clients = services().SignIn.load();
   const std::string endSession = clients->provider ? clients->provider->end_session_endpoint : "";
   if (endSession.empty() || idToken.empty()) {
     redirect("/", 303);
     co_return;
   }
-  const platform::http::form_values params{{"id_token_hint", {idToken}},
-                                           {"post_logout_redirect_uri", {PortalURL() + "/"}},
-                                           {"client_id", {ClientID}}};
+  const platform::http::form_values params{
+      {"id_token_hint", {idToken}},
+      {"post_logout_redirect_uri", {PortalURL(services().Site) + "/"}},
+      {"client_id", {ClientID}}};
   const char* joiner = endSession.find('?') == std::string::npos ? "?" : "&";
   redirect(endSession + joiner + platform::http::form_encode(params), 303);
 }

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "platform/web/controller.hpp"
+#include "controllers/portal_controller.hpp"
 
 namespace controllers {
 
 namespace asio = boost::asio;
 
-class OidcController : public platform::web::controller {
+class OidcController : public PortalController {
  public:
+  using PortalController::PortalController;
   static constexpr std::string_view controller_name = "OidcController";
   asio::awaitable<void> Connect();     // starts a sign-in at the provider
   asio::awaitable<void> Callback();    // completes it
-  asio::awaitable<void> LogoutPage();  // asks to confirm the sign-out
   asio::awaitable<void> Logout();      // signs out here and at the provider
 };
 

@@ -4,7 +4,6 @@
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
-#include "models/config.hpp"
 #include "platform/oidc/pkce.hpp"
 #include "platform/web/sealed_value.hpp"
 #include "platform/web/session.hpp"
@@ -18,15 +17,6 @@ namespace web = platform::web;
 
 constexpr std::string_view Purpose = "zuscout pending sign-in";
 
-// The configured key, or one drawn at the first sign-in for the rest of the process.
-const std::string& PendingKey() {
-  static const std::string key = [] {
-    const std::string& configured = models::GetPortalSettings().OidcPendingKey;
-    return configured.empty() ? web::random_token(32) : configured;
-  }();
-  return key;
-}
-
 std::string Text(const json::object& o, std::string_view key) {
   const json::value* v = o.if_contains(key);
   return v && v->is_string() ? std::string(v->get_string()) : std::string();
@@ -39,18 +29,22 @@ PendingSignIn NewPendingSignIn(std::string next) {
           std::move(next)};
 }
 
-std::string SealPendingSignIn(const PendingSignIn& pending,
+std::string PendingSignInKey(const std::string& configured) {
+  return configured.empty() ? web::random_token(32) : configured;
+}
+
+std::string SealPendingSignIn(const PendingSignIn& pending, std::string_view key,
                               std::chrono::system_clock::time_point now) {
   const json::object o{{"state", pending.State},
                        {"nonce", pending.Nonce},
                        {"verifier", pending.Verifier},
                        {"next", pending.Next}};
-  return web::seal(PendingKey(), Purpose, json::serialize(o), now + PendingLifetime);
+  return web::seal(key, Purpose, json::serialize(o), now + PendingLifetime);
 }
 
-std::optional<PendingSignIn> UnsealPendingSignIn(std::string_view cookie) {
+std::optional<PendingSignIn> UnsealPendingSignIn(std::string_view cookie, std::string_view key) {
   if (cookie.empty()) return std::nullopt;
-  const auto text = web::unseal(PendingKey(), Purpose, cookie, web::wall_clock::now());
+  const auto text = web::unseal(key, Purpose, cookie, web::wall_clock::now());
   if (!text) return std::nullopt;
   std::error_code ec;
   const json::value v = json::parse(*text, ec);

@@ -25,9 +25,14 @@ PendingSignIn NewPendingSignIn(std::string next);
 
 // The cookie value, sealed under the pending-sign-in key, valid for PendingLifetime from now.
 std::string SealPendingSignIn(
-    const PendingSignIn& pending,
+    const PendingSignIn& pending, std::string_view key,
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
-// The pending sign-in a cookie value holds; nullopt when forged, altered, expired or malformed.
-std::optional<PendingSignIn> UnsealPendingSignIn(std::string_view cookie);
+// The pending sign-in a cookie value sealed under key holds; nullopt when forged, altered,
+// expired or malformed.
+std::optional<PendingSignIn> UnsealPendingSignIn(std::string_view cookie, std::string_view key);
+
+// The key pending sign-ins are sealed under: the configured one, or else one drawn now for the
+// rest of the process (instances behind one address must then be given one).
+std::string PendingSignInKey(const std::string& configured);
 
 }  // namespace controllers

@@ -5,14 +5,14 @@
 #include "controllers/catalog_failure.hpp"
 #include "controllers/notice.hpp"
 #include "platform/log/log.hpp"
-#include "views/search_view.hpp"
+#include "search/view.hpp"
 
 namespace controllers {
 
 asio::awaitable<void> SearchController::Get() {
   // The word goes to the catalog as typed: an empty one lists everything.
-  auto found = co_await swagger::ZUCatalogAPI->SearchApi.SharedSearchByWord(
-      swagger::Background(), get_string("q"));
+  auto found = co_await services().Catalog->SearchApi.SharedSearchByWord(
+      swagger::Background(), get_string("q"), services().SearchAnswers);
   if (found.err) {
     platform::log::warning(found.err.Error());
     ShowCatalogUnavailable(*this);
@@ -20,7 +20,7 @@ asio::awaitable<void> SearchController::Get() {
   }
   auto list = swagger::ToValue(std::move(found.value));
   // Facets, filters, sort and the page are worked out here from the answer as it came.
-  data()["Search"] = views::SearchView(list, query());
+  data()["Search"] = search::SearchView(list, query(), services().PreparedSearches);
   data()["list"] = std::move(list);
   data()["Notice"] = TakeNotice(*this);
   set_template("search.tpl");

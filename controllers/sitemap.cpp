@@ -1,37 +1,21 @@
 #include "controllers/sitemap.hpp"
 
+#include <chrono>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 
 #include "api-client/zu-catalog/api_search.hpp"
 #include "api-client/zu-catalog/client.hpp"
 #include "controllers/catalog_failure.hpp"
+#include "controllers/sitemap_xml.hpp"
 #include "models/config.hpp"
 #include "models/resource_kinds.hpp"
 #include "platform/log/log.hpp"
-#include "views/sitemap_xml.hpp"
 
 namespace controllers {
 
 namespace {
-
-struct SitemapPages {
-  std::vector<std::string> pages;
-  std::chrono::steady_clock::time_point made;
-};
-
-// The pages of the last sitemap built, shared by every request until it is too old.
-std::mutex pages_mutex;
-std::shared_ptr<const SitemapPages> last_pages;
-
-std::shared_ptr<const SitemapPages> FreshPages() {
-  std::lock_guard lock(pages_mutex);
-  if (last_pages && std::chrono::steady_clock::now() - last_pages->made < kSitemapLifetime)
-    return last_pages;
-  return nullptr;
-}
 
 // The address of every record page of a search answer, in the kinds' order.
 std::vector<std::string> RecordPages(const swagger::ModelsSearchResult& result,
@@ -53,10 +37,10 @@ std::vector<std::string> RecordPages(const swagger::ModelsSearchResult& result,
 }  // namespace
 
 asio::awaitable<void> SitemapController::Answer(std::string part) {
-  const std::string base = models::PortalAddress(models::GetPortalSettings());
-  auto pages = FreshPages();
-  if (!pages) {
-    auto found = co_await swagger::ZUCatalogAPI->SearchApi.SearchControllerSearchByWord(
+  const std::string base = models::PortalAddress(services().Site);
+  auto pages = services().Sitemap.load();
+  if (!pages || std::chrono::steady_clock::now() - pages->made >= kSitemapLifetime) {
+    auto found = co_await services().Catalog->SearchApi.SearchControllerSearchByWord(
         swagger::Background(), "");
     if (found.err) {
       platform::log::warning(found.err.Error());
@@ -65,11 +49,10 @@ asio::awaitable<void> SitemapController::Answer(std::string part) {
     }
     auto made = std::make_shared<const SitemapPages>(
         SitemapPages{RecordPages(found.value, base), std::chrono::steady_clock::now()});
-    std::lock_guard lock(pages_mutex);
-    last_pages = made;
+    services().Sitemap.store(made);
     pages = std::move(made);
   }
-  auto file = views::SitemapFile(pages->pages, part, base);
+  auto file = controllers::SitemapFile(pages->pages, part, base);
   if (!file) {
     show_failure(404, "", "There is no such part of the sitemap.");
     co_return;
@@ -94,7 +77,7 @@ asio::awaitable<void> SitemapController::GetRobots() {
       "Disallow: /api/\n"
       "\n"
       "Sitemap: " +
-      models::PortalAddress(models::GetPortalSettings()) + "/sitemap.xml\n");
+      models::PortalAddress(services().Site) + "/sitemap.xml\n");
   co_return;
 }
 

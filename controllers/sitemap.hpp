@@ -2,21 +2,18 @@
 // built from the catalog's answer to the empty word and kept a few minutes, and /robots.txt.
 #pragma once
 
-#include <chrono>
 #include <vector>
 
-#include "platform/web/controller.hpp"
+#include "controllers/portal_controller.hpp"
 #include "platform/web/router.hpp"
 
 namespace controllers {
 
 namespace asio = boost::asio;
 
-// How long a sitemap is served before the catalog is asked again.
-inline constexpr std::chrono::minutes kSitemapLifetime{5};
-
-class SitemapController : public platform::web::controller {
+class SitemapController : public PortalController {
  public:
+  using PortalController::PortalController;
   static constexpr std::string_view controller_name = "SitemapController";
   asio::awaitable<void> GetIndex();
   asio::awaitable<void> GetPart(std::string part);

@@ -9,23 +9,8 @@
 
 namespace controllers {
 
-std::filesystem::path WorkflowController::GraphFilePath() {
-  return models::GetPortalSettings().GraphFile;
-}
-
-asio::awaitable<void> WorkflowController::Get() {
-  set_template("workflow.tpl");
-  co_return;
-}
-
-asio::awaitable<void> WorkflowController::Open() {
-  set_template("workflow.tpl");
-  co_return;
-}
-
-asio::awaitable<void> WorkflowController::Export() {
-  set_template("workflow.tpl");
-  co_return;
+std::filesystem::path WorkflowController::GraphFilePath() const {
+  return services().Site.GraphFile;
 }
 
 asio::awaitable<void> WorkflowController::Graph() {

@@ -2,19 +2,17 @@
 
 #include <filesystem>
 
-#include "platform/web/controller.hpp"
+#include "controllers/portal_controller.hpp"
 
 namespace controllers {
 
 namespace asio = boost::asio;
 
-class WorkflowController : public platform::web::controller {
+// The editor's own requests; the editor page itself is a plain page (routers/router.cpp).
+class WorkflowController : public PortalController {
  public:
+  using PortalController::PortalController;
   static constexpr std::string_view controller_name = "WorkflowController";
-  // The editor page, under three names.
-  asio::awaitable<void> Get() override;
-  asio::awaitable<void> Open();
-  asio::awaitable<void> Export();
   // Receives the editor's graph in the parameter "xml".
   asio::awaitable<void> Save();
   // The graph the last save kept, as XML, for the editor to open; 404 when there is none.
@@ -22,7 +20,7 @@ class WorkflowController : public platform::web::controller {
 
  private:
   // Where the saves keep the latest graph, and where Graph reads it.
-  static std::filesystem::path GraphFilePath();
+  std::filesystem::path GraphFilePath() const;
 };
 
 }  // namespace controllers

@@ -6,14 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -77,8 +77,9 @@ bool WriteAll(int fd, std::string_view data) {
 
 // Unique among the writers of every process: two that ever ran unlocked could not share one.
 std::string TemporaryName(const fs::path& path) {
-  static std::atomic<unsigned long> counter = 0;
-  return path.string() + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++counter);
+  std::random_device random;
+  const std::uint64_t draw = (std::uint64_t{random()} << 32) | random();
+  return path.string() + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(draw);
 }
 
 // Temporary files that writers killed mid-save left behind. Called under the lock, when no
@@ -128,14 +129,12 @@ std::string WriteGraphFile(const fs::path& path, std::string_view text,
   return {};
 }
 
-boost::asio::awaitable<std::string> WriteGraphFileOffThread(const fs::path& path,
-                                                            std::string_view text) {
+boost::asio::awaitable<std::string> GraphWriter::Write(const fs::path& path,
+                                                       std::string_view text) {
   namespace asio = boost::asio;
-  // Writes take turns anyway, so one thread serves them all.
-  static asio::thread_pool writer(1);
   co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(std::string)>(
-      [&path, text](auto handler) {
-        asio::post(writer, [&path, text, handler = std::move(handler)]() mutable {
+      [this, &path, text](auto handler) {
+        asio::post(thread_, [&path, text, handler = std::move(handler)]() mutable {
           std::string failed = WriteGraphFile(path, text);
           // Back to the request's own executor, holding no claim of outstanding work on it:
           // once the answer is out, the server may be stopped and its contexts gone before

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -24,9 +25,16 @@ std::string WriteGraphFile(const std::filesystem::path& path, std::string_view t
 
 // WriteGraphFile on a thread of its own: flushing to disk, or waiting for another process's
 // turn, can take seconds, and must not hold up the server thread that other connections
-// share. The error's text, or empty when the file was written.
-boost::asio::awaitable<std::string> WriteGraphFileOffThread(const std::filesystem::path& path,
-                                                            std::string_view text);
+// share. Writes take turns anyway, so one thread serves them all.
+class GraphWriter {
+ public:
+  // The error's text, or empty when the file was written.
+  boost::asio::awaitable<std::string> Write(const std::filesystem::path& path,
+                                            std::string_view text);
+
+ private:
+  boost::asio::thread_pool thread_{1};
+};
 
 // The whole text of the file at path; nullopt when it cannot be read, with errno saying why
 // (ENOENT: no graph has been saved). A save replaces the file by renaming, so a reader gets

@@ -52,7 +52,7 @@ asio::awaitable<void> WorkflowController::Save() {
     co_return;
   }
   const std::filesystem::path graph_file = GraphFilePath();
-  if (auto failed = co_await WriteGraphFileOffThread(graph_file, *xml); !failed.empty()) {
+  if (auto failed = co_await services().GraphWriter.Write(graph_file, *xml); !failed.empty()) {
     platform::log::error("workflow save: cannot write " + graph_file.string() + ": " + failed);
     set_status(500);
     co_return;

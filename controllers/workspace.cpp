@@ -12,7 +12,7 @@
 namespace controllers {
 
 asio::awaitable<void> WorkspaceController::GetWorkspace() {
-  auto& api = *swagger::ZUCatalogAPI;
+  auto& api = *services().Catalog;
   auto workspace = co_await api.WorkspaceApi.WorkspaceControllerGetWorkspace(swagger::Background());
   if (workspace.err) {
     platform::log::warning(workspace.err.Error());

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "platform/web/controller.hpp"
-#include "platform/web/router.hpp"
-
 #include <vector>
+
+#include "controllers/portal_controller.hpp"
+#include "platform/web/router.hpp"
 
 namespace controllers {
 
 namespace asio = boost::asio;
 
-class WorkspaceController : public platform::web::controller {
+class WorkspaceController : public PortalController {
  public:
+  using PortalController::PortalController;
   static constexpr std::string_view controller_name = "WorkspaceController";
   asio::awaitable<void> GetWorkspace();
 

@@ -11,7 +11,7 @@ struct Config {
   std::string ZuCatalogToken;  // sent verbatim in the authorization header; may be empty
 };
 
-// The one Config of the process, created empty on first use.
+// The one Config of the process, created empty on first use; only the start-up reads it.
 Config& GetConfig();
 
 // Settings of the pages and the sign-in, read from the same layered sources at start.
@@ -22,7 +22,7 @@ struct PortalSettings {
   std::string OidcRedirectHost = "127.0.0.1";  // redirect http://<host>:8080/oidc-callback
   std::string OidcClientSecret;                // never logged
   std::uint64_t WorkflowSaveLimit = 8 * 1024 * 1024;  // bytes of one save's body at most
-  // Seals the pending sign-in cookie; empty: a key drawn at the first sign-in. Instances
+  // Seals the pending sign-in cookie; empty: a key drawn at start. Instances
   // behind one address must share it. Never logged.
   std::string OidcPendingKey;
   std::string PortalUrl;  // the portal as browsers reach it, no trailing "/"; empty: derived

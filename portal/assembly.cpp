@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "api-client/zu-catalog/client.hpp"
+#include "pages/site_frame.hpp"
+#include "pages/templating.hpp"
 #include "portal/catalog_readiness.hpp"
+#include "portal/services.hpp"
 #include "routers/router.hpp"
-#include "views/site_frame.hpp"
-#include "views/templating.hpp"
 
 namespace portal {
 
@@ -34,6 +34,7 @@ std::vector<std::pair<std::string, std::string>> SecurityHeaders(const models::C
 std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings web,
                                                         const models::Config& config,
                                                         const models::PortalSettings& site,
+                                                        std::shared_ptr<swagger::APIClient> catalog,
                                                         const std::filesystem::path& deployment) {
   web.view_path = deployment / "views";
   web.static_mappings = {{"/static", deployment / "static"}, {"/swagger", deployment / "swagger"}};
@@ -45,14 +46,14 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
   web.operations = true;
 
   auto app = std::make_unique<platform::web::application>(std::move(web));
+  app->keep_services(std::make_shared<Services>(config, site, catalog));
   routers::Init(app->routes(), site);
-  views::RegisterFunctions(app->functions());
-  views::RegisterAssetFunction(app->functions(), [&web = *app](std::string_view url_path) {
+  pages::RegisterFunctions(app->functions());
+  pages::RegisterAssetFunction(app->functions(), [&web = *app](std::string_view url_path) {
     return web.stamped_path(url_path);
   });
-  app->set_page_frame(views::SiteFrame(site));
-  swagger::CreateZUCatalogAPI(config.ZuCatalogUrl, config.ZuCatalogToken);
-  app->add_readiness_check("catalog", CatalogReadiness());
+  app->set_page_frame(pages::SiteFrame(site));
+  app->add_readiness_check("catalog", CatalogReadiness(std::move(catalog)));
   return app;
 }
 

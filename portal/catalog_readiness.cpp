@@ -2,8 +2,6 @@
 
 #include <chrono>
 
-#include "api-client/zu-catalog/client.hpp"
-
 namespace portal {
 
 namespace {
@@ -11,18 +9,19 @@ namespace {
 constexpr auto ProbeFreshFor = std::chrono::seconds(3);
 constexpr const char* ProbeID = "readiness-probe";
 
-boost::asio::awaitable<std::optional<std::string>> ProbeCatalog() {
+boost::asio::awaitable<std::optional<std::string>> ProbeCatalog(
+    std::shared_ptr<swagger::APIClient> catalog) {
   std::string id = ProbeID;
-  auto answer = co_await swagger::ZUCatalogAPI->DataApi.DataControllerGetDataByID(
-      swagger::Background(), std::move(id));
+  auto answer =
+      co_await catalog->DataApi.DataControllerGetDataByID(swagger::Background(), std::move(id));
   if (answer.response && answer.response->status < 500) co_return std::nullopt;
   co_return answer.err ? answer.err.Error() : std::string("no answer");
 }
 
 }  // namespace
 
-platform::ops::readiness_check CatalogReadiness() {
-  return platform::ops::cached(ProbeCatalog, ProbeFreshFor);
+platform::ops::readiness_check CatalogReadiness(std::shared_ptr<swagger::APIClient> catalog) {
+  return platform::ops::cached([catalog] { return ProbeCatalog(catalog); }, ProbeFreshFor);
 }
 
 }  // namespace portal

@@ -2,10 +2,13 @@
 // every few seconds. Any answer below 500 shows the catalog answers.
 #pragma once
 
+#include <memory>
+
+#include "api-client/zu-catalog/client.hpp"
 #include "platform/ops/readiness.hpp"
 
 namespace portal {
 
-platform::ops::readiness_check CatalogReadiness();
+platform::ops::readiness_check CatalogReadiness(std::shared_ptr<swagger::APIClient> catalog);
 
 }  // namespace portal

@@ -1,15 +1,16 @@
 #include "routers/router.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "controllers/api.hpp"
-#include "controllers/datacenter.hpp"
-#include "controllers/default.hpp"
 #include "controllers/details.hpp"
-#include "controllers/item.hpp"
 #include "controllers/login.hpp"
-#include "controllers/map.hpp"
 #include "controllers/oidc.hpp"
-#include "controllers/partner.hpp"
-#include "controllers/schedule.hpp"
+#include "controllers/page.hpp"
 #include "controllers/search.hpp"
 #include "controllers/sitemap.hpp"
 #include "controllers/user.hpp"
@@ -17,15 +18,43 @@
 #include "controllers/workspace.hpp"
 #include "platform/log/log.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <string>
-
 namespace routers {
 
 using namespace controllers;
+
+namespace {
+
+// Each shows its template; the site frame gives it the site's links (Website, Email) and the
+// signed-in state, as it gives every page.
+// clang-format off
+//   path                  template          methods
+constexpr PlainPage kPlainPages[] = {
+    {"/",                 "index.tpl"},
+    {"/logout",           "logout.tpl",     "get"},
+    {"/workflow",         "workflow.tpl"},
+    {"/workflow/open",    "workflow.tpl",   "*"},
+    {"/workflow/export",  "workflow.tpl",   "*"},
+    {"/schedule",         "schedule.tpl"},
+    {"/map",              "map.tpl"},
+    {"/datacenter",       "datacenter.tpl"},
+    {"/partner",          "item.tpl"},
+    {"/item",             "item.tpl"},
+    {"/item/add",         "item_add.tpl",   "*"},
+};
+// clang-format on
+
+void AddPlainPage(platform::web::router& r, const PlainPage& page) {
+  if (page.methods.empty()) {
+    r.add_made_with<PageController>(page.path, "", {}, page.template_name);
+  } else {
+    r.add_made_with<PageController>(page.path, std::string(page.methods) + ":Show",
+                                    {{"Show", &PageController::Show}}, page.template_name);
+  }
+}
+
+}  // namespace
+
+std::span<const PlainPage> PlainPages() { return kPlainPages; }
 
 void Init(platform::web::router& r, const models::PortalSettings& site) {
   // An annotation cache file that older builds left behind; its absence is the usual case.
@@ -35,38 +64,29 @@ void Init(platform::web::router& r, const models::PortalSettings& site) {
                            ": " + std::strerror(errno));
   }
 
+  for (const PlainPage& page : kPlainPages) AddPlainPage(r, page);
+
   // A route that changes state refuses cross-site requests; one that takes more than a small
   // form declares its body limit.
+  // clang-format off
   //       path                controller            mapping          actions
-  r.add<MainController>      ("/");
   r.add<SearchController>    ("/search");
   r.add<LoginController>     ("/login");
   r.add<OidcController>      ("/oidc",             "get:Connect",  {{"Connect", &OidcController::Connect}});
   r.add<OidcController>      ("/oidc-callback",    "*:Callback",   {{"Callback", &OidcController::Callback}});
-  r.add<OidcController>      ("/logout",           "get:LogoutPage", {{"LogoutPage", &OidcController::LogoutPage}});
   r.add<OidcController>      ("/logout",           "post:Logout",  {{"Logout", &OidcController::Logout}})
       = {.refuse_cross_site = true};
   r.add<UserController>      ("/user");
-  r.add<WorkflowController>  ("/workflow");
-  r.add<WorkflowController>  ("/workflow/open",    "*:Open",       {{"Open", &WorkflowController::Open}});
   r.add<WorkflowController>  ("/workflow/save",    "*:Save",       {{"Save", &WorkflowController::Save}})
       = {.body_limit = site.WorkflowSaveLimit, .refuse_cross_site = true};
-  r.add<WorkflowController>  ("/workflow/export",  "*:Export",     {{"Export", &WorkflowController::Export}});
   r.add<WorkflowController>  ("/workflow/graph",   "get:Graph",    {{"Graph", &WorkflowController::Graph}})
       = {.refuse_cross_site = true};
-  r.add<ScheduleController>  ("/schedule");
-  r.add<MapController>       ("/map");
-  r.add<DatacenterController>("/datacenter");
 
   r.mount<DetailsController>  ("/details",   DetailsController::Declarations());
   r.mount<WorkspaceController>("/workspace", WorkspaceController::Declarations());
-
-  r.add<PartnerController>   ("/partner");
-  r.add<ItemController>      ("/item");
-  r.add<ItemController>      ("/item/add",         "*:Add",        {{"Add", &ItemController::Add}});
-
   r.mount<ApiController>      ("/api/v1",    ApiController::Declarations());
   r.mount<SitemapController>  ("/",          SitemapController::Declarations());
+  // clang-format on
 }
 
 }  // namespace routers

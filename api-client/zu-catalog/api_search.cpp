@@ -2,7 +2,6 @@
 
 #include "api-client/zu-catalog/operation.hpp"
 #include "api-client/zu-catalog/parameters.hpp"
-#include "api-client/zu-catalog/recent_answers.hpp"
 
 namespace swagger {
 
@@ -35,8 +34,8 @@ boost::asio::awaitable<Result<ModelsSearchResult>> SearchApiService::SearchContr
 }
 
 boost::asio::awaitable<Result<std::shared_ptr<const ModelsSearchResult>>>
-SearchApiService::SharedSearchByWord(Context ctx, std::string word) {
-  static recent_answers<ModelsSearchResult> recent;
+SearchApiService::SharedSearchByWord(Context ctx, std::string word,
+                                     recent_answers<ModelsSearchResult>& recent) {
   std::string path = SearchPath(*client);
   // What the answer answers: the same path and word always make the same request.
   const std::string request = path + "?" + word;

@@ -65,11 +65,15 @@ class APIClient {
   WorkspaceApiService WorkspaceApi;
 };
 
-// The one client of the process, set by CreateZUCatalogAPI before serving, read-only after.
+// A client for the catalog at host:port zuCatalogUrl, sending zuCatalogToken with every call.
+std::shared_ptr<APIClient> MakeZUCatalogAPI(const std::string& zuCatalogUrl,
+                                            const std::string& zuCatalogToken);
+
+// The one client of the process, set by CreateZUCatalogAPI at start-up, read-only after. Only
+// the start-up reads it: the portal's code reaches its client through the portal's services.
 extern std::shared_ptr<APIClient> ZUCatalogAPI;
 
-// Builds the shared client for the catalog at host:port zuCatalogUrl, sending zuCatalogToken
-// with every call, and stores it in ZUCatalogAPI.
+// Makes the process's client (MakeZUCatalogAPI) and stores it in ZUCatalogAPI.
 void CreateZUCatalogAPI(const std::string& zuCatalogUrl, const std::string& zuCatalogToken);
 
 }  // namespace swagger

@@ -71,6 +71,17 @@ class application {
   // The site frame's data, added to every page and failure page before it renders.
   void set_page_frame(page_frame frame);
 
+  // Keeps the services of the application's own code for as long as the application lives,
+  // after its server and routes are gone, and provides them to the routes' controllers
+  // (router::provide). Call before adding the routes that need them.
+  template <class S>
+  S& keep_services(std::shared_ptr<S> services) {
+    S& kept = *services;
+    routes().provide(kept);
+    services_ = std::move(services);
+    return kept;
+  }
+
   // A check /readyz runs (settings::operations); add before serving.
   void add_readiness_check(std::string name, ops::readiness_check check);
 
@@ -109,6 +120,7 @@ class application {
 
  private:
   struct impl;
+  std::shared_ptr<void> services_;  // declared first, so released last
   std::unique_ptr<impl> impl_;
 };
 

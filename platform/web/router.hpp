@@ -10,9 +10,11 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -46,18 +48,30 @@ struct named_action {
 };
 
 // A route a controller declares for one of its actions, relative to a namespace. The action
-// takes the path's :id, or nothing when its path has no parameter.
+// takes the path's :id, or nothing when its path has no parameter; or it is a call bound to
+// what the route stands for where it is declared (e.g. a record route to its kind).
 template <class C>
 struct declared_route {
   std::string_view action;
   std::string_view path;                  // "/computing/:id"
   std::vector<std::string_view> methods;  // upper case: {"GET"}
-  std::variant<asio::awaitable<void> (C::*)(std::string id), asio::awaitable<void> (C::*)()> fn;
+  std::variant<asio::awaitable<void> (C::*)(std::string id), asio::awaitable<void> (C::*)(),
+               std::function<asio::awaitable<void>(C&, std::string id)>>
+      fn;
   route_policy policy{};
 };
 
 class router {
  public:
+  // The services of the application's own code (its configuration, clients and caches), which
+  // outlive the routes. A controller class that names their type (`using services_type = S;`)
+  // is made with a reference to them; provide them before adding its routes.
+  template <class S>
+  void provide(S& services) {
+    services_ = &services;
+    services_type_ = &typeid(S);
+  }
+
   // Each add returns the new route's policy, to be declared in place:
   //   r.add<C>("/p", "post:Do", {...}) = {.body_limit = n, .refuse_cross_site = true};
 
@@ -73,6 +87,15 @@ class router {
   template <class C>
   route_policy& add(std::string_view pattern, std::string_view mapping,
                     std::initializer_list<named_action<C>> actions) {
+    return add_made_with<C>(pattern, mapping, actions);
+  }
+
+  // Either of the above (an empty mapping and no actions: a verb route) for controllers made
+  // with these arguments (after the services, when the controller takes them): one class for
+  // routes that differ only in what they are made with.
+  template <class C, class... Args>
+  route_policy& add_made_with(std::string_view pattern, std::string_view mapping,
+                              std::initializer_list<named_action<C>> actions, Args... args) {
     std::vector<std::pair<std::string, action_fn>> fns;
     for (const auto& a : actions) {
       auto fn = a.fn;
@@ -80,7 +103,8 @@ class router {
         return (static_cast<C&>(c).*fn)();
       });
     }
-    return add_route(pattern, class_name<C>(), factory<C>(), mapping, std::move(fns));
+    return add_route(pattern, class_name<C>(), factory<C>(std::move(args)...), mapping,
+                     std::move(fns));
   }
 
   // Mounts a controller's declared routes under a namespace prefix.
@@ -90,7 +114,10 @@ class router {
       action_fn call = std::visit(
           [](auto fn) -> action_fn {
             return [fn](controller& c, const std::string& id) {
-              if constexpr (std::is_invocable_v<decltype(fn), C&, std::string>) {
+              if constexpr (std::is_invocable_v<decltype(fn), C&, std::string> &&
+                            !std::is_member_function_pointer_v<decltype(fn)>) {
+                return fn(static_cast<C&>(c), id);
+              } else if constexpr (std::is_invocable_v<decltype(fn), C&, std::string>) {
                 return (static_cast<C&>(c).*fn)(id);
               } else {
                 return (static_cast<C&>(c).*fn)();
@@ -112,9 +139,19 @@ class router {
   struct route;
 
  private:
-  template <class C>
-  static std::function<std::unique_ptr<controller>()> factory() {
-    return [] { return std::unique_ptr<controller>(std::make_unique<C>()); };
+  template <class C, class... Args>
+  std::function<std::unique_ptr<controller>()> factory(Args... args) const {
+    if constexpr (requires { typename C::services_type; }) {
+      using S = typename C::services_type;
+      if (!services_ || *services_type_ != typeid(S))
+        throw std::logic_error(std::string(C::controller_name) + ": its services are not provided");
+      S& services = *static_cast<S*>(services_);
+      return [&services, args...] {
+        return std::unique_ptr<controller>(std::make_unique<C>(services, args...));
+      };
+    } else {
+      return [args...] { return std::unique_ptr<controller>(std::make_unique<C>(args...)); };
+    }
   }
   template <class C>
   static std::string class_name() {
@@ -131,6 +168,8 @@ class router {
 
   // Routes are changed only while the table is built, through the policy add returns.
   std::vector<std::shared_ptr<route>> routes_;
+  void* services_ = nullptr;
+  const std::type_info* services_type_ = nullptr;
 };
 
 struct router::route {

@@ -9,6 +9,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { startStack, launchBrowser, artifactPath } from './lib/stack.mjs';
+import { plainPages } from '../lib/pages.mjs';
 
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const widths = [['desktop', { width: 1280, height: 800 }], ['phone', { width: 390, height: 844 }]];
@@ -67,7 +68,7 @@ async function checkPage(page, target, [path, status, shows], width) {
 
 // path, status, what the page must show
 const anonymousPages = [
-  ['/', 200, '.hero-search'],
+  ...plainPages.map(({ path, shows }) => [path, 200, shows]),
   ['/search?q=', 200, '.result'],
   ['/search?q=ocean', 200, '.result mark'],
   ['/search?q=&kind=computing&owner=Helix+Bioinformatics+Lab&sort=name', 200, '.filter-chip >> nth=1'],
@@ -79,14 +80,6 @@ const anonymousPages = [
   ['/details/storage/stor-nch-archive', 200, '.rtype-storage'],
   ['/workspace', 200],
   ['/login', 200],
-  ['/logout', 200],
-  ['/schedule', 200],
-  ['/map', 200, 'svg'],
-  ['/datacenter', 200],
-  ['/partner', 200],
-  ['/item', 200],
-  ['/item/add', 200, 'form'],
-  ['/workflow', 200, '#catalog-search'],
   ['/no-such-page', 404, '.failure-page'],
   ['/details/data/no-such-record', 404, '.failure-page'],
   ['/search?q=%zz', 400, '.failure-page'],

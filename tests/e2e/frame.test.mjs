@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startStack, launchBrowser, watchPage, artifactPath, repoRoot } from './lib/stack.mjs';
+import { plainPages } from '../lib/pages.mjs';
 
 // Distinctive values, so that a footer showing the defaults fails.
 const website = 'https://frame-test.example.org';
@@ -59,10 +60,10 @@ describe('with the catalog', () => {
 
   // path, the path the browser ends on
   const pages = [
-    ['/'], ['/search?q='], [`/search?q=${word}`],
+    ['/search?q='], [`/search?q=${word}`],
     ...Object.entries(firstIds).map(([kind, id]) => [`/details/${kind}/${id}`]),
-    ['/workspace'], ['/login'], ['/user', '/login'], ['/workflow'], ['/schedule'], ['/map'],
-    ['/datacenter'], ['/partner'], ['/item'], ['/item/add'],
+    ['/workspace'], ['/login'], ['/user', '/login'],
+    ...plainPages.map(({ path }) => [path]),
   ];
   for (const [path, landing = path.split('?')[0]] of pages) {
     test(`${path} is in the site frame`, async () => {
@@ -72,8 +73,8 @@ describe('with the catalog', () => {
       assert.equal(new URL(page.url()).pathname, landing);
       assert.equal(response.status(), 200);
       await page.screenshot({ path: artifactPath(`frame-${fileName(path)}.png`), fullPage: true });
-      // The login page's own link goes on to the user page.
-      assert.deepEqual(await frameFaults(page, landing === '/login' ? '' : path), []);
+      // The sign-in and sign-out pages' own links go on to the user page.
+      assert.deepEqual(await frameFaults(page, ['/login', '/logout'].includes(landing) ? '' : path), []);
       assert.deepEqual(problems, []);
       await page.close();
     });

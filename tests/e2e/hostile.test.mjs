@@ -7,6 +7,7 @@ import { mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'n
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { startStack, launchBrowser, watchPage } from './lib/stack.mjs';
+import { plainPages } from '../lib/pages.mjs';
 
 const repoRoot = resolve(import.meta.dirname, '../..');
 const HOSTILE = '<img src=x onerror=alert(document.domain)>';
@@ -99,8 +100,8 @@ test('a kept draft or an opened file that is not the editor\'s own is refused', 
 
 // Each kind of page, with its scripts and styles, under the portal's policy.
 test('no page reports a Content-Security-Policy violation', async () => {
-  const paths = ['/', '/search?q=forecaster', '/details/computing/comp-ocean-forecast', '/workspace', '/workflow',
-    '/login', '/map', '/schedule', '/datacenter', '/partner', '/item', '/nowhere'];
+  const paths = [...plainPages.map(({ path }) => path), '/search?q=forecaster',
+    '/details/computing/comp-ocean-forecast', '/workspace', '/login', '/nowhere'];
   for (const path of paths) {
     const page = await browser.newPage();
     const violations = [];

@@ -2,20 +2,15 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { watchPage, artifactPath, stackAndBrowser } from './lib/stack.mjs';
+import { plainPages } from '../lib/pages.mjs';
 
 const env = stackAndBrowser({ catalog: false });
 
+// No catalog runs here: a page that asks the API by itself (the editor's panel, for the
+// workspace) finds it unavailable (502) and says so.
 const pages = [
-  ['/', 'Find the resources your research needs'],
+  ...plainPages.map(({ path, heading, asks }) => [path, heading, asks ? [new RegExp(`${asks}$`)] : []]),
   ['/login', 'Sign in'],
-  ['/schedule', 'Schedule'],
-  ['/map', 'Map of the infrastructure'],
-  ['/datacenter', 'Datacenters'],
-  ['/partner', 'Partners and contributions'],
-  ['/item', 'Partners and contributions'],
-  ['/item/add', 'Contribute a resource'],
-  // No catalog runs here: the editor's panel finds the workspace unavailable (502) and says so.
-  ['/workflow', null, [/\/api\/v1\/workspace$/]],
 ];
 
 for (const [path, heading, expected = []] of pages) {

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "api-client/zu-catalog/client.hpp"
 #include "fixture.hpp"
 #include "models/config.hpp"
 #include "platform/log/log.hpp"
@@ -40,13 +41,15 @@ struct portal_cycle {
     platform::log::set_capture([](platform::log::stream, std::string_view) {});
     fs::current_path(site.root);
     models::Config config{"127.0.0.1:9", "fuzz-token"};
-    auto& sign_in = models::GetPortalSettings();
+    models::PortalSettings sign_in;
     sign_in.OidcIssuerHost = "127.0.0.9";
     sign_in.OidcClientSecret = "fuzz-secret";
     web::settings settings;
     settings.server.spool_directory = site.spool;
     settings.session.max_sessions = 1000;
-    app = portal::BuildPortal(std::move(settings), config, sign_in, site.root);
+    app = portal::BuildPortal(std::move(settings), config, sign_in,
+                              swagger::MakeZUCatalogAPI(config.ZuCatalogUrl, config.ZuCatalogToken),
+                              site.root);
     if (!app->prepare()) std::abort();
   }
 };

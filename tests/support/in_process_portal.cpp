@@ -25,15 +25,16 @@ platform::web::settings portal_settings() {
   return s;
 }
 
-in_process_portal::in_process_portal(platform::web::settings settings,
-                                     const std::filesystem::path& deployment) {
+in_process_portal::in_process_portal(portal_setup setup) {
   platform::log::set_capture([this](platform::log::stream stream, std::string_view line) {
     std::lock_guard lock(mutex_);
     lines_.push_back({stream, std::string(line)});
   });
   try {
-    app_ = portal::BuildPortal(std::move(settings), models::GetConfig(),
-                               models::GetPortalSettings(), deployment);
+    auto catalog =
+        swagger::MakeZUCatalogAPI(setup.catalog.ZuCatalogUrl, setup.catalog.ZuCatalogToken);
+    app_ = portal::BuildPortal(std::move(setup.web), setup.catalog, setup.site, std::move(catalog),
+                               setup.deployment);
     if (!app_->start()) throw std::runtime_error("the portal did not start");
   } catch (...) {
     platform::log::set_capture({});
@@ -117,17 +118,16 @@ temporary_working_directory::~temporary_working_directory() {
   std::filesystem::remove_all(path_, ec);
 }
 
-void use_catalog_port(unsigned short port) {
-  models::GetConfig().ZuCatalogUrl = "127.0.0.1:" + std::to_string(port);
-  models::GetConfig().ZuCatalogToken = "test-token";
-  swagger::CreateZUCatalogAPI(models::GetConfig().ZuCatalogUrl, models::GetConfig().ZuCatalogToken);
+models::Config catalog_at(unsigned short port) {
+  return {"127.0.0.1:" + std::to_string(port), "test-token"};
 }
 
-void use_sign_in_provider(const std::string& host, std::string client_secret) {
-  models::PortalSettings& settings = models::GetPortalSettings();
-  settings.OidcIssuerHost = host;
-  settings.OidcRedirectHost = host;
-  settings.OidcClientSecret = std::move(client_secret);
+models::PortalSettings sign_in_at(const std::string& host, std::string client_secret) {
+  models::PortalSettings site;
+  site.OidcIssuerHost = host;
+  site.OidcRedirectHost = host;
+  site.OidcClientSecret = std::move(client_secret);
+  return site;
 }
 
 }  // namespace test_support

@@ -3,16 +3,17 @@
 // of written.
 #pragma once
 
-#include "platform/http/client.hpp"
-#include "platform/log/log.hpp"
-#include "platform/web/application.hpp"
-
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "models/config.hpp"
+#include "platform/http/client.hpp"
+#include "platform/log/log.hpp"
+#include "platform/web/application.hpp"
 
 namespace test_support {
 
@@ -28,11 +29,17 @@ struct printed_lines {
   std::vector<std::string> err;  // standard error
 };
 
+// What a test portal is built from.
+struct portal_setup {
+  platform::web::settings web = portal_settings();
+  std::filesystem::path deployment = source_dir();  // holds views/, static/ and swagger/
+  models::Config catalog{};                         // where its catalog is: catalog_at
+  models::PortalSettings site{};                    // its pages' and sign-in's settings
+};
+
 class in_process_portal {
  public:
-  // deployment holds views/, static/ and swagger/.
-  explicit in_process_portal(platform::web::settings settings = portal_settings(),
-                             const std::filesystem::path& deployment = source_dir());
+  explicit in_process_portal(portal_setup setup = {});
   ~in_process_portal();
   in_process_portal(const in_process_portal&) = delete;
   in_process_portal& operator=(const in_process_portal&) = delete;
@@ -80,11 +87,11 @@ class temporary_working_directory {
   std::filesystem::path previous_, path_;
 };
 
-// Points the shared catalog client at 127.0.0.1:<port>, with a test token.
-void use_catalog_port(unsigned short port);
+// A catalog at 127.0.0.1:<port>, called with a test token.
+models::Config catalog_at(unsigned short port);
 
-// Points the portal's sign-in at a provider on <host>:5556 (the issuer http://<host>:5556/dex)
-// with the callback http://<host>:8080/oidc-callback, and gives it the client secret.
-void use_sign_in_provider(const std::string& host, std::string client_secret);
+// The portal's settings with its sign-in pointed at a provider on <host>:5556 (the issuer
+// http://<host>:5556/dex), the callback http://<host>:8080/oidc-callback and the client secret.
+models::PortalSettings sign_in_at(const std::string& host, std::string client_secret);
 
 }  // namespace test_support

@@ -40,9 +40,9 @@ platform::web::settings Settings() {
 struct Services {
   PortalFiles files;
   test_support::scripted_catalog catalog;
-  // Before the portal is built: its policy names the catalog's address.
-  const bool catalog_used = (test_support::use_catalog_port(catalog.port()), true);
-  test_support::in_process_portal portal{Settings(), files.dir.path() / "www"};
+  test_support::in_process_portal portal{{.web = Settings(),
+                                          .deployment = files.dir.path() / "www",
+                                          .catalog = test_support::catalog_at(catalog.port())}};
 };
 
 const test_support::program_wide<Services> services;

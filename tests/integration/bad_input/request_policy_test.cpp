@@ -148,9 +148,10 @@ TEST(BodyLimits, EachRouteTakesItsOwn) {
 // Every page carries the policy headers; pages, which show who is signed in, are never stored.
 TEST(ResponseHeaders, EveryPageCarriesThePolicies) {
   const std::string csp =
-      "default-src 'self'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'; form-action 'self' " +
-      models::IssuerOrigin(models::GetPortalSettings()) + "; img-src 'self' data: https: http://127.0.0.1:" +
-      std::to_string(Catalog().port()) +
+      "default-src 'self'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'; form-action "
+      "'self' " +
+      models::IssuerOrigin(models::PortalSettings{}) +
+      "; img-src 'self' data: https: http://127.0.0.1:" + std::to_string(Catalog().port()) +
       "; style-src 'self' 'unsafe-inline'";
   Catalog().answer({200, R"({"data":[],"computing":[],"storage":[],"datacenter":[]})"});
   struct row {

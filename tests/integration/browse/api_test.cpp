@@ -155,7 +155,7 @@ TEST_F(ApiTest, ErrorsAreJsonWithThePagesStatuses) {
     EXPECT_TRUE(body.as_object().contains("error") && body.at("error").is_string()) << answer.body;
     ExpectOpenToAnyOrigin(answer);
   }
-  test_support::use_catalog_port(test_support::closed_port());
+  CatalogDown();
   auto down = App().get("/api/v1/data/d1");
   EXPECT_EQ(down.status, 502u);
   EXPECT_TRUE(Body(down).as_object().contains("error"));

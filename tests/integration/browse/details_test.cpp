@@ -156,7 +156,7 @@ TEST_F(DetailsTest, FailedFetchAnswersAPageWithoutLogging) {
 }
 
 TEST_F(DetailsTest, FetchWithCatalogDownAnswers502) {
-  test_support::use_catalog_port(test_support::closed_port());
+  CatalogDown();
   auto page = App().get("/details/data/d1");
   EXPECT_EQ(page.status, 502u);
   EXPECT_NE(At(page.body, "Catalog unavailable"), std::string::npos);
@@ -190,7 +190,7 @@ TEST_F(DetailsTest, FailedAddLogsOneWarningAndAnswers502) {
   EXPECT_EQ(Catalog().calls().size(), 1u);
   EXPECT_EQ(App().take_warnings(), std::vector<std::string>{"500 Internal Server Error"});
 
-  test_support::use_catalog_port(test_support::closed_port());
+  CatalogDown();
   answer = App().post_form("/details/data/abc");
   EXPECT_EQ(answer.status, 502u);
   auto warnings = App().take_warnings();

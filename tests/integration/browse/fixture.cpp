@@ -7,9 +7,8 @@ namespace browse_test {
 namespace {
 
 struct Services {
-  Services() { test_support::use_catalog_port(catalog.port()); }
   test_support::scripted_catalog catalog;
-  test_support::in_process_portal portal;
+  test_support::in_process_portal portal{{.catalog = test_support::catalog_at(catalog.port())}};
 };
 
 const test_support::program_wide<Services> services;

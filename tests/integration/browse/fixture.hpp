@@ -25,7 +25,6 @@ test_support::in_process_portal& App();
 class BrowseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test_support::use_catalog_port(Catalog().port());
     Catalog().script({});
     App().take_texts();
   }
@@ -37,6 +36,9 @@ class BrowseTest : public ::testing::Test {
 };
 
 inline std::string Json(const boost::json::value& v) { return boost::json::serialize(v); }
+
+// From now on the catalog hangs up on every call without a word, as one that went down does.
+inline void CatalogDown() { Catalog().answer(test_support::raw_reply("")); }
 
 // From now on the catalog answers each target with its reply, anything else with a 404.
 inline void AnswerByTarget(std::vector<std::pair<std::string, catalog_reply>> replies) {

@@ -41,11 +41,14 @@ std::string LowerFirst(std::string text) {
 
 TEST_F(KindsTest, EveryKindIsServedFromTheTable) {
   ASSERT_EQ(models::ResourceKinds().size(), 4u);
+  // A client of the same catalog as the portal's, for the calls each kind makes.
+  const models::Config config = test_support::catalog_at(Catalog().port());
+  const auto catalog = swagger::MakeZUCatalogAPI(config.ZuCatalogUrl, config.ZuCatalogToken);
   for (const models::ResourceKind& kind : models::ResourceKinds()) {
     SCOPED_TRACE(kind.word);
     EXPECT_EQ(models::FindResourceKind(kind.word), &kind);
-    const std::string one = CallOf(kind.fetchOne(*swagger::ZUCatalogAPI, "k-1"));
-    const std::string many = CallOf(kind.fetchMany(*swagger::ZUCatalogAPI, {"k-1", "k-2"}));
+    const std::string one = CallOf(kind.fetchOne(*catalog, "k-1"));
+    const std::string many = CallOf(kind.fetchMany(*catalog, {"k-1", "k-2"}));
     const std::string details = "/details/" + kind.word + "/k-1";
 
     // The details page asks the kind's fetch-one operation and shows the record as this kind.

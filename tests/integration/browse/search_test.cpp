@@ -187,7 +187,7 @@ TEST_F(SearchTest, AKeptAnswerIsRevalidatedWithItsValidator) {
 }
 
 TEST_F(SearchTest, CatalogDownLogsOneWarningAndAnswers502) {
-  test_support::use_catalog_port(test_support::closed_port());
+  CatalogDown();
   auto page = App().get("/search?q=x");
   EXPECT_EQ(page.status, 502u);
   EXPECT_TRUE(IsFailurePage(page.body, "Catalog unavailable")) << page.body;

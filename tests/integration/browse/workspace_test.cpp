@@ -145,7 +145,7 @@ TEST_F(WorkspaceTest, FailingWorkspaceCallEndsWithOneWarningAnd502) {
   EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/workspace/list"});
   EXPECT_EQ(App().take_warnings(), std::vector<std::string>{"500 Internal Server Error"});
 
-  test_support::use_catalog_port(test_support::closed_port());
+  CatalogDown();
   page = App().get("/workspace");
   EXPECT_EQ(page.status, 502u);
   EXPECT_EQ(App().take_warnings().size(), 1u);

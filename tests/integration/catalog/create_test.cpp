@@ -1,4 +1,5 @@
-// The process-wide client built from the catalog's address and token.
+// The catalog clients built from the catalog's address and token: the process-wide one and a
+// portal's own.
 #include <gtest/gtest.h>
 
 #include "api-client/zu-catalog/client.hpp"
@@ -27,6 +28,19 @@ TEST(CreateZUCatalogAPI, BuildsTheSharedClientFromTheConfiguration) {
   CreateZUCatalogAPI("catalog.local:49618", "");
   EXPECT_NE(ZUCatalogAPI.get(), first);
   EXPECT_EQ(ZUCatalogAPI->cfg->DefaultHeader.at("authorization"), "");
+}
+
+// A portal's own client: the same configuration, and the process-wide one left alone.
+TEST(MakeZUCatalogAPI, BuildsAClientOfItsOwn) {
+  CreateZUCatalogAPI("catalog.local:49618", "shared");
+  const APIClient* shared = ZUCatalogAPI.get();
+  const auto own = MakeZUCatalogAPI("127.0.0.1:9", "own");
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->cfg->BasePath, "http://127.0.0.1:9/v1");
+  EXPECT_EQ(own->cfg->DefaultHeader.at("authorization"), "own");
+  EXPECT_EQ(own->SearchApi.client, own.get());
+  EXPECT_EQ(ZUCatalogAPI.get(), shared);
+  EXPECT_EQ(ZUCatalogAPI->cfg->DefaultHeader.at("authorization"), "shared");
 }
 
 }  // namespace

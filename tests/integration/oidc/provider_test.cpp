@@ -26,12 +26,27 @@ class DemoProviderSignIn : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     provider = new node_provider(secret);
-    use_sign_in_provider(sign_in_host(), secret);
-    portal = new in_process_portal;
+    portal = portal_with_secret(secret);
   }
   static void TearDownTestSuite() {
     delete portal;
     delete provider;
+  }
+  void TearDown() override {
+    if (secret_replaced) {
+      delete portal;
+      portal = portal_with_secret(secret);
+    }
+  }
+
+  static in_process_portal* portal_with_secret(const std::string& client_secret) {
+    return new in_process_portal({.site = sign_in_at(sign_in_host(), client_secret)});
+  }
+  // The suite's portal holds another client secret until the test ends.
+  void replace_secret(const std::string& client_secret) {
+    delete portal;
+    portal = portal_with_secret(client_secret);
+    secret_replaced = true;
   }
 
   // From the portal's <target> (/oidc...) through the provider's login and consent screens,
@@ -81,6 +96,7 @@ class DemoProviderSignIn : public ::testing::Test {
     return b.get(portal->url("/oidc-callback" + url.substr(callback_url().size())));
   }
 
+  bool secret_replaced = false;
   bool asked_for_login = false;
   bool cancel_at_login = false;
   std::string callback_seen;
@@ -123,11 +139,9 @@ TEST_F(DemoProviderSignIn, SigningInAgainAsAnotherUserReplacesTheAddress) {
 }
 
 TEST_F(DemoProviderSignIn, AWrongClientSecretFailsTheExchangeAndStoresNothing) {
-  portal->take_printed();
-  models::GetPortalSettings().OidcClientSecret = "wrong-secret-0123456789a";
+  replace_secret("wrong-secret-0123456789a");
   test_browser b;
   client_response r = sign_in(b, "mallory");
-  models::GetPortalSettings().OidcClientSecret = secret;
   EXPECT_EQ(r.status, 500u);
   std::vector<std::string> errors;
   for (const std::string& line : portal->take_printed().out) {

@@ -31,6 +31,15 @@ using ::testing::StartsWith;
 
 // Characters that HTTP Basic credentials must carry URL-escaped.
 const std::string secret = "s:e+c/r&e t=0123456789ab";
+// The portal's key for pending sign-ins, so that a test can seal one of its own.
+const std::string pending_key = "pending-key-0123456789abcdefghij";
+
+// A portal signing in at the test's provider, on these server settings.
+in_process_portal* signing_in_portal(platform::web::settings settings = portal_settings()) {
+  portal_setup setup{.web = std::move(settings), .site = sign_in_at(sign_in_host(), secret)};
+  setup.site.OidcPendingKey = pending_key;
+  return new in_process_portal(std::move(setup));
+}
 
 // A readable failure page in the site frame: its title, a "Try again" link, nothing secret.
 void expect_failure_page(const client_response& r, unsigned status, const std::string& title,
@@ -46,10 +55,7 @@ void expect_failure_page(const client_response& r, unsigned status, const std::s
 
 class SignIn : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    use_sign_in_provider(sign_in_host(), secret);
-    portal = new in_process_portal;
-  }
+  static void SetUpTestSuite() { portal = signing_in_portal(); }
   static void TearDownTestSuite() {
     delete portal;
     portal = nullptr;
@@ -438,7 +444,7 @@ TEST_F(SignIn, APendingSignInLastsTenMinutes) {
     test_browser b;
     const controllers::PendingSignIn pending = controllers::NewPendingSignIn("");
     b.set_cookie(portal->url("/"), "zuscout_signin",
-                 controllers::SealPendingSignIn(pending, now - age));
+                 controllers::SealPendingSignIn(pending, pending_key, now - age));
     test_browser starter;
     connect(starter);  // the sign-in clients are set
     client_response r = callback(b, pending.State, "code-unknown");
@@ -804,7 +810,7 @@ TEST_F(SignIn, SigningOutIsRefusedToOtherSites) {
 // The same sign-in against portals whose session store is set up by each test.
 class SessionLimits : public SignIn {
  protected:
-  static void SetUpTestSuite() { use_sign_in_provider(sign_in_host(), secret); }
+  static void SetUpTestSuite() {}
   static void TearDownTestSuite() {}
   void SetUp() override { provider = std::make_unique<fake_provider>(secret); }
   void TearDown() override {
@@ -815,7 +821,7 @@ class SessionLimits : public SignIn {
   void start(platform::web::session_options sessions) {
     platform::web::settings settings = portal_settings();
     settings.session = std::move(sessions);
-    portal = new in_process_portal(std::move(settings));
+    portal = signing_in_portal(std::move(settings));
   }
 };
 

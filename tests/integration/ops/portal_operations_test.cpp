@@ -18,9 +18,8 @@ double metric(const std::string& line_start) {
 TEST(PortalReadiness, ReadyWhileTheCatalogAnswersAndSaysWhyNotOtherwise) {
   test_support::scripted_catalog catalog;
   catalog.answer({404, R"({"error":"not found"})"});
-  test_support::use_catalog_port(catalog.port());
   {
-    test_support::in_process_portal portal;
+    test_support::in_process_portal portal({.catalog = test_support::catalog_at(catalog.port())});
     const auto ready = portal.get("/readyz");
     EXPECT_EQ(ready.status, 200u) << ready.body;
     EXPECT_EQ(ready.body, "ready\n");
@@ -28,8 +27,8 @@ TEST(PortalReadiness, ReadyWhileTheCatalogAnswersAndSaysWhyNotOtherwise) {
     EXPECT_EQ(portal.get("/readyz").status, 200u);
     EXPECT_EQ(catalog.calls().size(), 1u);
   }
-  test_support::use_catalog_port(test_support::closed_port());
-  test_support::in_process_portal portal;
+  test_support::in_process_portal portal(
+      {.catalog = test_support::catalog_at(test_support::closed_port())});
   const auto down = portal.get("/readyz");
   EXPECT_EQ(down.status, 503u);
   EXPECT_TRUE(down.body.starts_with("not ready:\ncatalog: ")) << down.body;

@@ -34,7 +34,7 @@ class RedisFaults : public ::testing::Test {
  protected:
   // Durable: a killed server comes back with every write it answered.
   test_support::redis_server redis{true};
-  test_support::in_process_portal portal{portal_settings(redis)};
+  test_support::in_process_portal portal{{.web = portal_settings(redis)}};
   std::string cookie = signed_in_session();
 
   // A signed-in session, written as the portal writes it.

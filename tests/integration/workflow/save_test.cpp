@@ -67,9 +67,12 @@ platform::web::settings Settings() {
 
 class SaveTest : public testing::Test {
  protected:
-  // Sent the way the editor sends it: escaped once, then form-encoded.
-  platform::http::client_response PostGraph(const std::string& xml) {
-    return portal_.send("POST", "/workflow/save", "xml=" + query_escape(query_escape(xml)), true);
+  // Sent the way the editor sends it: escaped once, then form-encoded; to the test's portal
+  // unless another is named.
+  platform::http::client_response PostGraph(const std::string& xml,
+                                            test_support::in_process_portal* to = nullptr) {
+    return (to ? *to : portal_)
+        .send("POST", "/workflow/save", "xml=" + query_escape(query_escape(xml)), true);
   }
   void ExpectEmptyAnswer(const platform::http::client_response& r, unsigned status) {
     EXPECT_EQ(r.status, status);
@@ -78,7 +81,7 @@ class SaveTest : public testing::Test {
   }
   // A fresh working directory for each test: graph.xml lands there.
   test_support::temporary_working_directory workdir_{"zuscout-workflow-"};
-  test_support::in_process_portal portal_{Settings()};
+  test_support::in_process_portal portal_{{.web = Settings()}};
 };
 
 TEST_F(SaveTest, TheUsualModelPrintsEchoesBoxesAndLinksAndKeepsTheText) {
@@ -99,10 +102,10 @@ TEST_F(SaveTest, TheUsualModelPrintsEchoesBoxesAndLinksAndKeepsTheText) {
 // Instances that share a directory are pointed at one file there; it takes turns by its lock file.
 TEST_F(SaveTest, TheGraphFileSettingNamesTheFileAndItsLock) {
   fs::create_directory("shared");
-  auto& site = models::GetPortalSettings();
-  const std::string usual = std::exchange(site.GraphFile, "shared/cluster-graph.xml");
-  auto r = PostGraph(usual_model);
-  site.GraphFile = usual;
+  models::PortalSettings site;
+  site.GraphFile = "shared/cluster-graph.xml";
+  test_support::in_process_portal sharing({.web = Settings(), .site = site});
+  auto r = PostGraph(usual_model, &sharing);
   ExpectEmptyAnswer(r, 200);
   EXPECT_EQ(GraphFile("shared/cluster-graph.xml"), usual_model);
   EXPECT_TRUE(fs::exists("shared/cluster-graph.xml.lock"));

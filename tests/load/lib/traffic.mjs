@@ -3,6 +3,7 @@
 import http from 'node:http';
 import { connect } from 'node:net';
 import { validGraphs, rejectedGraphs, saveBody, badEscapeBody } from './graphs.mjs';
+import { plainPages } from '../../lib/pages.mjs';
 
 const form = { 'content-type': 'application/x-www-form-urlencoded' };
 const pick = (list) => list[Math.floor(Math.random() * list.length)];
@@ -20,7 +21,6 @@ const detailsPath = () => {
 // name, statuses allowed, what to send; `needs` names the service the route calls and the
 // status it must give while that service is healthy; `raw` sends the bytes as they are.
 export const routes = [
-  { name: 'GET /', allowed: [200], make: () => ({ path: '/' }) },
   // Verb routes define only Get, so HEAD there is 405; declared actions take any method.
   { name: 'HEAD /', allowed: [200], make: () => ({ method: 'HEAD', path: '/' }) },
   { name: 'HEAD /item/add', allowed: [200], make: () => ({ method: 'HEAD', path: '/item/add' }) },
@@ -41,7 +41,6 @@ export const routes = [
   { name: 'GET /user', allowed: [302], make: () => ({ path: '/user' }) },
   { name: 'GET /oidc', allowed: [302, 500], needs: ['provider', 302], make: () => ({ path: '/oidc' }) },
   { name: 'GET /oidc-callback', allowed: [400], make: () => ({ path: '/oidc-callback?state=x&code=y' }) },
-  { name: 'GET /workflow', allowed: [200], make: () => ({ path: '/workflow' }) },
   { name: 'POST /workflow/save valid', allowed: [200], graph: () => pick(validGraphs) },
   { name: 'POST /workflow/save rejected', allowed: [400], graph: () => pick(rejectedGraphs) },
   { name: 'POST /workflow/save bad escape', allowed: [400], make: () => ({ method: 'POST', path: '/workflow/save', headers: form, body: badEscapeBody }) },
@@ -51,8 +50,7 @@ export const routes = [
   { name: 'GET /static missing or outside', allowed: [400, 404],
     make: () => ({ path: pick(['/static/nope.css', '/static/../conf/app.conf', '/static/%2e%2e/conf/app.conf', '/static/css/../../conf/app.conf']) }),
     check: (r) => (/port\s*=/.test(r.body) ? 'served a file outside static/' : null) },
-  ...['/schedule', '/map', '/datacenter', '/partner', '/item', '/item/add'].map((path) => (
-    { name: `GET ${path}`, allowed: [200], make: () => ({ path }) })),
+  ...plainPages.map(({ path }) => ({ name: `GET ${path}`, allowed: [200], make: () => ({ path }) })),
   { name: 'GET unknown path', allowed: [404], make: () => ({ path: pick(['/nope', '/search/deeper/x', '/wp-admin.php', '/%E2%82%AC']) }) },
   { name: 'odd methods', allowed: [405], make: () => ({ method: pick(['DELETE', 'PATCH', 'OPTIONS', 'PUT', 'TRACE', 'PROPFIND']), path: pick(['/', '/search', '/login', '/map']) }) },
   { name: 'unknown method', allowed: [405], raw: () => `BREW / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n` },

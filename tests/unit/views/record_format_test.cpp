@@ -1,4 +1,4 @@
-#include "views/record_format.hpp"
+#include "pages/record_format.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,31 +21,31 @@ struct FormatCase {
 TEST(RecordFormatTest, NumbersGetTheirUnitsAndSeparators) {
   constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
   const std::vector<FormatCase> cases{
-      {"small number", [] { return views::Thousands(999); }, "999"},
-      {"one group", [] { return views::Thousands(1000); }, "1,000"},
-      {"many groups", [] { return views::Thousands(3200000000); }, "3,200,000,000"},
-      {"negative", [] { return views::Thousands(-1234567); }, "-1,234,567"},
-      {"lowest", [&] { return views::Thousands(lowest); }, "-9,223,372,036,854,775,808"},
-      {"GiB", [] { return views::Gibibytes(64); }, "64 GiB"},
-      {"just under a TiB", [] { return views::Gibibytes(1023); }, "1,023 GiB"},
-      {"one TiB", [] { return views::Gibibytes(1024); }, "1 TiB"},
-      {"a TiB and a half", [] { return views::Gibibytes(1536); }, "1.5 TiB"},
-      {"rounded to hundredths", [] { return views::Gibibytes(10000); }, "9.77 TiB"},
-      {"rounds up into a whole", [] { return views::Gibibytes(2047); }, "2 TiB"},
-      {"large TiB", [] { return views::Gibibytes(2048000); }, "2,000 TiB"},
-      {"one of a unit", [] { return views::CountOf(1, "core"); }, "1 core"},
-      {"many of a unit", [] { return views::CountOf(16896, "CUDA core"); }, "16,896 CUDA cores"},
-      {"none of a unit", [] { return views::CountOf(0, "GPU"); }, "0 GPUs"},
-      {"cents", [] { return views::Price(120); }, "€1.20"},
-      {"under a euro", [] { return views::Price(5); }, "€0.05"},
-      {"large price", [] { return views::Price(3200000000); }, "€32,000,000.00"},
-      {"negative price", [] { return views::Price(-250); }, "-€2.50"},
-      {"scaling code 1", [] { return views::ScalingModel(1); }, "Fixed size: does not scale"},
-      {"scaling code 2", [] { return views::ScalingModel(2); },
+      {"small number", [] { return pages::Thousands(999); }, "999"},
+      {"one group", [] { return pages::Thousands(1000); }, "1,000"},
+      {"many groups", [] { return pages::Thousands(3200000000); }, "3,200,000,000"},
+      {"negative", [] { return pages::Thousands(-1234567); }, "-1,234,567"},
+      {"lowest", [&] { return pages::Thousands(lowest); }, "-9,223,372,036,854,775,808"},
+      {"GiB", [] { return pages::Gibibytes(64); }, "64 GiB"},
+      {"just under a TiB", [] { return pages::Gibibytes(1023); }, "1,023 GiB"},
+      {"one TiB", [] { return pages::Gibibytes(1024); }, "1 TiB"},
+      {"a TiB and a half", [] { return pages::Gibibytes(1536); }, "1.5 TiB"},
+      {"rounded to hundredths", [] { return pages::Gibibytes(10000); }, "9.77 TiB"},
+      {"rounds up into a whole", [] { return pages::Gibibytes(2047); }, "2 TiB"},
+      {"large TiB", [] { return pages::Gibibytes(2048000); }, "2,000 TiB"},
+      {"one of a unit", [] { return pages::CountOf(1, "core"); }, "1 core"},
+      {"many of a unit", [] { return pages::CountOf(16896, "CUDA core"); }, "16,896 CUDA cores"},
+      {"none of a unit", [] { return pages::CountOf(0, "GPU"); }, "0 GPUs"},
+      {"cents", [] { return pages::Price(120); }, "€1.20"},
+      {"under a euro", [] { return pages::Price(5); }, "€0.05"},
+      {"large price", [] { return pages::Price(3200000000); }, "€32,000,000.00"},
+      {"negative price", [] { return pages::Price(-250); }, "-€2.50"},
+      {"scaling code 1", [] { return pages::ScalingModel(1); }, "Fixed size: does not scale"},
+      {"scaling code 2", [] { return pages::ScalingModel(2); },
        "Strong scaling: the same problem on more cores"},
-      {"scaling code 3", [] { return views::ScalingModel(3); },
+      {"scaling code 3", [] { return pages::ScalingModel(3); },
        "Weak scaling: a larger problem on more cores"},
-      {"unknown scaling code", [] { return views::ScalingModel(7); }, "model 7"},
+      {"unknown scaling code", [] { return pages::ScalingModel(7); }, "model 7"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.format(), c.want) << c.what;
 }
@@ -66,13 +66,13 @@ TEST(RecordFormatTest, OnlyAbsoluteHttpUrlsAreWebLinks) {
       {"data.example/sst", false},
       {"", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(views::IsWebLink(c.text), c.link) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(pages::IsWebLink(c.text), c.link) << c.text;
 }
 
 // The functions as templates call them: their names, arguments and the errors of wrong ones.
 TEST(RecordFormatTest, TemplatesCallThemByNameAndWrongArgumentsFail) {
   platform::tmpl::function_table functions;
-  views::RegisterFormatFunctions(functions);
+  pages::RegisterFormatFunctions(functions);
   platform::tmpl::template_set set(functions);
   std::string error;
   ASSERT_TRUE(set.add("page.tpl",

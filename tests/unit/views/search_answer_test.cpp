@@ -1,8 +1,6 @@
 // The per-answer part of the search view: ids of distinct values and their counts, the sort
 // orders with their ties, the marks of a search word, and the sharing of one prepared answer by
 // the pages that received the same records.
-#include "views/search_answer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,11 +9,12 @@
 
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "api-client/zu-catalog/record_table.hpp"
+#include "search/answer.hpp"
 
 namespace {
 
 using platform::tmpl::value;
-using views::Order;
+using search::Order;
 
 swagger::ModelsSearchResult Records() {
   swagger::ModelsSearchResult r;
@@ -35,14 +34,14 @@ swagger::ModelsSearchResult Records() {
   return r;
 }
 
-std::vector<std::string> Ids(const views::SearchAnswer& answer, Order order) {
+std::vector<std::string> Ids(const search::SearchAnswer& answer, Order order) {
   std::vector<std::string> out;
   for (auto h : answer.in_order(order)) out.emplace_back(*answer.hits()[h].id);
   return out;
 }
 
 TEST(SearchAnswer, OrdersKeepTheCatalogsOrderBetweenEqualKeys) {
-  const views::SearchAnswer answer(swagger::ToValue(Records()));
+  const search::SearchAnswer answer(swagger::ToValue(Records()));
   // The kinds' order puts data before computing; names compare without case.
   EXPECT_EQ(Ids(answer, Order::Relevance), (std::vector<std::string>{"d1", "d2", "d3", "c1"}));
   EXPECT_EQ(Ids(answer, Order::Name), (std::vector<std::string>{"d2", "d1", "d3", "c1"}));
@@ -51,7 +50,7 @@ TEST(SearchAnswer, OrdersKeepTheCatalogsOrderBetweenEqualKeys) {
 }
 
 TEST(SearchAnswer, EachDistinctValueHasOneId) {
-  const views::SearchAnswer answer(swagger::ToValue(Records()));
+  const search::SearchAnswer answer(swagger::ToValue(Records()));
   std::vector<std::string> seen;
   for (const auto& v : answer.distinct())
     seen.push_back(std::to_string(v.facet) + ":" + std::string(v.text));
@@ -66,7 +65,7 @@ TEST(SearchAnswer, EachDistinctValueHasOneId) {
 }
 
 TEST(SearchAnswer, CountsTheHitsOfEachDistinctValue) {
-  const views::SearchAnswer answer(swagger::ToValue(Records()));
+  const search::SearchAnswer answer(swagger::ToValue(Records()));
   const auto counts = answer.hits_per_value();
   // data 3, csv 2, computing 1, no GPUs 1, in the order of the ids above.
   EXPECT_EQ(std::vector<std::size_t>(counts.begin(), counts.end()),
@@ -76,10 +75,11 @@ TEST(SearchAnswer, CountsTheHitsOfEachDistinctValue) {
 TEST(SearchAnswer, PagesOfTheSameRecordsShareOnePreparedAnswer) {
   const value found = swagger::ToValue(Records());
   const value same = found;  // another page's value of the same decoded records
-  const auto first = views::PreparedAnswer(found);
-  EXPECT_EQ(views::PreparedAnswer(same), first);
+  search::PreparedAnswers answers;
+  const auto first = answers.For(found);
+  EXPECT_EQ(answers.For(same), first);
   // Equal records decoded separately are prepared for themselves.
-  const auto other = views::PreparedAnswer(swagger::ToValue(Records()));
+  const auto other = answers.For(swagger::ToValue(Records()));
   EXPECT_NE(other, first);
   EXPECT_EQ(Ids(*other, Order::Name), Ids(*first, Order::Name));
 }
@@ -89,7 +89,7 @@ std::string Shown(const platform::tmpl::list& pieces) {
   if (pieces.empty()) return "-";
   std::string out;
   for (const value& piece : pieces) {
-    const views::MarkedPiece* p = piece.as<views::MarkedPiece>();
+    const search::MarkedPiece* p = piece.as<search::MarkedPiece>();
     if (!p) return "not a piece";
     out += *p->plain.if_string();
     if (!p->mark.if_string()->empty()) out += "[" + *p->mark.if_string() + "]";
@@ -98,15 +98,15 @@ std::string Shown(const platform::tmpl::list& pieces) {
 }
 
 TEST(SearchAnswer, AWordsMarksAreMadeOnceForAllItsPagesAndKeptForAFewWords) {
-  const views::SearchAnswer answer(swagger::ToValue(Records()));
-  const views::HitMarks* same = answer.marks("same");
+  const search::SearchAnswer answer(swagger::ToValue(Records()));
+  const search::HitMarks* same = answer.marks("same");
   ASSERT_NE(same, nullptr);
   EXPECT_EQ(Shown(same->of(0).name), "[same]");
   EXPECT_EQ(Shown(same->of(1).name), "-");  // Alpha
   EXPECT_EQ(Shown(same->of(3).name), "[SAME]");
   EXPECT_EQ(&same->of(3), &same->of(3));
   EXPECT_EQ(answer.marks("same"), same);  // another page of the same search
-  const views::HitMarks* alpha = answer.marks("ALPHA");
+  const search::HitMarks* alpha = answer.marks("ALPHA");
   ASSERT_NE(alpha, nullptr);
   EXPECT_NE(alpha, same);
   EXPECT_EQ(Shown(alpha->of(1).name), "[Alpha]");
@@ -119,14 +119,14 @@ TEST(SearchAnswer, AWordsMarksAreMadeOnceForAllItsPagesAndKeptForAFewWords) {
 // Pages on many threads ask for the same words' marks at once: each hit is marked once, and
 // every page sees the same pieces.
 TEST(SearchAnswer, PagesOnManyThreadsShareTheMarks) {
-  const views::SearchAnswer answer(swagger::ToValue(Records()));
+  const search::SearchAnswer answer(swagger::ToValue(Records()));
   const std::vector<std::string> expected{"[same]", "-", "[Same]", "[SAME]"};
   std::vector<std::thread> pages;
   std::vector<int> wrong(8, 0);
   for (std::size_t t = 0; t < wrong.size(); ++t)
     pages.emplace_back([&, t] {
       for (int round = 0; round < 200; ++round) {
-        const views::HitMarks* marks = answer.marks(round % 2 ? "same" : "SAME");
+        const search::HitMarks* marks = answer.marks(round % 2 ? "same" : "SAME");
         for (std::size_t h = 0; h < expected.size(); ++h)
           if (Shown(marks->of(h).name) != expected[h]) ++wrong[t];
       }

@@ -12,12 +12,12 @@
 
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "api-client/zu-catalog/record_table.hpp"
+#include "pages/site_frame.hpp"
+#include "pages/templating.hpp"
 #include "platform/log/log.hpp"
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/asset_names.hpp"
-#include "views/search_view.hpp"
-#include "views/site_frame.hpp"
-#include "views/templating.hpp"
+#include "search/view.hpp"
 
 namespace {
 
@@ -82,9 +82,9 @@ class SearchPageTest : public ::testing::TestWithParam<PageCase> {};
 TEST_P(SearchPageTest, RendersExactlyTheKeptPage) {
   const PageCase& c = GetParam();
   platform::tmpl::function_table functions;
-  views::RegisterFunctions(functions);
+  pages::RegisterFunctions(functions);
   // Every file as if its content had one digest, so the page does not change with the files.
-  views::RegisterAssetFunction(functions, [](std::string_view path) {
+  pages::RegisterAssetFunction(functions, [](std::string_view path) {
     return platform::web::stamped_path(path, "0123456789abcdef");
   });
   platform::tmpl::template_set templates(functions);
@@ -95,11 +95,12 @@ TEST_P(SearchPageTest, RendersExactlyTheKeptPage) {
 
   platform::tmpl::map data;
   data["list"] = swagger::ToValue(c.result());
-  data["Search"] = views::SearchView(data["list"], c.query);
+  search::PreparedAnswers answers;
+  data["Search"] = search::SearchView(data["list"], c.query, answers);
   models::PortalSettings site;
   site.Website = c.website;
   site.Email = c.email;
-  views::SiteFrame(site)(data, nullptr);
+  pages::SiteFrame(site)(data, nullptr);
   platform::log::set_capture([](platform::log::stream, std::string_view) {});
   std::string page;
   const std::string failure = templates.execute("search.tpl", value(std::move(data)), page);

@@ -1,7 +1,5 @@
 // The search view over a small answer with known counts: facets and drill-down, filters, sort,
 // pages, links, and marked words.
-#include "views/search_view.hpp"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,8 +9,9 @@
 
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "api-client/zu-catalog/record_table.hpp"
-#include "views/marked_text.hpp"
-#include "views/search_answer.hpp"
+#include "search/answer.hpp"
+#include "search/marked_text.hpp"
+#include "search/view.hpp"
 
 namespace {
 
@@ -127,6 +126,13 @@ Counts FacetCounts(const value& view) {
   return out;
 }
 
+// Prepared as a portal prepares them, for the pages that receive the same answer.
+search::PreparedAnswers answers;
+
+value ViewOf(const value& found, const platform::http::param_list& query) {
+  return search::SearchView(found, query, answers);
+}
+
 std::vector<std::string> HitIds(const value& view) {
   std::vector<std::string> out;
   for (const auto& hit : List(view, "Hits")) out.push_back(Text(hit, "ID"));
@@ -134,7 +140,7 @@ std::vector<std::string> HitIds(const value& view) {
 }
 
 TEST(SearchView, CountsEveryFacetOverTheWholeAnswer) {
-  const value view = views::SearchView(Answer(), {{"q", ""}});
+  const value view = ViewOf(Answer(), {{"q", ""}});
   EXPECT_EQ(Number(view, "Total"), 9);
   EXPECT_EQ(FacetCounts(view),
             (Counts{{"kind", {{"data", 3}, {"computing", 3}, {"datacenter", 1}, {"storage", 2}}},
@@ -185,7 +191,7 @@ TEST(SearchView, OrWithinAFacetAndAcrossFacetsWithDrillDownCounts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const value view = views::SearchView(Answer(), c.query);
+    const value view = ViewOf(Answer(), c.query);
     EXPECT_EQ(HitIds(view), c.hits);
     EXPECT_EQ(Number(view, "Total"), static_cast<long long>(c.hits.size()));
     const Counts counts = FacetCounts(view);
@@ -212,19 +218,19 @@ TEST(SearchView, SortsByRelevanceNameAndPrice) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sort);
-    EXPECT_EQ(HitIds(views::SearchView(Answer(), {{"sort", c.sort}})), c.hits);
+    EXPECT_EQ(HitIds(ViewOf(Answer(), {{"sort", c.sort}})), c.hits);
   }
 }
 
 TEST(SearchView, UnknownParametersAndValuesAreIgnored) {
-  const auto plain = HitIds(views::SearchView(Answer(), {}));
-  const value view = views::SearchView(Answer(), {{"kind", "robot"},
-                                                  {"owner", "Nobody"},
-                                                  {"gpu", "maybe"},
-                                                  {"sort", "weird"},
-                                                  {"page", "abc"},
-                                                  {"per_page", "-3"},
-                                                  {"colour", "red"}});
+  const auto plain = HitIds(ViewOf(Answer(), {}));
+  const value view = ViewOf(Answer(), {{"kind", "robot"},
+                                       {"owner", "Nobody"},
+                                       {"gpu", "maybe"},
+                                       {"sort", "weird"},
+                                       {"page", "abc"},
+                                       {"per_page", "-3"},
+                                       {"colour", "red"}});
   EXPECT_EQ(HitIds(view), plain);
   EXPECT_TRUE(List(view, "Chips").empty());
   EXPECT_EQ(Text(view, "ClearHref"), "");
@@ -259,7 +265,7 @@ TEST(SearchView, PagesAreBoundedAndPerPageFallsBackTo20) {
       {{{"per_page", "100"}, {"page", "2"}}, 1, 1, 1, 45, "d01"},
   };
   for (const auto& c : cases) {
-    const value view = views::SearchView(ManyDataSets(45), c.query);
+    const value view = ViewOf(ManyDataSets(45), c.query);
     SCOPED_TRACE(Text(view, "To"));
     EXPECT_EQ(Number(view, "Page"), c.page);
     EXPECT_EQ(Number(view, "Pages"), c.pages);
@@ -272,14 +278,14 @@ TEST(SearchView, PagesAreBoundedAndPerPageFallsBackTo20) {
 }
 
 TEST(SearchView, TotalsAreWrittenWithThousandsSeparators) {
-  EXPECT_EQ(Text(views::SearchView(ManyDataSets(45), {}), "TotalText"), "45");
-  EXPECT_EQ(Text(views::SearchView(ManyDataSets(999), {}), "TotalText"), "999");
-  EXPECT_EQ(Text(views::SearchView(ManyDataSets(1234), {}), "TotalText"), "1,234");
+  EXPECT_EQ(Text(ViewOf(ManyDataSets(45), {}), "TotalText"), "45");
+  EXPECT_EQ(Text(ViewOf(ManyDataSets(999), {}), "TotalText"), "999");
+  EXPECT_EQ(Text(ViewOf(ManyDataSets(1234), {}), "TotalText"), "1,234");
 }
 
 TEST(SearchView, PagerLinksKeepTheStateAndMarkTheCurrentPage) {
-  const value view = views::SearchView(
-      ManyDataSets(45), {{"q", "set 0"}, {"dtype", "csv"}, {"sort", "name"}, {"page", "2"}});
+  const value view =
+      ViewOf(ManyDataSets(45), {{"q", "set 0"}, {"dtype", "csv"}, {"sort", "name"}, {"page", "2"}});
   const value pager = Field(view, "Pager");
   EXPECT_EQ(Text(pager, "First"), "/search?q=set+0&dtype=csv&sort=name");
   EXPECT_EQ(Text(pager, "Previous"), "/search?q=set+0&dtype=csv&sort=name");
@@ -290,15 +296,15 @@ TEST(SearchView, PagerLinksKeepTheStateAndMarkTheCurrentPage) {
     numbers.emplace_back(Number(n, "Number"), Flag(n, "Current"));
   EXPECT_EQ(numbers, (std::vector<std::pair<long long, bool>>{{1, false}, {2, true}, {3, false}}));
 
-  const value first = views::SearchView(ManyDataSets(45), {});
+  const value first = ViewOf(ManyDataSets(45), {});
   EXPECT_EQ(Text(Field(first, "Pager"), "First"), "");
   EXPECT_EQ(Text(Field(first, "Pager"), "Previous"), "");
   EXPECT_EQ(Text(Field(first, "Pager"), "Next"), "/search?q=&page=2");
 }
 
 TEST(SearchView, FacetLinksToggleValuesAndChipsRemoveThem) {
-  const value view = views::SearchView(
-      Answer(), {{"q", "a&b"}, {"owner", "UniA"}, {"kind", "computing"}, {"page", "2"}});
+  const value view =
+      ViewOf(Answer(), {{"q", "a&b"}, {"owner", "UniA"}, {"kind", "computing"}, {"page", "2"}});
   std::map<std::string, std::string> owner_links;
   for (const auto& facet : List(view, "Facets"))
     if (Text(facet, "Key") == "owner")
@@ -322,7 +328,7 @@ TEST(SearchView, ShowsTenValuesAndTheRestUnderShowAll) {
       r.Computing.push_back(Computing("c" + std::to_string(i) + "-" + std::to_string(copies), "C",
                                       "Owner " + std::string(1, static_cast<char>('A' + i)), "", 0,
                                       0));
-  const value view = views::SearchView(swagger::ToValue(std::move(r)), {{"owner", "Owner A"}});
+  const value view = ViewOf(swagger::ToValue(std::move(r)), {{"owner", "Owner A"}});
   value owners;
   for (const auto& facet : List(view, "Facets"))
     if (Text(facet, "Key") == "owner") owners = facet;
@@ -340,7 +346,7 @@ TEST(SearchView, HitsLinkToTheirDetailsWithEscapedIdsAndMarkTheWords) {
   swagger::ModelsSearchResult r;
   r.Data = {Named<swagger::ModelsDataModel>("a b+c/d%e\xc3\xa9", "Tom & Jerry",
                                             "Big <data> & more data")};
-  const value view = views::SearchView(swagger::ToValue(std::move(r)), {{"q", "DATA &"}});
+  const value view = ViewOf(swagger::ToValue(std::move(r)), {{"q", "DATA &"}});
   ASSERT_EQ(List(view, "Hits").size(), 1u);
   const value hit = List(view, "Hits")[0];
   EXPECT_EQ(Text(hit, "Path"), "/details/data/a%20b%2Bc%2Fd%25e%C3%A9");
@@ -354,10 +360,10 @@ TEST(SearchView, HitsLinkToTheirDetailsWithEscapedIdsAndMarkTheWords) {
 // An answer keeps the marks of a few words; a page searching for another marks its own hits.
 TEST(SearchView, MarksTheWordsWhenTheAnswerKeepsNoMoreMarks) {
   const value found = Answer();
-  const auto answer = views::PreparedAnswer(found);  // the one the view prepares
+  const auto answer = answers.For(found);  // the one the view prepares
   for (const char* word : {"a", "b", "c", "d", "e", "f", "g", "h"}) answer->marks(word);
   ASSERT_EQ(answer->marks("ocean air"), nullptr);
-  const value view = views::SearchView(found, {{"q", "ocean air"}});
+  const value view = ViewOf(found, {{"q", "ocean air"}});
   std::vector<std::string> names;
   for (const value& hit : List(view, "Hits"))
     names.push_back(Marked(Field(hit, "NameMarks"), Text(hit, "Name")));
@@ -402,8 +408,8 @@ TEST(MarkedText, MarksEveryWordIgnoringCaseAndJoinsOverlaps) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + " / " + c.word);
-    auto pieces = std::make_shared<std::vector<views::MarkedPiece>>();
-    views::SearchWords(c.word).Mark(c.text, *pieces);
+    auto pieces = std::make_shared<std::vector<search::MarkedPiece>>();
+    search::SearchWords(c.word).Mark(c.text, *pieces);
     EXPECT_EQ(pieces->empty(), c.marked.find('[') == std::string::npos);
     const value listed =
         pieces->empty() ? value() : platform::tmpl::make_record_list(pieces, *pieces);

@@ -1,4 +1,4 @@
-#include "views/sitemap_xml.hpp"
+#include "controllers/sitemap_xml.hpp"
 
 #include <gtest/gtest.h>
 
@@ -49,20 +49,20 @@ TEST(SitemapXmlTest, OneFileWhileThePagesFitThenAnIndexOfParts) {
       {"parts of an unsplit sitemap", {three[0]}, "1.xml", std::nullopt},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(views::SitemapFile(c.pages, c.part, base, 2), c.want) << c.what;
+    EXPECT_EQ(controllers::SitemapFile(c.pages, c.part, base, 2), c.want) << c.what;
 }
 
 TEST(SitemapXmlTest, SplitsPastFiftyThousandAddresses) {
-  std::vector<std::string> pages(views::kSitemapLimit, "http://p.example/details/data/x");
-  auto whole = views::SitemapFile(pages, "", "http://p.example");
+  std::vector<std::string> pages(controllers::kSitemapLimit, "http://p.example/details/data/x");
+  auto whole = controllers::SitemapFile(pages, "", "http://p.example");
   ASSERT_TRUE(whole);
   EXPECT_NE(whole->find("<urlset"), std::string::npos);
   pages.push_back("http://p.example/details/data/last");
-  auto index = views::SitemapFile(pages, "", "http://p.example");
+  auto index = controllers::SitemapFile(pages, "", "http://p.example");
   ASSERT_TRUE(index);
   EXPECT_EQ(*index, kHead + kIndex + Part("http://p.example/sitemaps/1.xml") +
                         Part("http://p.example/sitemaps/2.xml") + "</sitemapindex>\n");
-  EXPECT_EQ(views::SitemapFile(pages, "2.xml", "http://p.example"),
+  EXPECT_EQ(controllers::SitemapFile(pages, "2.xml", "http://p.example"),
             kHead + kUrlset + Url("http://p.example/details/data/last") + "</urlset>\n");
 }
 

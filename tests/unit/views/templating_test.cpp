@@ -1,4 +1,4 @@
-#include "views/templating.hpp"
+#include "pages/templating.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ class LogCapture {
 
 class TemplatingTest : public ::testing::Test {
  protected:
-  TemplatingTest() { views::RegisterFunctions(functions_); }
+  TemplatingTest() { pages::RegisterFunctions(functions_); }
 
   // Calls a registered function with the given arguments.
   value Call(std::string_view name, std::vector<value> args, std::string& error) const {

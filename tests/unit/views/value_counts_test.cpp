@@ -1,5 +1,5 @@
 // The table of a number per facet value.
-#include "views/value_counts.hpp"
+#include "search/value_counts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 using Tally = std::map<std::pair<unsigned, std::string>, std::size_t>;
 
 // Each text's number as the table holds it: two texts taken for one would show the sum.
-void ExpectNumbers(views::ValueCounts& counts, const Tally& expected) {
+void ExpectNumbers(search::ValueCounts& counts, const Tally& expected) {
   for (const auto& [key, n] : expected)
     EXPECT_EQ(counts.Count(key.first, key.second), n) << key.first << " " << key.second;
 }
@@ -28,7 +28,7 @@ TEST(ValueCounts, CountsEachTextOfEachGroupApart) {
   texts.push_back({3, "yes"});
   for (int i = 0; i < 500; ++i) texts.push_back({4, "owner " + std::to_string(i)});
 
-  views::ValueCounts counts;
+  search::ValueCounts counts;
   Tally expected;
   // Each text k times; views of copies, so equal texts never share their bytes.
   std::vector<std::string> copies;
@@ -45,7 +45,7 @@ TEST(ValueCounts, CountsEachTextOfEachGroupApart) {
 }
 
 TEST(ValueCounts, ANewTextStartsAtZero) {
-  views::ValueCounts counts;
+  search::ValueCounts counts;
   EXPECT_EQ(counts.Count(0, "known"), 0u);
   counts.Count(0, "known") += 2;
   EXPECT_EQ(counts.Count(0, "known"), 2u);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -180,6 +185,73 @@ TEST(Router, BadRegistrationsThrow) {
                std::invalid_argument);
   EXPECT_THROW(r.mount<ItemsController>("/d", {{"Show", "/:id", {}, &ItemsController::Show}}),
                std::invalid_argument);
+}
+
+// What the controllers of one application share; they write down each action they run.
+struct Journal {
+  std::vector<std::string> entries;
+};
+
+struct JournalController : platform::web::controller {
+  static constexpr std::string_view controller_name = "JournalController";
+  using services_type = Journal;
+  JournalController(Journal& journal, std::string made_with = "")
+      : journal_(journal), made_with_(std::move(made_with)) {}
+  asio::awaitable<void> Get() override { return Note("Get"); }
+  asio::awaitable<void> Note(std::string what) {
+    journal_.entries.push_back(made_with_ + what);
+    co_return;
+  }
+
+ private:
+  Journal& journal_;
+  std::string made_with_;
+};
+
+// Makes the controller of the route that matches, as the request cycle does, and runs the
+// action for the method.
+void RunRoute(const router& r, std::string_view method, std::string_view path) {
+  auto m = r.match(method, path);
+  ASSERT_TRUE(m);
+  auto c = m->route->make();
+  const auto* action = m->route->action_for(method);
+  asio::io_context io;
+  asio::co_spawn(io, action ? action->second(*c, m->id) : c->Get(), asio::detached);
+  io.run();
+}
+
+TEST(Router, ControllersAreMadeWithTheProvidedServicesAndTheirRoutesArguments) {
+  Journal journal;
+  router r;
+  r.provide(journal);
+  r.add<JournalController>("/plain");
+  r.add_made_with<JournalController>("/made", "", {}, std::string("made:"));
+  r.add_made_with<JournalController>("/any", "*:Get", {{"Get", &JournalController::Get}},
+                                     std::string("any:"));
+  // A declared route bound, where it is declared, to what it stands for.
+  const std::string kind = "data";
+  r.mount<JournalController>(
+      "/details", {{"Show", "/data/:id", {"GET"}, [kind](JournalController& c, std::string id) {
+                      return c.Note(kind + " " + id);
+                    }}});
+  RunRoute(r, "GET", "/plain");
+  RunRoute(r, "GET", "/made");
+  RunRoute(r, "MKCOL", "/any");
+  RunRoute(r, "GET", "/details/data/d1");
+  EXPECT_EQ(journal.entries, (std::vector<std::string>{"Get", "made:Get", "any:Get", "data d1"}));
+  EXPECT_TRUE(r.match("GET", "/made")->route->verb_route);
+}
+
+TEST(Router, AControllerNeedsItsServicesProvidedBeforeItsRoutes) {
+  router none;
+  EXPECT_THROW(none.add<JournalController>("/x"), std::logic_error);
+  struct Other {
+  } other;
+  router wrong;
+  wrong.provide(other);
+  EXPECT_THROW(wrong.add<JournalController>("/x"), std::logic_error);
+  // Controllers that take no services need none.
+  EXPECT_NO_THROW(none.add<PageController>("/y"));
 }
 
 TEST(Router, RecognisedMethods) {

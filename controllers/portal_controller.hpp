@@ -1,0 +1,22 @@
+// The base of the portal's controllers: a page controller that reaches the portal's services,
+// handed to it by the router when it is made.
+#pragma once
+
+#include "platform/web/controller.hpp"
+#include "portal/services.hpp"
+
+namespace controllers {
+
+class PortalController : public platform::web::controller {
+ public:
+  using services_type = portal::Services;
+  explicit PortalController(portal::Services& services) : services_(services) {}
+
+ protected:
+  portal::Services& services() const { return services_; }
+
+ private:
+  portal::Services& services_;
+};
+
+}  // namespace controllers

@@ -1,0 +1,209 @@
+#include "search/answer.hpp"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <utility>
+
+#include "api-client/zu-catalog/model_search_result.hpp"
+#include "platform/text/ascii.hpp"
+#include "search/value_counts.hpp"
+
+namespace search {
+
+namespace {
+
+using platform::tmpl::value;
+
+// Where a hit's values go while the answer is read: the facet and the text, whose id is given
+// once every value is known.
+struct Reading {
+  std::vector<std::pair<Facet, std::string_view>> values;
+  void Add(Facet facet, std::string_view v) {
+    if (!v.empty()) values.emplace_back(facet, v);
+  }
+};
+
+std::string_view YesNo(bool yes) { return yes ? "yes" : "no"; }
+
+// Data sets have no price.
+void Describe(const swagger::ModelsDataModel& r, Hit&, Reading& reading) {
+  reading.Add(DataType, r.Dtype);
+  for (const auto& protocol : r.Protocol) reading.Add(Protocol, protocol);
+}
+void Describe(const swagger::ModelsComputingModel& r, Hit& hit, Reading& reading) {
+  reading.Add(Owner, r.Owner);
+  reading.Add(Licence, r.License);
+  reading.Add(Gpu, YesNo(r.ExecutionRequirements && r.ExecutionRequirements->Gpus > 0));
+  hit.price = r.Price;
+}
+void Describe(const swagger::ModelsDatacenterModel& r, Hit& hit, Reading& reading) {
+  reading.Add(Owner, r.Owner);
+  reading.Add(Gpu, YesNo(!r.Gpu.empty()));
+  hit.price = r.BookingPrice;
+}
+void Describe(const swagger::ModelsStorageModel& r, Hit& hit, Reading& reading) {
+  reading.Add(Datacenter, r.DCacronym);
+  hit.price = r.BookingPrice;
+}
+
+template <class Record>
+value RecordValue(const std::shared_ptr<const void>& owner, const void* record) {
+  return platform::tmpl::make_record(
+      std::shared_ptr<const Record>(owner, static_cast<const Record*>(record)));
+}
+
+template <class Record>
+bool DescribeAs(const value& record, Hit& hit, Reading& reading) {
+  const Record* r = record.as<Record>();
+  if (!r) return false;
+  hit.record = r;
+  hit.as_value = RecordValue<Record>;
+  hit.id = &r->ID;
+  hit.name = &r->Name;
+  hit.short_description = &r->ShortDescription;
+  hit.logo = &r->Logo;
+  Describe(*r, hit, reading);
+  return true;
+}
+
+// Every hit's name folded to ASCII lower case, in one block: the name sorts compare these with
+// memcmp rather than folding both names again at every comparison.
+class FoldedNames {
+ public:
+  explicit FoldedNames(const std::vector<Hit>& hits) {
+    std::size_t total = 0;
+    for (const auto& h : hits) total += h.name->size();
+    text_.resize(total);
+    names_.reserve(hits.size());
+    char* out = text_.data();
+    for (const auto& h : hits) {
+      names_.emplace_back(out, h.name->size());
+      for (char c : *h.name) *out++ = platform::text::to_lower(c);
+    }
+  }
+  std::string_view operator[](std::uint32_t hit) const { return names_[hit]; }
+
+ private:
+  std::string text_;
+  std::vector<std::string_view> names_;
+};
+
+// The hits' indices sorted by compare (negative, 0 or positive, as for strings); ties keep
+// the catalog's order.
+template <class Compare>
+std::vector<std::uint32_t> Sorted(std::size_t n, Compare compare) {
+  std::vector<std::uint32_t> order(n);
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int c = compare(a, b);
+    return c != 0 ? c < 0 : a < b;
+  });
+  return order;
+}
+
+}  // namespace
+
+SearchAnswer::SearchAnswer(const value& found)
+    : found_(found), records_(found.as<swagger::ModelsSearchResult>()) {
+  const auto* result = found_.if_record();
+  if (!result) return;
+  std::vector<std::pair<const models::ResourceKind*, value>> lists;
+  std::size_t count = 0;
+  for (const auto& kind : models::ResourceKinds()) {
+    value records;
+    if (!result->field(kind.searchField, records) || !records.if_list()) continue;
+    count += records.if_list()->size();
+    lists.emplace_back(&kind, std::move(records));
+  }
+  hits_.reserve(count);
+  Reading reading;
+  reading.values.reserve(4 * count);
+  std::vector<std::size_t> ends;  // of each hit's values
+  ends.reserve(count);
+  for (const auto& [kind, records] : lists) {
+    for (const auto& record : *records.if_list()) {
+      Hit hit;
+      hit.kind = kind;
+      const std::size_t before = reading.values.size();
+      reading.Add(Kind, kind->word);
+      if (DescribeAs<swagger::ModelsDataModel>(record, hit, reading) ||
+          DescribeAs<swagger::ModelsComputingModel>(record, hit, reading) ||
+          DescribeAs<swagger::ModelsDatacenterModel>(record, hit, reading) ||
+          DescribeAs<swagger::ModelsStorageModel>(record, hit, reading)) {
+        hit.path = models::DetailsPath(kind->word, *hit.id);
+        hits_.push_back(std::move(hit));
+        ends.push_back(reading.values.size());
+      } else {
+        reading.values.resize(before);
+      }
+    }
+  }
+
+  // Each distinct value gets an id; the hits then point into one block of (facet, id).
+  ValueCounts ids;  // id + 1 of each value seen
+  values_.reserve(reading.values.size());
+  for (const auto& [facet, text] : reading.values) {
+    std::size_t& id = ids.Count(facet, text);
+    if (id == 0) {
+      distinct_.push_back({facet, text});
+      id = distinct_.size();
+    }
+    values_.push_back({facet, static_cast<std::uint32_t>(id - 1)});
+  }
+  for (std::size_t h = 0, begin = 0; h < hits_.size(); begin = ends[h++])
+    hits_[h].values = std::span<const FacetValue>(values_).subspan(begin, ends[h] - begin);
+}
+
+std::span<const std::uint32_t> SearchAnswer::in_order(Order order) const {
+  const auto i = static_cast<std::size_t>(order);
+  std::call_once(sorted_[i], [&] {
+    auto& sorted = orders_[i];
+    switch (order) {
+      case Order::Name:
+      case Order::NameDescending: {
+        const FoldedNames names(hits_);
+        const bool descending = order == Order::NameDescending;
+        sorted = Sorted(hits_.size(), [&](std::uint32_t a, std::uint32_t b) {
+          const int c = names[a].compare(names[b]);
+          return descending ? -c : c;
+        });
+        break;
+      }
+      case Order::Price:
+        // Kinds without a price come last.
+        sorted = Sorted(hits_.size(), [&](std::uint32_t a, std::uint32_t b) {
+          const auto& pa = hits_[a].price;
+          const auto& pb = hits_[b].price;
+          if (pa.has_value() != pb.has_value()) return pa.has_value() ? -1 : 1;
+          if (!pa || *pa == *pb) return 0;
+          return *pa < *pb ? -1 : 1;
+        });
+        break;
+      default:
+        sorted.resize(hits_.size());
+        std::iota(sorted.begin(), sorted.end(), 0u);
+    }
+  });
+  return orders_[i];
+}
+
+std::span<const std::size_t> SearchAnswer::hits_per_value() const {
+  std::call_once(counted_, [&] {
+    hits_per_value_.assign(distinct_.size(), 0);
+    for (const auto& v : values_) ++hits_per_value_[v.id];
+  });
+  return hits_per_value_;
+}
+
+std::shared_ptr<const SearchAnswer> PreparedAnswers::For(const value& found) {
+  // Found again by the decoded records, which a prepared answer keeps alive: an address in the
+  // list is never that of other records.
+  const void* records = found.as<swagger::ModelsSearchResult>();
+  if (!records) return std::make_shared<const SearchAnswer>(found);
+  const auto same = [&](const SearchAnswer& a) { return a.records() == records; };
+  if (auto kept = recent_.find(same)) return kept;
+  return recent_.keep(std::make_shared<const SearchAnswer>(found), 1, same);
+}
+
+}  // namespace search

@@ -1,0 +1,110 @@
+// What the search view needs of one catalog answer, worked out once for it: the hits with their
+// facet values, every distinct value, the hits in each sort order, and where the search's words
+// occur in them. The pages of one search (its facets, sorts and pages) that receive the same
+// answer share it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "models/resource_kinds.hpp"
+#include "platform/memo/recently_used.hpp"
+#include "platform/tmpl/value.hpp"
+#include "search/hit_marks.hpp"
+
+namespace search {
+
+enum Facet : std::size_t { Kind, Owner, Licence, DataType, Protocol, Datacenter, Gpu, kFacets };
+
+// The orders a page can show its hits in; relevance is the catalog's own.
+enum class Order : std::size_t { Relevance, Name, NameDescending, Price, kOrders };
+
+// A value of a facet that one of the answer's records has.
+struct FacetValue {
+  Facet facet;
+  std::uint32_t id;  // into SearchAnswer::distinct
+};
+
+struct DistinctValue {
+  Facet facet;
+  std::string_view text;  // lives in the answer (or is a kind's word)
+};
+
+// What the page needs of one record of the answer.
+struct Hit {
+  const models::ResourceKind* kind = nullptr;
+  // The record's own texts, which pages share rather than copy.
+  const std::string* id = nullptr;
+  const std::string* name = nullptr;
+  const std::string* short_description = nullptr;
+  const std::string* logo = nullptr;
+  std::string path;  // of the record's page: /details/<kind>/<ID as a path segment>
+  std::optional<std::int64_t> price;
+  std::span<const FacetValue> values;  // a part of SearchAnswer::values
+
+  // The record as a template value whose share is taken of owner. Pages running at once on
+  // several threads each make their own owner: counting shares of the one answer they all
+  // read would make every core wait for the same cache line.
+  platform::tmpl::value Record(const std::shared_ptr<const void>& owner) const {
+    return as_value(owner, record);
+  }
+
+  const void* record = nullptr;
+  platform::tmpl::value (*as_value)(const std::shared_ptr<const void>& owner,
+                                    const void* record) = nullptr;
+};
+
+class SearchAnswer {
+ public:
+  // Every record of found (a ModelsSearchResult) in the kinds' order, each list in the
+  // catalog's order.
+  explicit SearchAnswer(const platform::tmpl::value& found);
+  SearchAnswer(const SearchAnswer&) = delete;
+  SearchAnswer& operator=(const SearchAnswer&) = delete;
+
+  // The decoded records it was prepared from; null when found held none.
+  const void* records() const { return records_; }
+  const std::vector<Hit>& hits() const { return hits_; }
+  const std::vector<DistinctValue>& distinct() const { return distinct_; }
+  // The hits' indices in that order; ties keep the catalog's order. Each order is sorted when
+  // a page first asks for it.
+  std::span<const std::uint32_t> in_order(Order order) const;
+  // The number of hits with each distinct value, by id; counted when a page first asks.
+  std::span<const std::size_t> hits_per_value() const;
+  // Where the words of a search occur in the hits' texts, kept while the answer lives; null
+  // when the answer keeps marks for too many other words.
+  const HitMarks* marks(std::string_view word) const { return marks_.For(word, hits_); }
+
+ private:
+  platform::tmpl::value found_;  // keeps the records alive
+  const void* records_ = nullptr;
+  std::vector<Hit> hits_;
+  std::vector<FacetValue> values_;
+  std::vector<DistinctValue> distinct_;
+  static constexpr std::size_t kOrders = static_cast<std::size_t>(Order::kOrders);
+  mutable std::array<std::once_flag, kOrders> sorted_;
+  mutable std::array<std::vector<std::uint32_t>, kOrders> orders_;
+  mutable std::once_flag counted_;
+  mutable std::vector<std::size_t> hits_per_value_;
+  MarksByWord marks_;
+};
+
+// The answers prepared lately, for the pages that receive the same answer again.
+class PreparedAnswers {
+ public:
+  // The prepared answer of found, shared with the other pages that received the same answer
+  // (the same decoded records) within the last seconds.
+  std::shared_ptr<const SearchAnswer> For(const platform::tmpl::value& found);
+
+ private:
+  platform::memo::recently_used<SearchAnswer> recent_{{.entries = 4}};
+};
+
+}  // namespace search

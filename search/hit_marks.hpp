@@ -1,0 +1,66 @@
+// Where the words of one search occur in the names and short descriptions of an answer's hits.
+// The pages of a search (its pages, sorts and filters) receive the same answer and show the
+// same marks: each hit is marked when a page first shows it, then read by the others.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/tmpl/value.hpp"
+#include "search/marked_text.hpp"
+
+namespace search {
+
+struct Hit;
+
+class HitMarks {
+ public:
+  // One hit's texts as lists of MarkedPiece records; empty when no word occurs in the text.
+  struct Marked {
+    platform::tmpl::list name, short_description;
+  };
+
+  // hits outlive the marks (the answer keeps both).
+  HitMarks(std::string word, const std::vector<Hit>& hits);
+  HitMarks(const HitMarks&) = delete;
+  HitMarks& operator=(const HitMarks&) = delete;
+
+  const std::string& word() const { return word_; }
+  // The marks of hits[h], made on the first call for h; they live as long as this.
+  const Marked& of(std::size_t h) const;
+
+ private:
+  std::string word_;
+  SearchWords words_;
+  const std::vector<Hit>& hits_;
+  std::unique_ptr<std::once_flag[]> made_;
+  mutable std::vector<Marked> marked_;
+};
+
+// The marks of an answer's hits for the first few words that ask for them, kept as long as the
+// answer. Pages find them without a lock (pages of one search on every thread read them at
+// once) and hold no share of them: the answer they hold keeps them.
+class MarksByWord {
+ public:
+  MarksByWord() = default;
+  MarksByWord(const MarksByWord&) = delete;
+  MarksByWord& operator=(const MarksByWord&) = delete;
+
+  // The marks for word; null once as many other words have marks (the page then makes its own).
+  const HitMarks* For(std::string_view word, const std::vector<Hit>& hits) const;
+
+ private:
+  static constexpr std::size_t kWords = 8;
+  // Filled in order and never emptied; mutex_ is taken only to fill one.
+  mutable std::array<std::atomic<const HitMarks*>, kWords> kept_{};
+  mutable std::array<std::unique_ptr<const HitMarks>, kWords> owned_;
+  mutable std::mutex mutex_;
+};
+
+}  // namespace search
