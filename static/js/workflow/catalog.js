@@ -1,6 +1,5 @@
 // The catalog as the editor asks the portal's JSON API about it: resources as the editor
 // handles them, and the look-up of one by its kind and ID.
-// A resource as the panel hands it on: type word, ID and name, all text; null otherwise.
 
 import { KINDS, isKind } from './resource-kinds.js';
 
@@ -8,6 +7,7 @@ import { KINDS, isKind } from './resource-kinds.js';
 // stay IDs.
 export const pathSegment = (id) => encodeURIComponent(id).replace(/\./g, '%2E');
 
+// A resource as the panel hands it on: type word, ID and name, all text; null otherwise.
 export function resource(kind, id, name) {
   if (!isKind(kind) || typeof id !== 'string' || !id) return null;
   return { kind, id, name: typeof name === 'string' && name ? name : id };

@@ -1,11 +1,11 @@
 // The drawing as mxGraph XML: written for the portal and for files, read back from the
 // portal, this browser's storage or a file after the same checks, and drawn as an SVG picture.
-// What the editor itself writes: a model of cells with their geometry. mxGraph's codec would
-// build any object a document names, so a graph read back holds nothing else.
 
 import { isKind } from './resource-kinds.js';
 import { showStatus } from './status.js';
 
+// What the editor itself writes: a model of cells with their geometry. mxGraph's codec would
+// build any object a document names, so a graph read back holds nothing else.
 const GRAPH_ELEMENTS = new Set(['mxGraphModel', 'root', 'mxCell', 'mxGeometry', 'mxPoint', 'Array']);
 
 // Why a graph read back is not one the editor wrote; null when it is.
