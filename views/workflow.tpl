@@ -1,8 +1,10 @@
 {{define "title"}}Workflow editor{{end}}
-{{define "scripts"}}<script type="application/json" id="resource-kinds">{{resourceKinds}}</script>
+{{define "scripts"}}{{/* The editor's module runs once the page is parsed, so after mxGraph
+wherever it stands; first, its modules are on their way while mxGraph loads its resource files.
+*/}}<script type="application/json" id="resource-kinds">{{resourceKinds}}</script>
+<script type="module" src="{{asset "/static/js/workflow/editor.js"}}"></script>
 <script src="{{asset "/static/js/mxgraph-config.js"}}"></script>
-<script src="{{asset "/static/vendor/mxgraph/mxClient.min.js"}}"></script>
-<script type="module" src="{{asset "/static/js/workflow/editor.js"}}"></script>{{end}}
+<script src="{{asset "/static/vendor/mxgraph/mxClient.min.js"}}"></script>{{end}}
 {{template "header" .}}
 <main id="main" class="flex-grow-1">
 <link rel="stylesheet" href="{{asset "/static/css/workflow.css"}}">

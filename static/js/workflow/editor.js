@@ -9,6 +9,10 @@ import { setUpLinks } from './links.js';
 import { setUpPanel } from './panel.js';
 import { setUpPersistence } from './persistence.js';
 import { showStatus } from './status.js';
+// Only the modules above import these; named here as well, the browser fetches them together
+// with the rest rather than a round trip later.
+import './catalog.js';
+import './resource-kinds.js';
 
 function start() {
   const page = document.getElementById('workflow-editor');

@@ -42,7 +42,7 @@ std::size_t Count(const std::string& text, std::string_view part) {
   return n;
 }
 
-TEST(EditorPage, TheThreePathsServeTheEditorWithMxGraphFirstThenTheEditorsModule) {
+TEST(EditorPage, TheThreePathsServeTheEditorWithMxGraphAndTheEditorsModule) {
   test_support::in_process_portal portal;
   struct Way {
     const char* method;
@@ -65,17 +65,17 @@ TEST(EditorPage, TheThreePathsServeTheEditorWithMxGraphFirstThenTheEditorsModule
       EXPECT_NE(html.find(button), std::string::npos) << button;
     }
     // mxGraph reads its base path while it loads, so the settings come first. The editor's
-    // entry module, run once the page is parsed, brings in the other modules itself.
-    std::size_t previous = 0;
-    for (const std::string& tag :
-         {"<script src=\"" + Stamped("js/mxgraph-config.js") + "\">",
-          "<script src=\"" + Stamped("vendor/mxgraph/mxClient.min.js") + "\">",
-          "<script type=\"module\" src=\"" + Stamped("js/workflow/editor.js") + "\">"}) {
-      auto at = html.find(tag);
-      ASSERT_NE(at, std::string::npos) << tag;
-      EXPECT_LT(previous, at) << tag;
-      previous = at;
-    }
+    // entry module brings in the other modules itself; a module runs once the page is parsed,
+    // so after mxGraph wherever its tag stands.
+    const auto config = html.find("<script src=\"" + Stamped("js/mxgraph-config.js") + "\">");
+    const auto mxgraph =
+        html.find("<script src=\"" + Stamped("vendor/mxgraph/mxClient.min.js") + "\">");
+    ASSERT_NE(config, std::string::npos);
+    ASSERT_NE(mxgraph, std::string::npos);
+    EXPECT_LT(config, mxgraph);
+    EXPECT_NE(
+        html.find("<script type=\"module\" src=\"" + Stamped("js/workflow/editor.js") + "\">"),
+        std::string::npos);
     EXPECT_EQ(Count(html, "/static/js/workflow/"), 1u);
     EXPECT_EQ(portal.take_printed().err, std::vector<std::string>{});
   }
@@ -107,7 +107,8 @@ TEST(EditorPage, TheKindsTheEditorReadsAndOffersAreThePortalsTable) {
 // Each module names the others by relative paths of their plain names, which the stamped entry
 // resolves under /static/js/workflow/.
 std::set<std::string> ImportsOf(const std::string& module) {
-  const std::regex import_from(R"(import\s[^;]*?\sfrom\s+'\./([A-Za-z0-9_-]+\.js)';)");
+  // import { a } from './a.js'; or, for the module alone, import './a.js';
+  const std::regex import_from(R"(import\s+(?:[^;']*?\sfrom\s+)?'\./([A-Za-z0-9_-]+\.js)';)");
   std::set<std::string> names;
   const std::string text = FileText(kModules / module);
   for (std::sregex_iterator i(text.begin(), text.end(), import_from), end; i != end; ++i)
