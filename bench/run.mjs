@@ -239,7 +239,7 @@ function connectionSampler(pid, port) {
   const seen = new Set();
   let most = 0;
   const sample = () => {
-    let lines = [];
+    let lines;
     try {
       lines = execFileSync('ss', ['-Htnp', 'state', 'established', `( dport = :${port} )`], { encoding: 'utf8' }).split('\n');
     } catch { return; }

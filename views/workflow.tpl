@@ -1,17 +1,10 @@
 {{define "title"}}Workflow editor{{end}}
-{{define "scripts"}}<script src="{{asset "/static/js/mxgraph-config.js"}}"></script>
-<script src="{{asset "/static/vendor/mxgraph/mxClient.min.js"}}"></script>
-<script src="{{asset "/static/js/workflow/kinds.js"}}"></script>
-<script src="{{asset "/static/js/workflow/status.js"}}"></script>
-<script src="{{asset "/static/js/workflow/canvas.js"}}"></script>
-<script src="{{asset "/static/js/workflow/links.js"}}"></script>
-<script src="{{asset "/static/js/workflow/editing.js"}}"></script>
-<script src="{{asset "/static/js/workflow/keyboard.js"}}"></script>
-<script src="{{asset "/static/js/workflow/graph-file.js"}}"></script>
-<script src="{{asset "/static/js/workflow/persistence.js"}}"></script>
-<script src="{{asset "/static/js/workflow/catalog.js"}}"></script>
-<script src="{{asset "/static/js/workflow/panel.js"}}"></script>
-<script src="{{asset "/static/js/workflow/editor.js"}}"></script>{{end}}
+{{define "scripts"}}{{/* The editor's module runs once the page is parsed, so after mxGraph
+wherever it stands; first, its modules are on their way while mxGraph loads its resource files.
+*/}}<script type="application/json" id="resource-kinds">{{resourceKinds}}</script>
+<script type="module" src="{{asset "/static/js/workflow/editor.js"}}"></script>
+<script src="{{asset "/static/js/mxgraph-config.js"}}"></script>
+<script src="{{asset "/static/vendor/mxgraph/mxClient.min.js"}}"></script>{{end}}
 {{template "header" .}}
 <main id="main" class="flex-grow-1">
 <link rel="stylesheet" href="{{asset "/static/css/workflow.css"}}">
@@ -55,11 +48,8 @@ are kept in this browser. <em>Export XML</em> downloads graph.xml, which <em>Ope
 <label class="form-label small" for="catalog-kind">Kind</label>
 <select class="form-select form-select-sm" id="catalog-kind">
 <option value="">All kinds</option>
-<option value="data">Data sets</option>
-<option value="computing">Computing units</option>
-<option value="datacenter">Datacenters</option>
-<option value="storage">Storage offers</option>
-</select>
+{{range resourceKinds}}<option value="{{.Word}}">{{.Plural}}</option>
+{{end}}</select>
 </div>
 <button type="submit" class="btn btn-sm btn-outline-primary">Search</button>
 </div>
@@ -78,11 +68,8 @@ are kept in this browser. <em>Export XML</em> downloads graph.xml, which <em>Ope
 <div class="flex-grow-1">
 <label class="form-label small" for="resource-kind">Kind</label>
 <select class="form-select form-select-sm" id="resource-kind">
-<option value="data">Data set</option>
-<option value="computing">Computing unit</option>
-<option value="datacenter">Datacenter</option>
-<option value="storage">Storage</option>
-</select>
+{{range resourceKinds}}<option value="{{.Word}}">{{.Singular}}</option>
+{{end}}</select>
 </div>
 <button type="submit" class="btn btn-sm btn-outline-primary">Place</button>
 </div>

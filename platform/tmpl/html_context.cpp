@@ -10,8 +10,35 @@ namespace {
 
 constexpr std::uint8_t name_size = sizeof(html_context::name);
 
-// The <script> type that holds data rather than script: JSON-LD.
-constexpr std::string_view json_type = "application/ld+json";
+// The <script> types that hold data rather than script: JSON-LD and JSON. Bit i of
+// html_context::json_types_left stands for json_types[i].
+constexpr std::array<std::string_view, 2> json_types{"application/ld+json", "application/json"};
+constexpr std::uint8_t all_json_types = (1u << json_types.size()) - 1;
+
+// One more character of a quoted <script> type value: which JSON types it still matches.
+void match_type_char(html_context& c, char ch) {
+  const std::size_t at = c.type_match - 1u;
+  for (std::size_t i = 0; i < json_types.size(); ++i) {
+    if (at >= json_types[i].size() || text::to_lower(ch) != json_types[i][at])
+      c.json_types_left &= static_cast<std::uint8_t>(~(1u << i));
+  }
+  c.type_match =
+      c.json_types_left != 0 ? static_cast<std::uint8_t>(c.type_match + 1) : json_type_mismatch;
+}
+
+// Whether the whole type value read is one of the JSON types.
+bool type_is_json(const html_context& c) {
+  if (c.type_match == json_type_mismatch) return false;
+  for (std::size_t i = 0; i < json_types.size(); ++i)
+    if ((c.json_types_left >> i & 1u) && json_types[i].size() + 1 == c.type_match) return true;
+  return false;
+}
+
+// Out of a type value, or in another attribute: no type is being matched.
+void stop_type_match(html_context& c) {
+  c.type_match = 0;
+  c.json_types_left = 0;
+}
 
 bool is_html_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -79,7 +106,7 @@ attr_kind classify_attr(const html_context& c) {
 // '>' closing a start tag: the element's content begins.
 void close_tag(html_context& c) {
   clear_name(c);
-  c.type_match = 0;
+  stop_type_match(c);
   c.meta = 0;
   c.attr = attr_kind::normal;
   c.url = url_part::none;
@@ -125,7 +152,9 @@ bool start_value(html_context& c, std::string& error) {
   c.attr = classify_attr(c);
   if (c.el == element::meta && c.attr == attr_kind::normal && name_of(c) == "content")
     c.meta |= meta_text_content;
-  c.type_match = c.el == element::script && c.name_len <= name_size && name_of(c) == "type";
+  const bool type = c.el == element::script && c.name_len <= name_size && name_of(c) == "type";
+  c.type_match = type;
+  c.json_types_left = type ? all_json_types : 0;
   clear_name(c);
   c.state = html_state::before_value;
   return true;
@@ -264,7 +293,7 @@ bool step(html_context& c, char ch, std::string& error) {
         close_tag(c);
       } else if (!is_html_space(ch)) {
         c.state = html_state::value_unquoted;
-        c.type_match = 0;  // only a quoted type counts
+        stop_type_match(c);  // only a quoted type counts
       }
       return true;
     case html_state::value_unquoted:
@@ -277,16 +306,14 @@ bool step(html_context& c, char ch, std::string& error) {
       return true;
     case html_state::value_quoted:
       if (ch == c.quote) {
-        if (c.type_match != 0) c.json_data = c.type_match == json_type.size() + 1;
-        c.type_match = 0;
+        if (c.type_match != 0) c.json_data = type_is_json(c);
+        stop_type_match(c);
         c.state = html_state::in_tag;
         c.attr = attr_kind::normal;
         c.url = url_part::none;
         c.quote = 0;
       } else if (c.type_match != 0 && c.type_match != json_type_mismatch) {
-        const bool same =
-            c.type_match <= json_type.size() && text::to_lower(ch) == json_type[c.type_match - 1u];
-        c.type_match = same ? static_cast<std::uint8_t>(c.type_match + 1) : json_type_mismatch;
+        match_type_char(c, ch);
       } else if (c.attr == attr_kind::refresh && (c.url == url_part::start || c.url == url_part::scheme) &&
                  (ch == ';' || ch == ',' || ch == '=')) {
         c.url = url_part::start;  // "5;" or "url=": the URL may start here

@@ -56,9 +56,10 @@ struct html_context {
   bool names_may_continue = false;  // tag_joined: a branch ended inside an attribute name
   std::uint8_t match = 0;           // progress through "</name" or "--"
   std::uint8_t name_len = 0;        // name_size + 1: a longer name, only its start kept
-  // In a <script> start tag's type value: 1 + the characters that match a JSON type so far,
-  // json_type_mismatch once one does not; 0 elsewhere.
+  // In a <script> start tag's type value: 1 + the characters read so far while they begin a
+  // JSON type, json_type_mismatch once they begin none; 0 elsewhere.
   std::uint8_t type_match = 0;
+  std::uint8_t json_types_left = 0;  // there: a bit for each JSON type they still begin
   bool json_data = false;  // the <script> holds JSON data, not script
   std::uint8_t meta = 0;   // in a <meta> start tag: the meta_* flags of the attributes so far
   char name[16] = {};      // the tag or attribute name being read, lower case

@@ -1,41 +1,44 @@
 // The catalog as the editor asks the portal's JSON API about it: resources as the editor
 // handles them, and the look-up of one by its kind and ID.
-(function (wf) {
-  'use strict';
 
-  // A resource as the panel hands it on: type word, ID and name, all text; null otherwise.
-  wf.resource = function (kind, id, name) {
-    if (!wf.isKind(kind) || typeof id !== 'string' || !id) return null;
-    return { kind, id, name: typeof name === 'string' && name ? name : id };
-  };
+import { KINDS, isKind } from './resource-kinds.js';
 
-  // A GET of a JSON answer, read whole whatever its status (so that the request ends); a
-  // request that fails throws.
-  wf.getJson = async function (url) {
-    const response = await fetch(url, { headers: { Accept: 'application/json' } });
-    const text = await response.text();
-    let body = null;
-    try {
-      body = JSON.parse(text);
-    } catch (e) {
-      // not JSON: no body
-    }
-    return { status: response.status, ok: response.ok && body !== null, body };
-  };
+// A resource ID as one path segment of a record's address: dots too, so that "." and ".."
+// stay IDs.
+export const pathSegment = (id) => encodeURIComponent(id).replace(/\./g, '%2E');
 
-  // The resource of a kind and ID as the catalog holds it; an Error that says why not.
-  wf.lookUp = async function (kind, id) {
-    const what = wf.KINDS[kind].label.toLowerCase();
-    let response;
-    try {
-      response = await wf.getJson('/api/v1/' + kind + '/' + wf.pathSegment(id));
-    } catch (e) {
-      throw new Error('The catalog could not be reached to look up the ' + what + ' “' + id + '”; try again.');
-    }
-    if (response.status === 404) throw new Error('The catalog holds no ' + what + ' with the ID “' + id + '”.');
-    if (!response.ok) {
-      throw new Error('The catalog did not answer for the ' + what + ' “' + id + '” (status ' + response.status + '); try again.');
-    }
-    return wf.resource(kind, id, response.body.name);
-  };
-})(window.zuscoutWorkflow ??= {});
+// A resource as the panel hands it on: type word, ID and name, all text; null otherwise.
+export function resource(kind, id, name) {
+  if (!isKind(kind) || typeof id !== 'string' || !id) return null;
+  return { kind, id, name: typeof name === 'string' && name ? name : id };
+}
+
+// A GET of a JSON answer, read whole whatever its status (so that the request ends); a
+// request that fails throws.
+export async function getJson(url) {
+  const response = await fetch(url, { headers: { Accept: 'application/json' } });
+  const text = await response.text();
+  let body = null;
+  try {
+    body = JSON.parse(text);
+  } catch {
+    // not JSON: no body
+  }
+  return { status: response.status, ok: response.ok && body !== null, body };
+}
+
+// The resource of a kind and ID as the catalog holds it; an Error that says why not.
+export async function lookUp(kind, id) {
+  const what = KINDS[kind].label.toLowerCase();
+  let response;
+  try {
+    response = await getJson('/api/v1/' + kind + '/' + pathSegment(id));
+  } catch {
+    throw new Error('The catalog could not be reached to look up the ' + what + ' “' + id + '”; try again.');
+  }
+  if (response.status === 404) throw new Error('The catalog holds no ' + what + ' with the ID “' + id + '”.');
+  if (!response.ok) {
+    throw new Error('The catalog did not answer for the ' + what + ' “' + id + '” (status ' + response.status + '); try again.');
+  }
+  return resource(kind, id, response.body.name);
+}

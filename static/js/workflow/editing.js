@@ -1,116 +1,115 @@
 // Editing the drawing: undo and redo, delete, select all, copy and paste, zoom and fit, the
 // minimap, and "Arrange" with a layered layout. Each action is one function here; the
 // toolbar buttons and the keys call them.
-(function (wf) {
-  'use strict';
 
-  const MARGIN = 20;
+import { showStatus } from './status.js';
 
-  wf.setUpEditing = function (editor, minimap) {
-    const { graph, model } = editor;
-    const button = (id) => document.getElementById(id);
+const MARGIN = 20;
 
-    const history = new mxUndoManager();
-    const remember = (sender, evt) => history.undoableEditHappened(evt.getProperty('edit'));
-    model.addListener(mxEvent.UNDO, remember);
-    graph.getView().addListener(mxEvent.UNDO, remember);
+export function setUpEditing(editor, minimap) {
+  const { graph, model } = editor;
+  const button = (id) => document.getElementById(id);
 
-    function refreshButtons() {
-      button('undo').disabled = !history.canUndo();
-      button('redo').disabled = !history.canRedo();
-    }
-    history.addListener(mxEvent.CHANGE, refreshButtons);
-    for (const event of [mxEvent.UNDO, mxEvent.REDO, mxEvent.ADD, mxEvent.CLEAR]) {
-      history.addListener(event, refreshButtons);
-    }
+  const history = new mxUndoManager();
+  const remember = (sender, evt) => history.undoableEditHappened(evt.getProperty('edit'));
+  model.addListener(mxEvent.UNDO, remember);
+  graph.getView().addListener(mxEvent.UNDO, remember);
 
-    const actions = {
-      undo() {
-        if (history.canUndo()) history.undo();
-      },
-      redo() {
-        if (history.canRedo()) history.redo();
-      },
-      // A graph just read is where undo stops.
-      forgetHistory() {
-        history.clear();
-      },
-      deleteSelected() {
-        if (graph.isSelectionEmpty()) {
-          wf.showStatus('Select the boxes or links to delete first.', 'warning');
-          return;
-        }
-        const count = graph.getSelectionCount();
-        graph.removeCells(graph.getSelectionCells(), true);
-        wf.showStatus('Deleted ' + (count === 1 ? 'one item' : count + ' items') + '. Undo brings it back.', 'info');
-      },
-      selectAll() {
-        graph.selectAll();
-      },
-      copy() {
-        const boxes = graph.getSelectionCells().filter(editor.isBox);
-        if (!boxes.length) {
-          wf.showStatus('Select the boxes to copy first.', 'warning');
-          return;
-        }
-        // Links between copied boxes go with them.
-        const links = graph.getAllEdges(boxes).filter((e) =>
-          boxes.includes(model.getTerminal(e, true)) && boxes.includes(model.getTerminal(e, false)));
-        mxClipboard.copy(graph, [...boxes, ...new Set(links)]);
-        wf.showStatus('Copied ' + (boxes.length === 1 ? 'one box' : boxes.length + ' boxes') + '.', 'info');
-      },
-      paste() {
-        if (mxClipboard.isEmpty()) {
-          wf.showStatus('Copy boxes first, then paste them.', 'warning');
-          return;
-        }
-        mxClipboard.paste(graph);
-        const count = graph.getSelectionCells().filter(editor.isBox).length;
-        wf.showStatus('Pasted ' + (count === 1 ? 'one box' : count + ' boxes') + '.', 'info');
-      },
-      zoomIn: () => graph.zoomIn(),
-      zoomOut: () => graph.zoomOut(),
-      // The whole drawing in view, never larger than its own size.
-      fit() {
-        if (!editor.boxes().length) return;
-        graph.fit(MARGIN);
-        if (graph.view.scale > 1) graph.zoomTo(1);
-      },
-      arrange() {
-        if (!editor.boxes().length) {
-          wf.showStatus('Place resources first, then arrange them.', 'warning');
-          return;
-        }
-        // Left to right along the links, in layers; links keep no style of their own.
-        const layout = new mxHierarchicalLayout(graph, mxConstants.DIRECTION_WEST);
-        layout.disableEdgeStyle = false;
-        layout.intraCellSpacing = 40;
-        layout.interRankCellSpacing = 80;
-        model.beginUpdate();
-        try {
-          layout.execute(graph.getDefaultParent());
-          // The layout starts at the very corner; keep the margin a placed box has.
-          const bounds = graph.getBoundingBoxFromGeometry(model.getChildCells(graph.getDefaultParent()), true);
-          graph.moveCells(model.getChildCells(graph.getDefaultParent()), MARGIN - bounds.x, MARGIN - bounds.y);
-        } finally {
-          model.endUpdate();
-        }
-        wf.showStatus('Arranged the boxes along their links.', 'info');
-      },
-    };
+  function refreshButtons() {
+    button('undo').disabled = !history.canUndo();
+    button('redo').disabled = !history.canRedo();
+  }
+  history.addListener(mxEvent.CHANGE, refreshButtons);
+  for (const event of [mxEvent.UNDO, mxEvent.REDO, mxEvent.ADD, mxEvent.CLEAR]) {
+    history.addListener(event, refreshButtons);
+  }
 
-    const buttons = {
-      undo: actions.undo, redo: actions.redo, 'delete-selected': actions.deleteSelected,
-      'select-all': actions.selectAll, 'copy-selected': actions.copy, paste: actions.paste,
-      'zoom-in': actions.zoomIn, 'zoom-out': actions.zoomOut, 'zoom-fit': actions.fit,
-      arrange: actions.arrange, 'link-selected': editor.linkSelected,
-    };
-    for (const [id, action] of Object.entries(buttons)) button(id).addEventListener('click', action);
-    refreshButtons();
-
-    // The minimap shows the whole drawing and the part in view, which a drag in it moves.
-    new mxOutline(graph, minimap);
-
-    Object.assign(editor, actions);
+  const actions = {
+    undo() {
+      if (history.canUndo()) history.undo();
+    },
+    redo() {
+      if (history.canRedo()) history.redo();
+    },
+    // A graph just read is where undo stops.
+    forgetHistory() {
+      history.clear();
+    },
+    deleteSelected() {
+      if (graph.isSelectionEmpty()) {
+        showStatus('Select the boxes or links to delete first.', 'warning');
+        return;
+      }
+      const count = graph.getSelectionCount();
+      graph.removeCells(graph.getSelectionCells(), true);
+      showStatus('Deleted ' + (count === 1 ? 'one item' : count + ' items') + '. Undo brings it back.', 'info');
+    },
+    selectAll() {
+      graph.selectAll();
+    },
+    copy() {
+      const boxes = graph.getSelectionCells().filter(editor.isBox);
+      if (!boxes.length) {
+        showStatus('Select the boxes to copy first.', 'warning');
+        return;
+      }
+      // Links between copied boxes go with them.
+      const links = graph.getAllEdges(boxes).filter((e) =>
+        boxes.includes(model.getTerminal(e, true)) && boxes.includes(model.getTerminal(e, false)));
+      mxClipboard.copy(graph, [...boxes, ...new Set(links)]);
+      showStatus('Copied ' + (boxes.length === 1 ? 'one box' : boxes.length + ' boxes') + '.', 'info');
+    },
+    paste() {
+      if (mxClipboard.isEmpty()) {
+        showStatus('Copy boxes first, then paste them.', 'warning');
+        return;
+      }
+      mxClipboard.paste(graph);
+      const count = graph.getSelectionCells().filter(editor.isBox).length;
+      showStatus('Pasted ' + (count === 1 ? 'one box' : count + ' boxes') + '.', 'info');
+    },
+    zoomIn: () => graph.zoomIn(),
+    zoomOut: () => graph.zoomOut(),
+    // The whole drawing in view, never larger than its own size.
+    fit() {
+      if (!editor.boxes().length) return;
+      graph.fit(MARGIN);
+      if (graph.view.scale > 1) graph.zoomTo(1);
+    },
+    arrange() {
+      if (!editor.boxes().length) {
+        showStatus('Place resources first, then arrange them.', 'warning');
+        return;
+      }
+      // Left to right along the links, in layers; links keep no style of their own.
+      const layout = new mxHierarchicalLayout(graph, mxConstants.DIRECTION_WEST);
+      layout.disableEdgeStyle = false;
+      layout.intraCellSpacing = 40;
+      layout.interRankCellSpacing = 80;
+      model.beginUpdate();
+      try {
+        layout.execute(graph.getDefaultParent());
+        // The layout starts at the very corner; keep the margin a placed box has.
+        const bounds = graph.getBoundingBoxFromGeometry(model.getChildCells(graph.getDefaultParent()), true);
+        graph.moveCells(model.getChildCells(graph.getDefaultParent()), MARGIN - bounds.x, MARGIN - bounds.y);
+      } finally {
+        model.endUpdate();
+      }
+      showStatus('Arranged the boxes along their links.', 'info');
+    },
   };
-})(window.zuscoutWorkflow ??= {});
+
+  const buttons = {
+    undo: actions.undo, redo: actions.redo, 'delete-selected': actions.deleteSelected,
+    'select-all': actions.selectAll, 'copy-selected': actions.copy, paste: actions.paste,
+    'zoom-in': actions.zoomIn, 'zoom-out': actions.zoomOut, 'zoom-fit': actions.fit,
+    arrange: actions.arrange, 'link-selected': editor.linkSelected,
+  };
+  for (const [id, action] of Object.entries(buttons)) button(id).addEventListener('click', action);
+  refreshButtons();
+
+  // The minimap shows the whole drawing and the part in view, which a drag in it moves.
+  new mxOutline(graph, minimap);
+
+  Object.assign(editor, actions);
+}

@@ -1,84 +1,105 @@
 // Links between boxes: a link that joins a box to itself or repeats one already drawn is
 // refused with the reason shown; one between kinds that do not usually follow each other is
 // kept but drawn dashed, and says why.
-(function (wf) {
-  'use strict';
 
-  const UNUSUAL_COLOUR = '#9a4d00';
+import { KINDS, isKind } from './resource-kinds.js';
+import { showStatus } from './status.js';
 
-  wf.setUpLinks = function (editor) {
-    const { graph, model, describe } = editor;
-    const ends = (edge) => [model.getTerminal(edge, true), model.getTerminal(edge, false)];
-    const unusual = (edge) => {
-      const [from, to] = ends(edge);
-      return from && to ? wf.unusualLink(from.rType, to.rType) : null;
-    };
+const UNUSUAL_COLOUR = '#9a4d00';
 
-    // Why a link from source to target may not be drawn; null when it may.
-    function refusal(source, target, edge) {
-      if (!source || !target) return null;
-      if (source === target) return 'a box cannot be linked to itself.';
-      if (model.getEdgesBetween(source, target, true).some((e) => e !== edge)) {
-        return describe(source) + ' is already linked to ' + describe(target) + '.';
-      }
+// Where a link from each kind usually leads: a data set feeds a computation or is kept in
+// storage; a computation makes data, writes to storage, feeds the next computation or runs
+// in a datacenter; storage is read by computations and sits in a datacenter; a datacenter
+// is where things run, so nothing follows it. A kind the portal adds leads nowhere usual yet.
+const USUAL_TARGETS = {
+  data: ['computing', 'storage'],
+  computing: ['computing', 'data', 'storage', 'datacenter'],
+  storage: ['computing', 'datacenter'],
+  datacenter: [],
+};
+
+const article = (label) => (/^[AEIOU]/.test(label) ? 'an ' : 'a ') + label.toLowerCase();
+
+// Why a link from a box of one kind to a box of another is unusual; null when it is not.
+function unusualLink(from, to) {
+  if (!isKind(from) || !isKind(to) || USUAL_TARGETS[from]?.includes(to)) return null;
+  const label = article(KINDS[from].label);
+  return label[0].toUpperCase() + label.slice(1) + ' does not usually lead to ' +
+    article(KINDS[to].label);
+}
+
+export function setUpLinks(editor) {
+  const { graph, model, describe } = editor;
+  const ends = (edge) => [model.getTerminal(edge, true), model.getTerminal(edge, false)];
+  const unusual = (edge) => {
+    const [from, to] = ends(edge);
+    return from && to ? unusualLink(from.rType, to.rType) : null;
+  };
+
+  // Why a link from source to target may not be drawn; null when it may.
+  function refusal(source, target, edge) {
+    if (!source || !target) return null;
+    if (source === target) return 'a box cannot be linked to itself.';
+    if (model.getEdgesBetween(source, target, true).some((e) => e !== edge)) {
+      return describe(source) + ' is already linked to ' + describe(target) + '.';
+    }
+    return null;
+  }
+
+  graph.setMultigraph(false);
+  graph.getEdgeValidationError = function (edge, source, target) {
+    return refusal(source, target, edge) ?? mxGraph.prototype.getEdgeValidationError.apply(this, arguments);
+  };
+  // The refusals of links drawn with the mouse end up here.
+  graph.validationAlert = (message) => showStatus('Not linked: ' + message, 'warning');
+
+  // An unusual link is marked by how it is drawn, not in the graph it saves.
+  const cellStyle = graph.getCellStyle;
+  graph.getCellStyle = function (cell) {
+    const style = cellStyle.apply(this, arguments);
+    if (!model.isEdge(cell) || !unusual(cell)) return style;
+    return { ...style, [mxConstants.STYLE_DASHED]: 1, [mxConstants.STYLE_STROKECOLOR]: UNUSUAL_COLOUR };
+  };
+  editor.addTooltip((cell) => {
+    if (!model.isEdge(cell)) return '';
+    const [from, to] = ends(cell);
+    if (!from || !to) return '';
+    const note = unusual(cell);
+    return describe(from) + ' → ' + describe(to) + (note ? '. ' + note + '.' : '');
+  });
+
+  function announce(edge) {
+    const [from, to] = ends(edge);
+    const note = unusual(edge);
+    if (note) {
+      showStatus('Linked ' + describe(from) + ' to ' + describe(to) + ', but ' +
+                    note[0].toLowerCase() + note.slice(1) + ': the link is drawn dashed.', 'warning');
+    } else {
+      showStatus('Linked ' + describe(from) + ' to ' + describe(to) + '.', 'success');
+    }
+  }
+  graph.connectionHandler.addListener(mxEvent.CONNECT, (sender, evt) => announce(evt.getProperty('cell')));
+
+  // Links one box to another, unless that is refused; the new link, or null.
+  editor.link = function (from, to) {
+    const reason = refusal(from, to, null);
+    if (reason) {
+      showStatus('Not linked: ' + reason, 'warning');
       return null;
     }
-
-    graph.setMultigraph(false);
-    graph.getEdgeValidationError = function (edge, source, target) {
-      return refusal(source, target, edge) ?? mxGraph.prototype.getEdgeValidationError.apply(this, arguments);
-    };
-    // The refusals of links drawn with the mouse end up here.
-    graph.validationAlert = (message) => wf.showStatus('Not linked: ' + message, 'warning');
-
-    // An unusual link is marked by how it is drawn, not in the graph it saves.
-    const cellStyle = graph.getCellStyle;
-    graph.getCellStyle = function (cell) {
-      const style = cellStyle.apply(this, arguments);
-      if (!model.isEdge(cell) || !unusual(cell)) return style;
-      return { ...style, [mxConstants.STYLE_DASHED]: 1, [mxConstants.STYLE_STROKECOLOR]: UNUSUAL_COLOUR };
-    };
-    editor.addTooltip((cell) => {
-      if (!model.isEdge(cell)) return '';
-      const [from, to] = ends(cell);
-      if (!from || !to) return '';
-      const note = unusual(cell);
-      return describe(from) + ' → ' + describe(to) + (note ? '. ' + note + '.' : '');
-    });
-
-    function announce(edge) {
-      const [from, to] = ends(edge);
-      const note = unusual(edge);
-      if (note) {
-        wf.showStatus('Linked ' + describe(from) + ' to ' + describe(to) + ', but ' +
-                      note[0].toLowerCase() + note.slice(1) + ': the link is drawn dashed.', 'warning');
-      } else {
-        wf.showStatus('Linked ' + describe(from) + ' to ' + describe(to) + '.', 'success');
-      }
-    }
-    graph.connectionHandler.addListener(mxEvent.CONNECT, (sender, evt) => announce(evt.getProperty('cell')));
-
-    // Links one box to another, unless that is refused; the new link, or null.
-    editor.link = function (from, to) {
-      const reason = refusal(from, to, null);
-      if (reason) {
-        wf.showStatus('Not linked: ' + reason, 'warning');
-        return null;
-      }
-      const edge = graph.insertEdge(graph.getDefaultParent(), null, '', from, to);
-      announce(edge);
-      return edge;
-    };
-
-    // Links the two selected boxes, the first selected to the second.
-    editor.linkSelected = function () {
-      const boxes = graph.getSelectionCells().filter(editor.isBox);
-      if (boxes.length !== 2) {
-        wf.showStatus('Select exactly two boxes to link them: the first one selected is where the link starts.', 'warning');
-        return;
-      }
-      const edge = editor.link(boxes[0], boxes[1]);
-      if (edge) graph.setSelectionCell(edge);
-    };
+    const edge = graph.insertEdge(graph.getDefaultParent(), null, '', from, to);
+    announce(edge);
+    return edge;
   };
-})(window.zuscoutWorkflow ??= {});
+
+  // Links the two selected boxes, the first selected to the second.
+  editor.linkSelected = function () {
+    const boxes = graph.getSelectionCells().filter(editor.isBox);
+    if (boxes.length !== 2) {
+      showStatus('Select exactly two boxes to link them: the first one selected is where the link starts.', 'warning');
+      return;
+    }
+    const edge = editor.link(boxes[0], boxes[1]);
+    if (edge) graph.setSelectionCell(edge);
+  };
+}

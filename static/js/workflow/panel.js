@@ -2,184 +2,185 @@
 // filter, and a resource by its ID, which is looked up in the catalog first. Enter on an entry
 // (or a click) places its box; so does dragging it onto the canvas. Links from record pages
 // (#add=<type>:<ID>:<name>) place theirs the same way.
-(function (wf) {
-  'use strict';
 
-  const DRAG_TYPE = 'application/x-zuscout-resource';
+import { getJson, lookUp, resource } from './catalog.js';
+import { KINDS } from './resource-kinds.js';
+import { showStatus } from './status.js';
 
-  function element(tag, className, text) {
-    const node = document.createElement(tag);
-    if (className) node.className = className;
-    if (text !== undefined) node.textContent = text;
-    return node;
+const DRAG_TYPE = 'application/x-zuscout-resource';
+
+function element(tag, className, text) {
+  const node = document.createElement(tag);
+  if (className) node.className = className;
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+export function setUpPanel(editor) {
+  const { container } = editor;
+  const byId = (id) => document.getElementById(id);
+
+  function place(found, at, fromKeyboard) {
+    const box = editor.addBox(found.kind, found.id, found.name, at);
+    showStatus('Placed ' + editor.describe(box) + '.', 'success');
+    // Keyboard users go on in the canvas, where the new box is selected.
+    if (fromKeyboard) container.focus({ preventScroll: true });
   }
 
-  wf.setUpPanel = function (editor) {
-    const { container } = editor;
-    const byId = (id) => document.getElementById(id);
-
-    function place(found, at, fromKeyboard) {
-      const box = editor.addBox(found.kind, found.id, found.name, at);
-      wf.showStatus('Placed ' + editor.describe(box) + '.', 'success');
-      // Keyboard users go on in the canvas, where the new box is selected.
-      if (fromKeyboard) container.focus({ preventScroll: true });
-    }
-
-    // An entry of a list: the name, the kind and the ID, as one button.
-    function entry(found) {
-      const item = element('li');
-      const button = element('button', 'resource-entry');
-      button.type = 'button';
-      button.draggable = true;
-      button.setAttribute('aria-describedby', 'panel-hint');
-      button.append(element('span', 'resource-entry-name', found.name),
-                    element('span', 'resource-entry-kind kind-' + found.kind, wf.KINDS[found.kind].label),
-                    element('span', 'resource-entry-id', found.id));
-      // A click from the keyboard (Enter or Space) has no pointer position: detail is 0.
-      button.addEventListener('click', (e) => place(found, null, e.detail === 0));
-      button.addEventListener('dragstart', (e) => {
-        e.dataTransfer.setData(DRAG_TYPE, JSON.stringify(found));
-        e.dataTransfer.effectAllowed = 'copy';
-      });
-      item.append(button);
-      return item;
-    }
-
-    container.addEventListener('dragover', (e) => {
-      if (!e.dataTransfer.types.includes(DRAG_TYPE)) return;
-      e.preventDefault();
-      e.dataTransfer.dropEffect = 'copy';
+  // An entry of a list: the name, the kind and the ID, as one button.
+  function entry(found) {
+    const item = element('li');
+    const button = element('button', 'resource-entry');
+    button.type = 'button';
+    button.draggable = true;
+    button.setAttribute('aria-describedby', 'panel-hint');
+    button.append(element('span', 'resource-entry-name', found.name),
+                  element('span', 'resource-entry-kind kind-' + found.kind, KINDS[found.kind].label),
+                  element('span', 'resource-entry-id', found.id));
+    // A click from the keyboard (Enter or Space) has no pointer position: detail is 0.
+    button.addEventListener('click', (e) => place(found, null, e.detail === 0));
+    button.addEventListener('dragstart', (e) => {
+      e.dataTransfer.setData(DRAG_TYPE, JSON.stringify(found));
+      e.dataTransfer.effectAllowed = 'copy';
     });
-    container.addEventListener('drop', (e) => {
-      if (!e.dataTransfer.types.includes(DRAG_TYPE)) return;
-      e.preventDefault();
-      let dropped = null;
+    item.append(button);
+    return item;
+  }
+
+  container.addEventListener('dragover', (e) => {
+    if (!e.dataTransfer.types.includes(DRAG_TYPE)) return;
+    e.preventDefault();
+    e.dataTransfer.dropEffect = 'copy';
+  });
+  container.addEventListener('drop', (e) => {
+    if (!e.dataTransfer.types.includes(DRAG_TYPE)) return;
+    e.preventDefault();
+    let dropped = null;
+    try {
+      const data = JSON.parse(e.dataTransfer.getData(DRAG_TYPE));
+      dropped = resource(data.kind, data.id, data.name);
+    } catch {
+      // reported below
+    }
+    if (!dropped) {
+      showStatus('What was dropped is not a resource of the catalog.', 'warning');
+      return;
+    }
+    place(dropped, editor.boxCornerAt(e.clientX, e.clientY), false);
+  });
+
+  async function showWorkspace() {
+    const holder = byId('workspace-resources');
+    let groups;
+    try {
+      const response = await getJson('/api/v1/workspace');
+      if (!response.ok) throw new Error('status ' + response.status);
+      groups = response.body;
+    } catch {
+      holder.replaceChildren(element('p', 'small text-body-secondary mb-0', 'The workspace could not be loaded.'));
+      return;
+    }
+    const parts = [];
+    for (const [kind, label] of Object.entries(KINDS)) {
+      const found = (Array.isArray(groups[kind]) ? groups[kind] : [])
+        .map((r) => resource(kind, r && r.ID, r && r.name)).filter(Boolean);
+      if (!found.length) continue;
+      parts.push(element('h4', 'resource-group-title', label.plural));
+      const list = element('ul', 'resource-list list-unstyled');
+      list.append(...found.map(entry));
+      parts.push(list);
+    }
+    if (!parts.length) {
+      const empty = element('p', 'small text-body-secondary mb-0', 'Your workspace is empty. Add resources from their ');
+      const link = element('a', '', 'record pages');
+      link.href = '/search';
+      empty.append(link, '.');
+      parts.push(empty);
+    }
+    holder.replaceChildren(...parts);
+  }
+
+  // The catalog search: one page of hits at a time, "More results" adds the next.
+  const hits = byId('catalog-hits');
+  const more = byId('catalog-more');
+  const summary = byId('catalog-summary');
+  let query = null;
+
+  async function search(page) {
+    const params = new URLSearchParams({ q: query.q, page: String(page) });
+    if (query.kind) params.set('kind', query.kind);
+    let answer;
+    try {
+      const response = await getJson('/api/v1/search?' + params);
+      if (!response.ok) throw new Error('status ' + response.status);
+      answer = response.body;
+    } catch {
+      summary.textContent = 'The catalog could not be searched; try again.';
+      return;
+    }
+    const found = (Array.isArray(answer.hits) ? answer.hits : [])
+      .map((h) => resource(h && h.kind, h && h.id, h && h.name)).filter(Boolean);
+    if (page === 1) hits.replaceChildren();
+    hits.append(...found.map(entry));
+    const paging = answer.paging || {};
+    const total = Number(paging.total) || 0;
+    summary.textContent = total === 0 ? 'No resources found.'
+      : total === 1 ? 'One resource found.' : total + ' resources found, ' + hits.childElementCount + ' shown.';
+    more.hidden = !(paging.page < paging.pages);
+    more.onclick = () => search(page + 1);
+  }
+
+  byId('catalog-search').addEventListener('submit', (e) => {
+    e.preventDefault();
+    query = { q: byId('catalog-q').value.trim(), kind: byId('catalog-kind').value };
+    search(1);
+  });
+
+  // A typed ID is placed only once the catalog has confirmed it.
+  byId('place-by-id').addEventListener('submit', async (e) => {
+    e.preventDefault();
+    const input = byId('resource-id');
+    const id = input.value.trim();
+    const kind = byId('resource-kind').value;
+    if (!id) {
+      showStatus('Enter the resource ID first.', 'warning');
+      input.focus();
+      return;
+    }
+    try {
+      place(await lookUp(kind, id), null, false);
+      input.value = '';
+    } catch (err) {
+      showStatus(err.message, 'danger');
+    }
+  });
+
+  // Places the resources a record page's link names, each checked with the catalog.
+  async function addFromFragment() {
+    const entries = location.hash.replace(/^#/, '').split('&').filter((p) => p.startsWith('add='));
+    if (!entries.length) return;
+    history.replaceState(null, '', location.pathname + location.search);
+    for (const part of entries) {
+      let kind;
+      let id;
       try {
-        const data = JSON.parse(e.dataTransfer.getData(DRAG_TYPE));
-        dropped = wf.resource(data.kind, data.id, data.name);
+        [kind, id] = part.slice(4).split(':').map(decodeURIComponent);
+      } catch {
+        kind = null;
+      }
+      // The type is one of the four; the ID is shown as text, whatever it holds.
+      if (!resource(kind, id)) {
+        showStatus('The link to add a resource is not valid.', 'danger');
+        continue;
+      }
+      try {
+        place(await lookUp(kind, id), null, false);
       } catch (err) {
-        // reported below
-      }
-      if (!dropped) {
-        wf.showStatus('What was dropped is not a resource of the catalog.', 'warning');
-        return;
-      }
-      place(dropped, editor.boxCornerAt(e.clientX, e.clientY), false);
-    });
-
-    async function showWorkspace() {
-      const holder = byId('workspace-resources');
-      let groups;
-      try {
-        const response = await wf.getJson('/api/v1/workspace');
-        if (!response.ok) throw new Error('status ' + response.status);
-        groups = response.body;
-      } catch (e) {
-        holder.replaceChildren(element('p', 'small text-body-secondary mb-0', 'The workspace could not be loaded.'));
-        return;
-      }
-      const parts = [];
-      for (const [kind, label] of Object.entries(wf.KINDS)) {
-        const found = (Array.isArray(groups[kind]) ? groups[kind] : [])
-          .map((r) => wf.resource(kind, r && r.ID, r && r.name)).filter(Boolean);
-        if (!found.length) continue;
-        parts.push(element('h4', 'resource-group-title', label.plural));
-        const list = element('ul', 'resource-list list-unstyled');
-        list.append(...found.map(entry));
-        parts.push(list);
-      }
-      if (!parts.length) {
-        const empty = element('p', 'small text-body-secondary mb-0', 'Your workspace is empty. Add resources from their ');
-        const link = element('a', '', 'record pages');
-        link.href = '/search';
-        empty.append(link, '.');
-        parts.push(empty);
-      }
-      holder.replaceChildren(...parts);
-    }
-
-    // The catalog search: one page of hits at a time, "More results" adds the next.
-    const hits = byId('catalog-hits');
-    const more = byId('catalog-more');
-    const summary = byId('catalog-summary');
-    let query = null;
-
-    async function search(page) {
-      const params = new URLSearchParams({ q: query.q, page: String(page) });
-      if (query.kind) params.set('kind', query.kind);
-      let answer;
-      try {
-        const response = await wf.getJson('/api/v1/search?' + params);
-        if (!response.ok) throw new Error('status ' + response.status);
-        answer = response.body;
-      } catch (e) {
-        summary.textContent = 'The catalog could not be searched; try again.';
-        return;
-      }
-      const found = (Array.isArray(answer.hits) ? answer.hits : [])
-        .map((h) => wf.resource(h && h.kind, h && h.id, h && h.name)).filter(Boolean);
-      if (page === 1) hits.replaceChildren();
-      hits.append(...found.map(entry));
-      const paging = answer.paging || {};
-      const total = Number(paging.total) || 0;
-      summary.textContent = total === 0 ? 'No resources found.'
-        : total === 1 ? 'One resource found.' : total + ' resources found, ' + hits.childElementCount + ' shown.';
-      more.hidden = !(paging.page < paging.pages);
-      more.onclick = () => search(page + 1);
-    }
-
-    byId('catalog-search').addEventListener('submit', (e) => {
-      e.preventDefault();
-      query = { q: byId('catalog-q').value.trim(), kind: byId('catalog-kind').value };
-      search(1);
-    });
-
-    // A typed ID is placed only once the catalog has confirmed it.
-    byId('place-by-id').addEventListener('submit', async (e) => {
-      e.preventDefault();
-      const input = byId('resource-id');
-      const id = input.value.trim();
-      const kind = byId('resource-kind').value;
-      if (!id) {
-        wf.showStatus('Enter the resource ID first.', 'warning');
-        input.focus();
-        return;
-      }
-      try {
-        place(await wf.lookUp(kind, id), null, false);
-        input.value = '';
-      } catch (err) {
-        wf.showStatus(err.message, 'danger');
-      }
-    });
-
-    // Places the resources a record page's link names, each checked with the catalog.
-    async function addFromFragment() {
-      const entries = location.hash.replace(/^#/, '').split('&').filter((p) => p.startsWith('add='));
-      if (!entries.length) return;
-      history.replaceState(null, '', location.pathname + location.search);
-      for (const part of entries) {
-        let kind;
-        let id;
-        try {
-          [kind, id] = part.slice(4).split(':').map(decodeURIComponent);
-        } catch (e) {
-          kind = null;
-        }
-        // The type is one of the four; the ID is shown as text, whatever it holds.
-        if (!wf.resource(kind, id)) {
-          wf.showStatus('The link to add a resource is not valid.', 'danger');
-          continue;
-        }
-        try {
-          place(await wf.lookUp(kind, id), null, false);
-        } catch (err) {
-          wf.showStatus(err.message, 'danger');
-        }
+        showStatus(err.message, 'danger');
       }
     }
+  }
 
-    showWorkspace();
-    return { addFromFragment };
-  };
-})(window.zuscoutWorkflow ??= {});
+  showWorkspace();
+  return { addFromFragment };
+}

@@ -2,207 +2,206 @@
 // from and exported to files. The editor opens the graph last saved on the portal unless
 // this browser holds a draft with changes not saved yet, and says which one it shows.
 // Unsaved changes are marked in the title and guarded on leaving the page.
-(function (wf) {
-  'use strict';
 
-  const DRAFT_KEY = 'zuscout.workflow.draft';
-  // Set while the draft is the graph last saved on the portal (or read from it).
-  const SAVED_KEY = 'zuscout.workflow.draft.saved';
+import { showStatus } from './status.js';
 
-  // Query-component escaping: the portal undoes it once more after the form decoding.
-  function queryEscape(text) {
-    return encodeURIComponent(text)
-      .replace(/[!'()*]/g, (c) => '%' + c.charCodeAt(0).toString(16).toUpperCase())
-      .replace(/%20/g, '+');
+const DRAFT_KEY = 'zuscout.workflow.draft';
+// Set while the draft is the graph last saved on the portal (or read from it).
+const SAVED_KEY = 'zuscout.workflow.draft.saved';
+
+// Query-component escaping: the portal undoes it once more after the form decoding.
+function queryEscape(text) {
+  return encodeURIComponent(text)
+    .replace(/[!'()*]/g, (c) => '%' + c.charCodeAt(0).toString(16).toUpperCase())
+    .replace(/%20/g, '+');
+}
+
+const storage = {
+  read() {
+    try {
+      const xml = localStorage.getItem(DRAFT_KEY);
+      return xml ? { xml, saved: localStorage.getItem(SAVED_KEY) === '1' } : null;
+    } catch {
+      return null;  // storage may be off; the editor works without a draft
+    }
+  },
+  write(xml, saved) {
+    try {
+      localStorage.setItem(DRAFT_KEY, xml);
+      if (saved) localStorage.setItem(SAVED_KEY, '1');
+      else localStorage.removeItem(SAVED_KEY);
+    } catch {
+      // full or off: the drawing stays on the page
+    }
+  },
+};
+
+export function setUpPersistence(editor, file, saveUrl, graphUrl) {
+  const { model } = editor;
+  const byId = (id) => document.getElementById(id);
+  const title = document.title;
+  let unsaved = false;
+  let reading = false;  // changes made by reading a graph are not the user's
+
+  function markUnsaved(flag) {
+    unsaved = flag;
+    document.title = (flag ? '* ' : '') + title;
+    byId('unsaved-mark').hidden = !flag;
   }
 
-  const storage = {
-    read() {
-      try {
-        const xml = localStorage.getItem(DRAFT_KEY);
-        return xml ? { xml, saved: localStorage.getItem(SAVED_KEY) === '1' } : null;
-      } catch (e) {
-        return null;  // storage may be off; the editor works without a draft
-      }
-    },
-    write(xml, saved) {
-      try {
-        localStorage.setItem(DRAFT_KEY, xml);
-        if (saved) localStorage.setItem(SAVED_KEY, '1');
-        else localStorage.removeItem(SAVED_KEY);
-      } catch (e) {
-        // full or off: the drawing stays on the page
-      }
-    },
-  };
+  model.addListener(mxEvent.CHANGE, () => {
+    if (!reading) markUnsaved(true);
+    storage.write(file.xml(), !unsaved);
+  });
 
-  wf.setUpPersistence = function (editor, file, saveUrl, graphUrl) {
-    const { model } = editor;
-    const byId = (id) => document.getElementById(id);
-    const title = document.title;
-    let unsaved = false;
-    let reading = false;  // changes made by reading a graph are not the user's
-
-    function markUnsaved(flag) {
-      unsaved = flag;
-      document.title = (flag ? '* ' : '') + title;
-      byId('unsaved-mark').hidden = !flag;
+  // Shows the graph in text; whether it is the portal's saved one decides the mark.
+  function show(text, saved) {
+    reading = true;
+    try {
+      file.load(text);
+    } finally {
+      reading = false;
     }
+    editor.forgetHistory();
+    markUnsaved(!saved);
+    storage.write(file.xml(), saved);
+  }
 
-    model.addListener(mxEvent.CHANGE, () => {
-      if (!reading) markUnsaved(true);
-      storage.write(file.xml(), !unsaved);
-    });
+  // show() for a draft that may be missing or unreadable; whether it was shown.
+  function tryShow(text, saved) {
+    if (!text) return false;
+    try {
+      show(text, saved);
+      return true;
+    } catch {
+      return false;
+    }
+  }
 
-    // Shows the graph in text; whether it is the portal's saved one decides the mark.
-    function show(text, saved) {
-      reading = true;
+  // The graph last saved on the portal: its text, null when there is none, or an Error.
+  async function fetchSaved() {
+    try {
+      const response = await fetch(graphUrl, { cache: 'no-store', headers: { Accept: 'application/xml' } });
+      const text = await response.text();  // read whatever comes, so that the request ends
+      if (response.status === 404) return null;
+      return response.ok ? text : new Error('status ' + response.status);
+    } catch (e) {
+      return e;
+    }
+  }
+
+  // Shows the portal's saved graph; the draft stands in when the portal has none (then it is
+  // unsaved) or cannot answer (then it is the copy of the last save this browser knows).
+  // The message says which it shows, after what a caller has to say first.
+  async function showSaved(fallback, first = '') {
+    const say = (text, kind) => showStatus(first + text, kind);
+    const saved = await fetchSaved();
+    if (saved instanceof Error) {
+      // The copy of it kept here is the best there is until the portal answers again.
+      const shown = tryShow(fallback, true);
+      say('The workflow saved on the portal could not be loaded (' + saved.message + ')' +
+          (shown ? '; showing the copy kept in this browser.' : '.'), 'danger');
+      return;
+    }
+    if (saved === null) {
+      if (tryShow(fallback, false)) {
+        say('The portal holds no saved workflow; showing the one kept in this browser.', 'info');
+      } else {
+        say('No workflow has been saved on the portal yet: place resources from the panel to start one.', first ? 'warning' : 'info');
+      }
+      return;
+    }
+    try {
+      show(saved, true);
+      say('Showing the workflow last saved on the portal.', first ? 'warning' : 'info');
+    } catch (e) {
+      say('The workflow saved on the portal cannot be shown: ' + e.message + '.', 'danger');
+    }
+  }
+
+  async function start() {
+    const draft = storage.read();
+    if (draft && !draft.saved) {
+      try {
+        show(draft.xml, false);
+        showStatus('Showing your unsaved workflow kept in this browser. “Load saved” shows the one saved on the portal.', 'info');
+        return;
+      } catch {
+        await showSaved(null, 'The workflow kept in this browser could not be read. ');
+        return;
+      }
+    }
+    await showSaved(draft && draft.xml);
+  }
+
+  async function save() {
+    const button = byId('save-graph');
+    button.disabled = true;
+    const sent = file.xml();
+    try {
+      const response = await fetch(saveUrl, { method: 'POST', body: new URLSearchParams({ xml: queryEscape(sent) }) });
+      await response.text();  // the answer is empty; reading it lets the request finish
+      if (response.ok) {
+        // Changes made while the save was under way are still unsaved.
+        if (file.xml() === sent) {
+          markUnsaved(false);
+          storage.write(sent, true);
+        }
+        showStatus('Saved the workflow.', 'success');
+      } else {
+        showStatus('The portal did not take the workflow (status ' + response.status + ').', 'danger');
+      }
+    } catch (e) {
+      showStatus('The workflow could not be sent: ' + e.message, 'danger');
+    } finally {
+      button.disabled = false;
+    }
+  }
+
+  const hasBoxes = () => model.getChildCount(editor.graph.getDefaultParent()) > 0;
+
+  function newGraph() {
+    if (hasBoxes() && !window.confirm('Remove every box and link and start a new workflow?')) return;
+    model.clear();
+    showStatus('Started a new workflow. Undo brings the last one back.', 'info');
+  }
+
+  function loadSaved() {
+    if (unsaved && hasBoxes() &&
+        !window.confirm('Replace your unsaved changes with the workflow saved on the portal?')) {
+      return;
+    }
+    showSaved(null);
+  }
+
+  // An exported file opens after the checks every graph read back passes; undo goes back.
+  function openFile(input) {
+    const chosen = input.files[0];
+    if (!chosen) return;
+    file.readFile(chosen, (text, name) => {
       try {
         file.load(text);
-      } finally {
-        reading = false;
-      }
-      editor.forgetHistory();
-      markUnsaved(!saved);
-      storage.write(file.xml(), saved);
-    }
-
-    // show() for a draft that may be missing or unreadable; whether it was shown.
-    function tryShow(text, saved) {
-      if (!text) return false;
-      try {
-        show(text, saved);
-        return true;
+        showStatus('Opened ' + name + '.', 'success');
       } catch (e) {
-        return false;
+        showStatus('Could not open ' + name + ': ' + e.message + '.', 'danger');
       }
-    }
-
-    // The graph last saved on the portal: its text, null when there is none, or an Error.
-    async function fetchSaved() {
-      try {
-        const response = await fetch(graphUrl, { cache: 'no-store', headers: { Accept: 'application/xml' } });
-        const text = await response.text();  // read whatever comes, so that the request ends
-        if (response.status === 404) return null;
-        return response.ok ? text : new Error('status ' + response.status);
-      } catch (e) {
-        return e;
-      }
-    }
-
-    // Shows the portal's saved graph; the draft stands in when the portal has none (then it is
-    // unsaved) or cannot answer (then it is the copy of the last save this browser knows).
-    // The message says which it shows, after what a caller has to say first.
-    async function showSaved(fallback, first = '') {
-      const say = (text, kind) => wf.showStatus(first + text, kind);
-      const saved = await fetchSaved();
-      if (saved instanceof Error) {
-        // The copy of it kept here is the best there is until the portal answers again.
-        const shown = tryShow(fallback, true);
-        say('The workflow saved on the portal could not be loaded (' + saved.message + ')' +
-            (shown ? '; showing the copy kept in this browser.' : '.'), 'danger');
-        return;
-      }
-      if (saved === null) {
-        if (tryShow(fallback, false)) {
-          say('The portal holds no saved workflow; showing the one kept in this browser.', 'info');
-        } else {
-          say('No workflow has been saved on the portal yet: place resources from the panel to start one.', first ? 'warning' : 'info');
-        }
-        return;
-      }
-      try {
-        show(saved, true);
-        say('Showing the workflow last saved on the portal.', first ? 'warning' : 'info');
-      } catch (e) {
-        say('The workflow saved on the portal cannot be shown: ' + e.message + '.', 'danger');
-      }
-    }
-
-    async function start() {
-      const draft = storage.read();
-      if (draft && !draft.saved) {
-        try {
-          show(draft.xml, false);
-          wf.showStatus('Showing your unsaved workflow kept in this browser. “Load saved” shows the one saved on the portal.', 'info');
-          return;
-        } catch (e) {
-          await showSaved(null, 'The workflow kept in this browser could not be read. ');
-          return;
-        }
-      }
-      await showSaved(draft && draft.xml);
-    }
-
-    async function save() {
-      const button = byId('save-graph');
-      button.disabled = true;
-      const sent = file.xml();
-      try {
-        const response = await fetch(saveUrl, { method: 'POST', body: new URLSearchParams({ xml: queryEscape(sent) }) });
-        await response.text();  // the answer is empty; reading it lets the request finish
-        if (response.ok) {
-          // Changes made while the save was under way are still unsaved.
-          if (file.xml() === sent) {
-            markUnsaved(false);
-            storage.write(sent, true);
-          }
-          wf.showStatus('Saved the workflow.', 'success');
-        } else {
-          wf.showStatus('The portal did not take the workflow (status ' + response.status + ').', 'danger');
-        }
-      } catch (e) {
-        wf.showStatus('The workflow could not be sent: ' + e.message, 'danger');
-      } finally {
-        button.disabled = false;
-      }
-    }
-
-    const hasBoxes = () => model.getChildCount(editor.graph.getDefaultParent()) > 0;
-
-    function newGraph() {
-      if (hasBoxes() && !window.confirm('Remove every box and link and start a new workflow?')) return;
-      model.clear();
-      wf.showStatus('Started a new workflow. Undo brings the last one back.', 'info');
-    }
-
-    function loadSaved() {
-      if (unsaved && hasBoxes() &&
-          !window.confirm('Replace your unsaved changes with the workflow saved on the portal?')) {
-        return;
-      }
-      showSaved(null);
-    }
-
-    // An exported file opens after the checks every graph read back passes; undo goes back.
-    function openFile(input) {
-      const chosen = input.files[0];
-      if (!chosen) return;
-      file.readFile(chosen, (text, name) => {
-        try {
-          file.load(text);
-          wf.showStatus('Opened ' + name + '.', 'success');
-        } catch (e) {
-          wf.showStatus('Could not open ' + name + ': ' + e.message + '.', 'danger');
-        }
-      });
-      input.value = '';  // the same file can be opened again
-    }
-
-    const fileInput = byId('open-file');
-    byId('save-graph').addEventListener('click', save);
-    byId('new-graph').addEventListener('click', newGraph);
-    byId('load-saved').addEventListener('click', loadSaved);
-    byId('open-graph').addEventListener('click', () => fileInput.click());
-    fileInput.addEventListener('change', () => openFile(fileInput));
-    byId('export-xml').addEventListener('click', file.exportXml);
-    byId('export-svg').addEventListener('click', file.exportSvg);
-    window.addEventListener('beforeunload', (e) => {
-      if (!unsaved) return;
-      e.preventDefault();
-      e.returnValue = '';
     });
+    input.value = '';  // the same file can be opened again
+  }
 
-    return { start };
-  };
-})(window.zuscoutWorkflow ??= {});
+  const fileInput = byId('open-file');
+  byId('save-graph').addEventListener('click', save);
+  byId('new-graph').addEventListener('click', newGraph);
+  byId('load-saved').addEventListener('click', loadSaved);
+  byId('open-graph').addEventListener('click', () => fileInput.click());
+  fileInput.addEventListener('change', () => openFile(fileInput));
+  byId('export-xml').addEventListener('click', file.exportXml);
+  byId('export-svg').addEventListener('click', file.exportSvg);
+  window.addEventListener('beforeunload', (e) => {
+    if (!unsaved) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
+
+  return { start };
+}

@@ -41,8 +41,7 @@ TEST_F(DeliveryTest, PagesNameTheirAssetsByStampsThatCachesKeepForGood) {
       {"/search?q=x", {"/static/css/site.css"}},
       {"/workflow",
        {"/static/js/mxgraph-config.js", "/static/vendor/mxgraph/mxClient.min.js",
-        "/static/js/workflow/canvas.js", "/static/js/workflow/editor.js",
-        "/static/css/workflow.css"}},
+        "/static/js/workflow/editor.js", "/static/css/workflow.css"}},
   };
   for (const auto& p : pages) {
     auto page = Get(p.page);

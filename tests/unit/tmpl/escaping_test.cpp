@@ -112,9 +112,12 @@ TEST(escaping, refuses_contexts_no_escaping_makes_safe) {
   const refused cases[] = {
       {"<script>var x = {{.v}};</script>", "inside <script>"},
       {"<script type=\"text/javascript\">\n{{.v}}</script>", "inside <script>"},
-      // Only a quoted type of exactly JSON-LD makes the content data.
+      // Only a quoted type of exactly JSON-LD or JSON makes the content data.
       {"<script type=\"application/ld+jsonx\">{{.v}}</script>", "inside <script>"},
       {"<script type=\"application/ld\">{{.v}}</script>", "inside <script>"},
+      {"<script type=\"application/jsonld\">{{.v}}</script>", "inside <script>"},
+      {"<script type=\"application/jd+json\">{{.v}}</script>", "inside <script>"},
+      {"<script type=\"application/lson\">{{.v}}</script>", "inside <script>"},
       {"<script type=application/ld+json>{{.v}}</script>", "inside <script>"},
       {"<script data-type=\"application/ld+json\">{{.v}}</script>", "inside <script>"},
       {"<script type=\"application/ld+json\"></script><script>{{.v}}</script>", "inside <script>"},
@@ -201,7 +204,7 @@ TEST(escaping, url_branches_join_to_the_stricter_escaping) {
   EXPECT_EQ(off.output, "<a href=\"/local/p%20q?q=%2Fp%20q\"><a href=\"%2Fp%20q\">");
 }
 
-// In a JSON-LD block a value is written as JSON, and nothing of it can end the element.
+// In a JSON-LD or JSON block a value is written as JSON, and nothing of it can end the element.
 TEST(escaping, json_data_blocks_get_values_as_json) {
   struct json_case {
     const char* text;
@@ -224,6 +227,8 @@ TEST(escaping, json_data_blocks_get_values_as_json) {
        "script>"},
       {"<script type=\"application/ld+json\">{{.v}}</script>", "\xe2\x80\xa8",
        "<script type=\"application/ld+json\">\"\\u2028\"</script>"},
+      {"<script type=\"Application/JSON\" id=\"k\">{{.v}}</script>", tmpl::list{"</script>", 1},
+       "<script type=\"Application/JSON\" id=\"k\">[\"\\u003c/script\\u003e\",1]</script>"},
       // After the data block, text is HTML again.
       {"<script type=\"application/ld+json\">{}</script><p>{{.v}}</p>", "<b>",
        "<script type=\"application/ld+json\">{}</script><p>&lt;b&gt;</p>"},

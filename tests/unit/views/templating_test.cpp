@@ -12,6 +12,7 @@
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "api-client/zu-catalog/model_storage_model.hpp"
 #include "api-client/zu-catalog/model_workspace.hpp"
+#include "models/resource_kinds.hpp"
 #include "platform/log/log.hpp"
 #include "platform/tmpl/engine.hpp"
 
@@ -229,6 +230,34 @@ TEST_F(TemplatingTest, TemplatesCallTheFunctionsByName) {
   EXPECT_NE(failure.find("searchResourceToList: expected swagger.ModelsSearchResult, got string"),
             std::string::npos)
       << failure;
+}
+
+// The kinds' table reaches pages as JSON in a data block, which the workflow editor reads, and
+// as a list a template ranges over.
+TEST_F(TemplatingTest, ResourceKindsGivesTheKindsTableAsJSONDataAndAsAList) {
+  platform::tmpl::template_set set(functions_);
+  std::string error;
+  ASSERT_TRUE(set.add(
+      "t.tpl",
+      "<script type=\"application/json\">{{resourceKinds}}</script>"
+      "{{range resourceKinds}}<option value=\"{{.Word}}\">{{.Singular}}, {{.Plural}};{{end}}",
+      error))
+      << error;
+  ASSERT_TRUE(set.finish(error)) << error;
+  std::string json = "[";
+  std::string options;
+  for (const auto& kind : models::ResourceKinds()) {
+    if (json.size() > 1) json += ",";
+    json += R"({"Plural":")" + kind.plural + R"(","Singular":")" + kind.singular + R"(","Word":")" +
+            kind.word + R"("})";
+    options += "<option value=\"" + kind.word + "\">" + kind.singular + ", " + kind.plural + ";";
+  }
+  std::string out;
+  EXPECT_EQ(set.execute("t.tpl", value(), out), "");
+  EXPECT_EQ(out, "<script type=\"application/json\">" + json + "]</script>" + options);
+
+  Call("resourceKinds", {value("x")}, error);
+  EXPECT_EQ(error, "wrong number of args for resourceKinds: want 0 got 1");
 }
 
 }  // namespace
