@@ -1,5 +1,7 @@
 #include "demo/catalog/demo_server.hpp"
 
+#include <boost/asio/signal_set.hpp>
+#include <csignal>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -94,7 +96,15 @@ std::string demo_server::url() const {
   return "http://" + bracketed(options_.address) + ":" + std::to_string(port());
 }
 
-void demo_server::run() { server_->run(); }
+// In a container the demo is process 1, which the kernel sends no default-handled signal:
+// SIGTERM and SIGINT end it only because it asks for them.
+void demo_server::run() {
+  http::asio::signal_set signals(server_->context(), SIGTERM, SIGINT);
+  signals.async_wait([this](const boost::system::error_code& ec, int) {
+    if (!ec) server_->stop();
+  });
+  server_->run();
+}
 void demo_server::start() { server_->start(); }
 void demo_server::stop() { server_->stop(); }
 

@@ -1,0 +1,130 @@
+// The compose cluster (Redis, the demo catalog, three portals, nginx) from deploy/compose.yaml, on
+// a loopback address of the test's own: a browser signs in across the instances, and a rolling
+// restart of the portals costs no request.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { ownLoopbackAddress, PORTAL_PORT, PROVIDER_PORT } from '../lib/loopback.mjs';
+import { repoRoot } from '../lib/portal_workdir.mjs';
+import { startProcess, stopProcess } from '../lib/processes.mjs';
+import { launchBrowser } from '../e2e/lib/stack.mjs';
+import { startDockerEngine } from './docker_engine.mjs';
+
+const run = promisify(execFile);
+const buildDir = process.env.ZUSCOUT_BUILD_DIR ?? join(repoRoot, 'build');
+const composeFile = join(repoRoot, 'deploy/compose.yaml');
+const PORTALS = ['portal-1', 'portal-2', 'portal-3'];
+const READY_ATTEMPTS = 120;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let engine, address, confDir, provider, browser, composeEnv, project;
+
+const compose = (...args) =>
+  run('docker-compose', ['-p', project, '-f', composeFile, ...args], { env: composeEnv, maxBuffer: 64 << 20 });
+
+async function waitForOk(url) {
+  for (let i = 0; i < READY_ATTEMPTS; i++) {
+    try {
+      const r = await fetch(url);
+      await r.arrayBuffer();
+      if (r.ok) return;
+    } catch { /* not listening yet */ }
+    await sleep(250);
+  }
+  throw new Error(`${url} did not answer 200`);
+}
+
+before(async () => {
+  engine = await startDockerEngine(join(buildDir, 'container-engine'));
+  await run(join(repoRoot, 'scripts/container-base'), [], { env: engine.env });
+  address = await ownLoopbackAddress([PORTAL_PORT, PROVIDER_PORT, 8081, 8082, 8083, 6379, 49618]);
+  project = `zuscout${randomBytes(4).toString('hex')}`;
+  // The instances' files as committed, on this test's address.
+  confDir = mkdtempSync(join(tmpdir(), 'zuscout-compose-'));
+  for (const name of PORTALS) {
+    const committed = readFileSync(join(repoRoot, `deploy/compose/conf/${name}.conf`), 'utf8');
+    writeFileSync(join(confDir, `${name}.conf`), committed.replaceAll('127.0.0.1', address));
+  }
+  const secret = randomBytes(18).toString('base64url');
+  composeEnv = {
+    ...engine.env,
+    ZUSCOUT_ADDRESS: address,
+    ZUSCOUT_CONF: confDir,
+    ZUSCOUT_OIDC_CLIENT_SECRET: secret,
+    ZUSCOUT_OIDC_PENDING_KEY: randomBytes(32).toString('base64url'),
+    ZUSCOUT_REDIS_PASSWORD: randomBytes(24).toString('base64url'),
+  };
+  provider = await startProcess('oidc-provider', process.execPath,
+    [join(repoRoot, 'demo/oidc-provider/server.mjs'), '--port', String(PROVIDER_PORT), '--issuer-host', address,
+     '--redirect-uri', `http://${address}:${PORTAL_PORT}/oidc-callback`],
+    { env: { OIDC_CLIENT_SECRET: secret }, ready: /oidc provider listening/ });
+  await compose('up', '-d', '--build');
+  for (const port of [8081, 8082, 8083]) await waitForOk(`http://${address}:${port}/readyz`);
+  await waitForOk(`http://${address}:${PORTAL_PORT}/`);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  if (engine) {
+    await compose('down', '-v', '--timeout', '10').catch(() => {});
+    await engine.stop();
+  }
+  await stopProcess(provider);
+  if (confDir) rmSync(confDir, { recursive: true, force: true });
+});
+
+test('a browser signs in through nginx and stays signed in on every instance', async () => {
+  const base = `http://${address}:${PORTAL_PORT}`;
+  const context = await browser.newContext();
+  await context.route((url) => url.hostname !== address, (route) => route.abort());
+  const page = await context.newPage();
+  await page.goto(`${base}/oidc?next=/user`);
+  await page.waitForURL((url) => url.port === String(PROVIDER_PORT));
+  await page.fill('input[name="login"]', 'alice');
+  await page.fill('input[name="password"]', 'any password');
+  await page.click('button[type="submit"]');
+  await page.getByRole('button', { name: 'Continue' }).click();
+  await page.waitForURL(`${base}/user`);
+  // Round robin: nine loads meet each instance three times.
+  for (let i = 0; i < 9; i++) {
+    assert.equal((await page.goto(`${base}/user`)).status(), 200);
+    assert.equal(new URL(page.url()).pathname, '/user', `load ${i + 1} is still signed in`);
+    assert.equal((await page.locator('#login-address').textContent()).trim(), 'alice@example.org');
+  }
+  await context.close();
+});
+
+test('a rolling restart of the portals costs no request', async () => {
+  const base = `http://${address}:${PORTAL_PORT}`;
+  const tally = { requests: 0, failures: [] };
+  let running = true;
+  const loops = Array.from({ length: 4 }, async (_, w) => {
+    const paths = ['/', '/search?q=ocean', '/workflow', '/static/css/site.css'];
+    for (let i = w; running; i++) {
+      const path = paths[i % paths.length];
+      try {
+        const r = await fetch(base + path);
+        await r.arrayBuffer();
+        if (r.status !== 200) tally.failures.push(`${path}: ${r.status}`);
+      } catch (e) {
+        tally.failures.push(`${path}: ${e.cause?.code ?? e.message}`);
+      }
+      tally.requests++;
+    }
+  });
+  for (const [i, name] of PORTALS.entries()) {
+    await compose('restart', '--timeout', '15', name);
+    await waitForOk(`http://${address}:${8081 + i}/readyz`);
+    // nginx trusts a failed instance again after its fail_timeout (2 s).
+    await sleep(2500);
+  }
+  running = false;
+  await Promise.all(loops);
+  assert.ok(tally.requests > 100, `only ${tally.requests} requests were made`);
+  assert.deepEqual(tally.failures, []);
+});

@@ -1,0 +1,97 @@
+// The portal's container image, built from the local base image and run as an operator would:
+// small, without privileges, serving every page, and ending cleanly on SIGTERM.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { ownLoopbackAddress } from '../lib/loopback.mjs';
+import { repoRoot } from '../lib/portal_workdir.mjs';
+import { startDockerEngine } from './docker_engine.mjs';
+
+const run = promisify(execFile);
+const IMAGE = 'zuscout:test';
+const MAX_IMAGE_BYTES = 120 * 1000 * 1000;
+const PORTAL_PORT = 8080;
+const CATALOG_PORT = 49618;
+const READY_ATTEMPTS = 60;
+
+const buildDir = process.env.ZUSCOUT_BUILD_DIR ?? join(repoRoot, 'build');
+let engine;
+let address;
+let confDir;
+
+async function waitForOk(url) {
+  for (let i = 0; i < READY_ATTEMPTS; i++) {
+    try {
+      if ((await fetch(url)).ok) return;
+    } catch { /* not listening yet */ }
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  throw new Error(`${url} did not answer 200`);
+}
+
+before(async () => {
+  engine = await startDockerEngine(join(buildDir, 'container-engine'));
+  await run(join(repoRoot, 'scripts/container-base'), [], { env: engine.env });
+  await engine.docker('build', '--network', 'host', '-f', 'deploy/Containerfile', '-t', IMAGE, repoRoot);
+  address = await ownLoopbackAddress([PORTAL_PORT, CATALOG_PORT]);
+  confDir = mkdtempSync(join(tmpdir(), 'zuscout-container-'));
+  writeFileSync(join(confDir, 'app.conf'), `address = ${address}\nport = ${PORTAL_PORT}\n`);
+});
+
+after(async () => {
+  if (engine) {
+    await engine.docker('rm', '-f', 'zuscout-test-portal', 'zuscout-test-catalog').catch(() => {});
+    await engine.stop();
+  }
+  if (confDir) rmSync(confDir, { recursive: true, force: true });
+});
+
+test('the image is small and its programs run without privileges', async () => {
+  const bytes = Number(await engine.docker('image', 'inspect', '-f', '{{.Size}}', IMAGE));
+  assert.ok(bytes < MAX_IMAGE_BYTES, `image is ${bytes} bytes`);
+  const user = await engine.docker('run', '--rm', '--network', 'host', IMAGE, 'id', '-u');
+  assert.notEqual(user, '0');
+});
+
+test('the portal and the demo catalog serve from their images and end cleanly on SIGTERM', async () => {
+  await engine.docker('run', '-d', '--name', 'zuscout-test-catalog', '--network', 'host', IMAGE,
+    'zu-catalog-demo', '--address', address, '--port', String(CATALOG_PORT), '--data', '/opt/zuscout/demo/data.json');
+  await engine.docker('run', '-d', '--name', 'zuscout-test-portal', '--network', 'host',
+    '-v', `${join(confDir, 'app.conf')}:/opt/zuscout/conf/app.conf:ro`,
+    '-e', `ZUSCOUT__ZU-CATALOG=${address}:${CATALOG_PORT}`, IMAGE);
+  const base = `http://${address}:${PORTAL_PORT}`;
+  await waitForOk(`${base}/healthz`);
+  await waitForOk(`${base}/readyz`);
+
+  const pages = ['/', '/search?q=ocean', '/login', '/schedule', '/map', '/datacenter', '/partner',
+    '/item', '/item/add', '/workflow', '/workspace', '/swagger/', '/robots.txt', '/sitemap.xml'];
+  for (const path of pages) {
+    const response = await fetch(base + path);
+    assert.equal(response.status, 200, path);
+  }
+  // A record page reaches the catalog container; a stamped asset comes from the image.
+  const search = await (await fetch(`${base}/api/v1/search?q=ocean`)).json();
+  assert.ok(search.hits.length > 0, 'the demo catalog has an ocean hit');
+  assert.equal((await fetch(base + search.hits[0].path)).status, 200, search.hits[0].path);
+  const home = await (await fetch(base + '/')).text();
+  const stylesheet = home.match(/href="(\/static\/[^"]+\.css)"/)?.[1];
+  assert.ok(stylesheet, 'the home page links a stylesheet');
+  assert.equal((await fetch(base + stylesheet)).status, 200);
+
+  // A save lands on the volume, which the unprivileged user may write.
+  const saved = await fetch(`${base}/workflow/save`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/x-www-form-urlencoded', Origin: base },
+    body: 'xml=' + encodeURIComponent('<mxGraphModel><root><mxCell id="0"/><mxCell id="1" parent="0"/></root></mxGraphModel>'),
+  });
+  assert.equal(saved.status, 200);
+
+  await engine.docker('stop', '-t', '10', 'zuscout-test-portal', 'zuscout-test-catalog');
+  for (const name of ['zuscout-test-portal', 'zuscout-test-catalog']) {
+    assert.equal(await engine.docker('inspect', '-f', '{{.State.ExitCode}}', name), '0', name);
+  }
+});
