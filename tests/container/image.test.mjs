@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { ownLoopbackAddress } from '../lib/loopback.mjs';
+import { plainPages } from '../lib/pages.mjs';
 import { repoRoot } from '../lib/portal_workdir.mjs';
 import { startDockerEngine } from './docker_engine.mjs';
 
@@ -67,8 +68,8 @@ test('the portal and the demo catalog serve from their images and end cleanly on
   await waitForOk(`${base}/healthz`);
   await waitForOk(`${base}/readyz`);
 
-  const pages = ['/', '/search?q=ocean', '/login', '/schedule', '/map', '/datacenter', '/partner',
-    '/item', '/item/add', '/workflow', '/workspace', '/swagger/', '/robots.txt', '/sitemap.xml'];
+  const pages = [...plainPages.map((p) => p.path), '/search?q=ocean', '/workspace', '/swagger/',
+    '/robots.txt', '/sitemap.xml'];
   for (const path of pages) {
     const response = await fetch(base + path);
     assert.equal(response.status, 200, path);
