@@ -6,6 +6,7 @@
 #include "api-client/zu-catalog/api_search.hpp"
 #include "api-client/zu-catalog/api_workspace.hpp"
 #include "api-client/zu-catalog/client.hpp"
+#include "controllers/search_text.hpp"
 #include "models/config.hpp"
 #include "models/resource_kinds.hpp"
 #include "platform/log/log.hpp"
@@ -41,14 +42,19 @@ void ApiController::Fail(unsigned status, std::string_view message) {
 
 asio::awaitable<void> ApiController::GetSearch() {
   // As the search page does: one call with the word as given, the view worked out from it.
-  auto found = co_await swagger::ZUCatalogAPI->SearchApi.SharedSearchByWord(
-      swagger::Background(), get_string("q"));
+  const auto search = ReadSearchRequest(query());
+  if (!search) {
+    Fail(400, kSearchTextTooLong);
+    co_return;
+  }
+  auto found = co_await swagger::ZUCatalogAPI->SearchApi.SharedSearchByWord(swagger::Background(),
+                                                                            search->Word);
   if (found.err) {
     platform::log::warning(found.err.Error());
     Fail(502, kCatalogUnavailable);
     co_return;
   }
-  const auto view = views::SearchView(swagger::ToValue(std::move(found.value)), query());
+  const auto view = views::SearchView(swagger::ToValue(std::move(found.value)), search->Query);
   Answer(200, views::SearchJSON(view, models::PortalAddress(models::GetPortalSettings())));
 }
 

@@ -4,15 +4,21 @@
 #include "api-client/zu-catalog/client.hpp"
 #include "controllers/catalog_failure.hpp"
 #include "controllers/notice.hpp"
+#include "controllers/search_text.hpp"
 #include "platform/log/log.hpp"
 #include "views/search_view.hpp"
 
 namespace controllers {
 
 asio::awaitable<void> SearchController::Get() {
+  const auto search = ReadSearchRequest(query());
+  if (!search) {
+    show_failure(400, "Search text too long", kSearchTextTooLong);
+    co_return;
+  }
   // The word goes to the catalog as typed: an empty one lists everything.
-  auto found = co_await swagger::ZUCatalogAPI->SearchApi.SharedSearchByWord(
-      swagger::Background(), get_string("q"));
+  auto found = co_await swagger::ZUCatalogAPI->SearchApi.SharedSearchByWord(swagger::Background(),
+                                                                            search->Word);
   if (found.err) {
     platform::log::warning(found.err.Error());
     ShowCatalogUnavailable(*this);
@@ -20,7 +26,7 @@ asio::awaitable<void> SearchController::Get() {
   }
   auto list = swagger::ToValue(std::move(found.value));
   // Facets, filters, sort and the page are worked out here from the answer as it came.
-  data()["Search"] = views::SearchView(list, query());
+  data()["Search"] = views::SearchView(list, search->Query);
   data()["list"] = std::move(list);
   data()["Notice"] = TakeNotice(*this);
   set_template("search.tpl");
