@@ -2,10 +2,13 @@
 // cookie scoped to the callback, so that starting a sign-in stores nothing on the server.
 #pragma once
 
+#include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/web/session.hpp"
 
 namespace controllers {
 
@@ -29,5 +32,12 @@ std::string SealPendingSignIn(
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 // The pending sign-in a cookie value holds; nullopt when forged, altered, expired or malformed.
 std::optional<PendingSignIn> UnsealPendingSignIn(std::string_view cookie);
+
+// Whether this is the first callback to bring a pending sign-in's state: the store takes each
+// state once (for PendingLifetime, after which its cookie has expired), for every instance
+// that shares it, so a callback replayed with the cookie it came with is refused. Throws
+// session_unavailable when the store does not answer (or sessions are off).
+boost::asio::awaitable<bool> TakeState(platform::web::session_backend* sessions,
+                                       const std::string& state);
 
 }  // namespace controllers
