@@ -275,11 +275,11 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{
             "multi_line_with_declaration",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mxGraphModel>\n<root>\n"
-            "<mxCell id=\"0\"/>\n<mxCell id=\"5\" parent=\"0\" vertex=\"1\" rID=\"Zürich 42\" "
-            "rType=\"datacenter\"/>\n</root>\n</mxGraphModel>\n",
+            "<mxCell id=\"0\"/>\n<mxCell id=\"5\" parent=\"0\" vertex=\"1\" style=\"datacenter\" "
+            "rID=\"Zürich 42\" rType=\"datacenter\"/>\n</root>\n</mxGraphModel>\n",
             200,
             "",
-            {}},
+            {"5: Zürich 42 datacenter"}},
         // Well-formed, but not a graph the editor opens: refused, the last good one kept.
         DocumentCase{"cells_without_parents",
                      Model(R"(<mxCell id="1" rID="r"/><mxCell id="2" source="1"/>)"),
