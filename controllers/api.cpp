@@ -7,6 +7,7 @@
 #include "api-client/zu-catalog/api_workspace.hpp"
 #include "api-client/zu-catalog/client.hpp"
 #include "controllers/record_routes.hpp"
+#include "controllers/search_text.hpp"
 #include "models/config.hpp"
 #include "platform/log/log.hpp"
 #include "platform/text/ascii.hpp"
@@ -35,14 +36,19 @@ void ApiController::Fail(unsigned status, std::string_view message) {
 
 asio::awaitable<void> ApiController::GetSearch() {
   // As the search page does: one call with the word as given, the view worked out from it.
+  const auto search = ReadSearchRequest(query());
+  if (!search) {
+    Fail(400, kSearchTextTooLong);
+    co_return;
+  }
   auto found = co_await services().Catalog->SearchApi.SharedSearchByWord(
-      swagger::Background(), get_string("q"), services().SearchAnswers);
+      swagger::Background(), search->Word, services().SearchAnswers);
   if (found.err) {
     platform::log::warning(found.err.Error());
     Fail(502, kCatalogUnavailable);
     co_return;
   }
-  const auto view = search::SearchView(swagger::ToValue(std::move(found.value)), query(),
+  const auto view = search::SearchView(swagger::ToValue(std::move(found.value)), search->Query,
                                        services().PreparedSearches);
   Answer(200, search::SearchJSON(view, models::PortalAddress(services().Site)));
 }

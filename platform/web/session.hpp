@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/web/used_tokens.hpp"
+
 namespace platform::web {
 
 namespace asio = boost::asio;
@@ -114,6 +116,11 @@ class session_backend {
   virtual asio::awaitable<void> upkeep() = 0;
   // The sessions held; 0 where the store does not count them here.
   virtual std::size_t size() const = 0;
+
+  // Records token as used for ttl: true the first time it is offered, false while the record
+  // lasts; nullopt when the store did not answer. Shared as the store's sessions are.
+  virtual asio::awaitable<std::optional<bool>> use_once(std::string token,
+                                                        std::chrono::seconds ttl) = 0;
 };
 
 // Sessions in this process's memory, bounded in number.
@@ -135,6 +142,11 @@ class session_store final : public session_backend {
   void sweep() { sweep(options_.clock()); }
   void sweep(std::chrono::steady_clock::time_point now);
   std::size_t size() const override;
+  // Remembered here, as many as sessions are.
+  asio::awaitable<std::optional<bool>> use_once(std::string token,
+                                                std::chrono::seconds ttl) override {
+    co_return used_.first_use(std::move(token), options_.clock(), ttl);
+  }
 
  private:
   friend class memory_session;
@@ -161,6 +173,7 @@ class session_store final : public session_backend {
   mutable std::mutex mutex_;
   std::unordered_map<std::string, entry> sessions_;
   lru_list order_, kept_order_;
+  used_tokens used_{options_.max_sessions};
 };
 
 // 128 random bits or more from the secure source, URL-safe base64 without padding.

@@ -261,4 +261,18 @@ asio::awaitable<std::optional<std::string>> redis_session_store::check() {
   return client_.ping();
 }
 
+asio::awaitable<std::optional<bool>> redis_session_store::use_once(std::string token,
+                                                                   std::chrono::seconds ttl) {
+  std::vector<redis::command> set;
+  set.push_back({"SET", key_of("used:" + token), "1", "NX", "EX", std::to_string(ttl.count())});
+  auto r = co_await client_.execute(std::move(set));
+  if (!r.ok()) co_return std::nullopt;
+  const redis::reply& answer = r.replies.at(0);
+  if (answer.type == redis::reply::kind::nil) co_return false;
+  if (answer.type == redis::reply::kind::status) co_return true;
+  client_.report_fault("redis: recording a used token: " +
+                       (answer.is_error() ? answer.text : std::string("an answer of another kind")));
+  co_return std::nullopt;
+}
+
 }  // namespace platform::web

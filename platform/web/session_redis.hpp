@@ -51,6 +51,9 @@ class redis_session_store final : public session_backend {
   // Redis expires sessions itself.
   asio::awaitable<void> upkeep() override { co_return; }
   std::size_t size() const override { return 0; }
+  // SET NX with the ttl under <prefix>used:<token>, which no session id has.
+  asio::awaitable<std::optional<bool>> use_once(std::string token,
+                                                std::chrono::seconds ttl) override;
 
  private:
   friend class redis_session;

@@ -51,7 +51,7 @@ unsigned StatusOf(const std::string& answer) {
 }
 
 const std::string kGraph = R"(<mxGraphModel><root><mxCell id="2" style="data" rID="r" rType="data"/></root></mxGraphModel>)";
-const std::string kOtherGraph = "<mxGraphModel><root/></mxGraphModel>";
+const std::string kOtherGraph = R"(<mxGraphModel><root><mxCell id="0"/></root></mxGraphModel>)";
 
 // Every state-changing route, every way a browser tells where a request comes from.
 TEST(CrossSite, StateChangingRoutesRefuseRequestsFromOtherSites) {

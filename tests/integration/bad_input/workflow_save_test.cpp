@@ -53,21 +53,22 @@ TEST(WorkflowSave, EntityBombsAndDeepNestingAreAnsweredInBoundedMemory) {
   struct Case {
     const char* name;
     std::string xml;
-    unsigned status;  // a well-formed graph is saved, a broken one rejected
+    unsigned status;
   };
+  // Each is read whole, then refused: the editor writes no DOCTYPE and no element of its own.
   const std::vector<Case> cases = {
-      {"entity_bomb", BillionLaughs(), 200},
-      {"deep_nesting", DeeplyNested(100'000), 200},
+      {"entity_bomb", BillionLaughs(), 400},
+      {"deep_nesting", DeeplyNested(100'000), 400},
       {"deep_nesting_unclosed", DeeplyNested(100'000).substr(0, DeeplyNested(100'000).size() / 2), 400},
-      {"deep_doctype", "<!DOCTYPE a [" + std::string(100'000, '[') + "]><mxGraphModel/>", 200},
+      {"deep_doctype", "<!DOCTYPE a [" + std::string(100'000, '[') + "]><mxGraphModel/>", 400},
   };
+  const std::string kept = R"(<mxGraphModel><root><mxCell id="0"/></root></mxGraphModel>)";
+  ASSERT_EQ(Save(kept), 200u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const long before = PeakKiB();
     EXPECT_EQ(Save(c.xml), c.status);
-    if (c.status == 200) {
-      EXPECT_EQ(SavedGraph(), c.xml);  // kept as sent, nothing expanded
-    }
+    EXPECT_EQ(SavedGraph(), kept);
     // Expanded, the bomb alone would take gigabytes.
     EXPECT_LT(PeakKiB() - before, 256 * 1024);
     for (const auto& line : Portal().take_texts()) EXPECT_LE(line.size(), 4 * c.xml.size());

@@ -2,6 +2,7 @@
 #include "controllers/pending_sign_in.hpp"
 #include "platform/http/codec.hpp"
 #include "platform/oidc/pkce.hpp"
+#include "platform/text/base64.hpp"
 #include "test_browser.hpp"
 #include "tests/support/fake_provider.hpp"
 #include "tests/support/in_process_portal.hpp"
@@ -434,6 +435,56 @@ TEST_F(SignIn, ThePendingSignInIsASealedCookieForTheCallbackAlone) {
   b.forget_cookies();
   b.set_cookie(portal->url("/"), "zuscout_signin", sealed);
   expect_failure_page(callback(b, state, "code-x"), 400, "Sign-in expired");
+}
+
+// The cookie carries the state, the nonce and the PKCE verifier, none of them readable: not in
+// its text, nor in what a base64url reading of it at any offset gives, as text or as the
+// random bytes the text spells.
+TEST_F(SignIn, ThePendingCookieHidesTheStateNonceAndVerifier) {
+  test_browser b;
+  const authorization a = connect(b);
+  const std::string sealed = *b.cookie_value("zuscout_signin");
+  issue("code-hidden", valid_claims("alice@example.org"), a);
+  ASSERT_EQ(callback(b, a.state, "code-hidden").status, 302u);
+  ASSERT_EQ(provider->code_verifiers().size(), 1u);
+  std::vector<std::string> readings = {sealed};
+  for (std::size_t skip = 0; skip < 4; ++skip) {
+    for (std::size_t cut = 0; cut < 4; ++cut) {
+      if (auto bytes =
+              platform::text::base64url_decode(sealed.substr(skip, sealed.size() - skip - cut)))
+        readings.push_back(*bytes);
+    }
+  }
+  ASSERT_GT(readings.size(), 1u);
+  for (const std::string& secret : {a.state, a.nonce, provider->code_verifiers()[0]}) {
+    std::vector<std::string> forms = {secret.substr(0, 12)};
+    if (auto raw = platform::text::base64url_decode(secret.substr(0, 40)))
+      forms.push_back(raw->substr(0, 9));
+    for (const auto& reading : readings)
+      for (const auto& form : forms) EXPECT_EQ(reading.find(form), std::string::npos) << secret;
+  }
+}
+
+// A callback replayed with the cookie it came with, from the same browser or another, finds
+// its state taken: refused before any exchange, however the first one ended.
+TEST_F(SignIn, AReplayedCallbackIsRefused) {
+  for (const bool first_signs_in : {true, false}) {
+    SCOPED_TRACE(first_signs_in ? "after a sign-in" : "after a failed exchange");
+    clear_printed();
+    test_browser b;
+    const authorization a = connect(b);
+    const std::string sealed = *b.cookie_value("zuscout_signin");
+    const std::string code = first_signs_in ? "code-replayed" : "code-nobody-issued";
+    if (first_signs_in) issue(code, valid_claims("alice@example.org"), a);
+    EXPECT_EQ(callback(b, a.state, code).status, first_signs_in ? 302u : 500u);
+    const auto exchanges = provider->code_verifiers().size();
+    test_browser other;
+    for (test_browser* replaying : {&b, &other}) {
+      replaying->set_cookie(portal->url("/"), "zuscout_signin", sealed);
+      expect_failure_page(callback(*replaying, a.state, code), 400, "Sign-in expired");
+    }
+    EXPECT_EQ(provider->code_verifiers().size(), exchanges) << "no second exchange";
+  }
 }
 
 TEST_F(SignIn, APendingSignInLastsTenMinutes) {

@@ -405,6 +405,10 @@ TEST(MarkedText, MarksEveryWordIgnoringCaseAndJoinsOverlaps) {
       {"hydrologicaX, HydroLogical", "hydrological", "hydrologicaX, [HydroLogical]"},
       {"x{{{{{{{{{ and x[[[[[[[[[", "X[[[[[[[[[", "x{{{{{{{{{ and [x[[[[[[[[[]"},
       {"ÉLÉPHANTS! and éléphants!", "éléphants!", "ÉLÉPHANTS! and [éléphants!]"},
+      // Sixteen words mark, the seventeenth does not; a word repeated in any case counts once.
+      {"p, q", "b c d e f g h i j k l m n o p q", "[p], [q]"},
+      {"p, q", "a b c d e f g h i j k l m n o p q", "[p], q"},
+      {"p, q", "a A a a a a a a a a a a a a a a a a a a q", "p, [q]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + " / " + c.word);
