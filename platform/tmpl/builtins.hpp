@@ -1,5 +1,5 @@
-// The functions every template has: and or not len index eq ne lt le gt ge print printf
-// html urlquery.
+// The functions every template has: and or not len index slice eq ne lt le gt ge print
+// printf println html js urlquery.
 #pragma once
 
 #include "platform/tmpl/value.hpp"
