@@ -245,19 +245,30 @@ const value missing_entry;
 
 }  // namespace
 
+namespace {
+
+// key as a position in something of size elements, or nullopt with an error.
+std::optional<std::size_t> position(const value& key, std::size_t size, std::string_view what,
+                                    std::string& error) {
+  const std::int64_t* i = key.if_int();
+  if (!i) {
+    error = std::string(what) + " index is " + std::string(kind_name(key)) + ", not int";
+    return std::nullopt;
+  }
+  if (*i < 0 || static_cast<std::uint64_t>(*i) >= size) {
+    error = "index out of range: " + std::to_string(*i);
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(*i);
+}
+
+}  // namespace
+
 const value* index_step(const value& current, const value& key, value& computed,
                         std::string& error) {
   if (const list* l = current.if_list()) {
-    const std::int64_t* i = key.if_int();
-    if (!i) {
-      error = "list index is " + std::string(kind_name(key)) + ", not int";
-      return nullptr;
-    }
-    if (*i < 0 || static_cast<std::uint64_t>(*i) >= l->size()) {
-      error = "index out of range: " + std::to_string(*i);
-      return nullptr;
-    }
-    return &(*l)[static_cast<std::size_t>(*i)];
+    std::optional<std::size_t> at = position(key, l->size(), "list", error);
+    return at ? &(*l)[*at] : nullptr;
   }
   if (const map* m = current.if_map()) {
     const std::string* k = key.if_string();
@@ -267,6 +278,13 @@ const value* index_step(const value& current, const value& key, value& computed,
     }
     const value* entry = find_entry(*m, *k);
     return entry ? entry : &missing_entry;
+  }
+  if (const std::string* s = current.if_string()) {
+    // A text's byte, as in Go.
+    std::optional<std::size_t> at = position(key, s->size(), "text", error);
+    if (!at) return nullptr;
+    computed = static_cast<std::int64_t>(static_cast<unsigned char>((*s)[*at]));
+    return &computed;
   }
   if (const record* r = current.if_record()) {
     // A record's field by name, as .Field reads it.

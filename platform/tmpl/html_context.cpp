@@ -225,6 +225,10 @@ bool step(html_context& c, char ch, std::string& error) {
       if (ch == '>') c.state = html_state::text;
       return true;
     case html_state::tag_name:
+      if (ch == '=') {
+        error = "\"=\" in a tag name; a space must come before an attribute";
+        return false;
+      }
       if (is_html_space(ch) || ch == '/' || ch == '>') {
         c.el = classify_element(c);
         clear_name(c);
@@ -272,6 +276,11 @@ bool step(html_context& c, char ch, std::string& error) {
         start_attr_name(c, ch);
       return true;
     case html_state::before_value:
+      if (ch == '`' || ch == '=' || ch == '<') {
+        error =
+            std::string("\"") + ch + "\" in an unquoted attribute value; put the value in quotes";
+        return false;
+      }
       if (ch == '"' || ch == '\'') {
         c.state = html_state::value_quoted;
         c.quote = ch;
@@ -284,6 +293,12 @@ bool step(html_context& c, char ch, std::string& error) {
       }
       return true;
     case html_state::value_unquoted:
+      if (ch == '"' || ch == '\'' || ch == '`' || ch == '=' || ch == '<') {
+        // Browsers differ on these; a quoted value leaves no doubt.
+        error =
+            std::string("\"") + ch + "\" in an unquoted attribute value; put the value in quotes";
+        return false;
+      }
       if (is_html_space(ch)) {
         c.state = html_state::in_tag;
         c.attr = attr_kind::normal;

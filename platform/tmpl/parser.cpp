@@ -403,6 +403,11 @@ class parser {
       if (!first) {
         if (!is_call)
           return fail(cmd.line, "can't pipe a value into something that is not a function");
+        // The contextual escaper takes an escaping function into account only at the end.
+        if (out.kind == expr_kind::call && out.builtin_def &&
+            out.builtin_def->escaper != predefined_escaper::none)
+          return fail(cmd.line,
+                      "escaper \"" + out.name + "\" is only allowed at the end of a pipeline");
         cmd.args.push_back(std::move(out));
       }
       if (!check_arity(cmd)) return false;

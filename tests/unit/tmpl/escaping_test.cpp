@@ -174,6 +174,15 @@ TEST(escaping, refuses_contexts_no_escaping_makes_safe) {
       {"<a x{{.v}}=1>", "attribute names go"},
       {"</{{.v}}>", "a tag name"},
       {"<!DOCTYPE {{.v}}>", "declaration"},
+      // Markup that browsers read in different ways.
+      {"<input value=onclick=>", "\"=\" in an unquoted attribute value"},
+      {"<input value= 1+1=2>", "\"=\" in an unquoted attribute value"},
+      {"<a class=`foo>", "\"`\" in an unquoted attribute value"},
+      {"<a style=font:'Arial'>", "\"'\" in an unquoted attribute value"},
+      {"<a=foo>", "\"=\" in a tag name"},
+      // An escaping function that is not last would be escaped again, or undone.
+      {"{{.v | urlquery | print}}", "escaper \"urlquery\" is only allowed at the end"},
+      {"{{html .v | print}}", "escaper \"html\" is only allowed at the end"},
   };
   for (const refused& c : cases) {
     result r = render(c.text);

@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         call_case{"{{slice .l}}|{{slice .l 1}}|{{slice .l 1 2}}|{{slice .l 0 1 2}}|{{slice .l 3}}",
                   "[x y [1 2]]|[y [1 2]]|[y]|[x]|[]"},
         call_case{"{{slice \"héllo\" 1 3}}|{{slice .s 0 1}}|{{slice .s}}", "é|h|héllo"},
+        // A text's bytes, as Go's index gives them.
+        call_case{"{{index .s 0}} {{index .s 1}} {{index \"ab\" 1}}", "104 195 98"},
         call_case{"{{js \"a'b\\\"c\\\\d<e>f&g=h\"}}",
                   "a\\&#39;b\\&#34;c\\\\d\\u003Ce\\u003Ef\\u0026g\\u003Dh"},
         call_case{"{{js \"\\t\\u2028é\" 1}}", "\\u0009\\u2028é1"}));
@@ -94,7 +96,9 @@ TEST(builtin_errors, fail_the_execution_with_the_reason) {
       {"{{index .l 5}}", "t.tpl:1: error calling index: index out of range: 5"},
       {"{{index .l \"a\"}}", "t.tpl:1: error calling index: list index is text, not int"},
       {"{{index .m 1}}", "t.tpl:1: error calling index: map key is int, not text"},
-      {"{{index .s 1}}", "t.tpl:1: error calling index: can't index item of type text"},
+      {"{{index .i 1}}", "t.tpl:1: error calling index: can't index item of type int"},
+      {"{{index .s 9}}", "t.tpl:1: error calling index: index out of range: 9"},
+      {"{{index .s \"a\"}}", "t.tpl:1: error calling index: text index is text, not int"},
       {"{{index .p \"Nick\"}}", "t.tpl:1: error calling index: person has no field Nick"},
       {"{{index .p 0}}", "t.tpl:1: error calling index: record field name is int, not text"},
       {"{{eq .s 1}}", "t.tpl:1: error calling eq: incompatible types for comparison: text and int"},
