@@ -150,6 +150,11 @@ bool parse_unsigned(std::string_view s, std::uint64_t& u) {
   return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+bool parse_decimal(std::string_view s, std::uint64_t& u) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), u, 10);
+  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
 bool parse_float(std::string_view s, double& d) {
   std::chars_format format = std::chars_format::general;
   if (s.size() >= 2 && s[0] == '0' && lower(s[1]) == 'x') {
@@ -179,19 +184,15 @@ bool parse_number(std::string_view t, value& out) {
   // As in Go, a constant with a fraction or an exponent is a float, any other an integer.
   const bool is_float = digits.find_first_of(hex ? ".pP" : ".eEpP") != std::string::npos;
   const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
-  std::uint64_t u = 0;
-  double d = 0;
   if (!is_float) {
-    if (!parse_unsigned(digits, u)) {
-      // 08 and 09 are no octal numbers, but Go reads them as the decimal value.
-      if (!parse_float(digits, d) || d != static_cast<double>(static_cast<std::int64_t>(d)))
-        return false;
-      u = static_cast<std::uint64_t>(d);
-    }
+    std::uint64_t u = 0;
+    // 08 and 09 are no octal numbers, but Go reads them as the decimal value.
+    if (!parse_unsigned(digits, u) && !parse_decimal(digits, u)) return false;
     if (u > limit) return false;
     out = negative ? static_cast<std::int64_t>(0 - u) : static_cast<std::int64_t>(u);
     return true;
   }
+  double d = 0;
   if (!parse_float(digits, d)) return false;
   out = negative ? -d : d;
   return true;

@@ -174,6 +174,7 @@ TEST(syntax_errors, report_file_line_and_reason) {
       {"{{0x1.8}}", "t.tpl:1: bad number syntax: 0x1.8"},
       {"{{1+2i}}", "t.tpl:1: bad number syntax: 1+2i"},
       {"{{9223372036854775808}}", "t.tpl:1: bad number syntax: 9223372036854775808"},
+      {"{{09999999999999999999999}}", "t.tpl:1: bad number syntax: 09999999999999999999999"},
       {"{{''}}", "t.tpl:1: malformed character constant: ''"},
       {"{{'ab'}}", "t.tpl:1: malformed character constant: 'ab'"},
       {"{{'a}}", "t.tpl:1: unterminated character constant"},

@@ -597,7 +597,7 @@ func escapeRows(dir string) []row {
 	for _, r := range rows {
 		in := s.text(r["input"])
 		errText := s.text(r["err"])
-		x := row{Table: "escape", Name: "refusal " + in, Entry: "z", Files: single("z", in),
+		x := row{Table: "escape", Name: "errors table " + in, Entry: "z", Files: single("z", in),
 			OK: errText == "", ErrorHas: errText, Check: "execute"}
 		out = append(out, x)
 	}
