@@ -394,12 +394,13 @@ func (s *source) localTable(fn string) ([]map[string]ast.Expr, map[string]ast.Ex
 	return rows, locals
 }
 
+// A text of a row that must be a literal: a name, an expected output.
 func (s *source) text(e ast.Expr) string {
 	v, why := s.value(e, map[string]bool{})
-	if why != "" {
-		return ""
+	str, ok := v.(string)
+	if why != "" || !ok {
+		fail("%s: not a literal text (%s)", s.fset.Position(e.Pos()), why)
 	}
-	str, _ := v.(string)
 	return str
 }
 
