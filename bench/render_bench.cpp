@@ -11,10 +11,10 @@
 
 #include "api-client/zu-catalog/decode.hpp"
 #include "api-client/zu-catalog/model_search_result.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
 #include "bench/search_fixture.hpp"
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/asset_names.hpp"
+#include "portal/record_values.hpp"
 #include "views/search_answer.hpp"
 #include "views/search_view.hpp"
 #include "views/site_frame.hpp"
@@ -49,7 +49,7 @@ void BM_RenderSearch(benchmark::State& state) {
     state.SkipWithError(err.Error().c_str());
     return;
   }
-  const platform::tmpl::value list = swagger::ToValue(std::move(result));
+  const platform::tmpl::value list = portal::RecordValue(std::move(result));
   const platform::http::param_list query{{"q", ""}, {"sort", "name"}, {"per_page", "100"}};
   const auto frame = views::SiteFrame(models::PortalSettings{});
   std::string out;
@@ -76,7 +76,7 @@ void BM_PrepareSearchAnswer(benchmark::State& state) {
     state.SkipWithError(err.Error().c_str());
     return;
   }
-  const platform::tmpl::value list = swagger::ToValue(std::move(result));
+  const platform::tmpl::value list = portal::RecordValue(std::move(result));
   for (auto _ : state) {
     views::SearchAnswer answer(list);
     benchmark::DoNotOptimize(answer.in_order(views::Order::Name).data());  // the page's sort

@@ -10,6 +10,7 @@
 #include "models/resource_kinds.hpp"
 #include "platform/log/log.hpp"
 #include "platform/text/ascii.hpp"
+#include "portal/record_values.hpp"
 #include "views/search_json.hpp"
 #include "views/search_view.hpp"
 
@@ -48,7 +49,7 @@ asio::awaitable<void> ApiController::GetSearch() {
     Fail(502, kCatalogUnavailable);
     co_return;
   }
-  const auto view = views::SearchView(swagger::ToValue(std::move(found.value)), query());
+  const auto view = views::SearchView(portal::RecordValue(std::move(found.value)), query());
   Answer(200, views::SearchJSON(view, models::PortalAddress(models::GetPortalSettings())));
 }
 
@@ -57,8 +58,8 @@ asio::awaitable<void> ApiController::GetRecord(std::string id) {
   const models::ResourceKind& kind = *models::FindResourceKind(KindWord(route_pattern()));
   auto fetched = co_await kind.fetchOne(*swagger::ZUCatalogAPI, id);
   if (!fetched.err) {
-    Answer(200, models::RecordJSON(fetched.record));
-  } else if (fetched.unknown) {
+    Answer(200, models::RecordJSON(fetched.value));
+  } else if (fetched.err.NotFound()) {
     std::string what = kind.singular;
     what[0] = platform::text::to_lower(what[0]);
     Fail(404, "The catalog holds no " + what + " with this ID.");
@@ -88,7 +89,7 @@ asio::awaitable<void> ApiController::GetWorkspace() {
       Fail(502, kCatalogUnavailable);
       co_return;
     }
-    for (const auto& record : fetched.records) records.push_back(models::RecordJSON(record));
+    for (const auto& record : fetched.value) records.push_back(models::RecordJSON(record));
   }
   Answer(200, groups);
 }

@@ -5,6 +5,7 @@
 #include "controllers/catalog_failure.hpp"
 #include "controllers/notice.hpp"
 #include "platform/log/log.hpp"
+#include "portal/record_values.hpp"
 #include "views/search_view.hpp"
 
 namespace controllers {
@@ -18,7 +19,7 @@ asio::awaitable<void> SearchController::Get() {
     ShowCatalogUnavailable(*this);
     co_return;
   }
-  auto list = swagger::ToValue(std::move(found.value));
+  auto list = portal::RecordValue(std::move(found.value));
   // Facets, filters, sort and the page are worked out here from the answer as it came.
   data()["Search"] = views::SearchView(list, query());
   data()["list"] = std::move(list);

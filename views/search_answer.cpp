@@ -8,6 +8,7 @@
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "platform/memo/recently_used.hpp"
 #include "platform/text/ascii.hpp"
+#include "portal/record_values.hpp"
 #include "views/value_counts.hpp"
 
 namespace views {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "api-client/zu-catalog/model_data_model.hpp"
+#include "portal/record_values.hpp"
 #include "views/record_format.hpp"
 
 namespace views {

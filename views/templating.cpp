@@ -8,6 +8,7 @@
 #include "models/resource_kinds.hpp"
 #include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
+#include "portal/record_values.hpp"
 #include "views/record_format.hpp"
 #include "views/structured_data.hpp"
 
@@ -83,8 +84,8 @@ value search_resource_to_list(std::span<const value> args, std::string& error) {
   }
   const auto& result = *shared;
   // Each entry shares the search result rather than copying its record.
-  return platform::tmpl::make_record_list(result, result->Data, result->Computing, result->Storage,
-                                          result->Datacenter);
+  return portal::RecordList(result, result->Data, result->Computing, result->Storage,
+                            result->Datacenter);
 }
 
 // One path segment of a link: unlike urlquery, a space becomes %20 and "/" is escaped too, so

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "api-client/zu-catalog/model_search_result.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
+#include "portal/record_values.hpp"
 
 namespace {
 
@@ -42,7 +42,7 @@ std::vector<std::string> Ids(const views::SearchAnswer& answer, Order order) {
 }
 
 TEST(SearchAnswer, OrdersKeepTheCatalogsOrderBetweenEqualKeys) {
-  const views::SearchAnswer answer(swagger::ToValue(Records()));
+  const views::SearchAnswer answer(portal::RecordValue(Records()));
   // The kinds' order puts data before computing; names compare without case.
   EXPECT_EQ(Ids(answer, Order::Relevance), (std::vector<std::string>{"d1", "d2", "d3", "c1"}));
   EXPECT_EQ(Ids(answer, Order::Name), (std::vector<std::string>{"d2", "d1", "d3", "c1"}));
@@ -51,7 +51,7 @@ TEST(SearchAnswer, OrdersKeepTheCatalogsOrderBetweenEqualKeys) {
 }
 
 TEST(SearchAnswer, EachDistinctValueHasOneId) {
-  const views::SearchAnswer answer(swagger::ToValue(Records()));
+  const views::SearchAnswer answer(portal::RecordValue(Records()));
   std::vector<std::string> seen;
   for (const auto& v : answer.distinct())
     seen.push_back(std::to_string(v.facet) + ":" + std::string(v.text));
@@ -66,7 +66,7 @@ TEST(SearchAnswer, EachDistinctValueHasOneId) {
 }
 
 TEST(SearchAnswer, CountsTheHitsOfEachDistinctValue) {
-  const views::SearchAnswer answer(swagger::ToValue(Records()));
+  const views::SearchAnswer answer(portal::RecordValue(Records()));
   const auto counts = answer.hits_per_value();
   // data 3, csv 2, computing 1, no GPUs 1, in the order of the ids above.
   EXPECT_EQ(std::vector<std::size_t>(counts.begin(), counts.end()),
@@ -74,12 +74,12 @@ TEST(SearchAnswer, CountsTheHitsOfEachDistinctValue) {
 }
 
 TEST(SearchAnswer, PagesOfTheSameRecordsShareOnePreparedAnswer) {
-  const value found = swagger::ToValue(Records());
+  const value found = portal::RecordValue(Records());
   const value same = found;  // another page's value of the same decoded records
   const auto first = views::PreparedAnswer(found);
   EXPECT_EQ(views::PreparedAnswer(same), first);
   // Equal records decoded separately are prepared for themselves.
-  const auto other = views::PreparedAnswer(swagger::ToValue(Records()));
+  const auto other = views::PreparedAnswer(portal::RecordValue(Records()));
   EXPECT_NE(other, first);
   EXPECT_EQ(Ids(*other, Order::Name), Ids(*first, Order::Name));
 }
@@ -98,7 +98,7 @@ std::string Shown(const platform::tmpl::list& pieces) {
 }
 
 TEST(SearchAnswer, AWordsMarksAreMadeOnceForAllItsPagesAndKeptForAFewWords) {
-  const views::SearchAnswer answer(swagger::ToValue(Records()));
+  const views::SearchAnswer answer(portal::RecordValue(Records()));
   const views::HitMarks* same = answer.marks("same");
   ASSERT_NE(same, nullptr);
   EXPECT_EQ(Shown(same->of(0).name), "[same]");
@@ -119,7 +119,7 @@ TEST(SearchAnswer, AWordsMarksAreMadeOnceForAllItsPagesAndKeptForAFewWords) {
 // Pages on many threads ask for the same words' marks at once: each hit is marked once, and
 // every page sees the same pieces.
 TEST(SearchAnswer, PagesOnManyThreadsShareTheMarks) {
-  const views::SearchAnswer answer(swagger::ToValue(Records()));
+  const views::SearchAnswer answer(portal::RecordValue(Records()));
   const std::vector<std::string> expected{"[same]", "-", "[Same]", "[SAME]"};
   std::vector<std::thread> pages;
   std::vector<int> wrong(8, 0);

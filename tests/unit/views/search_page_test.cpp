@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "api-client/zu-catalog/model_search_result.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
 #include "platform/log/log.hpp"
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/asset_names.hpp"
+#include "portal/record_values.hpp"
 #include "views/search_view.hpp"
 #include "views/site_frame.hpp"
 #include "views/templating.hpp"
@@ -94,7 +94,7 @@ TEST_P(SearchPageTest, RendersExactlyTheKeptPage) {
   ASSERT_TRUE(templates.finish(error)) << error;
 
   platform::tmpl::map data;
-  data["list"] = swagger::ToValue(c.result());
+  data["list"] = portal::RecordValue(c.result());
   data["Search"] = views::SearchView(data["list"], c.query);
   models::PortalSettings site;
   site.Website = c.website;
