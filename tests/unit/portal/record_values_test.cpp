@@ -8,7 +8,7 @@
 
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "api-client/zu-catalog/model_workspace.hpp"
-#include "platform/tmpl/engine.hpp"
+#include "tests/unit/tmpl/support.hpp"
 
 namespace swagger {
 namespace {
@@ -185,28 +185,21 @@ TEST(RecordValue, TemplatesReadNestedFieldsAndListsOfEveryKind) {
       {"{{range (index .r.Data 0).Protocol}}{{.}};{{end}}", "https;s3;"},
       {"{{len .r.Data}}{{len .r.Storage}}", "11"},
   };
-  const platform::tmpl::function_table functions;
+  const platform::tmpl::value data =
+      platform::tmpl::map{{"r", RecordValue(std::shared_ptr<const ModelsSearchResult>(result))}};
   for (const Case& c : cases) {
-    platform::tmpl::template_set set(functions);
-    std::string error, out;
-    ASSERT_TRUE(set.add("t.tpl", c.text, error) && set.finish(error)) << c.text << ": " << error;
-    const platform::tmpl::value data =
-        platform::tmpl::map{{"r", RecordValue(std::shared_ptr<const ModelsSearchResult>(result))}};
-    EXPECT_EQ(set.execute("t.tpl", data, out), "") << c.text;
-    EXPECT_EQ(out, c.shown) << c.text;
+    const tmpl_test::result r = tmpl_test::render(c.text, data);
+    EXPECT_EQ(r.error, "") << c.text;
+    EXPECT_EQ(r.output, c.shown) << c.text;
   }
 }
 
 // A field name that no row of the table has is an error of the template, named as such.
 TEST(RecordValue, AnUnknownFieldIsATemplateError) {
-  const platform::tmpl::function_table functions;
-  platform::tmpl::template_set set(functions);
-  std::string error, out;
-  ASSERT_TRUE(set.add("t.tpl", "{{.r.description}}", error) && set.finish(error)) << error;
-  const std::string failure =
-      set.execute("t.tpl", platform::tmpl::map{{"r", RecordValue(ModelsDataModel{})}}, out);
-  EXPECT_NE(failure.find("swagger.ModelsDataModel has no field description"), std::string::npos)
-      << failure;
+  const tmpl_test::result r = tmpl_test::render(
+      "{{.r.description}}", platform::tmpl::map{{"r", RecordValue(ModelsDataModel{})}});
+  EXPECT_NE(r.error.find("swagger.ModelsDataModel has no field description"), std::string::npos)
+      << r.error;
 }
 
 }  // namespace
