@@ -11,6 +11,7 @@
 #include "models/config.hpp"
 #include "platform/log/log.hpp"
 #include "platform/text/ascii.hpp"
+#include "portal/record_values.hpp"
 #include "search/json.hpp"
 #include "search/view.hpp"
 
@@ -48,7 +49,7 @@ asio::awaitable<void> ApiController::GetSearch() {
     Fail(502, kCatalogUnavailable);
     co_return;
   }
-  const auto view = search::SearchView(swagger::ToValue(std::move(found.value)), search->Query,
+  const auto view = search::SearchView(portal::RecordValue(std::move(found.value)), search->Query,
                                        services().PreparedSearches);
   Answer(200, search::SearchJSON(view, models::PortalAddress(services().Site)));
 }
@@ -56,8 +57,8 @@ asio::awaitable<void> ApiController::GetSearch() {
 asio::awaitable<void> ApiController::GetRecord(const models::ResourceKind& kind, std::string id) {
   auto fetched = co_await kind.fetchOne(*services().Catalog, id);
   if (!fetched.err) {
-    Answer(200, models::RecordJSON(fetched.record));
-  } else if (fetched.unknown) {
+    Answer(200, models::RecordJSON(fetched.value));
+  } else if (fetched.err.NotFound()) {
     std::string what = kind.singular;
     what[0] = platform::text::to_lower(what[0]);
     Fail(404, "The catalog holds no " + what + " with this ID.");
@@ -87,7 +88,7 @@ asio::awaitable<void> ApiController::GetWorkspace() {
       Fail(502, kCatalogUnavailable);
       co_return;
     }
-    for (const auto& record : fetched.records) records.push_back(models::RecordJSON(record));
+    for (const auto& record : fetched.value) records.push_back(models::RecordJSON(record));
   }
   Answer(200, groups);
 }

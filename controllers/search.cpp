@@ -6,6 +6,7 @@
 #include "controllers/notice.hpp"
 #include "controllers/search_text.hpp"
 #include "platform/log/log.hpp"
+#include "portal/record_values.hpp"
 #include "search/view.hpp"
 
 namespace controllers {
@@ -24,7 +25,7 @@ asio::awaitable<void> SearchController::Get() {
     ShowCatalogUnavailable(*this);
     co_return;
   }
-  auto list = swagger::ToValue(std::move(found.value));
+  auto list = portal::RecordValue(std::move(found.value));
   // Facets, filters, sort and the page are worked out here from the answer as it came.
   data()["Search"] = search::SearchView(list, search->Query, services().PreparedSearches);
   data()["list"] = std::move(list);

@@ -8,6 +8,7 @@
 #include "controllers/catalog_failure.hpp"
 #include "models/resource_kinds.hpp"
 #include "platform/log/log.hpp"
+#include "portal/record_values.hpp"
 
 namespace controllers {
 
@@ -30,11 +31,11 @@ asio::awaitable<void> WorkspaceController::GetWorkspace() {
     if (ids.empty()) continue;
     auto fetched = co_await kind.fetchMany(api, ids);
     if (fetched.err) platform::log::warning(fetched.err.Error());
-    if (fetched.records.empty()) continue;
+    if (fetched.value.empty()) continue;
     platform::tmpl::list group_entries;
-    for (auto& record : fetched.records) {
-      group_entries.push_back(record);
-      entries.push_back(std::move(record));
+    for (auto& record : fetched.value) {
+      group_entries.push_back(portal::RecordValue(std::move(record)));
+      entries.push_back(group_entries.back());
     }
     groups.push_back(platform::tmpl::map{{"Word", kind.word},
                                          {"Singular", kind.singular},

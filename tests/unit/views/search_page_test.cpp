@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "api-client/zu-catalog/model_search_result.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
+#include "portal/record_values.hpp"
 #include "pages/site_frame.hpp"
 #include "pages/templating.hpp"
 #include "platform/log/log.hpp"
@@ -94,7 +94,7 @@ TEST_P(SearchPageTest, RendersExactlyTheKeptPage) {
   ASSERT_TRUE(templates.finish(error)) << error;
 
   platform::tmpl::map data;
-  data["list"] = swagger::ToValue(c.result());
+  data["list"] = portal::RecordValue(c.result());
   search::PreparedAnswers answers;
   data["Search"] = search::SearchView(data["list"], c.query, answers);
   models::PortalSettings site;
