@@ -17,7 +17,6 @@ namespace bad_input_test {
 namespace {
 
 using namespace test_support;
-
 using namespace std::chrono_literals;
 
 const std::string kRequest = "GET /static/app.css HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";

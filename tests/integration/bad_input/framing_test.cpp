@@ -12,7 +12,6 @@ namespace bad_input_test {
 namespace {
 
 using namespace test_support;
-
 using StatusList = std::vector<unsigned>;
 
 // A well-formed request that would be answered 200, as smuggled or pipelined cargo.

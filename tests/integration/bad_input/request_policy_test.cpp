@@ -15,7 +15,6 @@ namespace bad_input_test {
 namespace {
 
 using namespace test_support;
-
 using platform::http::query_escape;
 
 // One request to the portal as Host "portal.test", with extra header lines and a form body.

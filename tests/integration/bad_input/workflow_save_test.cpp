@@ -15,7 +15,6 @@ namespace bad_input_test {
 namespace {
 
 using namespace test_support;
-
 using platform::http::query_escape;
 
 // The peak resident size of this process so far, in KiB.

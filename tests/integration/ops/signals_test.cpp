@@ -27,10 +27,9 @@
 
 namespace {
 
-using namespace test_support;
-
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace test_support;
 
 std::string read_file(const fs::path& p) {
   std::ifstream in(p);
