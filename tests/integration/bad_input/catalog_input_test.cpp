@@ -4,7 +4,6 @@
 
 #include "controllers/search_text.hpp"
 #include "tests/integration/bad_input/environment.hpp"
-#include "tests/integration/bad_input/wire.hpp"
 
 namespace bad_input_test {
 namespace {
@@ -15,7 +14,7 @@ const std::string kEmptyResult = R"({"computing":[],"data":[],"datacenter":[],"s
 std::string SentFor(const std::string& portal_target) {
   Catalog().answer({200, kEmptyResult});
   Portal().take_warnings();
-  auto page = Get(Portal().port(), portal_target);
+  auto page = Portal().get(portal_target);
   EXPECT_EQ(page.status, 200u);
   EXPECT_EQ(Portal().take_warnings(), std::vector<std::string>{});
   auto calls = Catalog().calls();
@@ -89,7 +88,7 @@ TEST(CatalogInput, AnswersThatDoNotDecodeAre502WithOneWarning) {
     SCOPED_TRACE(c.name);
     Catalog().answer(c.answer);
     Portal().take_warnings();
-    auto page = Get(Portal().port(), "/search?q=x");
+    auto page = Portal().get("/search?q=x");
     EXPECT_EQ(page.status, 502u);
     EXPECT_NE(page.body.find("Catalog unavailable"), std::string::npos);
     EXPECT_EQ(Portal().take_warnings().size(), 1u);
@@ -102,7 +101,7 @@ TEST(CatalogInput, A50MebibyteAnswerIsShownWithoutItsBulk) {
   Catalog().answer({200, R"({"data":[{"ID":"big","name":"Big one","short_description":"s","description":")" +
                              filler + R"("}]})"});
   Portal().take_warnings();
-  auto page = Get(Portal().port(), "/search?q=x");
+  auto page = Portal().get("/search?q=x");
   EXPECT_EQ(page.status, 200u);
   EXPECT_NE(page.body.find("Big one"), std::string::npos);
   EXPECT_LT(page.body.size(), filler.size());
@@ -112,7 +111,7 @@ TEST(CatalogInput, A50MebibyteAnswerIsShownWithoutItsBulk) {
 TEST(CatalogInput, ScriptInTextsAndAJavascriptLogoStayInert) {
   Catalog().answer({200, R"j({"data":[{"ID":"x\" onmouseover=\"alert(1)","name":"<script>alert('name')</script>",)j"
                          R"j("short_description":"<img src=x onerror=alert(2)>","logo":"javascript:alert(3)"}]})j"});
-  auto page = Get(Portal().port(), "/search?q=x");
+  auto page = Portal().get("/search?q=x");
   ASSERT_EQ(page.status, 200u);
   for (const char* active : {"<script>alert", "<img src=x", "onmouseover=\"alert", "javascript:alert"}) {
     EXPECT_EQ(page.body.find(active), std::string::npos) << active;

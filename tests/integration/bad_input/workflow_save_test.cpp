@@ -8,11 +8,13 @@
 
 #include "platform/http/codec.hpp"
 #include "tests/integration/bad_input/environment.hpp"
-#include "tests/integration/bad_input/wire.hpp"
+#include "tests/support/http_exchange.hpp"
+#include "tests/support/http_message.hpp"
 
 namespace bad_input_test {
 namespace {
 
+using namespace test_support;
 using platform::http::query_escape;
 
 // The peak resident size of this process so far, in KiB.
@@ -25,10 +27,13 @@ long PeakKiB() {
 // The status of a save, sent as the editor sends it: escaped once, then form-encoded.
 unsigned Save(const std::string& xml) {
   const std::string body = "xml=" + query_escape(query_escape(xml));
-  auto statuses = Statuses(Exchange(Portal().port(), "POST /workflow/save HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-                                                  "Content-Type: application/x-www-form-urlencoded\r\n"
-                                                  "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body));
-  return statuses.size() == 1 ? statuses[0] : 0;
+  const auto answers =
+      statuses(raw_exchange(Portal().port(),
+                            "POST /workflow/save HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                            "Content-Type: application/x-www-form-urlencoded\r\n"
+                            "Content-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body));
+  return answers.size() == 1 ? answers[0] : 0;
 }
 
 std::string BillionLaughs() {
@@ -73,7 +78,7 @@ TEST(WorkflowSave, EntityBombsAndDeepNestingAreAnsweredInBoundedMemory) {
     EXPECT_LT(PeakKiB() - before, 256 * 1024);
     for (const auto& line : Portal().take_texts()) EXPECT_LE(line.size(), 4 * c.xml.size());
   }
-  EXPECT_EQ(Get(Portal().port(), "/static/app.css").status, 200u);  // and serving goes on
+  EXPECT_EQ(Portal().get("/static/app.css").status, 200u);  // and serving goes on
 }
 
 }  // namespace

@@ -1,29 +1,28 @@
 // The HTTP client against loopback peers that record the bytes they receive.
-#include "loopback.hpp"
-
 #include "platform/http/client.hpp"
-#include "platform/http/server.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/use_future.hpp>
-
 #include <cstdlib>
 #include <future>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "platform/http/server.hpp"
+#include "tests/support/loopback_socket.hpp"
 
 namespace {
 
-using namespace http_test;
+using namespace test_support;
+using namespace std::chrono_literals;
 using platform::http::client;
 using platform::http::client_request;
 using platform::http::client_result;

@@ -1,15 +1,6 @@
 // Sign-in through the portal's real routes and controllers against a provider the test steers.
-#include "controllers/pending_sign_in.hpp"
-#include "platform/http/codec.hpp"
-#include "platform/oidc/pkce.hpp"
-#include "platform/text/base64.hpp"
-#include "test_browser.hpp"
-#include "tests/support/fake_provider.hpp"
-#include "tests/support/in_process_portal.hpp"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <strings.h>
 
 #include <atomic>
@@ -17,6 +8,15 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#include "controllers/pending_sign_in.hpp"
+#include "platform/http/codec.hpp"
+#include "platform/oidc/pkce.hpp"
+#include "platform/text/base64.hpp"
+#include "test_browser.hpp"
+#include "tests/support/fake_provider.hpp"
+#include "tests/support/in_process_portal.hpp"
+#include "tests/support/manual_clock.hpp"
 
 namespace {
 
@@ -56,15 +56,19 @@ void expect_failure_page(const client_response& r, unsigned status, const std::s
 
 class SignIn : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { portal = signing_in_portal(); }
+  static void SetUpTestSuite() {
+    keys = std::make_unique<provider_keys>();
+    portal = signing_in_portal();
+  }
   static void TearDownTestSuite() {
     delete portal;
     portal = nullptr;
+    keys.reset();
   }
 
   void SetUp() override {
     portal->take_printed();
-    provider = std::make_unique<fake_provider>(secret);
+    provider = std::make_unique<fake_provider>(secret, *keys);
   }
 
   void TearDown() override {
@@ -178,6 +182,7 @@ class SignIn : public ::testing::Test {
     EXPECT_THAT(r.body, Not(HasSubstr("signed in as")));
   }
 
+  static inline std::unique_ptr<provider_keys> keys;
   static inline in_process_portal* portal = nullptr;
   std::vector<std::string> printed_;
   std::unique_ptr<fake_provider> provider;
@@ -699,7 +704,7 @@ TEST_F(SignIn, ClientAuthenticationFallsBackToTheFormAndRemembersIt) {
   };
   for (const Case& c : cases) {
     provider.reset();  // one provider on the port at a time
-    provider = std::make_unique<fake_provider>(secret);
+    provider = std::make_unique<fake_provider>(secret, *keys);
     provider->behave(c.behaviour);
     test_browser first, second;
     EXPECT_EQ(sign_in(first, "alice@example.org").status, c.status) << c.behaviour.token_path;
@@ -858,12 +863,13 @@ TEST_F(SignIn, SigningOutIsRefusedToOtherSites) {
   }
 }
 
-// The same sign-in against portals whose session store is set up by each test.
+// The same sign-in against portals whose session store is set up by each test, on a clock
+// the test moves.
 class SessionLimits : public SignIn {
  protected:
-  static void SetUpTestSuite() {}
-  static void TearDownTestSuite() {}
-  void SetUp() override { provider = std::make_unique<fake_provider>(secret); }
+  static void SetUpTestSuite() { keys = std::make_unique<provider_keys>(); }
+  static void TearDownTestSuite() { keys.reset(); }
+  void SetUp() override { provider = std::make_unique<fake_provider>(secret, *keys); }
   void TearDown() override {
     SignIn::TearDown();
     delete portal;
@@ -874,6 +880,7 @@ class SessionLimits : public SignIn {
     settings.session = std::move(sessions);
     portal = signing_in_portal(std::move(settings));
   }
+  manual_steady_clock clock;
 };
 
 TEST_F(SessionLimits, StartingSignInsStoresNothingAndEvictsNobody) {
@@ -901,23 +908,25 @@ TEST_F(SessionLimits, StartingSignInsStoresNothingAndEvictsNobody) {
 }
 
 TEST_F(SessionLimits, AnIdleSessionIsGoneAtTheNextRequest) {
-  start({.max_idle = std::chrono::seconds(1)});
+  start({.max_idle = std::chrono::seconds(1), .clock = clock.reader()});
   test_browser b;
   ASSERT_EQ(sign_in(b, "alice@example.org").status, 302u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  clock.advance(std::chrono::milliseconds(1300));
   expect_not_signed_in(b, user(b));
   EXPECT_EQ(portal->session_count(), 0u) << "dropped by that request, not by a sweep";
 }
 
 TEST_F(SessionLimits, ABusySessionEndsAtItsLifetime) {
-  start({.max_idle = std::chrono::seconds(2), .max_lifetime = std::chrono::seconds(4)});
+  start({.max_idle = std::chrono::seconds(2),
+         .max_lifetime = std::chrono::seconds(4),
+         .clock = clock.reader()});
   test_browser b;
   ASSERT_EQ(sign_in(b, "alice@example.org").status, 302u);
   for (int i = 0; i < 2; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    clock.advance(std::chrono::milliseconds(1500));
     EXPECT_EQ(user(b).status, 200u) << "never idle for long, at " << (i + 1) * 1.5 << " s";
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  clock.advance(std::chrono::milliseconds(1500));
   expect_not_signed_in(b, user(b));
 }
 

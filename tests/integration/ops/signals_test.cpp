@@ -20,14 +20,16 @@
 #include <string>
 #include <thread>
 
-#include "tests/integration/bad_input/wire.hpp"
+#include "tests/support/http_exchange.hpp"
+#include "tests/support/http_message.hpp"
+#include "tests/support/loopback_socket.hpp"
 #include "tests/support/scripted_catalog.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using bad_input_test::Wire;
+using namespace test_support;
 
 std::string read_file(const fs::path& p) {
   std::ifstream in(p);
@@ -163,23 +165,23 @@ TEST_F(Signals, TermFinishesTheRequestInFlightRefusesNewConnectionsAndExitsZero)
   });
   portal_process portal(dir_, catalog_.port());
 
-  Wire idle(portal.port());  // a keep-alive connection between requests
-  ASSERT_TRUE(idle.Send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
-  ASSERT_EQ(bad_input_test::Statuses(idle.Read(300ms)), std::vector<unsigned>{200});
-  Wire ready_check(portal.port());  // a request whose head is not complete at the signal
-  ASSERT_TRUE(ready_check.Send("GET /readyz HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+  raw_connection idle(portal.port());  // a keep-alive connection between requests
+  ASSERT_TRUE(idle.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+  ASSERT_EQ(statuses(idle.read(300ms)), std::vector<unsigned>{200});
+  raw_connection ready_check(portal.port());  // a request whose head is not complete at the signal
+  ASSERT_TRUE(ready_check.send("GET /readyz HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
 
   auto slow = std::async(std::launch::async, [port = portal.port()] {
-    Wire w(port);
-    w.Send(search_request);
-    return w.Read(10s);
+    raw_connection w(port);
+    w.send(search_request);
+    return w.read(10s);
   });
   for (int i = 0; i < 200 && !searched; ++i) std::this_thread::sleep_for(10ms);
   ASSERT_TRUE(searched);
   portal.signal(SIGTERM);
 
   // The idle connection is closed at once; new ones are refused.
-  idle.Read(2s);
+  idle.read(2s);
   EXPECT_TRUE(idle.closed());
   bool refused = false;
   for (int i = 0; i < 100 && !refused; ++i) {
@@ -188,14 +190,14 @@ TEST_F(Signals, TermFinishesTheRequestInFlightRefusesNewConnectionsAndExitsZero)
   }
   EXPECT_TRUE(refused);
   // A request that was arriving is answered, not ready, and its connection ends.
-  ASSERT_TRUE(ready_check.Send("\r\n"));
-  const auto readiness = ready_check.Read(2s);
-  EXPECT_EQ(bad_input_test::Statuses(readiness), std::vector<unsigned>{503}) << readiness;
+  ASSERT_TRUE(ready_check.send("\r\n"));
+  const auto readiness = ready_check.read(2s);
+  EXPECT_EQ(statuses(readiness), std::vector<unsigned>{503}) << readiness;
   EXPECT_NE(readiness.find("Connection: close"), std::string::npos) << readiness;
   EXPECT_TRUE(ready_check.closed());
 
   const auto answered = slow.get();
-  EXPECT_EQ(bad_input_test::Statuses(answered), std::vector<unsigned>{200}) << answered;
+  EXPECT_EQ(statuses(answered), std::vector<unsigned>{200}) << answered;
   EXPECT_NE(answered.find("Connection: close"), std::string::npos);
   EXPECT_EQ(portal.wait_exit(5s), 0) << portal.output();
   EXPECT_NE(read_file(dir_ / "access.log").find("\"GET /search HTTP/1.1\" 200 "),
@@ -211,8 +213,8 @@ TEST_F(Signals, TermGivesUpOnARequestLongerThanTheTimeout) {
     return test_support::catalog_reply{200, "{}"};
   });
   portal_process portal(dir_, catalog_.port());
-  Wire slow(portal.port());
-  ASSERT_TRUE(slow.Send(search_request));
+  raw_connection slow(portal.port());
+  ASSERT_TRUE(slow.send(search_request));
   for (int i = 0; i < 200 && !searched; ++i) std::this_thread::sleep_for(10ms);
   ASSERT_TRUE(searched);
   const auto signalled = std::chrono::steady_clock::now();
@@ -227,13 +229,13 @@ TEST_F(Signals, TermGivesUpOnARequestLongerThanTheTimeout) {
 TEST_F(Signals, HupReopensTheAccessLog) {
   catalog_.answer({200, "{}"});
   portal_process portal(dir_, catalog_.port());
-  EXPECT_EQ(bad_input_test::Get(portal.port(), "/healthz").status, 200u);
+  EXPECT_EQ(exchange(portal.port(), "GET", "/healthz").status, 200u);
   fs::rename(dir_ / "access.log", dir_ / "access.log.1");
   portal.signal(SIGHUP);
   // The signal is handled on the server's own thread: wait until the new file exists.
   for (int i = 0; i < 100 && !fs::exists(dir_ / "access.log"); ++i)
     std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(bad_input_test::Get(portal.port(), "/readyz").status, 200u);
+  EXPECT_EQ(exchange(portal.port(), "GET", "/readyz").status, 200u);
 
   const auto rotated = read_file(dir_ / "access.log.1");
   const auto fresh = read_file(dir_ / "access.log");

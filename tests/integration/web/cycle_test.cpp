@@ -1,11 +1,12 @@
 // The request cycle over HTTP: routing, verbs, rendering and failures.
 #include <gtest/gtest.h>
 
+#include "tests/support/http_message.hpp"
 #include "web_fixture.hpp"
 
 namespace {
 
-bool has_title(const raw_response& r, const std::string& title) {
+bool has_title(const platform::http::client_response& r, const std::string& title) {
   return r.body.find("<title>" + title + "</title>") != std::string::npos;
 }
 
@@ -122,7 +123,7 @@ TEST(Cycle, Every405CarriesAllow) {
     SCOPED_TRACE(std::string(r.method) + " " + r.target);
     auto res = r.form ? web().request(r.method, r.target, form_type, r.form) : web().request(r.method, r.target);
     EXPECT_EQ(res.status, 405u);
-    EXPECT_EQ(res.headers.count("allow"), 1u);
+    EXPECT_EQ(test_support::header_values(res.headers, "Allow").size(), 1u);
     EXPECT_EQ(res.header("allow"), r.allow);
     EXPECT_FALSE(res.header("date").empty());
   }

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
-
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/manual_clock.hpp"
 
 namespace {
 
@@ -152,22 +153,12 @@ TEST(Session, BoundEvictsLongestIdle) {
   EXPECT_EQ(session(store, ids[2]).get("n"), "2");
 }
 
-// A clock the test moves by hand.
-struct manual_clock {
-  std::shared_ptr<std::chrono::steady_clock::time_point> now =
-      std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
-  session_clock clock() const {
-    return [now = now] { return *now; };
-  }
-  void advance(seconds by) const { *now += by; }
-};
-
 TEST(Session, IdleAndTooOldSessionsAreGoneAtTheirNextUse) {
-  manual_clock time;
+  test_support::manual_steady_clock time;
   session_options o;
   o.max_idle = seconds(2);
   o.max_lifetime = seconds(10);
-  o.clock = time.clock();
+  o.clock = time.reader();
   session_store store(o);
   session s(store, "");
   s.set("login", "a@example.org");
@@ -191,17 +182,17 @@ TEST(Session, IdleAndTooOldSessionsAreGoneAtTheirNextUse) {
 }
 
 TEST(Session, SweepDropsSessionsPastTheirLifetime) {
-  manual_clock time;
+  test_support::manual_steady_clock time;
   session_options o;
   o.max_lifetime = seconds(100);
-  o.clock = time.clock();
+  o.clock = time.reader();
   session_store store(o);
   session old(store, "");
   old.set("k", "old");
   time.advance(seconds(60));
   session young(store, "");
   young.set("k", "young");
-  store.sweep(*time.now + seconds(50));
+  store.sweep(time.now() + seconds(50));
   EXPECT_EQ(store.size(), 1u);
   EXPECT_EQ(session(store, id_of(*young.cookie_to_set())).get("k"), "young");
 }
