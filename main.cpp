@@ -1,14 +1,14 @@
 // The portal's start-up: the web server's settings, the portal's configuration, the portal
 // built from both, then the server until the process is ended.
+#include <cstdlib>
+#include <string>
+
 #include "api-client/zu-catalog/client.hpp"
 #include "models/config.hpp"
 #include "models/config_table.hpp"
 #include "platform/conf/layered.hpp"
 #include "platform/log/log.hpp"
 #include "portal/assembly.hpp"
-
-#include <cstdlib>
-#include <string>
 
 extern char** environ;
 

@@ -270,8 +270,9 @@ asio::awaitable<std::optional<bool>> redis_session_store::use_once(std::string t
   const redis::reply& answer = r.replies.at(0);
   if (answer.type == redis::reply::kind::nil) co_return false;
   if (answer.type == redis::reply::kind::status) co_return true;
-  client_.report_fault("redis: recording a used token: " +
-                       (answer.is_error() ? answer.text : std::string("an answer of another kind")));
+  client_.report_fault(
+      "redis: recording a used token: " +
+      (answer.is_error() ? answer.text : std::string("an answer of another kind")));
   co_return std::nullopt;
 }
 

@@ -52,7 +52,8 @@ TEST(CatalogInput, TheLongestWordTakenGoesOutWhole) {
   // Decoded, the unit is the 13 bytes "a b&c=d#/é+%"; the catalog gets it encoded the same way.
   const std::string unit = "a+b%26c%3Dd%23%2F%C3%A9%2B%25";
   std::string word;
-  for (std::size_t decoded = 13; decoded <= controllers::kSearchTextLimit; decoded += 13) word += unit;
+  for (std::size_t decoded = 13; decoded <= controllers::kSearchTextLimit; decoded += 13)
+    word += unit;
   EXPECT_EQ(SentFor("/search?q=" + word), "GET /v1/search/byWord?word=" + word + " HTTP/1.1");
 }
 

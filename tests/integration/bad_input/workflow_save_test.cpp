@@ -64,7 +64,8 @@ TEST(WorkflowSave, EntityBombsAndDeepNestingAreAnsweredInBoundedMemory) {
   const std::vector<Case> cases = {
       {"entity_bomb", BillionLaughs(), 400},
       {"deep_nesting", DeeplyNested(100'000), 400},
-      {"deep_nesting_unclosed", DeeplyNested(100'000).substr(0, DeeplyNested(100'000).size() / 2), 400},
+      {"deep_nesting_unclosed", DeeplyNested(100'000).substr(0, DeeplyNested(100'000).size() / 2),
+       400},
       {"deep_doctype", "<!DOCTYPE a [" + std::string(100'000, '[') + "]><mxGraphModel/>", 400},
   };
   const std::string kept = R"(<mxGraphModel><root><mxCell id="0"/></root></mxGraphModel>)";

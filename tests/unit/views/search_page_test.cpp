@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "api-client/zu-catalog/model_search_result.hpp"
-#include "portal/record_values.hpp"
 #include "pages/site_frame.hpp"
 #include "pages/templating.hpp"
 #include "platform/log/log.hpp"
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/asset_names.hpp"
+#include "portal/record_values.hpp"
 #include "search/view.hpp"
 
 namespace {
