@@ -1,7 +1,7 @@
 // Several portals behind nginx on one loopback address, as scripts/run --instances starts them:
 // Redis, behind a password of this run, keeps the sessions, and the instances share the key of
-// the pending sign-in and one graph file. nginx listens on <address>:8080, where the sign-in provider sends browsers back; Redis
-// and the instances take free ports of the same address.
+// the pending sign-in and one graph file. nginx listens on <address>:8080, where the sign-in
+// provider sends browsers back; Redis and the instances take free ports of the same address.
 import { execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { appendFileSync, chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
