@@ -4,6 +4,7 @@
 #include "platform/conf/layered.hpp"
 #include "platform/log/log.hpp"
 #include "portal/assembly.hpp"
+#include "routers/router.hpp"
 
 #include <charconv>
 #include <cstdint>
@@ -72,6 +73,9 @@ int main() {
     platform::log::critical("Unable to read conf/app.conf: " + error);
     return EXIT_FAILURE;
   }
+  // The route table's registration begins at initialisation, before the configuration's lines;
+  // its routes follow once the settings they take (the save's body limit) are read.
+  routers::RemoveCommentsFile();
   loadConfig();
   auto app = portal::BuildPortal(std::move(*web), models::GetConfig(), models::GetPortalSettings());
   return app->run();

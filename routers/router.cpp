@@ -27,14 +27,16 @@ namespace routers {
 
 using namespace controllers;
 
-void Init(platform::web::router& r, const models::PortalSettings& site) {
+void RemoveCommentsFile() {
   // An annotation cache file that older builds left behind; its absence is the usual case.
   constexpr const char* comments_file = "routers/commentsRouter_controllers.cpp";
   if (::unlink(comments_file) != 0) {
     platform::log::warning(std::string("Couldn't remove comments file: remove ") + comments_file +
                            ": " + std::strerror(errno));
   }
+}
 
+void Init(platform::web::router& r, const models::PortalSettings& site) {
   // A route that changes state refuses cross-site requests; one that takes more than a small
   // form declares its body limit.
   //       path                controller            mapping          actions

@@ -143,6 +143,13 @@ struct application::impl {
     }
   }
 
+  // The operations paths answer GET and HEAD, which the routes behind a 405 there do not know of.
+  void allow_operations(std::string_view target, http::server_response& res) const {
+    if (res.status == 405 && config.operations &&
+        !operations_path("GET", target.substr(0, target.find('?'))).empty())
+      res.headers.set(http::beast::http::field::allow, "GET, HEAD");
+  }
+
   // The configured header fields, on an answer that does not set them itself.
   http::server_response with_response_headers(http::server_response res) const {
     for (const auto& [name, value] : config.response_headers) {
@@ -191,6 +198,7 @@ struct application::impl {
     }
     auto res = failures->render(*verdict.refusal, browser_session ? &*browser_session : nullptr);
     if (verdict.refusal->status == 405) res.headers.set(http::beast::http::field::allow, verdict.allow);
+    allow_operations(head.target(), res);
     if (config.compression) compress_answer(head[http::beast::http::field::accept_encoding], res);
     return {with_response_headers(std::move(res))};
   }
@@ -238,6 +246,7 @@ asio::awaitable<http::server_response> application::handle(http::server_request&
   const auto client = ops::client_of(request.head, request.remote, i.config.trusted_proxies);
   std::string_view route = "unmatched";
   auto res = co_await i.answer(request, client, route);
+  i.allow_operations(request.head.target(), res);
   if (i.config.compression)
     compress_answer(request.head[http::beast::http::field::accept_encoding], res);
   res = i.with_response_headers(std::move(res));
