@@ -79,9 +79,11 @@ bool apply(settings& s, redis_choice& redis, const std::string& key, const std::
   } else if (key == "runmode") {
     if (value != "prod" && value != "dev" && value != "test") return bad("prod, dev or test");
     s.run_mode = value;
-  } else if (key == "header_timeout" || key == "idle_timeout") {
+  } else if (key == "header_timeout" || key == "idle_timeout" || key == "write_timeout") {
     if (!parse_number<unsigned long long>(value, 1, day, n)) return bad("seconds, 1-86400");
-    auto& target = key == "header_timeout" ? s.server.header_timeout : s.server.idle_timeout;
+    auto& target = key == "header_timeout" ? s.server.header_timeout
+                   : key == "idle_timeout" ? s.server.idle_timeout
+                                           : s.server.write_timeout;
     target = std::chrono::seconds(n);
   } else if (key == "session_name") {
     bool ok = !value.empty();

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -509,6 +511,49 @@ TEST_F(server_test, an_idle_keep_alive_connection_is_closed) {
   auto rest = s.read_until_closed(3s);
   ASSERT_TRUE(rest);
   EXPECT_TRUE(rest->empty());
+}
+
+// Connected to the server, a request sent, nothing read yet; -1 when it cannot connect.
+int requested(unsigned short port, const std::string& request) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The write timeout counts from the last byte the client took: one that reads slowly gets the
+// whole answer however long it takes, one that stops reading is let go.
+TEST_F(server_test, the_write_timeout_lets_go_of_a_client_that_stops_reading_only) {
+  auto options = small_limits();
+  options.write_timeout = 400ms;
+  start(options);
+  const std::string request = "GET /large HTTP/1.1\r\nHost: x\r\n\r\n";
+  const int stopped = requested(port(), request);
+  const int slow = requested(port(), request);
+  ASSERT_GE(stopped, 0);
+  ASSERT_GE(slow, 0);
+  std::size_t received = 0;
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<char> chunk(512 * 1024);
+  // Half a megabyte every 50 ms: the whole answer takes far longer than the timeout.
+  for (int reads = 0; reads < 2000 && received < 8 * big_content.size(); ++reads) {
+    std::this_thread::sleep_for(50ms);
+    const auto n = ::recv(slow, chunk.data(), chunk.size(), 0);
+    if (n <= 0) break;
+    received += static_cast<std::size_t>(n);
+  }
+  EXPECT_GT(received, 8 * big_content.size()) << "head and body";
+  EXPECT_GT(std::chrono::steady_clock::now() - started, 4 * options.write_timeout);
+  EXPECT_EQ(server->open_connections(), 1u) << "the slow one, waiting for its next request";
+  ::close(slow);
+  ::close(stopped);
 }
 
 TEST_F(server_test, listen_fails_with_a_text_when_the_port_is_taken) {
