@@ -7,6 +7,7 @@
 #include "routers/router.hpp"
 #include "views/site_frame.hpp"
 #include "views/templating.hpp"
+#include "platform/web/host_names.hpp"
 
 namespace portal {
 
@@ -43,6 +44,7 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
   web.failure_template = "error.tpl";
   web.response_headers = SecurityHeaders(config, site);
   web.operations = true;
+  web.allowed_hosts.push_back(platform::web::url_host(models::PortalAddress(site)));
 
   auto app = std::make_unique<platform::web::application>(std::move(web));
   routers::Init(app->routes(), site);

@@ -50,6 +50,9 @@ struct settings {
   std::vector<ops::network> trusted_proxies;
   // Clients besides loopback ones that may read /metrics.
   std::vector<ops::network> metrics_allow;
+  // The names a request's Host may give besides loopback names and addresses (host_names.hpp);
+  // any other gets 421. Empty: every Host is answered.
+  std::vector<std::string> allowed_hosts;
 };
 
 // Reads conf/app.conf from the working directory, else beside the executable, over the
@@ -59,9 +62,9 @@ std::optional<settings> load_settings(std::string& error);
 // header_timeout, idle_timeout (seconds), session_name, session_secure, session_max,
 // max_idle_sessions_seconds, max_session_lifetime_seconds, directory_listings, session_store
 // (memory, or redis://host[:port][/db] with the password from ZUSCOUT_REDIS_PASSWORD),
-// session_key_prefix, session_store_timeout_ms, shutdown_timeout (seconds), access_log,
-// trusted_proxies, metrics_allow (lists of addresses and networks). Unknown keys are ignored; a
-// bad value is an error.
+// session_key_prefix, session_store_timeout_ms, shutdown_timeout, write_timeout (seconds),
+// access_log, trusted_proxies, metrics_allow (lists of addresses and networks), allowed_hosts
+// (host names). Unknown keys are ignored; a bad value is an error.
 std::optional<settings> load_settings(const std::filesystem::path& file, std::string& error);
 
 class application {

@@ -1,10 +1,13 @@
 #include <cctype>
 #include <charconv>
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 #include "platform/conf/ini.hpp"
 #include "platform/web/application.hpp"
+#include "platform/web/host_names.hpp"
 
 namespace platform::web {
 
@@ -110,6 +113,17 @@ bool apply(settings& s, redis_choice& redis, const std::string& key, const std::
     auto networks = ops::parse_networks(value, why);
     if (!networks) return bad("addresses or networks such as 10.0.0.0/8 (" + why + ")");
     (key == "trusted_proxies" ? s.trusted_proxies : s.metrics_allow) = std::move(*networks);
+  } else if (key == "allowed_hosts") {
+    std::vector<std::string> names;
+    for (std::string_view rest = value; !rest.empty();) {
+      const auto end = std::min(rest.find_first_of(", "), rest.size());
+      if (const auto name = rest.substr(0, end); !name.empty()) {
+        if (!is_host_name(name)) return bad("host names such as portal.example.org, apart by commas");
+        names.emplace_back(name);
+      }
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    s.allowed_hosts.insert(s.allowed_hosts.end(), names.begin(), names.end());
   } else if (key == "max_idle_sessions_seconds" || key == "max_session_lifetime_seconds") {
     if (!parse_number<unsigned long long>(value, 1, 365 * day, n))
       return bad("seconds, 1-31536000");

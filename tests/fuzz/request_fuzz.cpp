@@ -46,6 +46,7 @@ struct portal_cycle {
     web::settings settings;
     settings.server.spool_directory = site.spool;
     settings.session.max_sessions = 1000;
+    settings.allowed_hosts = {"x"};  // the corpus's host, so that its requests reach the cycle
     app = portal::BuildPortal(std::move(settings), config, sign_in, site.root);
     if (!app->prepare()) std::abort();
   }

@@ -15,7 +15,8 @@ namespace ops_test {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-portal_process::portal_process(const fs::path& dir, unsigned short catalog_port) {
+portal_process::portal_process(const fs::path& dir, unsigned short catalog_port,
+                               const std::vector<std::string>& environment) {
   int out[2];
   if (::pipe(out) != 0) throw std::runtime_error("pipe");
   pid_ = ::fork();
@@ -25,11 +26,12 @@ portal_process::portal_process(const fs::path& dir, unsigned short catalog_port)
     ::close(out[0]);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
     const std::string catalog = "ZUSCOUT__ZU-CATALOG=127.0.0.1:" + std::to_string(catalog_port);
-    char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>(catalog.c_str()),
-                    nullptr};
+    std::vector<char*> envp{const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>(catalog.c_str())};
+    for (const auto& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
     std::string exe = (fs::path(std::getenv("ZUSCOUT_BUILD_DIR")) / "zuscout").string();
     char* argv[] = {exe.data(), nullptr};
-    ::execve(exe.c_str(), argv, envp);
+    ::execve(exe.c_str(), argv, envp.data());
     ::_exit(127);
   }
   ::close(out[1]);

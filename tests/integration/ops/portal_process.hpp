@@ -8,14 +8,17 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ops_test {
 
 class portal_process {
  public:
-  // Starts build/zuscout in dir with the catalog at 127.0.0.1:catalog_port and waits until it
-  // listens; throws when it does not within 15 s.
-  portal_process(const std::filesystem::path& dir, unsigned short catalog_port);
+  // Starts build/zuscout in dir with the catalog at 127.0.0.1:catalog_port and the further
+  // environment entries ("NAME=value"), and waits until it listens; throws when it does not
+  // within 15 s.
+  portal_process(const std::filesystem::path& dir, unsigned short catalog_port,
+                 const std::vector<std::string>& environment = {});
   ~portal_process();
   portal_process(const portal_process&) = delete;
   portal_process& operator=(const portal_process&) = delete;

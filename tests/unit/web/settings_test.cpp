@@ -36,6 +36,7 @@ TEST(Settings, ReadsConfAppConfFromTheWorkingDirectory) {
              "max_idle_sessions_seconds = 600\nmax_session_lifetime_seconds = 7200\n"
              "directory_listings = true\nshutdown_timeout = 25\naccess_log = /var/log/zuscout.log\n"
              "trusted_proxies = 10.0.0.0/8, 127.0.0.1\nmetrics_allow = 192.0.2.0/24\n"
+             "allowed_hosts = portal.example.org,  intranet\n"
              "appname = ignored\n[extra]\nother = 1\n");
   auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(root.path);
@@ -59,6 +60,7 @@ TEST(Settings, ReadsConfAppConfFromTheWorkingDirectory) {
   EXPECT_EQ(s->shutdown_timeout, std::chrono::seconds(25));
   EXPECT_EQ(s->access_log, "/var/log/zuscout.log");
   EXPECT_EQ(s->trusted_proxies.size(), 2u);
+  EXPECT_EQ(s->allowed_hosts, (std::vector<std::string>{"portal.example.org", "intranet"}));
   EXPECT_TRUE(
       platform::ops::contains(s->trusted_proxies, boost::asio::ip::make_address("10.9.8.7")));
   EXPECT_TRUE(
@@ -111,6 +113,8 @@ TEST(Settings, BadValuesAreErrors) {
       "header_timeout = 0",
       "idle_timeout = 1.5",
       "write_timeout = 0",
+      "allowed_hosts = portal.example.org:8080",
+      "allowed_hosts = *.example.org",
       "write_timeout = 86401",
       "session_name = a;b",
       "session_name =",
