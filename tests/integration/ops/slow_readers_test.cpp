@@ -92,7 +92,8 @@ class SlowReaders : public ::testing::Test {
     for (const char* name : {"views", "static", "swagger"})
       fs::create_directory_symlink(source / name, dir_ / name);
     std::ofstream(dir_ / "conf/app.conf")
-        << "address = 127.0.0.1\nport = 0\nthreads = 2\nwrite_timeout = " << kWriteTimeout.count() << "\n";
+        << "address = 127.0.0.1\nport = 0\nthreads = 2\nallowed_hosts = x\nwrite_timeout = "
+        << kWriteTimeout.count() << "\n";  // "x": the host bad_input_test::Get names
     // A record whose page is about a megabyte: its description shows twice.
     std::string description;
     while (description.size() < 512 * 1024) description += "a long description ";
