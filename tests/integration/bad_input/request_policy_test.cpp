@@ -184,15 +184,18 @@ TEST(ResponseHeaders, EveryPageCarriesThePolicies) {
 
 // HEAD answers with the headers GET gives and no body, on the table's GET-only routes too.
 TEST(Head, IsAnsweredWhereverGetIs) {
-  for (const char* target : {"/", "/login", "/workflow", "/map", "/item"}) {
+  // The guarded user page and the static directory redirect; the others are pages.
+  for (const char* target : {"/", "/login", "/workflow", "/map", "/item", "/user", "/swagger"}) {
     SCOPED_TRACE(target);
     const auto get = Send("GET", target, "");
     const auto head = Send("HEAD", target, "");
-    EXPECT_EQ(StatusOf(head), 200u) << head;
+    EXPECT_EQ(StatusOf(head), StatusOf(get)) << head;
     EXPECT_EQ(HeaderOf(head, "Content-Length"), std::to_string(BodyOf(get).size()));
     EXPECT_EQ(HeaderOf(head, "Content-Type"), HeaderOf(get, "Content-Type"));
+    EXPECT_EQ(HeaderOf(head, "Location"), HeaderOf(get, "Location"));
     EXPECT_EQ(BodyOf(head), "");
   }
+  EXPECT_EQ(StatusOf(Send("HEAD", "/user", "")), 302u);
 }
 
 }  // namespace
