@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "api-client/zu-catalog/client.hpp"
+#include "platform/web/host_names.hpp"
 #include "portal/catalog_readiness.hpp"
 #include "routers/router.hpp"
 #include "views/site_frame.hpp"
 #include "views/templating.hpp"
-#include "platform/web/host_names.hpp"
 
 namespace portal {
 

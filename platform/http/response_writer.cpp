@@ -1,8 +1,15 @@
 #include "platform/http/response_writer.hpp"
 
-#include "platform/http/spool_file.hpp"
-#include "platform/text/http_date.hpp"
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/deferred.hpp>
 #include <boost/asio/experimental/parallel_group.hpp>
@@ -11,21 +18,13 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/buffers_suffix.hpp>
 #include <boost/beast/http/status.hpp>
-
-#include <algorithm>
-#include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <ctime>
 #include <optional>
 
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/sendfile.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/http/spool_file.hpp"
+#include "platform/text/http_date.hpp"
 
 namespace platform::http::detail {
 namespace {
@@ -262,8 +261,9 @@ int spill(std::string_view bytes, const std::filesystem::path& directory) {
 // Writes the rest of an answer held in memory: what is left of the head and `body` from byte
 // `body_from` on. More than options.unsent_in_memory of a body of the answer's own goes to a
 // spool file first and leaves memory; a shorter rest keeps only itself there.
-asio::awaitable<bool> write_rest(beast::tcp_stream& stream, const std::string& head, server_response& res,
-                                 std::string_view body, std::size_t written, const server_options& options) {
+asio::awaitable<bool> write_rest(beast::tcp_stream& stream, const std::string& head,
+                                 server_response& res, std::string_view body, std::size_t written,
+                                 const server_options& options) {
   const auto timeout = options.write_timeout;
   const bool own_body = !res.shared_body && res.body.capacity() > options.unsent_in_memory;
   if (!own_body) co_return co_await write_from(stream, head, body, written, timeout);
@@ -278,7 +278,8 @@ asio::awaitable<bool> write_rest(beast::tcp_stream& stream, const std::string& h
   if (file.get() < 0) co_return co_await write_from(stream, head, body, written, timeout);
   const auto size = unsent.size();
   std::string().swap(res.body);
-  if (written < head.size() && !co_await write_from(stream, head, {}, written, timeout)) co_return false;
+  if (written < head.size() && !co_await write_from(stream, head, {}, written, timeout))
+    co_return false;
   co_return co_await send_file(stream.socket(), file.get(), size, timeout);
 }
 
@@ -295,15 +296,17 @@ answer_start start_answer(beast::tcp_stream& stream, std::string& scratch, serve
   return {false, *written == scratch.size() + body.size(), *written};
 }
 
-asio::awaitable<bool> finish_answer(beast::tcp_stream& stream, std::string& scratch, server_response& res,
-                                    answer_form form, answer_start started, const server_options& options) {
+asio::awaitable<bool> finish_answer(beast::tcp_stream& stream, std::string& scratch,
+                                    server_response& res, answer_form form, answer_start started,
+                                    const server_options& options) {
   if (started.failed) co_return false;
   if (started.done) co_return true;
   const auto timeout = options.write_timeout;
   // The head start_answer composed is still in scratch.
   if (!res.file) {
     const auto body = body_to_send(res, form);
-    if (!sends_from_memory_file(res, body)) co_return co_await write_rest(stream, scratch, res, body, started.written, options);
+    if (!sends_from_memory_file(res, body))
+      co_return co_await write_rest(stream, scratch, res, body, started.written, options);
     const std::size_t head_left = scratch.size() - std::min(started.written, scratch.size());
     if (head_left > 0 && !co_await write_from(stream, scratch, {}, started.written, timeout)) co_return false;
     co_return co_await send_file(stream.socket(), res.shared_file->fd(), res.shared_file->size(), timeout,

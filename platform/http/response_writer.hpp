@@ -1,11 +1,10 @@
 // Writing one answer on a server connection (internal to the server).
 #pragma once
 
-#include "platform/http/server.hpp"
-
 #include <boost/beast/core/tcp_stream.hpp>
-
 #include <string>
+
+#include "platform/http/server.hpp"
 
 namespace platform::http::detail {
 
@@ -32,7 +31,8 @@ answer_start start_answer(beast::tcp_stream& stream, std::string& scratch, serve
 // of a body in memory is first moved out of it beyond options.unsent_in_memory bytes (to a
 // spool file, sent from there). A file that can no longer be opened is answered with
 // options.error_response(404).
-asio::awaitable<bool> finish_answer(beast::tcp_stream& stream, std::string& scratch, server_response& res,
-                                    answer_form form, answer_start started, const server_options& options);
+asio::awaitable<bool> finish_answer(beast::tcp_stream& stream, std::string& scratch,
+                                    server_response& res, answer_form form, answer_start started,
+                                    const server_options& options);
 
 }  // namespace platform::http::detail

@@ -50,7 +50,8 @@ class answer_parser {
       case '*':
         return array_after(number(rest), depth);
       default:
-        unreadable("a line that begins with byte " + std::to_string(static_cast<unsigned char>(type)));
+        unreadable("a line that begins with byte " +
+                   std::to_string(static_cast<unsigned char>(type)));
     }
   }
 
@@ -61,7 +62,8 @@ class answer_parser {
   std::optional<std::string_view> read_line() {
     const auto crlf = bytes_.find("\r\n", pos_);
     const std::size_t length = (crlf == std::string::npos ? bytes_.size() : crlf) - pos_;
-    if (length > longest_line) unreadable("a line of over " + std::to_string(longest_line) + " bytes");
+    if (length > longest_line)
+      unreadable("a line of over " + std::to_string(longest_line) + " bytes");
     if (crlf == std::string::npos) return std::nullopt;
     std::string_view line(bytes_.data() + pos_, length);
     pos_ = crlf + 2;
@@ -73,7 +75,8 @@ class answer_parser {
   void take(std::size_t more) const {
     const std::size_t used = pos_ - start_;
     if (used > limits_.longest_answer || more > limits_.longest_answer - used)
-      throw std::runtime_error("redis: an answer of over " + std::to_string(limits_.longest_answer) +
+      throw std::runtime_error("redis: an answer of over " +
+                               std::to_string(limits_.longest_answer) +
                                " bytes, more than this client takes");
   }
 
@@ -88,7 +91,9 @@ class answer_parser {
   std::optional<reply> string_after(long long length) {
     if (length == -1) return reply{};
     if (length < -1) unreadable("a string of length " + std::to_string(length));
-    take(static_cast<unsigned long long>(length) > SIZE_MAX - 2 ? SIZE_MAX : static_cast<std::size_t>(length) + 2);
+    take(static_cast<unsigned long long>(length) > SIZE_MAX - 2
+             ? SIZE_MAX
+             : static_cast<std::size_t>(length) + 2);
     const auto n = static_cast<std::size_t>(length);
     if (bytes_.size() - pos_ < n + 2) return std::nullopt;
     if (bytes_.compare(pos_ + n, 2, "\r\n") != 0) unreadable("a string longer than its length");
@@ -103,11 +108,13 @@ class answer_parser {
     if (count == -1) return reply{};
     if (count < -1) unreadable("an array of " + std::to_string(count) + " elements");
     if (depth >= limits_.deepest_nesting)
-      throw std::runtime_error("redis: arrays nested over " + std::to_string(limits_.deepest_nesting) +
+      throw std::runtime_error("redis: arrays nested over " +
+                               std::to_string(limits_.deepest_nesting) +
                                " deep, more than this client takes");
     if (static_cast<unsigned long long>(count) > limits_.most_elements - elements_)
       throw std::runtime_error("redis: an answer of over " + std::to_string(limits_.most_elements) +
-                               " elements (" + std::to_string(count) + " announced), more than this client takes");
+                               " elements (" + std::to_string(count) +
+                               " announced), more than this client takes");
     elements_ += static_cast<std::size_t>(count);
     reply out;
     out.type = reply::kind::array;

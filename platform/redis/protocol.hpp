@@ -29,9 +29,10 @@ void encode(const command& c, std::string& out);
 // What one answer may hold. The answers of the session store are a few kilobytes; a larger one,
 // announced or sent, ends its connection.
 struct reply_limits {
-  std::size_t longest_answer = 32 * 1024 * 1024;  // bytes on the wire, strings' announced lengths included
-  std::size_t most_elements = 65536;             // array elements, nested ones included
-  std::size_t deepest_nesting = 16;              // arrays within arrays
+  std::size_t longest_answer =
+      32 * 1024 * 1024;               // bytes on the wire, strings' announced lengths included
+  std::size_t most_elements = 65536;  // array elements, nested ones included
+  std::size_t deepest_nesting = 16;   // arrays within arrays
 };
 
 // Parses answers from the bytes a connection receives, in any pieces.

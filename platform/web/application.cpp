@@ -152,8 +152,10 @@ struct application::impl {
     return hosts && !hosts->allows(head[http::beast::http::field::host]);
   }
   static failure misdirection() {
-    return {421, "Wrong address",
-            "This server does not answer for the address this request was sent to.", {}};
+    return {421,
+            "Wrong address",
+            "This server does not answer for the address this request was sent to.",
+            {}};
   }
 
   // The operations paths answer GET and HEAD, which the routes behind a 405 there do not know of.
@@ -202,7 +204,8 @@ struct application::impl {
   // The failure page of a request refused from its head, in the frame of the browser's session
   // (it may show who is signed in); else the body limit of its route.
   http::head_decision decide_before_body(const http::beast::http::request_header<>& head) {
-    auto verdict = misdirected(head) ? head_verdict{misdirection()} : answer_before_body(routes, statics.get(), head);
+    auto verdict = misdirected(head) ? head_verdict{misdirection()}
+                                     : answer_before_body(routes, statics.get(), head);
     if (!verdict.refusal) return {std::nullopt, verdict.body_limit};
     std::optional<session> browser_session;
     if (sessions) {

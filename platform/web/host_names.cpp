@@ -1,8 +1,7 @@
 #include "platform/web/host_names.hpp"
 
-#include <boost/asio/ip/address.hpp>
-
 #include <algorithm>
+#include <boost/asio/ip/address.hpp>
 
 #include "platform/text/ascii.hpp"
 
@@ -21,14 +20,17 @@ bool is_address(const std::string& host) {
   return !ec;
 }
 
-bool is_loopback_name(std::string_view host) { return host == "localhost" || host.ends_with(".localhost"); }
+bool is_loopback_name(std::string_view host) {
+  return host == "localhost" || host.ends_with(".localhost");
+}
 
 }  // namespace
 
 bool is_host_name(std::string_view name) {
   if (name.empty() || name.size() > 253) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.';
   });
 }
 
@@ -50,7 +52,8 @@ std::optional<std::string> host_of(std::string_view field) {
     if (!is_host_name(host)) return std::nullopt;
   }
   if (!port.empty()) port.remove_prefix(1);
-  if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
   return normalized(host);
 }
 

@@ -28,7 +28,8 @@ std::string_view action_method(const router::route& route, std::string_view meth
   return "GET";
 }
 
-std::string allowed_methods(const router& routes, const static_files* statics, std::string_view path) {
+std::string allowed_methods(const router& routes, const static_files* statics,
+                            std::string_view path) {
   std::vector<std::string_view> allowed;
   const bool static_file = statics && statics->serve(path, "", {});
   for (auto method : method_order) {

@@ -24,6 +24,7 @@ std::string_view action_method(const router::route& route, std::string_view meth
 // ("GET, HEAD" for a verb route, whose controllers define Get only), HEAD beside each GET, and
 // GET and HEAD where a static file answers (statics may be null); empty when nothing answers
 // the path.
-std::string allowed_methods(const router& routes, const static_files* statics, std::string_view path);
+std::string allowed_methods(const router& routes, const static_files* statics,
+                            std::string_view path);
 
 }  // namespace platform::web

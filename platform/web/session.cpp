@@ -79,8 +79,9 @@ void session_store::make_room(bool kept) {
     if (expired(found->second, now)) drop(found);
   }
   if (kept_order_.size() >= most) {
-    full_warning_.warn("sessions: " + std::to_string(most) +
-                       " signed-in sessions are kept, the most session_max allows; a sign-in was refused");
+    full_warning_.warn(
+        "sessions: " + std::to_string(most) +
+        " signed-in sessions are kept, the most session_max allows; a sign-in was refused");
     throw session_store_full();
   }
 }

@@ -1,6 +1,6 @@
+#include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -118,7 +118,8 @@ bool apply(settings& s, redis_choice& redis, const std::string& key, const std::
     for (std::string_view rest = value; !rest.empty();) {
       const auto end = std::min(rest.find_first_of(", "), rest.size());
       if (const auto name = rest.substr(0, end); !name.empty()) {
-        if (!is_host_name(name)) return bad("host names such as portal.example.org, apart by commas");
+        if (!is_host_name(name))
+          return bad("host names such as portal.example.org, apart by commas");
         names.emplace_back(name);
       }
       rest.remove_prefix(std::min(end + 1, rest.size()));

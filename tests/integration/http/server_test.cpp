@@ -1,16 +1,16 @@
 // The HTTP server over loopback sockets: framing, limits, spooling, timeouts, failures, answers
 // before the body.
-#include "loopback.hpp"
-
 #include "platform/http/server.hpp"
-#include "platform/log/log.hpp"
-#include "tests/support/created_files.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
-
-#include <boost/beast/http/field.hpp>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <boost/beast/http/field.hpp>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -19,11 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "loopback.hpp"
+#include "platform/log/log.hpp"
+#include "tests/support/created_files.hpp"
 
 namespace {
 
@@ -521,7 +519,8 @@ int requested(unsigned short port, const std::string& request) {
   a.sin_port = htons(port);
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
+          static_cast<ssize_t>(request.size())) {
     ::close(fd);
     return -1;
   }

@@ -22,12 +22,14 @@ TEST(Hosts, OnlyThePortalsOwnNamesAreAnswered) {
   fs::remove_all(dir);
   fs::create_directories(dir / "conf");
   const fs::path source = std::getenv("ZUSCOUT_SOURCE_DIR");
-  for (const char* name : {"views", "static", "swagger"}) fs::create_directory_symlink(source / name, dir / name);
+  for (const char* name : {"views", "static", "swagger"})
+    fs::create_directory_symlink(source / name, dir / name);
   std::ofstream(dir / "conf/app.conf") << "address = 127.0.0.1\nport = 0\nthreads = 2\n"
                                           "allowed_hosts = portal.internal, other.example\n";
   test_support::scripted_catalog catalog;
   {
-    ops_test::portal_process portal(dir, catalog.port(), {"ZUSCOUT__PORTAL-URL=https://Portal.Example.org/"});
+    ops_test::portal_process portal(dir, catalog.port(),
+                                    {"ZUSCOUT__PORTAL-URL=https://Portal.Example.org/"});
     struct row {
       const char* host;  // nullptr: no Host field (HTTP/1.0)
       const char* request;
@@ -52,17 +54,21 @@ TEST(Hosts, OnlyThePortalsOwnNamesAreAnswered) {
         {"portal.example.org@rebound.example", page, 421},
         {"rebound.example", "GET /healthz HTTP/1.1", 421},
         {"rebound.example", "GET /static/css/site.css HTTP/1.1", 421},
-        {"rebound.example", "POST /workflow/save HTTP/1.1\r\nContent-Length: 3\r\n"
-                            "Content-Type: application/x-www-form-urlencoded", 421},
+        {"rebound.example",
+         "POST /workflow/save HTTP/1.1\r\nContent-Length: 3\r\n"
+         "Content-Type: application/x-www-form-urlencoded",
+         421},
     };
     for (const auto& r : rows) {
       SCOPED_TRACE(r.host ? r.host : "no Host");
       std::string request = std::string(r.request) + "\r\nConnection: close\r\n";
       if (r.host) request += std::string("Host: ") + r.host + "\r\n";
       const auto answer = bad_input_test::Exchange(portal.port(), request + "\r\n");
-      EXPECT_EQ(bad_input_test::Statuses(answer), std::vector<unsigned>{r.status}) << answer.substr(0, 300);
+      EXPECT_EQ(bad_input_test::Statuses(answer), std::vector<unsigned>{r.status})
+          << answer.substr(0, 300);
       if (r.status == 421) {
-        EXPECT_NE(answer.find("does not answer for the address"), std::string::npos) << answer.substr(0, 300);
+        EXPECT_NE(answer.find("does not answer for the address"), std::string::npos)
+            << answer.substr(0, 300);
       }
     }
   }

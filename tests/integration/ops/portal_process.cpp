@@ -26,7 +26,8 @@ portal_process::portal_process(const fs::path& dir, unsigned short catalog_port,
     ::close(out[0]);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
     const std::string catalog = "ZUSCOUT__ZU-CATALOG=127.0.0.1:" + std::to_string(catalog_port);
-    std::vector<char*> envp{const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>(catalog.c_str())};
+    std::vector<char*> envp{const_cast<char*>("PATH=/usr/bin:/bin"),
+                            const_cast<char*>(catalog.c_str())};
     for (const auto& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
     std::string exe = (fs::path(std::getenv("ZUSCOUT_BUILD_DIR")) / "zuscout").string();
@@ -81,8 +82,8 @@ std::string portal_process::output() {
 }
 
 bool portal_process::read_some(std::chrono::steady_clock::time_point deadline) {
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
   pollfd p{out_, POLLIN, 0};
   if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
   char buf[4096];

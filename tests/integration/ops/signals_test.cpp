@@ -62,8 +62,9 @@ class Signals : public ::testing::Test {
     for (const char* name : {"views", "static", "swagger"})
       fs::create_directory_symlink(source / name, dir_ / name);
     // "x": the host bad_input_test::Get names.
-    std::ofstream(dir_ / "conf/app.conf") << "address = 127.0.0.1\nport = 0\nthreads = 2\nallowed_hosts = x\n"
-                                             "shutdown_timeout = 10\naccess_log = access.log\n";
+    std::ofstream(dir_ / "conf/app.conf")
+        << "address = 127.0.0.1\nport = 0\nthreads = 2\nallowed_hosts = x\n"
+           "shutdown_timeout = 10\naccess_log = access.log\n";
   }
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;

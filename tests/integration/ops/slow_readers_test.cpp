@@ -65,7 +65,8 @@ class non_reader {
     a.sin_port = htons(port);
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
+        ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(request.size()))
       throw std::runtime_error("non_reader: cannot send");
   }
   ~non_reader() { ::close(fd_); }
@@ -122,7 +123,8 @@ TEST_F(SlowReaders, FourHundredHoldLittleMemoryAndAreLetGoAfterTheWriteTimeout) 
   const auto all_answered = std::chrono::steady_clock::now();
   EXPECT_GE(open_connections(portal.port()), kReaders);
   const std::size_t held = resident_bytes(portal.pid());
-  EXPECT_LT(held, 100u * 1024 * 1024) << kReaders << " readers of " << whole.body.size() << " bytes each";
+  EXPECT_LT(held, 100u * 1024 * 1024)
+      << kReaders << " readers of " << whole.body.size() << " bytes each";
   std::cout << "resident with " << kReaders << " readers of " << whole.body.size()
             << " bytes each: " << held / (1024 * 1024) << " MiB\n";
 
@@ -133,7 +135,8 @@ TEST_F(SlowReaders, FourHundredHoldLittleMemoryAndAreLetGoAfterTheWriteTimeout) 
     open = open_connections(portal.port());
   }
   EXPECT_EQ(open, 1) << "only the metrics request itself";
-  EXPECT_GE(std::chrono::steady_clock::now() - all_answered, kWriteTimeout - 1s) << "not before the timeout";
+  EXPECT_GE(std::chrono::steady_clock::now() - all_answered, kWriteTimeout - 1s)
+      << "not before the timeout";
   EXPECT_EQ(bad_input_test::Get(portal.port(), kPage).status, 200u) << "and the portal serves on";
 }
 

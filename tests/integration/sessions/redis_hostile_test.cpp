@@ -42,7 +42,8 @@ class hostile_server {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof a;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), size) != 0 || ::listen(listener_, 4) != 0 ||
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), size) != 0 ||
+        ::listen(listener_, 4) != 0 ||
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &size) != 0)
       throw std::runtime_error("hostile_server: cannot listen");
     port_ = ntohs(a.sin_port);
@@ -117,8 +118,9 @@ TEST(RedisHostileServer, AnnouncedOrSentSizesBeyondTheLimitsEndTheCall) {
   const row rows[] = {
       {"a billion elements", "*999999999\r\n", ":1\r\n", "elements (999999999 announced)"},
       {"a 2 GB string", "$2000000000\r\n", megabyte, "more than this client takes"},
-      {"strings within the limit that add up past it", "*3\r\n" + twelve_megabytes + twelve_megabytes +
-       "$12000000\r\n", "", "more than this client takes"},
+      {"strings within the limit that add up past it",
+       "*3\r\n" + twelve_megabytes + twelve_megabytes + "$12000000\r\n", "",
+       "more than this client takes"},
       {"nested arrays whose elements add up past the limit", "*2\r\n*40000\r\n*40000\r\n", ":1\r\n",
        "elements (40000 announced)"},
       {"arrays nested without end", "*1\r\n", "*1\r\n", "nested over 16 deep"},
@@ -131,8 +133,10 @@ TEST(RedisHostileServer, AnnouncedOrSentSizesBeyondTheLimitsEndTheCall) {
     const std::size_t before = resident_bytes();
     hostile_server server(r.answer, r.filler);
     const std::string error = call(server.port());
-    EXPECT_NE(error.find(r.error), std::string::npos) << error << " after " << server.sent() << " bytes";
-    EXPECT_LT(resident_bytes(), before + 48u * 1024 * 1024) << "after " << server.sent() << " bytes";
+    EXPECT_NE(error.find(r.error), std::string::npos)
+        << error << " after " << server.sent() << " bytes";
+    EXPECT_LT(resident_bytes(), before + 48u * 1024 * 1024)
+        << "after " << server.sent() << " bytes";
   }
 }
 

@@ -90,8 +90,8 @@ TEST(Cycle, PagesAndVerbAnswersHaveTheirTypes) {
 
 // HEAD gets the GET's answer without its body, wherever GET is answered, redirects included.
 TEST(Cycle, HeadCarriesTheHeadersOfGet) {
-  for (const char* target : {"/", "/details/storage/abc", "/oidc", "/session", "/guard", "/swagger",
-                             "/nowhere"}) {
+  for (const char* target :
+       {"/", "/details/storage/abc", "/oidc", "/session", "/guard", "/swagger", "/nowhere"}) {
     SCOPED_TRACE(target);
     auto get = web().request("GET", target);
     auto head = web().request("HEAD", target);
@@ -121,8 +121,10 @@ TEST(Cycle, Every405CarriesAllow) {
       {"BREW", "/static/a.css", "GET, HEAD", "a=1"},
       {"BREW", "/healthz", "GET, HEAD"},
       {"BREW", "/metrics", "GET, HEAD", "a=1"},
-      {"BREW", "/echo", "GET, HEAD, POST, PUT, DELETE, PATCH, OPTIONS, TRACE, CONNECT, MKCOL, COPY, "
-                        "MOVE, PROPFIND, PROPPATCH, LOCK, UNLOCK", "a=1"},
+      {"BREW", "/echo",
+       "GET, HEAD, POST, PUT, DELETE, PATCH, OPTIONS, TRACE, CONNECT, MKCOL, COPY, "
+       "MOVE, PROPFIND, PROPPATCH, LOCK, UNLOCK",
+       "a=1"},
       {"POST", "/details/storage/x", "GET, HEAD, POST", "_method=PUT"},
   };
   for (const auto& r : rows) {

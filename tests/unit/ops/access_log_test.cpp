@@ -53,7 +53,8 @@ TEST(AccessLog, RequestTextsCannotBreakTheLine) {
 
 TEST(AccessLog, TheRefererLosesItsQuery) {
   const std::pair<const char*, const char*> rows[] = {
-      {"http://portal.example/oidc-callback?code=secret&state=s", "\"http://portal.example/oidc-callback\""},
+      {"http://portal.example/oidc-callback?code=secret&state=s",
+       "\"http://portal.example/oidc-callback\""},
       {"http://portal.example/search?q=word#top", "\"http://portal.example/search\""},
       {"http://portal.example/?", "\"http://portal.example/\""},
       {"?code=secret", "\"-\""},

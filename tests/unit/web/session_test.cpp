@@ -4,9 +4,8 @@
 
 #include <map>
 #include <memory>
-#include <stdexcept>
-
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -211,9 +210,9 @@ TEST(Session, SweepDropsSessionsPastTheirLifetime) {
 // sessions of each kind, idle ones 100 s and any 150 s, and what is left after them.
 TEST(Session, TheBoundKeepsEachKindApart) {
   struct step {
-    char op;           // 'a': a new anonymous session, 's': a new signed-in one, 'p': protect,
-                       // 'u': use, 't': let seconds pass
-    std::string name;  // of the session; for 't' the seconds
+    char op;               // 'a': a new anonymous session, 's': a new signed-in one, 'p': protect,
+                           // 'u': use, 't': let seconds pass
+    std::string name;      // of the session; for 't' the seconds
     bool refused = false;  // the step throws session_store_full
   };
   struct row {
@@ -223,23 +222,45 @@ TEST(Session, TheBoundKeepsEachKindApart) {
   };
   const row rows[] = {
       {"an anonymous one past the bound takes the place of the longest idle anonymous one",
-       {{'a', "a1"}, {'a', "a2"}, {'u', "a1"}, {'a', "a3"}}, {"a1", "a3"}, {"a2"}},
+       {{'a', "a1"}, {'a', "a2"}, {'u', "a1"}, {'a', "a3"}},
+       {"a1", "a3"},
+       {"a2"}},
       {"anonymous ones never take the place of signed-in ones",
-       {{'s', "s1"}, {'s', "s2"}, {'a', "a1"}, {'a', "a2"}, {'a', "a3"}}, {"s1", "s2", "a2", "a3"}, {"a1"}},
+       {{'s', "s1"}, {'s', "s2"}, {'a', "a1"}, {'a', "a2"}, {'a', "a3"}},
+       {"s1", "s2", "a2", "a3"},
+       {"a1"}},
       {"signed-in ones filling the store fail no anonymous write",
-       {{'s', "s1"}, {'s', "s2"}, {'a', "a1"}}, {"s1", "s2", "a1"}, {}},
+       {{'s', "s1"}, {'s', "s2"}, {'a', "a1"}},
+       {"s1", "s2", "a1"},
+       {}},
       {"a sign-in past the bound is refused; no signed-in one is evicted",
-       {{'s', "s1"}, {'s', "s2"}, {'s', "s3", true}}, {"s1", "s2"}, {"s3"}},
+       {{'s', "s1"}, {'s', "s2"}, {'s', "s3", true}},
+       {"s1", "s2"},
+       {"s3"}},
       {"idle signed-in ones go before a sign-in is refused",
-       {{'s', "s1"}, {'s', "s2"}, {'t', "60"}, {'u', "s2"}, {'t', "41"}, {'s', "s3"}}, {"s2", "s3"}, {"s1"}},
+       {{'s', "s1"}, {'s', "s2"}, {'t', "60"}, {'u', "s2"}, {'t', "41"}, {'s', "s3"}},
+       {"s2", "s3"},
+       {"s1"}},
       {"signed-in ones past their lifetime go too, however busy",
-       {{'s', "s1"}, {'t', "60"}, {'s', "s2"}, {'u', "s1"}, {'t', "60"}, {'u', "s1"}, {'u', "s2"}, {'t', "31"},
+       {{'s', "s1"},
+        {'t', "60"},
+        {'s', "s2"},
+        {'u', "s1"},
+        {'t', "60"},
+        {'u', "s1"},
+        {'u', "s2"},
+        {'t', "31"},
         {'s', "s3"}},
-       {"s2", "s3"}, {"s1"}},
+       {"s2", "s3"},
+       {"s1"}},
       {"protecting an anonymous one past the bound is refused and leaves it as it was",
-       {{'s', "s1"}, {'s', "s2"}, {'a', "a1"}, {'p', "a1", true}}, {"s1", "s2", "a1"}, {}},
+       {{'s', "s1"}, {'s', "s2"}, {'a', "a1"}, {'p', "a1", true}},
+       {"s1", "s2", "a1"},
+       {}},
       {"a protected one leaves its anonymous place to others",
-       {{'a', "a1"}, {'a', "a2"}, {'p', "a1"}, {'a', "a3"}}, {"a1", "a2", "a3"}, {}},
+       {{'a', "a1"}, {'a', "a2"}, {'p', "a1"}, {'a', "a3"}},
+       {"a1", "a2", "a3"},
+       {}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
@@ -274,7 +295,9 @@ TEST(Session, TheBoundKeepsEachKindApart) {
     }
     for (const auto& name : r.alive) EXPECT_EQ(session(store, ids[name]).get("name"), name) << name;
     for (const auto& name : r.gone)
-      EXPECT_EQ(ids.count(name) ? session(store, ids[name]).get("name") : std::nullopt, std::nullopt) << name;
+      EXPECT_EQ(ids.count(name) ? session(store, ids[name]).get("name") : std::nullopt,
+                std::nullopt)
+          << name;
     EXPECT_EQ(store.size(), r.alive.size());
   }
 }

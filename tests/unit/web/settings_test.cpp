@@ -32,7 +32,8 @@ TEST(Settings, ReadsConfAppConfFromTheWorkingDirectory) {
   temp_dir root;
   root.write("conf/app.conf",
              "address = 127.0.0.1\nport = 9090\nthreads = 3\nrunmode = dev\nheader_timeout = 5\n"
-             "idle_timeout = 30\nwrite_timeout = 12\nsession_name = sid\nsession_secure = true\nsession_max = 50\n"
+             "idle_timeout = 30\nwrite_timeout = 12\nsession_name = sid\nsession_secure = "
+             "true\nsession_max = 50\n"
              "max_idle_sessions_seconds = 600\nmax_session_lifetime_seconds = 7200\n"
              "directory_listings = true\nshutdown_timeout = 25\naccess_log = /var/log/zuscout.log\n"
              "trusted_proxies = 10.0.0.0/8, 127.0.0.1\nmetrics_allow = 192.0.2.0/24\n"
