@@ -555,6 +555,20 @@ TEST_F(server_test, the_write_timeout_lets_go_of_a_client_that_stops_reading_onl
   ::close(stopped);
 }
 
+// A connection holds one answer at most: requests pipelined behind one the client does not
+// read are not read, so no answer to them waits in memory.
+TEST_F(server_test, pipelined_requests_wait_while_an_answer_is_unwritten) {
+  start();
+  std::string pipelined;
+  for (int i = 0; i < 20; ++i) pipelined += "GET /large HTTP/1.1\r\nHost: x\r\n\r\n";
+  const int fd = requested(port(), pipelined);
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < 100 && handled == 0; ++i) std::this_thread::sleep_for(10ms);
+  std::this_thread::sleep_for(300ms);  // time enough to take more, if it would
+  EXPECT_EQ(handled, 1);
+  ::close(fd);
+}
+
 TEST_F(server_test, listen_fails_with_a_text_when_the_port_is_taken) {
   start();
   platform::http::server_options options;
