@@ -18,17 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Hosts, OnlyThePortalsOwnNamesAreAnswered) {
-  const fs::path dir = fs::temp_directory_path() / ("zuscout-hosts-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "conf");
-  const fs::path source = std::getenv("ZUSCOUT_SOURCE_DIR");
-  for (const char* name : {"views", "static", "swagger"})
-    fs::create_directory_symlink(source / name, dir / name);
-  std::ofstream(dir / "conf/app.conf") << "address = 127.0.0.1\nport = 0\nthreads = 2\n"
-                                          "allowed_hosts = portal.internal, other.example\n";
+  const ops_test::portal_workdir workdir("hosts", "address = 127.0.0.1\nport = 0\nthreads = 2\n"
+                                                 "allowed_hosts = portal.internal, other.example\n");
   test_support::scripted_catalog catalog;
   {
-    ops_test::portal_process portal(dir, catalog.port(),
+    ops_test::portal_process portal(workdir.path(), catalog.port(),
                                     {"ZUSCOUT__PORTAL-URL=https://Portal.Example.org/"});
     struct row {
       const char* host;  // nullptr: no Host field (HTTP/1.0)
@@ -72,7 +66,6 @@ TEST(Hosts, OnlyThePortalsOwnNamesAreAnswered) {
       }
     }
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

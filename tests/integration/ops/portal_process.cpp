@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <stdexcept>
 #include <thread>
@@ -14,6 +15,22 @@ namespace ops_test {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+portal_workdir::portal_workdir(const std::string& name, const std::string& app_conf)
+    : path_(fs::temp_directory_path() / ("zuscout-" + name + "-" + std::to_string(::getpid()))) {
+  fs::remove_all(path_);
+  fs::create_directories(path_ / "conf");
+  const fs::path source = std::getenv("ZUSCOUT_SOURCE_DIR");
+  for (const char* part : {"views", "static", "swagger"}) fs::create_directory_symlink(source / part, path_ / part);
+  configure(app_conf);
+}
+
+portal_workdir::~portal_workdir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+void portal_workdir::configure(const std::string& app_conf) const { std::ofstream(path_ / "conf/app.conf") << app_conf; }
 
 portal_process::portal_process(const fs::path& dir, unsigned short catalog_port,
                                const std::vector<std::string>& environment) {

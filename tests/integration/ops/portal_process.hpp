@@ -12,6 +12,23 @@
 
 namespace ops_test {
 
+// A working directory for the portal under the system's temporary one, named by `name` and
+// this process: the source tree's views/, static/ and swagger/ linked in and conf/app.conf
+// holding app_conf. Removed, with what the portal wrote there, when it goes.
+class portal_workdir {
+ public:
+  portal_workdir(const std::string& name, const std::string& app_conf);
+  ~portal_workdir();
+  portal_workdir(const portal_workdir&) = delete;
+  portal_workdir& operator=(const portal_workdir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  // Replaces conf/app.conf, for the next portal started here.
+  void configure(const std::string& app_conf) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
 class portal_process {
  public:
   // Starts build/zuscout in dir with the catalog at 127.0.0.1:catalog_port and the further

@@ -52,22 +52,12 @@ bool connection_refused(unsigned short port) {
 
 class Signals : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zuscout-signals-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "conf");
-    const fs::path source = std::getenv("ZUSCOUT_SOURCE_DIR");
-    for (const char* name : {"views", "static", "swagger"})
-      fs::create_directory_symlink(source / name, dir_ / name);
-    // "x": the host bad_input_test::Get names.
-    std::ofstream(dir_ / "conf/app.conf")
-        << "address = 127.0.0.1\nport = 0\nthreads = 2\nallowed_hosts = x\n"
-           "shutdown_timeout = 10\naccess_log = access.log\n";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  // "x": the host bad_input_test::Get names.
+  const ops_test::portal_workdir workdir_{
+      std::string("signals-") + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+      "address = 127.0.0.1\nport = 0\nthreads = 2\nallowed_hosts = x\n"
+      "shutdown_timeout = 10\naccess_log = access.log\n"};
+  const fs::path& dir_ = workdir_.path();
   test_support::scripted_catalog catalog_;
 };
 
@@ -125,7 +115,7 @@ TEST_F(Signals, TermFinishesTheRequestInFlightRefusesNewConnectionsAndExitsZero)
 }
 
 TEST_F(Signals, TermGivesUpOnARequestLongerThanTheTimeout) {
-  std::ofstream(dir_ / "conf/app.conf") << "address = 127.0.0.1\nport = 0\nshutdown_timeout = 1\n";
+  workdir_.configure("address = 127.0.0.1\nport = 0\nshutdown_timeout = 1\n");
   std::atomic<bool> searched{false};
   catalog_.script([&](const test_support::catalog_call&) {
     searched = true;

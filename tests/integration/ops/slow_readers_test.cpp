@@ -86,28 +86,21 @@ class non_reader {
 class SlowReaders : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zuscout-slow-readers-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "conf");
-    const fs::path source = std::getenv("ZUSCOUT_SOURCE_DIR");
-    for (const char* name : {"views", "static", "swagger"})
-      fs::create_directory_symlink(source / name, dir_ / name);
-    std::ofstream(dir_ / "conf/app.conf")
-        << "address = 127.0.0.1\nport = 0\nthreads = 2\nallowed_hosts = x\nwrite_timeout = "
-        << kWriteTimeout.count() << "\n";  // "x": the host bad_input_test::Get names
     // A record whose page is about a megabyte: its description shows twice.
     std::string description;
     while (description.size() < 512 * 1024) description += "a long description ";
     catalog_.answer({200, R"({"ID":"big","name":"Big","description":")" + description + "\"}"});
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  fs::path dir_;
+  // "x": the host bad_input_test::Get names.
+  const ops_test::portal_workdir workdir_{"slow-readers", "address = 127.0.0.1\nport = 0\nthreads = 2\n"
+                                                          "allowed_hosts = x\nwrite_timeout = " +
+                                                              std::to_string(kWriteTimeout.count()) + "\n"};
   test_support::scripted_catalog catalog_;
 };
 
 TEST_F(SlowReaders, FourHundredHoldLittleMemoryAndAreLetGoAfterTheWriteTimeout) {
-  ops_test::portal_process portal(dir_, catalog_.port());
+  ops_test::portal_process portal(workdir_.path(), catalog_.port());
   const auto whole = bad_input_test::Get(portal.port(), kPage);
   ASSERT_EQ(whole.status, 200u);
   ASSERT_GT(whole.body.size(), 1000u * 1000) << "the page is large";
