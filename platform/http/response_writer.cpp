@@ -258,27 +258,27 @@ int spill(std::string_view bytes, const std::filesystem::path& directory) {
   return fd;
 }
 
-// Writes the rest of an answer held in memory: what is left of the head and `body` from byte
-// `body_from` on. More than options.unsent_in_memory of a body of the answer's own goes to a
-// spool file first and leaves memory; a shorter rest keeps only itself there.
+// Writes the rest of an answer held in memory, of which `written` bytes (head first) are out.
+// More than options.unsent_in_memory of a body of the answer's own goes to a spool file first
+// and leaves memory; a shorter rest keeps only itself there.
 asio::awaitable<bool> write_rest(beast::tcp_stream& stream, const std::string& head,
                                  server_response& res, std::string_view body, std::size_t written,
                                  const server_options& options) {
   const auto timeout = options.write_timeout;
   const bool own_body = !res.shared_body && res.body.capacity() > options.unsent_in_memory;
   if (!own_body) co_return co_await write_from(stream, head, body, written, timeout);
-  const std::size_t body_from = written > head.size() ? written - head.size() : 0;
-  const std::string_view unsent = body.substr(std::min(body_from, body.size()));
+  const std::size_t head_written = std::min(written, head.size());
+  const std::string_view unsent = body.substr(std::min(written - head_written, body.size()));
   if (unsent.size() <= options.unsent_in_memory) {
     std::string rest(unsent);
     std::string().swap(res.body);
-    co_return co_await write_from(stream, head, rest, written, timeout);
+    co_return co_await write_from(stream, head, rest, head_written, timeout);
   }
   const file_descriptor file(spill(unsent, options.spool_directory));
   if (file.get() < 0) co_return co_await write_from(stream, head, body, written, timeout);
   const auto size = unsent.size();
   std::string().swap(res.body);
-  if (written < head.size() && !co_await write_from(stream, head, {}, written, timeout))
+  if (head_written < head.size() && !co_await write_from(stream, head, {}, head_written, timeout))
     co_return false;
   co_return co_await send_file(stream.socket(), file.get(), size, timeout);
 }

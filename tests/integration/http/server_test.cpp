@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -103,6 +104,12 @@ class server_test : public ::testing::Test {
       // More than the socket's buffers hold, so it cannot go out in one write.
       res.body.reserve(8 * big_content.size());
       for (int i = 0; i < 8; ++i) res.body += big_content;
+      co_return res;
+    }
+    if (target == "/sized") {
+      // The first n bytes of the big content, n from the query, in a string of this answer's own.
+      const std::size_t n = std::stoul(std::string(full_target.substr(full_target.find('?') + 1)));
+      res.body = big_content.substr(0, n);
       co_return res;
     }
     if (target == "/memory-file") {
@@ -511,9 +518,16 @@ TEST_F(server_test, an_idle_keep_alive_connection_is_closed) {
   EXPECT_TRUE(rest->empty());
 }
 
-// Connected to the server, a request sent, nothing read yet; -1 when it cannot connect.
-int requested(unsigned short port, const std::string& request) {
+// Connected to the server, a request sent, nothing read yet; -1 when it cannot connect. With
+// a small window (a small receive buffer and segments, as a client far away has) the server's
+// socket takes tens of kilobytes of an answer, not the megabytes it takes on loopback.
+int requested(unsigned short port, const std::string& request, bool small_window = false) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (small_window) {
+    const int buffer = 4096, segment = 536;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);
@@ -553,6 +567,24 @@ TEST_F(server_test, the_write_timeout_lets_go_of_a_client_that_stops_reading_onl
   EXPECT_EQ(server->open_connections(), 1u) << "the slow one, waiting for its next request";
   ::close(slow);
   ::close(stopped);
+}
+
+// Answers of every size through a small window, so that the socket takes part of each at once
+// and the rest waits, in memory or spooled: each arrives whole, and the next after it.
+TEST_F(server_test, answers_larger_than_the_socket_takes_arrive_whole) {
+  start();
+  for (std::size_t size : {1000, 70 * 1024, 100 * 1024, 120 * 1024, 400 * 1024, 3 * 1024 * 1024}) {
+    SCOPED_TRACE(size);
+    const std::string sized = "GET /sized?" + std::to_string(size) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    const int fd = requested(port(), sized + "GET /shared HTTP/1.1\r\nHost: x\r\n\r\n", true);
+    ASSERT_GE(fd, 0);
+    raw_socket s(fd);
+    const auto answer = s.read_message(10s);
+    const auto next = s.read_message(10s);
+    ASSERT_TRUE(answer && next);
+    EXPECT_TRUE(body_of(*answer) == big_content.substr(0, size));
+    EXPECT_EQ(body_of(*next), "shared text");
+  }
 }
 
 // A connection holds one answer at most: requests pipelined behind one the client does not
