@@ -9,6 +9,7 @@
 #include "platform/conf/layered.hpp"
 #include "platform/log/log.hpp"
 #include "portal/assembly.hpp"
+#include "routers/router.hpp"
 
 extern char** environ;
 
@@ -51,6 +52,9 @@ int main() {
     platform::log::critical("Unable to read conf/app.conf: " + error);
     return EXIT_FAILURE;
   }
+  // The route table's registration begins at initialisation, before the configuration's lines;
+  // its routes follow once the settings they take (the save's body limit) are read.
+  routers::RemoveCommentsFile();
   loadConfig();
   const models::Config& config = models::GetConfig();
   swagger::CreateZUCatalogAPI(config.ZuCatalogUrl, config.ZuCatalogToken);

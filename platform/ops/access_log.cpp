@@ -65,7 +65,9 @@ std::string access_line(const access_entry& e) {
   out += ' ';
   out += std::to_string(e.bytes);
   out += ' ';
-  append_quoted(out, e.referer);
+  // Like the path, without the query: a referer such as /oidc-callback?code=... carries
+  // credentials too.
+  append_quoted(out, e.referer.substr(0, e.referer.find('?')));
   out += ' ';
   append_quoted(out, e.user_agent);
   char took[32];

@@ -166,15 +166,18 @@ TEST(ResponseHeaders, EveryPageCarriesThePolicies) {
 
 // HEAD answers with the headers GET gives and no body, on the table's GET-only routes too.
 TEST(Head, IsAnsweredWhereverGetIs) {
-  for (const char* target : {"/", "/login", "/workflow", "/map", "/item"}) {
+  // The guarded user page and the static directory redirect; the others are pages.
+  for (const char* target : {"/", "/login", "/workflow", "/map", "/item", "/user", "/swagger"}) {
     SCOPED_TRACE(target);
     const auto get = Send("GET", target, "");
     const auto head = Send("HEAD", target, "");
-    EXPECT_EQ(status_of(head), 200u) << head;
+    EXPECT_EQ(status_of(head), status_of(get)) << head;
     EXPECT_EQ(header_value(head, "Content-Length"), std::to_string(body_of(get).size()));
     EXPECT_EQ(header_value(head, "Content-Type"), header_value(get, "Content-Type"));
+    EXPECT_EQ(header_value(head, "Location"), header_value(get, "Location"));
     EXPECT_EQ(body_of(head), "");
   }
+  EXPECT_EQ(status_of(Send("HEAD", "/user", "")), 302u);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // before the body.
 #include "platform/http/server.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -103,6 +106,12 @@ class server_test : public ::testing::Test {
       // More than the socket's buffers hold, so it cannot go out in one write.
       res.body.reserve(8 * big_content.size());
       for (int i = 0; i < 8; ++i) res.body += big_content;
+      co_return res;
+    }
+    if (target == "/sized") {
+      // The first n bytes of the big content, n from the query, in a string of this answer's own.
+      const std::size_t n = std::stoul(std::string(full_target.substr(full_target.find('?') + 1)));
+      res.body = big_content.substr(0, n);
       co_return res;
     }
     if (target == "/memory-file") {
@@ -510,6 +519,89 @@ TEST_F(server_test, an_idle_keep_alive_connection_is_closed) {
   ASSERT_TRUE(s.read_message());
   EXPECT_EQ(s.read(3s), "");
   EXPECT_TRUE(s.closed());
+}
+
+// Connected to the server, a request sent, nothing read yet; -1 when it cannot connect. With
+// a small window (a small receive buffer and segments, as a client far away has) the server's
+// socket takes tens of kilobytes of an answer, not the megabytes it takes on loopback.
+int requested(unsigned short port, const std::string& request, bool small_window = false) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (small_window) {
+    const int buffer = 4096, segment = 536;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
+  }
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
+          static_cast<ssize_t>(request.size())) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The write timeout counts from the last byte the client took: one that reads slowly gets the
+// whole answer however long it takes, one that stops reading is let go.
+TEST_F(server_test, the_write_timeout_lets_go_of_a_client_that_stops_reading_only) {
+  auto options = small_limits();
+  options.write_timeout = 400ms;
+  start(options);
+  const std::string request = "GET /large HTTP/1.1\r\nHost: x\r\n\r\n";
+  const int stopped = requested(port(), request);
+  const int slow = requested(port(), request);
+  ASSERT_GE(stopped, 0);
+  ASSERT_GE(slow, 0);
+  std::size_t received = 0;
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<char> chunk(512 * 1024);
+  // Half a megabyte every 50 ms: the whole answer takes far longer than the timeout.
+  for (int reads = 0; reads < 2000 && received < 8 * big_content.size(); ++reads) {
+    std::this_thread::sleep_for(50ms);
+    const auto n = ::recv(slow, chunk.data(), chunk.size(), 0);
+    if (n <= 0) break;
+    received += static_cast<std::size_t>(n);
+  }
+  EXPECT_GT(received, 8 * big_content.size()) << "head and body";
+  EXPECT_GT(std::chrono::steady_clock::now() - started, 4 * options.write_timeout);
+  EXPECT_EQ(server->open_connections(), 1u) << "the slow one, waiting for its next request";
+  ::close(slow);
+  ::close(stopped);
+}
+
+// Answers of every size through a small window, so that the socket takes part of each at once
+// and the rest waits, in memory or spooled: each arrives whole, and the next after it.
+TEST_F(server_test, answers_larger_than_the_socket_takes_arrive_whole) {
+  start();
+  for (std::size_t size : {1000, 70 * 1024, 100 * 1024, 120 * 1024, 400 * 1024, 3 * 1024 * 1024}) {
+    SCOPED_TRACE(size);
+    const std::string sized = "GET /sized?" + std::to_string(size) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    const int fd = requested(port(), sized + "GET /shared HTTP/1.1\r\nHost: x\r\n\r\n", true);
+    ASSERT_GE(fd, 0);
+    auto s = raw_connection::adopt(fd);
+    const auto answer = s.read_message(10s);
+    const auto next = s.read_message(10s);
+    ASSERT_TRUE(answer && next);
+    EXPECT_TRUE(body_of(*answer) == big_content.substr(0, size));
+    EXPECT_EQ(body_of(*next), "shared text");
+  }
+}
+
+// A connection holds one answer at most: requests pipelined behind one the client does not
+// read are not read, so no answer to them waits in memory.
+TEST_F(server_test, pipelined_requests_wait_while_an_answer_is_unwritten) {
+  start();
+  std::string pipelined;
+  for (int i = 0; i < 20; ++i) pipelined += "GET /large HTTP/1.1\r\nHost: x\r\n\r\n";
+  const int fd = requested(port(), pipelined);
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < 100 && handled == 0; ++i) std::this_thread::sleep_for(10ms);
+  std::this_thread::sleep_for(300ms);  // time enough to take more, if it would
+  EXPECT_EQ(handled, 1);
+  ::close(fd);
 }
 
 TEST_F(server_test, listen_fails_with_a_text_when_the_port_is_taken) {

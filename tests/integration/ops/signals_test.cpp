@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/integration/ops/portal_process.hpp"
 #include "tests/support/http_exchange.hpp"
 #include "tests/support/http_message.hpp"
 #include "tests/support/loopback_socket.hpp"
@@ -30,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace test_support;
+using ops_test::portal_process;
 
 std::string read_file(const fs::path& p) {
   std::ifstream in(p);
@@ -50,104 +52,13 @@ bool connection_refused(unsigned short port) {
   return refused;
 }
 
-// The portal in a working directory of its own, its output on a pipe; killed at the end if
-// it is still running.
-class portal_process {
- public:
-  portal_process(const fs::path& dir, unsigned short catalog_port) {
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      ::dup2(out[1], 2);
-      ::close(out[0]);
-      if (::chdir(dir.c_str()) != 0) ::_exit(127);
-      const std::string catalog = "ZUSCOUT__ZU-CATALOG=127.0.0.1:" + std::to_string(catalog_port);
-      char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>(catalog.c_str()),
-                      nullptr};
-      std::string exe = (fs::path(std::getenv("ZUSCOUT_BUILD_DIR")) / "zuscout").string();
-      char* argv[] = {exe.data(), nullptr};
-      ::execve(exe.c_str(), argv, envp);
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    out_ = out[0];
-    const std::regex running("http server Running on http://127\\.0\\.0\\.1:(\\d+)");
-    std::smatch m;
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
-    while (!std::regex_search(output_, m, running) && read_some(deadline)) {
-    }
-    if (m.empty()) throw std::runtime_error("the portal did not start:\n" + output_);
-    port_ = static_cast<unsigned short>(std::stoi(m[1]));
-  }
-  ~portal_process() {
-    if (pid_ > 0 && !status_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::close(out_);
-  }
-
-  unsigned short port() const { return port_; }
-  void signal(int number) const { ::kill(pid_, number); }
-
-  // The exit status once the process ended by itself within the limit.
-  std::optional<int> wait_exit(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = status;
-        break;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    if (!status_ || !WIFEXITED(*status_)) return std::nullopt;
-    return WEXITSTATUS(*status_);
-  }
-  std::string output() {
-    while (read_some(std::chrono::steady_clock::now() + 100ms)) {
-    }
-    return output_;
-  }
-
- private:
-  bool read_some(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    pollfd p{out_, POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-    char buf[4096];
-    const ssize_t n = ::read(out_, buf, sizeof buf);
-    if (n <= 0) return false;
-    output_.append(buf, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1;
-  unsigned short port_ = 0;
-  std::string output_;
-  std::optional<int> status_;
-};
-
 class Signals : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zuscout-signals-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "conf");
-    const fs::path source = std::getenv("ZUSCOUT_SOURCE_DIR");
-    for (const char* name : {"views", "static", "swagger"})
-      fs::create_directory_symlink(source / name, dir_ / name);
-    std::ofstream(dir_ / "conf/app.conf") << "address = 127.0.0.1\nport = 0\nthreads = 2\n"
-                                             "shutdown_timeout = 10\naccess_log = access.log\n";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  const ops_test::portal_workdir workdir_{
+      std::string("signals-") + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+      "address = 127.0.0.1\nport = 0\nthreads = 2\n"
+      "shutdown_timeout = 10\naccess_log = access.log\n"};
+  const fs::path& dir_ = workdir_.path();
   test_support::scripted_catalog catalog_;
 };
 
@@ -205,7 +116,7 @@ TEST_F(Signals, TermFinishesTheRequestInFlightRefusesNewConnectionsAndExitsZero)
 }
 
 TEST_F(Signals, TermGivesUpOnARequestLongerThanTheTimeout) {
-  std::ofstream(dir_ / "conf/app.conf") << "address = 127.0.0.1\nport = 0\nshutdown_timeout = 1\n";
+  workdir_.configure("address = 127.0.0.1\nport = 0\nshutdown_timeout = 1\n");
   std::atomic<bool> searched{false};
   catalog_.script([&](const test_support::catalog_call&) {
     searched = true;

@@ -89,15 +89,17 @@ TEST(Cycle, PagesAndVerbAnswersHaveTheirTypes) {
   EXPECT_EQ(head.header("content-length"), "9");
 }
 
-// HEAD gets the GET's answer without its body, wherever GET is answered.
+// HEAD gets the GET's answer without its body, wherever GET is answered, redirects included.
 TEST(Cycle, HeadCarriesTheHeadersOfGet) {
-  for (const char* target : {"/", "/details/storage/abc", "/oidc", "/session"}) {
+  for (const char* target :
+       {"/", "/details/storage/abc", "/oidc", "/session", "/guard", "/swagger", "/nowhere"}) {
     SCOPED_TRACE(target);
     auto get = web().request("GET", target);
     auto head = web().request("HEAD", target);
     EXPECT_EQ(head.status, get.status);
     EXPECT_EQ(head.body, "");
-    EXPECT_EQ(head.header("content-type"), get.header("content-type"));
+    for (const char* name : {"content-type", "location", "cache-control"})
+      EXPECT_EQ(head.header(name), get.header(name)) << name;
     EXPECT_EQ(head.header("content-length"), std::to_string(get.body.size()));
   }
 }
@@ -115,8 +117,15 @@ TEST(Cycle, Every405CarriesAllow) {
       {"BREW", "/", "GET, HEAD"},
       {"BREW", "/details/storage/x", "GET, HEAD, POST"},
       {"BREW", "/nowhere", ""},
-      {"BREW", "/echo", "GET, HEAD, POST, PUT, DELETE, PATCH, OPTIONS, TRACE, CONNECT, MKCOL, COPY, "
-                        "MOVE, PROPFIND, PROPPATCH, LOCK, UNLOCK", "a=1"},
+      // What static files and the operations paths answer counts too.
+      {"BREW", "/static/a.css", "GET, HEAD"},
+      {"BREW", "/static/a.css", "GET, HEAD", "a=1"},
+      {"BREW", "/healthz", "GET, HEAD"},
+      {"BREW", "/metrics", "GET, HEAD", "a=1"},
+      {"BREW", "/echo",
+       "GET, HEAD, POST, PUT, DELETE, PATCH, OPTIONS, TRACE, CONNECT, MKCOL, COPY, "
+       "MOVE, PROPFIND, PROPPATCH, LOCK, UNLOCK",
+       "a=1"},
       {"POST", "/details/storage/x", "GET, HEAD, POST", "_method=PUT"},
   };
   for (const auto& r : rows) {

@@ -98,6 +98,8 @@ TEST(Forwarded, HeadersCountFromTrustedPeersOnly) {
       {&trusting, "X-Forwarded-For: 127.0.0.1\r\nX-Forwarded-Proto: https\r\n", true, true, false,
        "127.0.0.1 ", 200},
       {&trusting, "", false, true, true, "127.0.0.1 ", 200},
+      // A hop the proxy could not read is an unknown client, not the (loopback) proxy.
+      {&trusting, "X-Forwarded-For: 127.0.0.1:5000\r\n", false, true, true, "unknown ", 404},
       {&distrusting, from_outside + "X-Forwarded-Proto: https\r\n", false, true, true, "127.0.0.1 ",
        200},
   };

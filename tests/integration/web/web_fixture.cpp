@@ -220,6 +220,7 @@ struct running_app : ::testing::Environment {
     s.favicon_mapping = true;
     s.directory_listings = true;
     s.compression = true;
+    s.operations = true;
     s.static_mappings.push_back({"/swagger", "swagger"});
     app = std::make_unique<platform::web::application>(std::move(s));
     app->functions().add("fail", [](std::span<const platform::tmpl::value>, std::string& error) {

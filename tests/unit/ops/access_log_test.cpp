@@ -51,6 +51,23 @@ TEST(AccessLog, RequestTextsCannotBreakTheLine) {
   EXPECT_EQ(line.find('\n'), std::string::npos);
 }
 
+TEST(AccessLog, TheRefererLosesItsQuery) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"http://portal.example/oidc-callback?code=secret&state=s",
+       "\"http://portal.example/oidc-callback\""},
+      {"http://portal.example/search?q=word#top", "\"http://portal.example/search\""},
+      {"http://portal.example/?", "\"http://portal.example/\""},
+      {"?code=secret", "\"-\""},
+  };
+  for (const auto& [referer, logged] : rows) {
+    auto e = entry();
+    e.referer = referer;
+    const auto line = platform::ops::access_line(e);
+    EXPECT_NE(line.find(std::string(" ") + logged + " \"Mozilla/5.0\""), std::string::npos) << line;
+    EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+  }
+}
+
 std::string read_file(const fs::path& p) {
   std::ifstream in(p);
   std::stringstream s;

@@ -1,0 +1,136 @@
+// Clients that ask for a large page and never read it: the real executable keeps nothing of the
+// page for them beyond what their sockets took, and lets them go after its write timeout.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/integration/ops/portal_process.hpp"
+#include "tests/support/http_exchange.hpp"
+#include "tests/support/http_message.hpp"
+#include "tests/support/scripted_catalog.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kReaders = 400;
+constexpr auto kWriteTimeout = 6s;
+const std::string kPage = "/details/data/big";
+
+// The resident size of a process, in bytes.
+std::size_t resident_bytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  return 0;
+}
+
+// The portal's count of open client connections, from /metrics.
+int open_connections(unsigned short port) {
+  const auto metrics = test_support::exchange(port, "GET", "/metrics");
+  std::smatch m;
+  static const std::regex gauge("\nhttp_open_connections ([0-9.e+]+)");
+  if (!std::regex_search(metrics.body, m, gauge)) return -1;
+  return static_cast<int>(std::stod(m[1]));
+}
+
+// A connection that sends one request and then reads nothing. Its small receive buffer and
+// segments, as a client far away would have, keep the portal's socket from taking the page
+// into the kernel (on loopback it takes megabytes).
+class non_reader {
+ public:
+  non_reader(unsigned short port, const std::string& request) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int small_buffer = 4096, small_segment = 536;
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small_buffer, sizeof small_buffer);
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_MAXSEG, &small_segment, sizeof small_segment);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(request.size()))
+      throw std::runtime_error("non_reader: cannot send");
+  }
+  ~non_reader() { ::close(fd_); }
+  non_reader(const non_reader&) = delete;
+  non_reader& operator=(const non_reader&) = delete;
+
+  // Whether the answer began arriving within the limit (nothing of it is read).
+  bool answered_within(std::chrono::milliseconds limit) const {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, static_cast<int>(limit.count())) == 1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+class SlowReaders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A record whose page is about a megabyte: its description shows twice.
+    std::string description;
+    while (description.size() < 512 * 1024) description += "a long description ";
+    catalog_.answer({200, R"({"ID":"big","name":"Big","description":")" + description + "\"}"});
+  }
+
+  const ops_test::portal_workdir workdir_{"slow-readers", "address = 127.0.0.1\nport = 0\nthreads = 2\n"
+                                                          "write_timeout = " +
+                                                              std::to_string(kWriteTimeout.count()) + "\n"};
+  test_support::scripted_catalog catalog_;
+};
+
+TEST_F(SlowReaders, FourHundredHoldLittleMemoryAndAreLetGoAfterTheWriteTimeout) {
+  ops_test::portal_process portal(workdir_.path(), catalog_.port());
+  const auto whole = test_support::exchange(portal.port(), "GET", kPage);
+  ASSERT_EQ(whole.status, 200u);
+  ASSERT_GT(whole.body.size(), 1000u * 1000) << "the page is large";
+
+  // One after another, so that what is measured is what the portal holds for the clients, not
+  // the pages it is rendering at once.
+  const std::string request = "GET " + kPage + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  std::vector<std::unique_ptr<non_reader>> readers;
+  for (int i = 0; i < kReaders; ++i) {
+    readers.push_back(std::make_unique<non_reader>(portal.port(), request));
+    ASSERT_TRUE(readers.back()->answered_within(5s)) << "reader " << i;
+  }
+  const auto all_answered = std::chrono::steady_clock::now();
+  EXPECT_GE(open_connections(portal.port()), kReaders);
+  const std::size_t held = resident_bytes(portal.pid());
+  EXPECT_LT(held, 100u * 1024 * 1024)
+      << kReaders << " readers of " << whole.body.size() << " bytes each";
+  std::cout << "resident with " << kReaders << " readers of " << whole.body.size()
+            << " bytes each: " << held / (1024 * 1024) << " MiB\n";
+
+  // Let go once the write timeout has passed without a byte taken; bounded wait.
+  int open = open_connections(portal.port());
+  while (open > 1 && std::chrono::steady_clock::now() < all_answered + kWriteTimeout + 10s) {
+    std::this_thread::sleep_for(200ms);
+    open = open_connections(portal.port());
+  }
+  EXPECT_EQ(open, 1) << "only the metrics request itself";
+  EXPECT_GE(std::chrono::steady_clock::now() - all_answered, kWriteTimeout - 1s)
+      << "not before the timeout";
+  EXPECT_EQ(test_support::exchange(portal.port(), "GET", kPage).status, 200u) << "and the portal serves on";
+}
+
+}  // namespace
