@@ -19,8 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Hosts, OnlyThePortalsOwnNamesAreAnswered) {
-  const ops_test::portal_workdir workdir("hosts", "address = 127.0.0.1\nport = 0\nthreads = 2\n"
-                                                 "allowed_hosts = portal.internal, other.example\n");
+  const ops_test::portal_workdir workdir("hosts",
+                                         "address = 127.0.0.1\nport = 0\nthreads = 2\n"
+                                         "allowed_hosts = portal.internal, other.example\n");
   test_support::scripted_catalog catalog;
   {
     ops_test::portal_process portal(workdir.path(), catalog.port(),

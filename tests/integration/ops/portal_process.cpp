@@ -21,7 +21,8 @@ portal_workdir::portal_workdir(const std::string& name, const std::string& app_c
   fs::remove_all(path_);
   fs::create_directories(path_ / "conf");
   const fs::path source = std::getenv("ZUSCOUT_SOURCE_DIR");
-  for (const char* part : {"views", "static", "swagger"}) fs::create_directory_symlink(source / part, path_ / part);
+  for (const char* part : {"views", "static", "swagger"})
+    fs::create_directory_symlink(source / part, path_ / part);
   configure(app_conf);
 }
 
@@ -30,7 +31,9 @@ portal_workdir::~portal_workdir() {
   fs::remove_all(path_, ec);
 }
 
-void portal_workdir::configure(const std::string& app_conf) const { std::ofstream(path_ / "conf/app.conf") << app_conf; }
+void portal_workdir::configure(const std::string& app_conf) const {
+  std::ofstream(path_ / "conf/app.conf") << app_conf;
+}
 
 portal_process::portal_process(const fs::path& dir, unsigned short catalog_port,
                                const std::vector<std::string>& environment) {

@@ -93,9 +93,10 @@ class SlowReaders : public ::testing::Test {
     catalog_.answer({200, R"({"ID":"big","name":"Big","description":")" + description + "\"}"});
   }
 
-  const ops_test::portal_workdir workdir_{"slow-readers", "address = 127.0.0.1\nport = 0\nthreads = 2\n"
-                                                          "write_timeout = " +
-                                                              std::to_string(kWriteTimeout.count()) + "\n"};
+  const ops_test::portal_workdir workdir_{"slow-readers",
+                                          "address = 127.0.0.1\nport = 0\nthreads = 2\n"
+                                          "write_timeout = " +
+                                              std::to_string(kWriteTimeout.count()) + "\n"};
   test_support::scripted_catalog catalog_;
 };
 
@@ -130,7 +131,8 @@ TEST_F(SlowReaders, FourHundredHoldLittleMemoryAndAreLetGoAfterTheWriteTimeout) 
   EXPECT_EQ(open, 1) << "only the metrics request itself";
   EXPECT_GE(std::chrono::steady_clock::now() - all_answered, kWriteTimeout - 1s)
       << "not before the timeout";
-  EXPECT_EQ(test_support::exchange(portal.port(), "GET", kPage).status, 200u) << "and the portal serves on";
+  EXPECT_EQ(test_support::exchange(portal.port(), "GET", kPage).status, 200u)
+      << "and the portal serves on";
 }
 
 }  // namespace
