@@ -71,4 +71,10 @@ class raw_listener {
   unsigned short port_ = 0;
 };
 
+// A socket connected to 127.0.0.1:port that has sent request, nothing read yet; -1 when it
+// cannot connect or send. With small_window (a small receive buffer and segments, as a client
+// far away has) the server's socket takes tens of kilobytes of an answer, not the megabytes it
+// takes on loopback.
+int sent_request(unsigned short port, std::string_view request, bool small_window = false);
+
 }  // namespace test_support

@@ -521,29 +521,6 @@ TEST_F(server_test, an_idle_keep_alive_connection_is_closed) {
   EXPECT_TRUE(s.closed());
 }
 
-// Connected to the server, a request sent, nothing read yet; -1 when it cannot connect. With
-// a small window (a small receive buffer and segments, as a client far away has) the server's
-// socket takes tens of kilobytes of an answer, not the megabytes it takes on loopback.
-int requested(unsigned short port, const std::string& request, bool small_window = false) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (small_window) {
-    const int buffer = 4096, segment = 536;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
-  }
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
-          static_cast<ssize_t>(request.size())) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // The write timeout counts from the last byte the client took: one that reads slowly gets the
 // whole answer however long it takes, one that stops reading is let go.
 TEST_F(server_test, the_write_timeout_lets_go_of_a_client_that_stops_reading_only) {
@@ -551,8 +528,8 @@ TEST_F(server_test, the_write_timeout_lets_go_of_a_client_that_stops_reading_onl
   options.write_timeout = 400ms;
   start(options);
   const std::string request = "GET /large HTTP/1.1\r\nHost: x\r\n\r\n";
-  const int stopped = requested(port(), request);
-  const int slow = requested(port(), request);
+  const int stopped = sent_request(port(), request);
+  const int slow = sent_request(port(), request);
   ASSERT_GE(stopped, 0);
   ASSERT_GE(slow, 0);
   std::size_t received = 0;
@@ -579,7 +556,7 @@ TEST_F(server_test, answers_larger_than_the_socket_takes_arrive_whole) {
   for (std::size_t size : {1000, 70 * 1024, 100 * 1024, 120 * 1024, 400 * 1024, 3 * 1024 * 1024}) {
     SCOPED_TRACE(size);
     const std::string sized = "GET /sized?" + std::to_string(size) + " HTTP/1.1\r\nHost: x\r\n\r\n";
-    const int fd = requested(port(), sized + "GET /shared HTTP/1.1\r\nHost: x\r\n\r\n", true);
+    const int fd = sent_request(port(), sized + "GET /shared HTTP/1.1\r\nHost: x\r\n\r\n", true);
     ASSERT_GE(fd, 0);
     auto s = raw_connection::adopt(fd);
     const auto answer = s.read_message(10s);
@@ -596,7 +573,7 @@ TEST_F(server_test, pipelined_requests_wait_while_an_answer_is_unwritten) {
   start();
   std::string pipelined;
   for (int i = 0; i < 20; ++i) pipelined += "GET /large HTTP/1.1\r\nHost: x\r\n\r\n";
-  const int fd = requested(port(), pipelined);
+  const int fd = sent_request(port(), pipelined);
   ASSERT_GE(fd, 0);
   for (int i = 0; i < 100 && handled == 0; ++i) std::this_thread::sleep_for(10ms);
   std::this_thread::sleep_for(300ms);  // time enough to take more, if it would

@@ -22,6 +22,7 @@
 #include "tests/integration/ops/portal_process.hpp"
 #include "tests/support/http_exchange.hpp"
 #include "tests/support/http_message.hpp"
+#include "tests/support/loopback_socket.hpp"
 #include "tests/support/scripted_catalog.hpp"
 
 namespace {
@@ -57,18 +58,8 @@ int open_connections(unsigned short port) {
 class non_reader {
  public:
   non_reader(unsigned short port, const std::string& request) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int small_buffer = 4096, small_segment = 536;
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small_buffer, sizeof small_buffer);
-    ::setsockopt(fd_, IPPROTO_TCP, TCP_MAXSEG, &small_segment, sizeof small_segment);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) !=
-            static_cast<ssize_t>(request.size()))
-      throw std::runtime_error("non_reader: cannot send");
+    fd_ = test_support::sent_request(port, request, true);
+    if (fd_ < 0) throw std::runtime_error("non_reader: cannot send");
   }
   ~non_reader() { ::close(fd_); }
   non_reader(const non_reader&) = delete;
