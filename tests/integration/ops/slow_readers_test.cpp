@@ -23,6 +23,7 @@
 #include "tests/support/http_exchange.hpp"
 #include "tests/support/http_message.hpp"
 #include "tests/support/loopback_socket.hpp"
+#include "tests/support/sanitizers.hpp"
 #include "tests/support/scripted_catalog.hpp"
 
 namespace {
@@ -92,6 +93,9 @@ class SlowReaders : public ::testing::Test {
 };
 
 TEST_F(SlowReaders, FourHundredHoldLittleMemoryAndAreLetGoAfterTheWriteTimeout) {
+  // Under a sanitizer the portal's memory is the sanitizer's, and its pace too slow for the
+  // timeout this test sets.
+  if (test_support::kSanitizerAllocator) GTEST_SKIP() << "measures the portal's resident memory";
   ops_test::portal_process portal(workdir_.path(), catalog_.port());
   const auto whole = test_support::exchange(portal.port(), "GET", kPage);
   ASSERT_EQ(whole.status, 200u);
