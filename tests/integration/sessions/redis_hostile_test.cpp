@@ -136,9 +136,10 @@ TEST(RedisHostileServer, AnnouncedOrSentSizesBeyondTheLimitsEndTheCall) {
     const std::string error = call(server.port());
     EXPECT_NE(error.find(r.error), std::string::npos)
         << error << " after " << server.sent() << " bytes";
-    if (!test_support::kSanitizerAllocator)
+    if (!test_support::kSanitizerAllocator) {
       EXPECT_LT(resident_bytes(), before + 48u * 1024 * 1024)
           << "after " << server.sent() << " bytes";
+    }
   }
 }
 

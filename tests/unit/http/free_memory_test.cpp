@@ -2,14 +2,13 @@
 #include "platform/http/free_memory.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "tests/support/sanitizers.hpp"
 
