@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
@@ -35,18 +36,27 @@ struct done {};
 template <class T>
 class result {
  public:
+  // What a call that has not answered stands for (coroutine machinery makes empty results).
+  result() : state_(store::error{error_kind::unavailable, "no answer"}) {}
   result(T value) : state_(std::move(value)) {}
   result(store::error e) : state_(std::move(e)) {}
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
-  T& value() { return std::get<0>(state_); }
-  const T& value() const { return std::get<0>(state_); }
+  // The value; asking an error result for one is the caller's fault, thrown as logic_error.
+  T& value() { return ok() ? std::get<0>(state_) : no_value(); }
+  const T& value() const { return ok() ? std::get<0>(state_) : no_value(); }
+  T& operator*() { return value(); }
+  const T& operator*() const { return value(); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
   const store::error& error() const { return std::get<1>(state_); }
 
  private:
+  [[noreturn]] T& no_value() const {
+    throw std::logic_error("a store result holds no value but an error: " + error().message);
+  }
+
   std::variant<T, store::error> state_;
 };
 

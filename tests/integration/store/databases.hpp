@@ -1,0 +1,42 @@
+// The databases the store's tests run against: SQLite files in a temporary directory and
+// databases of one PostgreSQL cluster, started the first time a test needs it and shared by
+// every test of the binary.
+#pragma once
+
+#include <boost/asio/awaitable.hpp>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "store/connection.hpp"
+#include "store/work_store.hpp"
+#include "tests/integration/store/postgres_cluster.hpp"
+#include "tests/support/run_to_end.hpp"
+
+namespace store_test {
+
+enum class backend { sqlite, postgresql };
+
+std::string backend_name(backend b);
+
+// The `database` setting of a new, empty database.
+std::string fresh_database(backend b);
+
+// A connection of the test's own to a database a setting names, for looking behind the store.
+std::unique_ptr<store::connection> connect(const std::string& setting);
+
+postgres_cluster& cluster();
+// The temporary directory of the binary's SQLite files and other files.
+const std::filesystem::path& scratch_directory();
+
+// Opens a store on the database; fails the test (throws) when it cannot.
+std::unique_ptr<store::work_store> open_store(const std::string& setting,
+                                              const store::limits& l = {});
+
+// The value of a store call, run to its end on the calling thread.
+template <class T>
+store::result<T> await(boost::asio::awaitable<store::result<T>> call) {
+  return test_support::run_to_end(std::move(call));
+}
+
+}  // namespace store_test
