@@ -19,31 +19,31 @@ account sign_in(connection& c, const account_key& key, std::string_view email) {
   check_key(key);
   const std::int64_t now = now_millis();
   rows found = c.run(
-      "INSERT INTO accounts (issuer, subject, email, created_at, written_at) "
-      "VALUES ($1, $2, $3, $4, $4) ON CONFLICT (issuer, subject) "
+      "INSERT INTO accounts (issuer, subject, email, created_at, writes) "
+      "VALUES ($1, $2, $3, $4, 0) ON CONFLICT (issuer, subject) "
       "DO UPDATE SET email = excluded.email RETURNING id, created_at",
       {key.issuer, key.subject, email, now});
   return {found.front().integer(0), key, std::string(email), from_millis(found.front().integer(1))};
 }
 
-std::optional<std::int64_t> lock_account(connection& c, const account_key& key) {
-  rows found =
-      c.run("UPDATE accounts SET written_at = $3 WHERE issuer = $1 AND subject = $2 RETURNING id",
-            {key.issuer, key.subject, now_millis()});
+std::optional<account_lock> lock_account(connection& c, const account_key& key) {
+  rows found = c.run(
+      "UPDATE accounts SET writes = writes + 1 WHERE issuer = $1 AND subject = $2 "
+      "RETURNING id, writes",
+      {key.issuer, key.subject});
   if (found.empty()) return std::nullopt;
-  return found.front().integer(0);
+  return account_lock{found.front().integer(0), found.front().integer(1)};
 }
 
-std::int64_t lock_or_create_account(connection& c, const account_key& key) {
+account_lock lock_or_create_account(connection& c, const account_key& key) {
   check_key(key);
-  return c
-      .run(
-          "INSERT INTO accounts (issuer, subject, email, created_at, written_at) "
-          "VALUES ($1, $2, '', $3, $3) ON CONFLICT (issuer, subject) "
-          "DO UPDATE SET written_at = excluded.written_at RETURNING id",
-          {key.issuer, key.subject, now_millis()})
-      .front()
-      .integer(0);
+  row found = c.run(
+                   "INSERT INTO accounts (issuer, subject, email, created_at, writes) "
+                   "VALUES ($1, $2, '', $3, 1) ON CONFLICT (issuer, subject) "
+                   "DO UPDATE SET writes = accounts.writes + 1 RETURNING id, writes",
+                   {key.issuer, key.subject, now_millis()})
+                  .front();
+  return {found.integer(0), found.integer(1)};
 }
 
 std::optional<std::int64_t> find_account(connection& c, const account_key& key) {
@@ -64,13 +64,12 @@ account_counts counts(connection& c, const account_key& key) {
 }
 
 bool delete_account(connection& c, const account_key& key) {
-  auto id = lock_account(c, key);
-  if (!id) return false;
+  auto account = lock_account(c, key);
+  if (!account) return false;
   // Children first: the deletes do not depend on the foreign keys' cascade being on.
-  c.run("DELETE FROM workflow_versions WHERE account_id = $1", {*id});
-  c.run("DELETE FROM workflows WHERE account_id = $1", {*id});
-  c.run("DELETE FROM workspace_items WHERE account_id = $1", {*id});
-  c.run("DELETE FROM accounts WHERE id = $1", {*id});
+  for (const char* table : {"workflow_versions", "workflows", "workspace_items"})
+    c.run("DELETE FROM " + std::string(table) + " WHERE account_id = $1", {account->id});
+  c.run("DELETE FROM accounts WHERE id = $1", {account->id});
   return true;
 }
 

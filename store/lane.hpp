@@ -37,13 +37,16 @@ class lane {
   asio::awaitable<result<T>> run(F work) {
     return asio::async_initiate<decltype(asio::use_awaitable), void(result<T>)>(
         [this, work = std::move(work)](auto handler) mutable {
-          // The caller's executor keeps running (it has work) until the answer is back.
-          auto home = asio::prefer(asio::get_associated_executor(handler),
-                                   asio::execution::outstanding_work.tracked);
+          // The caller's executor keeps running (it has work) until the answer is back. The
+          // executor that counts as its work travels with the answer and ends on the caller's
+          // thread: ended on a worker it could outlive the caller's io_context.
+          auto home = asio::get_associated_executor(handler);
+          auto keep = asio::prefer(home, asio::execution::outstanding_work.tracked);
           asio::post(threads_, [this, work = std::move(work), handler = std::move(handler),
-                                home = std::move(home)]() mutable {
+                                home = std::move(home), keep = std::move(keep)]() mutable {
             result<T> answer = with_connection<T>(work);
-            asio::post(home, [handler = std::move(handler), answer = std::move(answer)]() mutable {
+            asio::post(home, [handler = std::move(handler), answer = std::move(answer),
+                              keep = std::move(keep)]() mutable {
               std::move(handler)(std::move(answer));
             });
           });

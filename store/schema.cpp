@@ -6,7 +6,8 @@ namespace store {
 
 namespace {
 
-// Times are milliseconds since 1970 (UTC); bytes the size of a graph's XML.
+// Times are milliseconds since 1970 (UTC); bytes the size of a graph's XML. An account counts
+// its writes: the count at a write orders what it wrote, as times of one millisecond cannot.
 constexpr std::string_view version_1[] = {
     R"(CREATE TABLE accounts (
          id {id},
@@ -14,13 +15,14 @@ constexpr std::string_view version_1[] = {
          subject TEXT NOT NULL,
          email TEXT NOT NULL,
          created_at BIGINT NOT NULL,
-         written_at BIGINT NOT NULL,
+         writes BIGINT NOT NULL,
          UNIQUE (issuer, subject)))",
     R"(CREATE TABLE workspace_items (
          account_id BIGINT NOT NULL REFERENCES accounts (id) ON DELETE CASCADE,
          kind TEXT NOT NULL CHECK (kind IN ('computing', 'data', 'datacenter', 'storage')),
          record_id TEXT NOT NULL,
          added_at BIGINT NOT NULL,
+         position BIGINT NOT NULL,
          PRIMARY KEY (account_id, kind, record_id)))",
     R"(CREATE TABLE workflows (
          id {id},
@@ -29,7 +31,8 @@ constexpr std::string_view version_1[] = {
          created_at BIGINT NOT NULL,
          saved_at BIGINT NOT NULL,
          boxes BIGINT NOT NULL,
-         current_version BIGINT NOT NULL))",
+         current_version BIGINT NOT NULL,
+         saved_order BIGINT NOT NULL))",
     "CREATE INDEX workflows_by_account ON workflows (account_id)",
     R"(CREATE TABLE workflow_versions (
          workflow_id BIGINT NOT NULL REFERENCES workflows (id) ON DELETE CASCADE,

@@ -37,7 +37,7 @@ version_info info_of(const row& r, std::size_t first) {
   fail(error_kind::not_found, "no workflow " + std::to_string(id) + " in this account");
 }
 
-std::int64_t locked_account(connection& c, const account_key& key, std::int64_t workflow) {
+account_lock locked_account(connection& c, const account_key& key, std::int64_t workflow) {
   auto account = lock_account(c, key);
   if (!account) no_workflow(workflow);
   return *account;
@@ -71,40 +71,41 @@ void insert_version(connection& c, std::int64_t account, std::int64_t workflow, 
        graph.xml});
 }
 
-workflow_summary insert_workflow(connection& c, const limits& l, std::int64_t account,
+workflow_summary insert_workflow(connection& c, const limits& l, account_lock account,
                                  std::string_view name, graph_text graph) {
   check_name(name);
   check_graph(graph);
   const std::int64_t now = now_millis();
   workflow_summary made =
       summary_of(c.run("INSERT INTO workflows (account_id, name, created_at, saved_at, boxes, "
-                       "current_version) VALUES ($1, $2, $3, $3, $4, 1) RETURNING " +
+                       "current_version, saved_order) VALUES ($1, $2, $3, $3, $4, 1, $5) "
+                       "RETURNING " +
                            std::string(summary_columns),
-                       {account, name, now, graph.boxes})
+                       {account.id, name, now, graph.boxes, account.write})
                      .front());
-  insert_version(c, account, made.id, 1, now, graph);
-  check_limits(c, l, account);
+  insert_version(c, account.id, made.id, 1, now, graph);
+  check_limits(c, l, account.id);
   return made;
 }
 
 // Makes graph the newest version of the workflow: when base_version is given, only if it is
 // the current one.
-workflow_summary append_version(connection& c, const limits& l, std::int64_t account,
+workflow_summary append_version(connection& c, const limits& l, account_lock account,
                                 std::int64_t id, std::optional<std::int64_t> base_version,
                                 graph_text graph) {
   check_graph(graph);
   const std::int64_t now = now_millis();
   // The update takes the workflow's row: a save that waited for another's sees its version.
   rows updated = c.run(
-      "UPDATE workflows SET current_version = current_version + 1, saved_at = $3, boxes = $4 "
-      "WHERE id = $1 AND account_id = $2 AND ($5 = 0 OR current_version = CAST($6 AS BIGINT)) "
-      "RETURNING " +
+      "UPDATE workflows SET current_version = current_version + 1, saved_at = $3, boxes = $4, "
+      "saved_order = $7 WHERE id = $1 AND account_id = $2 AND "
+      "($5 = 0 OR current_version = CAST($6 AS BIGINT)) RETURNING " +
           std::string(summary_columns),
-      {id, account, now, graph.boxes, std::int64_t{base_version ? 1 : 0},
-       base_version.value_or(0)});
+      {id, account.id, now, graph.boxes, std::int64_t{base_version ? 1 : 0},
+       base_version.value_or(0), account.write});
   if (updated.empty()) {
     rows current = c.run("SELECT current_version FROM workflows WHERE id = $1 AND account_id = $2",
-                         {id, account});
+                         {id, account.id});
     if (current.empty()) no_workflow(id);
     std::int64_t now_current = current.front().integer(0);
     throw failure({error_kind::conflict,
@@ -114,10 +115,10 @@ workflow_summary append_version(connection& c, const limits& l, std::int64_t acc
                    now_current});
   }
   workflow_summary saved = summary_of(updated.front());
-  insert_version(c, account, id, saved.current_version, now, graph);
+  insert_version(c, account.id, id, saved.current_version, now, graph);
   c.run("DELETE FROM workflow_versions WHERE workflow_id = $1 AND number <= $2",
         {id, saved.current_version - l.versions_kept});
-  check_limits(c, l, account);
+  check_limits(c, l, account.id);
   return saved;
 }
 
@@ -152,24 +153,25 @@ workflow_summary create_workflow(connection& c, const limits& l, const account_k
 void rename_workflow(connection& c, const account_key& key, std::int64_t id,
                      std::string_view name) {
   check_name(name);
-  std::int64_t account = locked_account(c, key, id);
+  account_lock account = locked_account(c, key, id);
   if (c.run("UPDATE workflows SET name = $3 WHERE id = $1 AND account_id = $2 RETURNING 1",
-            {id, account, name})
+            {id, account.id, name})
           .empty())
     no_workflow(id);
 }
 
 workflow_summary duplicate_workflow(connection& c, const limits& l, const account_key& key,
                                     std::int64_t id, std::string_view name) {
-  std::int64_t account = locked_account(c, key, id);
-  version current = version_of(c, account, id, std::nullopt);
+  account_lock account = locked_account(c, key, id);
+  version current = version_of(c, account.id, id, std::nullopt);
   return insert_workflow(c, l, account, name, {current.graph, current.info.boxes});
 }
 
 void delete_workflow(connection& c, const account_key& key, std::int64_t id) {
-  std::int64_t account = locked_account(c, key, id);
-  c.run("DELETE FROM workflow_versions WHERE workflow_id = $1 AND account_id = $2", {id, account});
-  if (c.run("DELETE FROM workflows WHERE id = $1 AND account_id = $2 RETURNING 1", {id, account})
+  account_lock account = locked_account(c, key, id);
+  c.run("DELETE FROM workflow_versions WHERE workflow_id = $1 AND account_id = $2",
+        {id, account.id});
+  if (c.run("DELETE FROM workflows WHERE id = $1 AND account_id = $2 RETURNING 1", {id, account.id})
           .empty())
     no_workflow(id);
 }
@@ -180,7 +182,7 @@ std::vector<workflow_summary> list_workflows(connection& c, const account_key& k
   if (!account) return all;
   for (const row& r : c.run("SELECT " + std::string(summary_columns) +
                                 " FROM workflows WHERE account_id = $1 "
-                                "ORDER BY saved_at DESC, id DESC",
+                                "ORDER BY saved_order DESC",
                             {*account}))
     all.push_back(summary_of(r));
   return all;
@@ -212,8 +214,8 @@ workflow_summary save_version(connection& c, const limits& l, const account_key&
 
 workflow_summary revert_workflow(connection& c, const limits& l, const account_key& key,
                                  std::int64_t id, std::int64_t number) {
-  std::int64_t account = locked_account(c, key, id);
-  version old = version_of(c, account, id, number);
+  account_lock account = locked_account(c, key, id);
+  version old = version_of(c, account.id, id, number);
   return append_version(c, l, account, id, std::nullopt, {old.graph, old.info.boxes});
 }
 

@@ -21,37 +21,37 @@ void check_record_id(std::string_view record_id) {
 workspace_add add_item(connection& c, const account_key& key, item_kind kind,
                        std::string_view record_id) {
   check_record_id(record_id);
-  std::int64_t id = lock_or_create_account(c, key);
+  account_lock account = lock_or_create_account(c, key);
   rows added = c.run(
-      "INSERT INTO workspace_items (account_id, kind, record_id, added_at) "
-      "VALUES ($1, $2, $3, $4) ON CONFLICT DO NOTHING RETURNING 1",
-      {id, kind_word(kind), record_id, now_millis()});
+      "INSERT INTO workspace_items (account_id, kind, record_id, added_at, position) "
+      "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING 1",
+      {account.id, kind_word(kind), record_id, now_millis(), account.write});
   return added.empty() ? workspace_add::already_there : workspace_add::added;
 }
 
 void remove_item(connection& c, const account_key& key, item_kind kind,
                  std::string_view record_id) {
-  auto id = lock_account(c, key);
-  if (id && !c.run("DELETE FROM workspace_items WHERE account_id = $1 AND kind = $2 AND "
-                   "record_id = $3 RETURNING 1",
-                   {*id, kind_word(kind), record_id})
-                 .empty())
+  auto account = lock_account(c, key);
+  if (account && !c.run("DELETE FROM workspace_items WHERE account_id = $1 AND kind = $2 AND "
+                        "record_id = $3 RETURNING 1",
+                        {account->id, kind_word(kind), record_id})
+                      .empty())
     return;
   fail(error_kind::not_found, "no " + std::string(kind_word(kind)) + " item " +
                                   std::string(record_id) + " in the workspace");
 }
 
 std::int64_t clear_workspace(connection& c, const account_key& key) {
-  auto id = lock_account(c, key);
-  if (!id) return 0;
+  auto account = lock_account(c, key);
+  if (!account) return 0;
   return static_cast<std::int64_t>(
-      c.run("DELETE FROM workspace_items WHERE account_id = $1 RETURNING 1", {*id}).size());
+      c.run("DELETE FROM workspace_items WHERE account_id = $1 RETURNING 1", {account->id}).size());
 }
 
 workspace list_workspace(connection& c, std::int64_t account_id) {
   rows found = c.run(
       "SELECT kind, record_id, added_at FROM workspace_items WHERE account_id = $1 "
-      "ORDER BY added_at, record_id",
+      "ORDER BY position",
       {account_id});
   workspace groups;
   for (item_kind kind : all_item_kinds) {

@@ -15,6 +15,11 @@
 
 namespace store_test {
 
+inline const store::account_key alice{"https://id.example", "alice"};
+inline const store::account_key bob{"https://id.example", "bob"};
+// The same subject at another issuer is another person.
+inline const store::account_key alice_elsewhere{"https://other.example", "alice"};
+
 enum class backend { sqlite, postgresql };
 
 std::string backend_name(backend b);

@@ -49,7 +49,7 @@ postgres_cluster::postgres_cluster() {
   // initdb and the server refuse to run as root: the directory belongs to the user they run as.
   if (chown(pattern, unprivileged_uid(), unprivileged_gid()) != 0)
     throw std::runtime_error("cannot hand the cluster's directory to its user");
-  if (run_program(unprivileged({bin("initdb"), "-D", (directory_ / "data").string(), "-U",
+  if (run_program(unprivileged({program("initdb"), "-D", (directory_ / "data").string(), "-U",
                                 "zuscout", "--auth=trust", "--no-sync", "--no-instructions", "-E",
                                 "UTF8", "--locale=C"}),
                   directory_ / "initdb.log") != 0) {
@@ -62,7 +62,7 @@ postgres_cluster::postgres_cluster() {
 
 postgres_cluster::~postgres_cluster() {
   if (running_)
-    run_program(unprivileged({bin("pg_ctl"), "-D", (directory_ / "data").string(), "-m",
+    run_program(unprivileged({program("pg_ctl"), "-D", (directory_ / "data").string(), "-m",
                               "immediate", "-w", "stop"}),
                 directory_ / "pg_ctl.log");
   std::error_code ec;
@@ -78,14 +78,14 @@ bool postgres_cluster::start() {
   const std::string settings = "-c listen_addresses=" + host_ + " -p " + std::to_string(port_) +
                                " -k " + directory_.string() +
                                " -c fsync=off -c full_page_writes=off";
-  return run_program(unprivileged({bin("pg_ctl"), "-D", (directory_ / "data").string(), "-l",
+  return run_program(unprivileged({program("pg_ctl"), "-D", (directory_ / "data").string(), "-l",
                                    (directory_ / "server.log").string(), "-o", settings, "-w", "-t",
                                    "30", "start"}),
                      directory_ / "pg_ctl.log") == 0;
 }
 
-std::string postgres_cluster::bin(const char* program) const {
-  return std::string(bin_directory) + program;
+std::string postgres_cluster::program(const char* name) const {
+  return std::string(bin_directory) + name;
 }
 
 std::string postgres_cluster::url(const std::string& database) const {

@@ -25,10 +25,11 @@ class postgres_cluster {
   const std::string& host() const { return host_; }
   unsigned short port() const { return port_; }
   const std::filesystem::path& directory() const { return directory_; }
+  // The path of one of the server's programs (pg_dump, pg_restore...).
+  std::string program(const char* name) const;
 
  private:
   bool start();
-  std::string bin(const char* program) const;
 
   std::filesystem::path directory_;
   std::string host_;

@@ -19,11 +19,6 @@ namespace {
 using store::error_kind;
 using store::item_kind;
 
-const store::account_key alice{"https://id.example", "alice"};
-const store::account_key bob{"https://id.example", "bob"};
-// The same subject at another issuer is another person.
-const store::account_key alice_elsewhere{"https://other.example", "alice"};
-
 // A graph with a number of boxes, told apart from others of as many boxes by its mark.
 std::string graph(int boxes, const std::string& mark = "") {
   std::string xml = "<mxGraphModel mark=\"" + mark + "\"><root>";
