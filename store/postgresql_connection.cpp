@@ -95,8 +95,19 @@ class postgresql_connection final : public connection {
 
   void begin(transaction_kind kind) override {
     // A read of several statements sees one snapshot; writes serialise on the account's row.
-    run(kind == transaction_kind::write ? "BEGIN"
-                                        : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    const char* begin = kind == transaction_kind::write
+                            ? "BEGIN"
+                            : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+    try {
+      run(begin);
+    } catch (const failure&) {
+      if (!broken()) throw;
+      // The server closed the connection (it restarted, or ended idle sessions): nothing of
+      // this transaction was done yet, so it starts again on a new connection.
+      PQreset(conn_);
+      if (broken()) throw;
+      run(begin);
+    }
   }
 
   const store::dialect& dialect() const override { return postgresql_dialect; }

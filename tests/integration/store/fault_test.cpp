@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
 #include <chrono>
 #include <thread>
 
@@ -163,6 +166,47 @@ TEST(read_only, a_postgresql_database_that_takes_no_writes_fails_the_save_and_ke
                     "ALTER DATABASE " + name + " SET default_transaction_read_only = off");
   auto s = open_store(database);
   EXPECT_TRUE(await(s->save_version(alice, workflow, 1, graph_of(2), boxes_of(2))));
+}
+
+TEST(unavailable, connections_the_server_ended_are_replaced_without_failing_a_call) {
+  std::string database = fresh_database(backend::postgresql);
+  const std::string name = database.substr(database.rfind('/') + 1);
+  std::int64_t workflow = first_workflow(database);
+  auto s = open_store(database);
+  // Every connection of the pool has been used once.
+  boost::asio::io_context context;
+  std::vector<store::result<store::workflow_detail>> answers(8);
+  auto read_all = [&] {
+    for (auto& answer : answers)
+      boost::asio::co_spawn(
+          context,
+          [&]() -> boost::asio::awaitable<void> {
+            answer = co_await s->get_workflow(alice, workflow);
+          },
+          boost::asio::detached);
+    context.restart();
+    context.run();
+  };
+  read_all();
+  cluster().execute(
+      "postgres",
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name + "'");
+  read_all();
+  for (const auto& answer : answers) EXPECT_TRUE(answer) << answer.error().message;
+  auto saved = await(s->save_version(alice, workflow, 1, graph_of(2), boxes_of(2)));
+  EXPECT_TRUE(saved) << saved.error().message;
+}
+
+TEST(unavailable, a_server_that_does_not_answer_fails_the_start_with_a_clear_error) {
+  postgres_cluster& c = cluster();
+  // A port of the cluster's address where nothing listens.
+  const std::string url =
+      "postgresql://zuscout@" + c.host() + ":" + std::to_string(c.port() == 1 ? 2 : 1) + "/zuscout";
+  auto opened = store::work_store::open(url);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error().kind, error_kind::unavailable);
+  EXPECT_NE(opened.error().message.find("cannot connect to PostgreSQL"), std::string::npos)
+      << opened.error().message;
 }
 
 }  // namespace
