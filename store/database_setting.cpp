@@ -22,7 +22,9 @@ result<database_location> parse_database_setting(std::string_view value) {
   auto url = boost::urls::parse_uri(value);
   if (!url || (url->scheme() != "postgresql" && url->scheme() != "postgres"))
     return bad(value, "expected sqlite:FILE or postgresql://user@host:port/database");
-  if (url->has_password())
+  bool password_parameter = false;
+  for (auto parameter : url->params()) password_parameter |= parameter.key == "password";
+  if (url->has_password() || password_parameter)
     // The value itself is not repeated: it holds the password.
     return bad(std::string(url->scheme()) + "://" + std::string(url->encoded_host_and_port()) +
                    std::string(url->encoded_path()),
