@@ -1,6 +1,7 @@
 #include "store/account_queries.hpp"
 
 #include "store/millis.hpp"
+#include "store/text_check.hpp"
 #include "store/workflow_queries.hpp"
 #include "store/workspace_queries.hpp"
 
@@ -11,12 +12,15 @@ namespace {
 void check_key(const account_key& key) {
   if (key.issuer.empty() || key.subject.empty())
     fail(error_kind::invalid, "an account needs an issuer and a subject");
+  check_storable(key.issuer, "an account's issuer");
+  check_storable(key.subject, "an account's subject");
 }
 
 }  // namespace
 
 account sign_in(connection& c, const account_key& key, std::string_view email) {
   check_key(key);
+  check_storable(email, "an e-mail address");
   const std::int64_t now = now_millis();
   rows found = c.run(
       "INSERT INTO accounts (issuer, subject, email, created_at, writes) "
@@ -27,6 +31,7 @@ account sign_in(connection& c, const account_key& key, std::string_view email) {
 }
 
 std::optional<account_lock> lock_account(connection& c, const account_key& key) {
+  check_key(key);
   rows found = c.run(
       "UPDATE accounts SET writes = writes + 1 WHERE issuer = $1 AND subject = $2 "
       "RETURNING id, writes",
@@ -47,6 +52,7 @@ account_lock lock_or_create_account(connection& c, const account_key& key) {
 }
 
 std::optional<std::int64_t> find_account(connection& c, const account_key& key) {
+  check_key(key);
   rows found = c.run("SELECT id FROM accounts WHERE issuer = $1 AND subject = $2",
                      {key.issuer, key.subject});
   if (found.empty()) return std::nullopt;

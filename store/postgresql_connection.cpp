@@ -22,7 +22,8 @@ error_kind kind_of(std::string_view state) {
   if (state == "25006") return error_kind::read_only;  // read_only_sql_transaction
   if (state.substr(0, 2) == "23" || state == "40001" || state == "40P01")
     return error_kind::conflict;  // integrity, serialization failure, deadlock
-  if (state.substr(0, 2) == "53") return error_kind::full;  // insufficient resources
+  if (state.substr(0, 2) == "53") return error_kind::full;     // insufficient resources
+  if (state.substr(0, 2) == "22") return error_kind::invalid;  // data exception
   return error_kind::unavailable;
 }
 

@@ -2,6 +2,7 @@
 
 #include "store/account_queries.hpp"
 #include "store/millis.hpp"
+#include "store/text_check.hpp"
 
 namespace store::queries {
 
@@ -16,11 +17,13 @@ void check_name(std::string_view name) {
   if (name.empty() || name.size() > longest_name)
     fail(error_kind::invalid,
          "a workflow needs a name of 1 to " + std::to_string(longest_name) + " bytes");
+  check_storable(name, "a workflow's name");
 }
 
 void check_graph(graph_text graph) {
   if (graph.xml.empty()) fail(error_kind::invalid, "a workflow version needs a graph");
   if (graph.boxes < 0) fail(error_kind::invalid, "a graph cannot have fewer than 0 boxes");
+  check_storable(graph.xml, "a graph");
 }
 
 workflow_summary summary_of(const row& r) {

@@ -2,6 +2,7 @@
 
 #include "store/account_queries.hpp"
 #include "store/millis.hpp"
+#include "store/text_check.hpp"
 
 namespace store::queries {
 
@@ -14,6 +15,7 @@ void check_record_id(std::string_view record_id) {
   if (record_id.empty() || record_id.size() > longest_record_id)
     fail(error_kind::invalid, "a workspace item needs a record id of 1 to " +
                                   std::to_string(longest_record_id) + " bytes");
+  check_storable(record_id, "a record id");
 }
 
 }  // namespace

@@ -121,6 +121,17 @@ const store_case cases[] = {
        EXPECT_EQ(await(s.create_workflow(alice, "w", "", 0)).error().kind, error_kind::invalid);
        EXPECT_EQ(await(s.create_workflow(alice, "w", graph(1), -1)).error().kind,
                  error_kind::invalid);
+       // Text that is not UTF-8, or holds a NUL, is refused alike by both databases.
+       EXPECT_EQ(await(s.create_workflow(alice, "caf\xe9", graph(1), 1)).error().kind,
+                 error_kind::invalid);
+       EXPECT_EQ(await(s.create_workflow(alice, "w", graph(1) + "\xff", 1)).error().kind,
+                 error_kind::invalid);
+       EXPECT_EQ(await(s.add_item(alice, item_kind::data, std::string("d\0-1", 4))).error().kind,
+                 error_kind::invalid);
+       EXPECT_EQ(await(s.sign_in({"https://id.example", "\xc0\xaf"}, "a@b")).error().kind,
+                 error_kind::invalid);
+       EXPECT_EQ(await(s.list_workflows({"https://id.example", "\xc0\xaf"})).error().kind,
+                 error_kind::invalid);
        auto w = created(s, alice, "kept");
        EXPECT_EQ(await(s.rename_workflow(alice, w.id, "")).error().kind, error_kind::invalid);
        EXPECT_EQ(await(s.get_workflow(alice, w.id))->summary.name, "kept");

@@ -1,7 +1,7 @@
 // The `database` setting: what each value names, and a clear error for every bad one.
-#include <gtest/gtest.h>
-
 #include "store/database_setting.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 
