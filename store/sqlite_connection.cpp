@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 
@@ -62,8 +63,9 @@ class sqlite_connection final : public connection {
     sqlite3_clear_bindings(statement);
     int index = 1;
     for (const parameter& p : parameters) {
-      std::string name = "$" + std::to_string(index++);
-      int at = sqlite3_bind_parameter_index(statement, name.c_str());
+      char name[16];
+      std::snprintf(name, sizeof name, "$%d", index++);
+      int at = sqlite3_bind_parameter_index(statement, name);
       if (at == 0) continue;
       if (auto* number = std::get_if<std::int64_t>(&p))
         sqlite3_bind_int64(statement, at, *number);

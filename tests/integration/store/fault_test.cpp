@@ -209,5 +209,15 @@ TEST(unavailable, a_server_that_does_not_answer_fails_the_start_with_a_clear_err
       << opened.error().message;
 }
 
+TEST(unavailable, an_sqlite_file_that_cannot_be_made_fails_the_start_naming_it) {
+  const std::string file = (scratch_directory() / "no-such-directory" / "zuscout.db").string();
+  auto opened = store::work_store::open("sqlite:" + file);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error().kind, error_kind::unavailable);
+  EXPECT_NE(opened.error().message.find("cannot open the SQLite database " + file),
+            std::string::npos)
+      << opened.error().message;
+}
+
 }  // namespace
 }  // namespace store_test
