@@ -9,6 +9,9 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <chrono>
 #include <thread>
 
@@ -98,6 +101,42 @@ TEST_P(faults, a_process_killed_while_saving_leaves_only_whole_versions) {
   auto current = await(s->get_workflow(alice, workflow))->summary.current_version;
   EXPECT_TRUE(await(
       s->save_version(alice, workflow, current, graph_of(current + 1), boxes_of(current + 1))));
+}
+
+// Another client holds the lock a save needs: while the save waits for it, the thread that
+// asked goes on with its other work, which here ends the other client's transaction.
+TEST_P(faults, a_save_waiting_for_a_lock_leaves_the_callers_thread_free) {
+  std::string database = fresh_database(GetParam());
+  std::int64_t workflow = first_workflow(database);
+  auto s = open_store(database);
+  auto other = connect(database);
+  if (GetParam() == backend::sqlite) {
+    other->run("BEGIN IMMEDIATE");
+  } else {
+    other->run("BEGIN");
+    other->run("LOCK TABLE workflows IN ACCESS EXCLUSIVE MODE");
+  }
+  boost::asio::io_context context;
+  std::vector<std::string> order;
+  boost::asio::co_spawn(
+      context,
+      [&]() -> boost::asio::awaitable<void> {
+        auto saved = co_await s->save_version(alice, workflow, 1, graph_of(2), boxes_of(2));
+        order.push_back(saved ? "saved" : saved.error().message);
+      },
+      boost::asio::detached);
+  boost::asio::co_spawn(
+      context,
+      [&]() -> boost::asio::awaitable<void> {
+        boost::asio::steady_timer pause(co_await boost::asio::this_coro::executor,
+                                        std::chrono::milliseconds(200));
+        co_await pause.async_wait(boost::asio::use_awaitable);
+        order.push_back("released");
+        other->run("COMMIT");
+      },
+      boost::asio::detached);
+  context.run();
+  EXPECT_EQ(order, (std::vector<std::string>{"released", "saved"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(all, faults, ::testing::Values(backend::sqlite, backend::postgresql),
