@@ -33,22 +33,23 @@ class lane {
   lane& operator=(const lane&) = delete;
 
   // Runs work(connection&) -> T on the lane; its failure comes back as the result's error.
+  // The caller's io_context must run (io_context::run) until its work is done, not be
+  // destroyed while a call is in flight: the call counts as its work until the answer has
+  // been posted to it.
   template <class T, class F>
   asio::awaitable<result<T>> run(F work) {
     return asio::async_initiate<decltype(asio::use_awaitable), void(result<T>)>(
         [this, work = std::move(work)](auto handler) mutable {
-          // The caller's executor keeps running (it has work) until the answer is back. The
-          // executor that counts as its work travels with the answer and ends on the caller's
-          // thread: ended on a worker it could outlive the caller's io_context.
-          auto home = asio::get_associated_executor(handler);
-          auto keep = asio::prefer(home, asio::execution::outstanding_work.tracked);
+          auto home = asio::prefer(asio::get_associated_executor(handler),
+                                   asio::execution::outstanding_work.tracked);
           asio::post(threads_, [this, work = std::move(work), handler = std::move(handler),
-                                home = std::move(home), keep = std::move(keep)]() mutable {
+                                home = std::move(home)]() mutable {
             result<T> answer = with_connection<T>(work);
-            asio::post(home, [handler = std::move(handler), answer = std::move(answer),
-                              keep = std::move(keep)]() mutable {
+            asio::post(home, [handler = std::move(handler), answer = std::move(answer)]() mutable {
               std::move(handler)(std::move(answer));
             });
+            // home, and the work it counts, ends here: after the post has let go of the
+            // caller's io_context, which may end as soon as its work does.
           });
         },
         asio::use_awaitable);

@@ -1,7 +1,9 @@
 // Users' own work: their workspace items and named, versioned workflows, in SQLite or
 // PostgreSQL. Every call is a coroutine on the caller's executor whose query runs on the
 // store's own worker threads, so no server thread ever waits for the database; every write is
-// one transaction. Errors come back as values (result.hpp), never as exceptions.
+// one transaction. Errors come back as values (result.hpp), never as exceptions. A call counts
+// as work of the caller's io_context until its answer is posted there, so the io_context must
+// run until its work is done (io_context::run), not be destroyed while a call is in flight.
 //
 // Accounts are named by issuer and subject; a write creates the account when it is new, a read
 // of an account the store has never seen finds nothing. A workflow of another account is

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,7 +14,6 @@
 #include "store/connection.hpp"
 #include "store/work_store.hpp"
 #include "tests/integration/store/postgres_cluster.hpp"
-#include "tests/support/run_to_end.hpp"
 
 namespace store_test {
 
@@ -38,10 +40,14 @@ const std::filesystem::path& scratch_directory();
 std::unique_ptr<store::work_store> open_store(const std::string& setting,
                                               const store::limits& l = {});
 
-// The value of a store call, run to its end on the calling thread.
+// The value of a store call, run to its end on the calling thread: on an io_context that runs
+// until its work is done, as a server thread's does (the store's workers post to it).
 template <class T>
 store::result<T> await(boost::asio::awaitable<store::result<T>> call) {
-  return test_support::run_to_end(std::move(call));
+  boost::asio::io_context context;
+  auto answer = boost::asio::co_spawn(context, std::move(call), boost::asio::use_future);
+  context.run();
+  return answer.get();
 }
 
 }  // namespace store_test

@@ -149,12 +149,12 @@ TEST(read_only, an_sqlite_file_that_takes_no_writes_fails_the_save_and_keeps_the
   const std::filesystem::path directory = file + ".read-only";
   std::filesystem::create_directory(directory);
   const std::string database = "sqlite:" + (directory / "zuscout.db").string();
-  // Open, the store keeps its write-ahead log and shared memory beside the file, which a
-  // reader needs: the files stay, only their modes change.
-  auto s = open_store(database);
-  auto w = await(s->create_workflow(alice, "Kept", graph_of(1), boxes_of(1)));
-  ASSERT_TRUE(w);
-  const std::int64_t workflow = w->id;
+  const std::int64_t workflow = first_workflow(database);
+  // An open connection keeps the write-ahead log and shared memory beside the file, which a
+  // reader needs: the files stay, only their modes change. (A connection of its own, not a
+  // store: the process forks with no threads of the store running.)
+  auto keeper = connect(database);
+  keeper->run("SELECT count(*) FROM workflows");
   for (const char* suffix : {"", "-wal", "-shm"})
     chmod((directory / ("zuscout.db" + std::string(suffix))).c_str(), 0444);
   chmod(directory.c_str(), 0555);
@@ -184,7 +184,7 @@ TEST(read_only, an_sqlite_file_that_takes_no_writes_fails_the_save_and_keeps_the
   EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no user to run as, 11: no store, 12: the save did "
                                        "not fail as read_only, 13: no clear message, 14: the "
                                        "last version is not intact";
-  expect_whole_versions(*s, workflow);
+  expect_whole_versions(*open_store(database), workflow);
 }
 
 TEST(read_only, a_postgresql_database_that_takes_no_writes_fails_the_save_and_keeps_the_last) {
