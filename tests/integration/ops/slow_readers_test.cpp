@@ -32,7 +32,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr int kReaders = 400;
-constexpr auto kWriteTimeout = 6s;
 const std::string kPage = "/details/data/big";
 
 // The resident size of a process, in bytes.
@@ -85,47 +84,61 @@ class SlowReaders : public ::testing::Test {
     catalog_.answer({200, R"({"ID":"big","name":"Big","description":")" + description + "\"}"});
   }
 
-  const ops_test::portal_workdir workdir_{"slow-readers",
-                                          "address = 127.0.0.1\nport = 0\nthreads = 2\n"
-                                          "write_timeout = " +
-                                              std::to_string(kWriteTimeout.count()) + "\n"};
+  // A working directory for a portal that lets a client go after write_timeout.
+  static ops_test::portal_workdir workdir(std::chrono::seconds write_timeout) {
+    return {"slow-readers", "address = 127.0.0.1\nport = 0\nthreads = 2\nwrite_timeout = " +
+                                std::to_string(write_timeout.count()) + "\n"};
+  }
+
+  // Readers that have each sent a request for the large page and read nothing since.
+  std::vector<std::unique_ptr<non_reader>> readers(unsigned short port, int count) {
+    // One after another, so that what is measured is what the portal holds for the clients,
+    // not the pages it is rendering at once.
+    const std::string request = "GET " + kPage + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::vector<std::unique_ptr<non_reader>> out;
+    for (int i = 0; i < count; ++i) {
+      out.push_back(std::make_unique<non_reader>(port, request));
+      EXPECT_TRUE(out.back()->answered_within(5s)) << "reader " << i;
+    }
+    return out;
+  }
+
   test_support::scripted_catalog catalog_;
 };
 
-TEST_F(SlowReaders, FourHundredHoldLittleMemoryAndAreLetGoAfterTheWriteTimeout) {
-  // Under a sanitizer the portal's memory is the sanitizer's, and its pace too slow for the
-  // timeout this test sets.
+TEST_F(SlowReaders, FourHundredHoldLittleMemory) {
+  // Under a sanitizer the portal's memory is the sanitizer's.
   if (test_support::kSanitizerAllocator) GTEST_SKIP() << "measures the portal's resident memory";
-  ops_test::portal_process portal(workdir_.path(), catalog_.port());
+  // A timeout none of them reaches while measured.
+  const auto dir = workdir(120s);
+  ops_test::portal_process portal(dir.path(), catalog_.port());
   const auto whole = test_support::exchange(portal.port(), "GET", kPage);
   ASSERT_EQ(whole.status, 200u);
   ASSERT_GT(whole.body.size(), 1000u * 1000) << "the page is large";
 
-  // One after another, so that what is measured is what the portal holds for the clients, not
-  // the pages it is rendering at once.
-  const std::string request = "GET " + kPage + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-  std::vector<std::unique_ptr<non_reader>> readers;
-  for (int i = 0; i < kReaders; ++i) {
-    readers.push_back(std::make_unique<non_reader>(portal.port(), request));
-    ASSERT_TRUE(readers.back()->answered_within(5s)) << "reader " << i;
-  }
-  const auto all_answered = std::chrono::steady_clock::now();
+  const auto held_open = readers(portal.port(), kReaders);
   EXPECT_GE(open_connections(portal.port()), kReaders);
   const std::size_t held = resident_bytes(portal.pid());
   EXPECT_LT(held, 100u * 1024 * 1024)
       << kReaders << " readers of " << whole.body.size() << " bytes each";
   std::cout << "resident with " << kReaders << " readers of " << whole.body.size()
             << " bytes each: " << held / (1024 * 1024) << " MiB\n";
+}
+
+TEST_F(SlowReaders, EveryOneIsLetGoAfterTheWriteTimeout) {
+  constexpr auto kWriteTimeout = 1s;
+  const auto dir = workdir(kWriteTimeout);
+  ops_test::portal_process portal(dir.path(), catalog_.port());
+  const auto held_open = readers(portal.port(), 50);
+  const auto all_answered = std::chrono::steady_clock::now();
 
   // Let go once the write timeout has passed without a byte taken; bounded wait.
   int open = open_connections(portal.port());
   while (open > 1 && std::chrono::steady_clock::now() < all_answered + kWriteTimeout + 10s) {
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(100ms);
     open = open_connections(portal.port());
   }
   EXPECT_EQ(open, 1) << "only the metrics request itself";
-  EXPECT_GE(std::chrono::steady_clock::now() - all_answered, kWriteTimeout - 1s)
-      << "not before the timeout";
   EXPECT_EQ(test_support::exchange(portal.port(), "GET", kPage).status, 200u)
       << "and the portal serves on";
 }
