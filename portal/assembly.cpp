@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "controllers/api_problem.hpp"
 #include "pages/site_frame.hpp"
 #include "pages/templating.hpp"
 #include "portal/catalog_readiness.hpp"
@@ -17,11 +18,12 @@ namespace {
 // the logos its records name without a host, and any https host, as records may name logos
 // wherever their publishers keep them. Forms post to the portal, whose sign-out form then
 // sends the browser on to the sign-in provider.
-std::vector<std::pair<std::string, std::string>> SecurityHeaders(const models::Config& config,
-                                                                 const models::PortalSettings& site) {
+std::vector<std::pair<std::string, std::string>> SecurityHeaders(
+    const models::Config& config, const models::PortalSettings& site) {
   const std::string policy =
       "default-src 'self'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'; "
-      "form-action 'self' " + models::IssuerOrigin(site) + "; img-src 'self' data: https:" +
+      "form-action 'self' " +
+      models::IssuerOrigin(site) + "; img-src 'self' data: https:" +
       (config.ZuCatalogUrl.empty() ? "" : " http://" + config.ZuCatalogUrl) +
       "; style-src 'self' 'unsafe-inline'";
   return {{"Content-Security-Policy", policy},
@@ -48,6 +50,7 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
   auto app = std::make_unique<platform::web::application>(std::move(web));
   app->keep_services(std::make_shared<Services>(config, site, catalog));
   routers::Init(app->routes(), site);
+  app->answer_failures_under("/api/v1", controllers::ApiFailureAnswer);
   pages::RegisterFunctions(app->functions());
   pages::RegisterAssetFunction(app->functions(), [&web = *app](std::string_view url_path) {
     return web.stamped_path(url_path);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -59,10 +60,14 @@ struct State {
   long long page = 1;
 };
 
+// A number too large to hold is the largest one: a page past any end is still the last page.
 std::optional<long long> PositiveNumber(std::string_view text) {
   long long n = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (error != std::errc() || end != text.data() + text.size() || n < 1) return std::nullopt;
+  if (end != text.data() + text.size()) return std::nullopt;
+  if (error == std::errc::result_out_of_range && !text.starts_with('-'))
+    return std::numeric_limits<long long>::max();
+  if (error != std::errc() || n < 1) return std::nullopt;
   return n;
 }
 
