@@ -244,8 +244,7 @@ struct static_files::cache {
   }
 
   static std::chrono::steady_clock::rep trust_span() {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(revalidate_interval)
-        .count();
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(revalidate_interval).count();
   }
 
   // Reads a small file whole; null when it is too big, unreadable or the cache is full.
@@ -271,8 +270,7 @@ struct static_files::cache {
     e->stamp = stamp_of(st);
     e->content_type = content_type_for(path);
     e->last_modified = text::format_http_date(st.st_mtime);
-    e->trusted_until.store(clock().time_since_epoch().count() + trust_span(),
-                           std::memory_order_relaxed);
+    e->trusted_until.store(clock().time_since_epoch().count() + trust_span(), std::memory_order_relaxed);
     if (!room_for(e->content.size())) {
       // Read for this answer only: not worth a digest or a gzip copy.
       e->etag = stamp_etag(st);

@@ -19,18 +19,15 @@ namespace bhttp = boost::beast::http;
 // A clock the test moves on by hand.
 std::atomic<std::chrono::steady_clock::rep> manual_ticks{0};
 std::chrono::steady_clock::time_point manual_clock() {
-  return std::chrono::steady_clock::time_point(
-      std::chrono::steady_clock::duration(manual_ticks.load()));
+  return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(manual_ticks.load()));
 }
 void advance(std::chrono::steady_clock::duration d) { manual_ticks += d.count(); }
 
 // A clock on which every reading is a revalidation interval after the one before.
 std::atomic<std::chrono::steady_clock::rep> ticking_ticks{0};
 std::chrono::steady_clock::time_point ticking_clock() {
-  const auto step =
-      std::chrono::duration_cast<std::chrono::steady_clock::duration>(revalidate_interval).count();
-  return std::chrono::steady_clock::time_point(
-      std::chrono::steady_clock::duration(ticking_ticks += step));
+  const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(revalidate_interval).count();
+  return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(ticking_ticks += step));
 }
 
 struct StaticFiles : ::testing::Test {
@@ -177,9 +174,8 @@ TEST_F(StaticFiles, ASingleRangeIsAnsweredWithThatPart) {
 
 TEST_F(StaticFiles, CachedFilesAreRevalidatedWithinTheInterval) {
   static_files files({{{"/static", dir}}, false, false, manual_clock});
-  const auto almost =
-      std::chrono::duration_cast<std::chrono::steady_clock::duration>(revalidate_interval) -
-      std::chrono::steady_clock::duration(1);
+  const auto almost = std::chrono::duration_cast<std::chrono::steady_clock::duration>(revalidate_interval) -
+                      std::chrono::steady_clock::duration(1);
   const auto rest = std::chrono::steady_clock::duration(1);
   ASSERT_EQ(files.serve("/static/a.css", "", {})->body_text(), "body{}");
   root.write("static/a.css", "body{color:red}");
