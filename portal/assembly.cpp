@@ -18,12 +18,11 @@ namespace {
 // the logos its records name without a host, and any https host, as records may name logos
 // wherever their publishers keep them. Forms post to the portal, whose sign-out form then
 // sends the browser on to the sign-in provider.
-std::vector<std::pair<std::string, std::string>> SecurityHeaders(
-    const models::Config& config, const models::PortalSettings& site) {
+std::vector<std::pair<std::string, std::string>> SecurityHeaders(const models::Config& config,
+                                                                 const models::PortalSettings& site) {
   const std::string policy =
       "default-src 'self'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'; "
-      "form-action 'self' " +
-      models::IssuerOrigin(site) + "; img-src 'self' data: https:" +
+      "form-action 'self' " + models::IssuerOrigin(site) + "; img-src 'self' data: https:" +
       (config.ZuCatalogUrl.empty() ? "" : " http://" + config.ZuCatalogUrl) +
       "; style-src 'self' 'unsafe-inline'";
   return {{"Content-Security-Policy", policy},

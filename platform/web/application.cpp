@@ -189,8 +189,7 @@ struct application::impl {
     if (!verdict.refusal) return {std::nullopt, verdict.body_limit};
     std::optional<session> browser_session;
     if (sessions) {
-      auto id =
-          cookie_value(head[http::beast::http::field::cookie], sessions->options().cookie_name);
+      auto id = cookie_value(head[http::beast::http::field::cookie], sessions->options().cookie_name);
       if (!id.empty()) browser_session = sessions->open_at_once(std::move(id));
     }
     const std::string_view target = head.target();

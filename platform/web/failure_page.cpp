@@ -21,9 +21,7 @@ http::server_response html_answer(unsigned status, std::string body) {
   return res;
 }
 
-std::string title_of(const failure& f) {
-  return f.title.empty() ? reason_phrase(f.status) : f.title;
-}
+std::string title_of(const failure& f) { return f.title.empty() ? reason_phrase(f.status) : f.title; }
 
 }  // namespace
 

@@ -62,8 +62,7 @@ void let_go_of_read_body(http::server_request& request) { std::string().swap(req
 session* session_of(request_context& ctx) { return ctx.session ? &*ctx.session : nullptr; }
 
 failure session_unavailable_failure() {
-  return {503,
-          "Session unavailable",
+  return {503, "Session unavailable",
           "Your session cannot be reached just now, so this page cannot be shown. Please try "
           "again in a moment.",
           {}};
@@ -119,9 +118,9 @@ void fail(request_context& ctx) {
 
 void render(const cycle_parts& parts, request_context& ctx, std::string_view controller_name,
             std::string_view action_name, const std::string& where) {
-  std::string name = ctx.template_name.empty() ? text::to_lower(controller_name) + "/" +
-                                                     text::to_lower(action_name) + ".tpl"
-                                               : ctx.template_name;
+  std::string name = ctx.template_name.empty()
+                         ? text::to_lower(controller_name) + "/" + text::to_lower(action_name) + ".tpl"
+                         : ctx.template_name;
   std::string chain = where + " -> render \"" + name + "\": ";
   if (!parts.templates || !parts.templates->contains(name)) {
     log::critical(chain + "template not found");
