@@ -1,4 +1,5 @@
-{{/* The shared page frame. A page defines "title" (and, when it needs them, "head" and "scripts"), then
+{{/* The shared page frame. A page defines "title" (and, when it needs them, "description" — a
+     <meta name="description"> —, "head" and "scripts"), then
      writes {{template "header" .}} its <main> {{template "footer" .}}. Failure pages are
      titled with their status's title alone. */}}
 {{define "header"}}<!DOCTYPE html>
@@ -7,7 +8,8 @@
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>{{if .FailurePage}}{{.Title}}{{else}}{{block "title" .}}Resource catalog{{end}} · zuscout{{end}}</title>
-<link rel="icon" href="/favicon.ico">
+{{block "description" .}}<meta name="description" content="zuscout: find data sets, computing units, storage offers and datacenters of the research infrastructure.">
+{{end}}<link rel="icon" href="/favicon.ico">
 <link rel="stylesheet" href="{{asset "/static/vendor/bootstrap/bootstrap.min.css"}}">
 <link rel="stylesheet" href="{{asset "/static/css/site.css"}}">
 {{block "head" .}}{{end}}</head>

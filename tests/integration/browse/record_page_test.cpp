@@ -89,8 +89,8 @@ TEST_F(RecordPageTest, EmptyFieldsAreLeftOut) {
   AnswerByTarget({{"/v1/storage/s1", {200, Json(bare)}}});
   auto page = App().get("/details/storage/s1");
   ASSERT_EQ(page.status, 200u);
-  for (const char* absent : {">Size<", ">Booking price<", ">Redundancy<", ">Throughput<", "GiB",
-                             "€", ">Datacenter<", "<meta name=\"description\""})
+  for (const char* absent :
+       {">Size<", ">Booking price<", ">Redundancy<", ">Throughput<", "GiB", "€", ">Datacenter<"})
     EXPECT_EQ(At(page.body, absent), std::string::npos) << absent;
   // A flag has no empty form: false is "No".
   EXPECT_NE(At(page.body, "<dt class=\"col-sm-4\">Encrypted</dt><dd class=\"col-sm-8\">No</dd>"),
@@ -160,6 +160,18 @@ TEST_F(RecordPageTest, PagesCarryTheirDescriptionAndCanonicalAddress) {
   page = App().get("/details/data/d2");
   EXPECT_NE(At(page.body, "<meta name=\"description\" content=\"Only a long text.\">"),
             std::string::npos);
+
+  // Search engines want a description on every page: a record without one is described by its
+  // name, or as what it is.
+  for (const auto& [record, description] : std::vector<std::pair<boost::json::object, std::string>>{
+           {{{"ID", "d3"}, {"name", "Tides"}}, "Tides in the zuscout catalog."},
+           {{{"ID", "d3"}}, "A resource in the zuscout catalog."}}) {
+    AnswerByTarget({{"/v1/data/d3", {200, Json(record)}}});
+    page = App().get("/details/data/d3");
+    EXPECT_LT(At(page.body, "<meta name=\"description\" content=\"" + description + "\">"),
+              At(page.body, "</head>"))
+        << description;
+  }
 }
 
 // The JSON-LD blocks of a page, as text.
