@@ -9,7 +9,7 @@
 <main id="main" class="flex-grow-1">
 <div class="container py-4">
 {{with .data}}{{$t := getType .}}
-{{if eq $t "data"}}<script type="application/ld+json">{{datasetJSONLD . $.Canonical}}</script>{{end}}
+<script type="application/ld+json">{{recordJSONLD . $.Canonical $.PortalURL}}</script>
 <nav aria-label="Breadcrumb">
 <ol class="breadcrumb small">
 <li class="breadcrumb-item"><a href="/">Home</a></li>
