@@ -51,7 +51,8 @@ value DatasetOf(const swagger::ModelsDataModel& data, const std::string& url,
   map dataset =
       Described("Dataset", data.ID, data.Name, data.Description, data.ShortDescription, url);
   const FileFormat* format = FindFileFormat(data.Dtype);
-  list keywords{value("data set")};
+  list keywords;
+  keywords.push_back(value("data set"));
   if (!data.Dtype.empty()) keywords.push_back(data.Dtype);
   for (const auto& protocol : data.Protocol) keywords.push_back(protocol);
   dataset["keywords"] = std::move(keywords);
