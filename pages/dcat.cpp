@@ -29,17 +29,18 @@ void AddPublisher(RdfGraph& g, const DcatPublisher& p) {
   g.Add(publisher, "rdf:type", Iri(g.Expand("foaf:Agent")));
   g.Add(publisher, "foaf:name", Literal(p.operator_name));
   const RdfTerm contact = Iri(p.portal + "/#contact");
+  g.Add(contact, "rdf:type", Iri(g.Expand("vcard:Kind")));
   g.Add(contact, "rdf:type", Iri(g.Expand("vcard:Organization")));
   g.Add(contact, "vcard:fn", Literal(p.operator_name));
   if (IsWritableIri("mailto:" + p.email))
     g.Add(contact, "vcard:hasEmail", Iri("mailto:" + p.email));
 }
 
-// A document the graph points to (a landing page, a home page), typed as DCAT-AP asks.
-RdfTerm Document(RdfGraph& g, const std::string& address) {
-  RdfTerm page = Iri(address);
-  g.Add(page, "rdf:type", Iri(g.Expand("foaf:Document")));
-  return page;
+// Points subject's predicate to a document (a landing page, a home page), typed as DCAT-AP asks.
+void AddDocument(RdfGraph& g, const RdfTerm& subject, std::string_view predicate,
+                 const std::string& address) {
+  g.Add(subject, predicate, Iri(address));
+  g.Add(Iri(address), "rdf:type", Iri(g.Expand("foaf:Document")));
 }
 
 void AddDataset(RdfGraph& g, const DcatPublisher& p, const swagger::ModelsDataModel& data) {
@@ -59,15 +60,14 @@ void AddDataset(RdfGraph& g, const DcatPublisher& p, const swagger::ModelsDataMo
   if (!data.Dtype.empty()) g.Add(dataset, "dcat:keyword", Literal(data.Dtype));
   for (const auto& protocol : data.Protocol)
     if (!protocol.empty()) g.Add(dataset, "dcat:keyword", Literal(protocol));
-  const RdfTerm landing = Document(g, page_address);
-  g.Add(dataset, "dcat:landingPage", landing);
+  AddDocument(g, dataset, "dcat:landingPage", page_address);
 
   // Reached at its location where that is an address, else through its page.
   const RdfTerm distribution = Iri(DatasetIri(p, data.ID) + "-distribution");
   g.Add(dataset, "dcat:distribution", distribution);
   g.Add(distribution, "rdf:type", Iri(g.Expand("dcat:Distribution")));
   const bool located = IsWritableIri(data.Location);
-  g.Add(distribution, "dcat:accessURL", located ? Iri(data.Location) : landing);
+  g.Add(distribution, "dcat:accessURL", Iri(located ? data.Location : page_address));
   if (located && IsWebLink(data.Location))
     g.Add(distribution, "dcat:downloadURL", Iri(data.Location));
   if (const FileFormat* format = FindFileFormat(data.Dtype)) {
@@ -102,7 +102,9 @@ RdfGraph CatalogGraph(const DcatPublisher& p,
         Literal("The data sets of the zuscout resource catalog, with the computing units, storage "
                 "offers and datacenters that work with them."));
   g.Add(catalog, "dct:publisher", Iri(PublisherIri(p)));
-  g.Add(catalog, "foaf:homepage", Document(g, p.portal + "/"));
+  // The portal writes its descriptions in English.
+  const RdfTerm english = Iri("http://publications.europa.eu/resource/authority/language/ENG");
+  g.Add(catalog, "dct:language", english);
   for (const auto* data : datasets) g.Add(catalog, "dcat:dataset", Iri(DatasetIri(p, data->ID)));
   // Harvesters follow the pages of a large catalog.
   g.Add(catalog, "rdf:type", Iri(g.Expand("hydra:Collection")));
@@ -115,6 +117,8 @@ RdfGraph CatalogGraph(const DcatPublisher& p,
   if (!page.previous.empty()) g.Add(view, "hydra:previous", Iri(page.previous));
   if (!page.next.empty()) g.Add(view, "hydra:next", Iri(page.next));
   g.Add(view, "hydra:last", Iri(page.last));
+  AddDocument(g, catalog, "foaf:homepage", p.portal + "/");
+  g.Add(english, "rdf:type", Iri(g.Expand("dct:LinguisticSystem")));
   AddPublisher(g, p);
   for (const auto* data : datasets) AddDataset(g, p, *data);
   return g;
