@@ -41,6 +41,8 @@ constexpr PlainPage kPlainPages[] = {
     {"/partner",          "item.tpl"},
     {"/item",             "item.tpl"},
     {"/item/add",         "item_add.tpl",   "*"},
+    {"/swagger",          "swagger.tpl"},
+    {"/swagger/catalog",  "swagger_catalog.tpl"},
 };
 // clang-format on
 

@@ -1,9 +1,8 @@
-// Starts Swagger UI on the portal's API and the catalog's interface. A file of its own, so
-// the page needs no inline script. ?urls.primaryName=zu-catalog opens the catalog's first.
+// Starts Swagger UI on the portal's API (the catalog's interface has a page of its own,
+// catalog.js). A file of its own, so the page needs no inline script.
 window.ui = SwaggerUIBundle({
   urls: [
     { url: '/swagger/api-v1.json', name: 'zuscout API' },
-    { url: '/swagger/swagger.json', name: 'zu-catalog' },
   ],
   dom_id: '#swagger-ui',
   presets: [SwaggerUIBundle.presets.apis, SwaggerUIStandalonePreset],

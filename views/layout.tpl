@@ -57,7 +57,7 @@
 {{define "footer"}}<footer class="site-footer mt-auto">
 <div class="container py-4 d-flex flex-column flex-md-row justify-content-between gap-2">
 <p class="mb-0">zuscout · find data sets, computing units, storage offers and datacenters.</p>
-<p class="mb-0"><a href="/swagger/">API documentation</a> · <a href="/swagger/?urls.primaryName=zu-catalog">Catalog interface</a></p>
+<p class="mb-0"><a href="/swagger/">API documentation</a> · <a href="/swagger/catalog">Catalog interface</a></p>
 <p class="mb-0">{{with .Website}}<a href="{{.}}">{{.}}</a>{{end}}{{if and .Website .Email}} · {{end}}{{with .Email}}<a href="mailto:{{.}}">{{.}}</a>{{end}}</p>
 </div>
 </footer>
