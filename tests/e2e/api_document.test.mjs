@@ -2,7 +2,7 @@
 // with its recommended rules and swagger-parser on the document; ajv on every documented answer
 // of a running portal, errors included, and on the answers to wrong methods and unreadable paths;
 // and a Chromium page on another origin reading the API with the headers a client sends.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -10,19 +10,12 @@ import { join } from 'node:path';
 import SwaggerParser from '@apidevtools/swagger-parser';
 import Ajv from 'ajv';
 import addFormats from 'ajv-formats';
-import { startStack, launchBrowser, repoRoot } from './lib/stack.mjs';
+import { namedStacks, launchBrowser, repoRoot } from './lib/stack.mjs';
 
 const documentPath = join(repoRoot, 'swagger/api-v1.json');
 const doc = JSON.parse(readFileSync(documentPath, 'utf8'));
 
-const stacks = {};
-before(async () => {
-  [stacks.up, stacks.down] = await Promise.all([startStack(), startStack({ catalog: false })]);
-});
-after(async () => {
-  await stacks.up?.stop();
-  await stacks.down?.stop();
-});
+const stacks = namedStacks({ up: {}, down: { catalog: false } });
 
 test('redocly lint with the recommended rules finds nothing', () => {
   const out = execFileSync(join(repoRoot, 'node_modules/.bin/redocly'),

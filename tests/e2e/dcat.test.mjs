@@ -1,26 +1,19 @@
 // The catalog in DCAT-AP as harvesters read it: the Turtle, JSON-LD and RDF/XML forms parse with
 // real parsers into the same graph, the graph conforms to the official DCAT-AP 3.0.1 SHACL shapes,
 // a data set's page answers its RDF when asked, and a 52,000-record catalog pages correctly.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import datasetFactory from '@rdfjs/dataset';
 import SHACLValidator from 'rdf-validate-shacl';
-import { startStack } from './lib/stack.mjs';
+import { namedStacks } from './lib/stack.mjs';
 import { DataFactory } from 'n3';
 import { parseTurtle, parseJsonLd, parseRdfXml, tripleSet, objectsOf, NS } from './lib/rdf.mjs';
 
 const rdf = (name) => DataFactory.namedNode(`${NS.rdf}${name}`);
 
-const stacks = {};
-before(async () => {
-  // 40 demo records each 1300 times: 52,000 records, 15,600 of them data sets.
-  [stacks.demo, stacks.large] = await Promise.all([startStack(), startStack({ replicate: 1300 })]);
-});
-after(async () => {
-  await stacks.demo?.stop();
-  await stacks.large?.stop();
-});
+// 40 demo records each 1300 times: 52,000 records, 15,600 of them data sets.
+const stacks = namedStacks({ demo: {}, large: { replicate: 1300 } });
 
 const forms = [
   { suffix: 'ttl', type: 'text/turtle; charset=utf-8', parse: parseTurtle },

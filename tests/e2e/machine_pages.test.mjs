@@ -2,21 +2,14 @@
 // page list, the search, record pages of every kind, the workspace and failure pages; Google's
 // required and recommended Dataset properties in every data set's JSON-LD; and robots.txt read
 // by a parser that takes the first matching line and by one that takes the longest.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { HtmlValidate } from 'html-validate';
 import robotsParser from 'robots-parser';
-import { startStack } from './lib/stack.mjs';
+import { namedStacks } from './lib/stack.mjs';
 import { plainPages } from '../lib/pages.mjs';
 
-const stacks = {};
-before(async () => {
-  [stacks.up, stacks.down] = await Promise.all([startStack(), startStack({ catalog: false })]);
-});
-after(async () => {
-  await stacks.up?.stop();
-  await stacks.down?.stop();
-});
+const stacks = namedStacks({ up: {}, down: { catalog: false } });
 
 const validator = new HtmlValidate({ extends: ['html-validate:standard'] });
 
