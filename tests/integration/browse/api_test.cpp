@@ -274,6 +274,8 @@ TEST_F(ApiTest, OtherMethodsAndUnreadablePathsAreProblems) {
       EXPECT_EQ(answer.header("Allow"), c.allow);
     }
   }
+  // Refused from its head, before any of the body is read: the same form.
+  ExpectProblem(App().send("POST", "/api/v1/search", std::string(200 * 1024, 'a'), true), 413);
   EXPECT_TRUE(Catalog().calls().empty());
 }
 
