@@ -32,9 +32,9 @@ std::int64_t PageAsked(const std::string& text) {
   return error == std::errc() && n >= 1 ? n : 1;
 }
 
-// The weight an Accept header gives a media type ("text/turtle;q=0.9"); -1 when it names none
-// of its range.
-double WeightOf(std::string_view accept, std::string_view type) {
+// The weight an Accept header gives a media type ("text/turtle;q=0.9"), named itself or, where
+// ranges count, by a range ("text/*", "*/*"); -1 when it is not named.
+double WeightOf(std::string_view accept, std::string_view type, bool ranges) {
   double best = -1;
   std::size_t start = 0;
   while (start <= accept.size()) {
@@ -58,23 +58,22 @@ double WeightOf(std::string_view accept, std::string_view type) {
     const bool names = range == type || range == std::string(major) + "/*" || range == "*/*";
     // The exact type wins over a wildcard of any weight.
     if (range == type) return q;
-    if (names) best = std::max(best, q * 0.999);
+    if (names && ranges) best = std::max(best, q * 0.999);
   }
   return best;
 }
 
 }  // namespace
 
-std::span<const RdfForm> RdfForms() { return kForms; }
-
 const RdfForm* RdfFormAsked(std::string_view accept) {
-  const double html = WeightOf(accept, "text/html");
+  const double html = WeightOf(accept, "text/html", true);
   const RdfForm* chosen = nullptr;
   double best = 0;
   for (const auto& form : kForms) {
     const std::string_view type = form.media_type.substr(0, form.media_type.find(';'));
-    const double q = accept.find(type) != std::string_view::npos ? WeightOf(accept, type) : -1;
-    if (q > best && q > html) {
+    // Only a client that names an RDF type gets RDF, and gets it when it likes it as well as HTML.
+    const double q = WeightOf(accept, type, false);
+    if (q > best && q >= html) {
       best = q;
       chosen = &form;
     }

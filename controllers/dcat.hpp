@@ -23,8 +23,8 @@ struct RdfForm {
   std::string_view media_type;
   std::string (*write)(const pages::RdfGraph&);
 };
-std::span<const RdfForm> RdfForms();
-// The form an Accept header asks for before HTML; null when it prefers HTML or names none.
+// The form an Accept header names at least as much as HTML (a range such as */* counts for HTML
+// only); null when it prefers HTML or names none.
 const RdfForm* RdfFormAsked(std::string_view accept);
 
 // Writes graph in form as the answer.
