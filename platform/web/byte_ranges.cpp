@@ -37,11 +37,11 @@ range_choice choose_range(std::string_view range, std::string_view if_range, std
   constexpr std::string_view unit = "bytes=";
   range = trimmed(range);
   if (range.size() < unit.size() || range.substr(0, unit.size()) != unit) return {};
-  const std::string_view spec = trimmed(range.substr(unit.size()));
-  if (spec.find(',') != std::string_view::npos) return {};
-  const auto dash = spec.find('-');
+  const std::string_view ranges = trimmed(range.substr(unit.size()));
+  if (ranges.find(',') != std::string_view::npos) return {};
+  const auto dash = ranges.find('-');
   if (dash == std::string_view::npos) return {};
-  const std::string_view from = trimmed(spec.substr(0, dash)), to = trimmed(spec.substr(dash + 1));
+  const std::string_view from = trimmed(ranges.substr(0, dash)), to = trimmed(ranges.substr(dash + 1));
   if (!if_range_holds(if_range, etag, last_modified)) return {};
   if (from.empty()) {
     // The last n bytes.
