@@ -41,7 +41,8 @@ range_choice choose_range(std::string_view range, std::string_view if_range, std
   if (ranges.find(',') != std::string_view::npos) return {};
   const auto dash = ranges.find('-');
   if (dash == std::string_view::npos) return {};
-  const std::string_view from = trimmed(ranges.substr(0, dash)), to = trimmed(ranges.substr(dash + 1));
+  const std::string_view from = trimmed(ranges.substr(0, dash)),
+                         to = trimmed(ranges.substr(dash + 1));
   if (!if_range_holds(if_range, etag, last_modified)) return {};
   if (from.empty()) {
     // The last n bytes.
