@@ -13,6 +13,7 @@
 #include "platform/ops/networks.hpp"
 #include "platform/ops/readiness.hpp"
 #include "platform/tmpl/engine.hpp"
+#include "platform/web/failure_page.hpp"
 #include "platform/web/page_frame.hpp"
 #include "platform/web/router.hpp"
 #include "platform/web/session.hpp"
@@ -87,6 +88,9 @@ class application {
 
   // A check /readyz runs (settings::operations); add before serving.
   void add_readiness_check(std::string name, ops::readiness_check check);
+  // The failures of requests under a path prefix answered by answerer instead of the failure
+  // page (see failure_pages::answer_under); add before serving.
+  void answer_failures_under(std::string prefix, failure_answerer answerer);
 
   // Prepares what serving needs (static files, sessions, templates, the access log) without
   // listening, for in-process use such as fuzzing through handle(). False when a template
