@@ -106,9 +106,10 @@ test('the API documentation loads the portal\'s own documents only, whatever its
   const problems = watchPage(page);
   const fetched = [];
   page.on('request', (r) => { if (r.resourceType() === 'fetch' || r.resourceType() === 'xhr') fetched.push(new URL(r.url()).pathname); });
-  for (const [query, title] of [['?configUrl=/workflow/graph', 'zuscout API'],
-    ['?urls.primaryName=zu-catalog&configUrl=%2Fworkflow%2Fgraph&url=/workflow/graph', 'zu-catalog']]) {
-    await page.goto(env.stack.portalUrl + '/swagger/' + query, { waitUntil: 'load' });
+  for (const [path, title] of [['/swagger/?configUrl=/workflow/graph', 'zuscout API'],
+    ['/swagger/?urls.primaryName=zu-catalog&url=/workflow/graph', 'zuscout API'],
+    ['/swagger/catalog?configUrl=%2Fworkflow%2Fgraph&url=/workflow/graph', 'zu-catalog']]) {
+    await page.goto(env.stack.portalUrl + path, { waitUntil: 'load' });
     await page.locator('.info .title', { hasText: title }).waitFor({ timeout: 60000 });
   }
   assert.deepEqual([...new Set(fetched)].sort(), ['/swagger/api-v1.json', '/swagger/swagger.json']);
