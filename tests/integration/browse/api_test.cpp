@@ -265,6 +265,9 @@ TEST_F(ApiTest, OtherMethodsAndUnreadablePathsAreProblems) {
       {"GET", "/api/v1/data/%zz", 400, ""},
       {"GET", "/api/v1/search?q=%zz", 400, ""},
       {"TRACE", "/api/v1/search", 405, "GET, HEAD, OPTIONS"},
+      // A method the server does not know: the path's own routes, not the namespace's
+      // catch-all, say what it answers.
+      {"BREW", "/api/v1/search", 405, "GET, HEAD"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.method + " " + c.target);
