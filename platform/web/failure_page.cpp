@@ -45,21 +45,23 @@ http::server_response plain_failure_page(const failure& f) {
   return html_answer(f.status, std::move(body));
 }
 
-failure_pages::failure_pages(const tmpl::template_set* templates, std::string template_name,
+failure_pages::failure_pages(const page_templates* templates, std::string template_name,
                              page_frame frame)
     : templates_(templates), template_name_(std::move(template_name)), frame_(std::move(frame)) {}
 
 http::server_response failure_pages::render(const failure& f, const frame_request& request) const {
-  if (!templates_ || template_name_.empty() || !templates_->contains(template_name_))
-    return plain_failure_page(f);
+  if (!templates_ || template_name_.empty()) return plain_failure_page(f);
+  const tmpl::template_set& templates = templates_->for_language(request.language);
+  if (!templates.contains(template_name_)) return plain_failure_page(f);
   tmpl::map data{{"Status", static_cast<std::int64_t>(f.status)},
                  {"Title", title_of(f)},
                  {"Message", f.message},
                  {"Retry", f.retry},
                  {"FailurePage", true}};
+  templates_->add_language(data, request.language);
   if (frame_) frame_(data, request);
   std::string out;
-  if (auto error = templates_->execute(template_name_, tmpl::value(std::move(data)), out);
+  if (auto error = templates.execute(template_name_, tmpl::value(std::move(data)), out);
       !error.empty()) {
     log::error("failure page \"" + template_name_ + "\": " + error);
     return plain_failure_page(f);

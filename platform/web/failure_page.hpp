@@ -7,6 +7,7 @@
 #include "platform/http/server.hpp"
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/page_frame.hpp"
+#include "platform/web/page_templates.hpp"
 
 namespace platform::web {
 
@@ -26,17 +27,17 @@ http::server_response plain_failure_page(const failure& f);
 class failure_pages {
  public:
   // templates may be null and template_name empty: every page is then the built-in one.
-  failure_pages(const tmpl::template_set* templates, std::string template_name, page_frame frame);
+  failure_pages(const page_templates* templates, std::string template_name, page_frame frame);
 
-  // The template sees "Status", "Title", "Message", "Retry" and "FailurePage" (true) beside the
-  // frame's keys. An execution error is logged and answered with the built-in page.
+  // The template, in the request's language, sees "Status", "Title", "Message", "Retry",
+  // "FailurePage" (true) and "Lang" beside the frame's keys. An execution error is logged and answered with the built-in page.
   http::server_response render(const failure& f, const frame_request& request) const;
   http::server_response render(unsigned status) const {
     return render({status, {}, {}, {}}, nullptr);
   }
 
  private:
-  const tmpl::template_set* templates_;
+  const page_templates* templates_;
   std::string template_name_;
   page_frame frame_;
 };

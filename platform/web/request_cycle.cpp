@@ -8,6 +8,7 @@
 #include "platform/text/ascii.hpp"
 #include "platform/web/cookie.hpp"
 #include "platform/web/cross_site.hpp"
+#include "platform/web/page_language.hpp"
 #include "platform/web/request_body.hpp"
 #include "platform/web/request_context.hpp"
 #include "platform/web/route_lookup.hpp"
@@ -68,8 +69,18 @@ failure session_unavailable_failure() {
           {}};
 }
 
-http::server_response failure_answer(const cycle_parts& parts, const failure& f, session* s) {
-  return parts.failures ? parts.failures->render(f, s) : plain_failure_page(f);
+// The languages pages are offered in; none when there are no templates.
+std::span<const std::string> languages_of(const cycle_parts& parts) {
+  return parts.templates ? parts.templates->languages() : std::span<const std::string>();
+}
+
+// A failure page in the request's language, and varying by what chose it.
+http::server_response failure_answer(const cycle_parts& parts, const failure& f, session* s,
+                                     const i18n::language_choice& language) {
+  auto res = parts.failures ? parts.failures->render(f, {s, {}, language.index})
+                            : plain_failure_page(f);
+  add_language_vary(res.headers, language, languages_of(parts).size());
+  return res;
 }
 
 // Every 405 names what the path does answer.
@@ -88,11 +99,12 @@ std::string secured(std::string cookie, std::string_view scheme) {
 http::server_response finish(const cycle_parts& parts, request_context& ctx) {
   http::server_response res;
   if (ctx.failure) {
-    res = failure_answer(parts, *ctx.failure, session_of(ctx));
+    res = failure_answer(parts, *ctx.failure, session_of(ctx), ctx.language);
   } else {
     res.status = ctx.status != 0 ? ctx.status : 200;
     res.headers = std::move(ctx.headers);
     res.body = std::move(ctx.body);
+    add_language_vary(res.headers, ctx.language, languages_of(parts).size());
   }
   add_allow(parts, ctx.path, res);
   if (ctx.session) {
@@ -119,15 +131,17 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
                          ? text::to_lower(controller_name) + "/" + text::to_lower(action_name) + ".tpl"
                          : ctx.template_name;
   std::string chain = where + " -> render \"" + name + "\": ";
-  if (!parts.templates || !parts.templates->contains(name)) {
+  if (!parts.templates || !parts.templates->for_language(ctx.language.index).contains(name)) {
     log::critical(chain + "template not found");
     fail(ctx);
     return;
   }
+  const tmpl::template_set& templates = parts.templates->for_language(ctx.language.index);
+  parts.templates->add_language(ctx.data, ctx.language.index);
   if (parts.frame && *parts.frame)
-    (*parts.frame)(ctx.data, {session_of(ctx), ctx.request.head.target()});
+    (*parts.frame)(ctx.data, {session_of(ctx), ctx.request.head.target(), ctx.language.index});
   std::string out;
-  auto error = parts.templates->execute(name, tmpl::value(std::move(ctx.data)), out);
+  auto error = templates.execute(name, tmpl::value(std::move(ctx.data)), out);
   ctx.status = 200;
   if (ctx.headers.find(bhttp::field::content_type) == ctx.headers.end()) {
     ctx.headers.set(bhttp::field::content_type, "text/html; charset=utf-8");
@@ -149,8 +163,13 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
 asio::awaitable<http::server_response> handle_request(cycle_parts parts,
                                                       http::server_request& request) {
   std::string_view method = request.head.method_string();
-  auto failed = [&parts](unsigned status, session* s = nullptr) {
-    return failure_answer(parts, failure{status, {}, {}, {}}, s);
+  // Chosen from the head, so that even a request refused before its query is read gets its
+  // failure page in the reader's language.
+  const i18n::language_choice language = languages_of(parts).size() > 1
+                                             ? page_language(request.head, languages_of(parts))
+                                             : i18n::language_choice{};
+  auto failed = [&parts, &language](unsigned status, session* s = nullptr) {
+    return failure_answer(parts, failure{status, {}, {}, {}}, s, language);
   };
   std::string_view target = request.head.target();
   auto question = target.find('?');
@@ -177,6 +196,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
   ctx.method = method;
   ctx.path = std::move(*path);
   ctx.scheme = parts.scheme;
+  ctx.language = language;
   std::string error;
   if (!raw_query.empty()) {
     auto query = http::form_decode(raw_query, error);
@@ -210,7 +230,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
   const auto& route = *match->route;
   if (parts.route_label) *parts.route_label = route.pattern;
   if (route.policy.refuse_cross_site && is_cross_site(request.head, ctx.scheme))
-    co_return failure_answer(parts, cross_site_refusal(), session_of(ctx));
+    co_return failure_answer(parts, cross_site_refusal(), session_of(ctx), language);
   ctx.route_pattern = route.pattern;
   for (const auto& segment : route.segments) {
     if (segment.front() == ':') ctx.parameter_name = std::string_view(segment).substr(1);
