@@ -11,7 +11,9 @@ namespace {
 
 using message_facet = boost::locale::message_format<char>;
 
-const message_facet* facet_of(const void* facet) { return static_cast<const message_facet*>(facet); }
+const message_facet* facet_of(const void* facet) {
+  return static_cast<const message_facet*>(facet);
+}
 
 }  // namespace
 
@@ -43,6 +45,10 @@ catalogs::catalogs(const std::filesystem::path& dir, std::string_view domain,
     loaded_[i].facet = &facet;
     loaded_[i].locale = std::move(locale);
   }
+}
+
+bool catalogs::loaded(std::size_t language) const {
+  return language == 0 || (language < loaded_.size() && loaded_[language].facet);
 }
 
 int catalogs::index_of(std::string_view language) const {

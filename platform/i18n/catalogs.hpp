@@ -24,7 +24,10 @@ class catalogs {
   std::span<const std::string> languages() const { return languages_; }
   // The index of a language, or -1.
   int index_of(std::string_view language) const;
-  // A language that failed to load, with why; empty when all loaded.
+  // Whether a language's texts are there: the source language's always are, another's when
+  // its catalog loaded.
+  bool loaded(std::size_t language) const;
+  // The first language whose catalog failed to load, with why; empty when all loaded.
   const std::string& error() const { return error_; }
 
   // The translation of msgid (null-terminated) in language index, or msgid itself.
@@ -38,8 +41,8 @@ class catalogs {
 
  private:
   struct language_catalog {
-    std::locale locale;                    // keeps the facet alive
-    const void* facet = nullptr;           // its message facet; null: no catalog
+    std::locale locale;           // keeps the facet alive
+    const void* facet = nullptr;  // its message facet; null: no catalog
     int domain = 0;
   };
   const char* lookup(std::size_t language, const char* context, const char* msgid) const;
@@ -48,5 +51,14 @@ class catalogs {
   std::vector<language_catalog> loaded_;  // by index; empty locale for the source language
   std::string error_;
 };
+
+// Marks a source text for extraction where it is translated later, not here (a table's
+// entries): with two texts, the singular and plural of a counted one.
+constexpr const char* N_(const char* text) { return text; }
+struct plural_texts {
+  const char* singular;
+  const char* plural;
+};
+constexpr plural_texts N_(const char* singular, const char* plural) { return {singular, plural}; }
 
 }  // namespace platform::i18n

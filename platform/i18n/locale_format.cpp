@@ -30,14 +30,13 @@ std::string decimal_text(std::int64_t scaled, int decimals) {
 }
 
 void check(UErrorCode status, std::string_view what) {
-  if (U_FAILURE(status))
-    throw std::runtime_error(std::string(what) + ": " + u_errorName(status));
+  if (U_FAILURE(status)) throw std::runtime_error(std::string(what) + ": " + u_errorName(status));
 }
 
 std::string format_decimal(const number::LocalizedNumberFormatter& f, const std::string& text) {
   UErrorCode status = U_ZERO_ERROR;
-  auto formatted = f.formatDecimal(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())),
-                                   status);
+  auto formatted =
+      f.formatDecimal(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), status);
   icu::UnicodeString out = formatted.toString(status);
   check(status, "number formatting");
   return utf8(out);

@@ -155,8 +155,8 @@ struct application::impl {
   }
   static failure misdirection() {
     return {421,
-            "Wrong address",
-            "This server does not answer for the address this request was sent to.",
+            i18n::N_("Wrong address"),
+            i18n::N_("This server does not answer for the address this request was sent to."),
             {}};
   }
 
@@ -217,8 +217,8 @@ struct application::impl {
     const auto languages = templates ? templates->languages() : std::span<const std::string>();
     const auto language =
         languages.size() > 1 ? page_language(head, languages) : i18n::language_choice{};
-    auto res = failures->render(*verdict.refusal,
-                                {browser_session ? &*browser_session : nullptr, {}, language.index});
+    auto res = failures->render(
+        *verdict.refusal, {browser_session ? &*browser_session : nullptr, {}, language.index});
     add_language_vary(res.headers, language, languages.size());
     if (verdict.refusal->status == 405) res.headers.set(http::beast::http::field::allow, verdict.allow);
     allow_operations(head.target(), res);

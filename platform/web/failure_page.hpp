@@ -5,12 +5,15 @@
 #include <string>
 
 #include "platform/http/server.hpp"
+#include "platform/i18n/catalogs.hpp"
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/page_frame.hpp"
 #include "platform/web/page_templates.hpp"
 
 namespace platform::web {
 
+// The title and message are source texts (marked with i18n::N_ where they are written), which
+// a failure template translates into the page's language.
 struct failure {
   unsigned status = 500;
   std::string title;    // empty: the status's reason phrase
@@ -30,7 +33,8 @@ class failure_pages {
   failure_pages(const page_templates* templates, std::string template_name, page_frame frame);
 
   // The template, in the request's language, sees "Status", "Title", "Message", "Retry",
-  // "FailurePage" (true) and "Lang" beside the frame's keys. An execution error is logged and answered with the built-in page.
+  // "FailurePage" (true) and "Lang" beside the frame's keys. An execution error is logged and
+  // answered with the built-in page.
   http::server_response render(const failure& f, const frame_request& request) const;
   http::server_response render(unsigned status) const {
     return render({status, {}, {}, {}}, nullptr);

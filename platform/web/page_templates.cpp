@@ -26,7 +26,8 @@ bool page_templates::load(const tmpl::function_table& functions,
 
 void page_templates::add_language(tmpl::map& data, std::size_t language) const {
   if (language >= languages_.size()) language = 0;
-  if (data.find("Lang") == data.end()) data.emplace("Lang", tmpl::static_text(languages_[language]));
+  if (data.find("Lang") == data.end())
+    data.emplace("Lang", tmpl::static_text(languages_[language]));
 }
 
 const tmpl::template_set& page_templates::for_language(std::size_t language) const {

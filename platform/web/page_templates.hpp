@@ -16,7 +16,8 @@
 namespace platform::web {
 
 // Adds a language's own functions to a copy of the application's table.
-using language_functions = std::function<void(tmpl::function_table& functions, std::size_t language)>;
+using language_functions =
+    std::function<void(tmpl::function_table& functions, std::size_t language)>;
 
 class page_templates {
  public:

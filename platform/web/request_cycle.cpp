@@ -63,9 +63,10 @@ void let_go_of_read_body(http::server_request& request) { std::string().swap(req
 session* session_of(request_context& ctx) { return ctx.session ? &*ctx.session : nullptr; }
 
 failure session_unavailable_failure() {
-  return {503, "Session unavailable",
-          "Your session cannot be reached just now, so this page cannot be shown. Please try "
-          "again in a moment.",
+  return {503,
+          i18n::N_("Session unavailable"),
+          i18n::N_("Your session cannot be reached just now, so this page cannot be shown. "
+                   "Please try again in a moment."),
           {}};
 }
 
@@ -77,8 +78,8 @@ std::span<const std::string> languages_of(const cycle_parts& parts) {
 // A failure page in the request's language, and varying by what chose it.
 http::server_response failure_answer(const cycle_parts& parts, const failure& f, session* s,
                                      const i18n::language_choice& language) {
-  auto res = parts.failures ? parts.failures->render(f, {s, {}, language.index})
-                            : plain_failure_page(f);
+  auto res =
+      parts.failures ? parts.failures->render(f, {s, {}, language.index}) : plain_failure_page(f);
   add_language_vary(res.headers, language, languages_of(parts).size());
   return res;
 }
@@ -104,7 +105,6 @@ http::server_response finish(const cycle_parts& parts, request_context& ctx) {
     res.status = ctx.status != 0 ? ctx.status : 200;
     res.headers = std::move(ctx.headers);
     res.body = std::move(ctx.body);
-    add_language_vary(res.headers, ctx.language, languages_of(parts).size());
   }
   add_allow(parts, ctx.path, res);
   if (ctx.session) {
@@ -155,6 +155,7 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
   // The site frame shows who is signed in: no cache may keep such a page.
   if (ctx.headers.find(bhttp::field::cache_control) == ctx.headers.end())
     ctx.headers.set(bhttp::field::cache_control, "no-store");
+  add_language_vary(ctx.headers, ctx.language, parts.templates->languages().size());
   ctx.body = std::move(out);
 }
 

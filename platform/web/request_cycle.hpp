@@ -18,7 +18,7 @@ namespace platform::web {
 // What the cycle reads; all of it is read-only while serving, but for the session store.
 struct cycle_parts {
   const router* routes = nullptr;
-  const page_templates* templates = nullptr;  // null: no template exists
+  const page_templates* templates = nullptr;      // null: no template exists
   session_backend* sessions = nullptr;            // null: sessions are off
   const static_files* statics = nullptr;          // null: no static files
   std::filesystem::path spool_directory;          // for multipart file parts
