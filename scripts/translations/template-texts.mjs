@@ -6,7 +6,9 @@ import { readFileSync, writeFileSync } from 'node:fs';
 // A Go string literal: "..." with escapes, or `...` raw.
 const literal = String.raw`("(?:[^"\\]|\\.)*"|` + '`[^`]*`)';
 const call = new RegExp(String.raw`(?:^|[\s(|])(T|N)\s+` + literal + String.raw`(?:\s+` + literal + ')?', 'g');
-const action = /\{\{(?!\/\*)([\s\S]*?)\}\}/g;
+const action = /\{\{([\s\S]*?)\}\}/g;
+// Comments may hold anything, actions too: blanked out, their line breaks kept.
+const comment = /\{\{-?\s*\/\*[\s\S]*?\*\/\s*-?\}\}/g;
 
 function goString(text, where) {
   if (text.startsWith('`')) return text.slice(1, -1);
@@ -26,7 +28,7 @@ function quoted(text) {
 const [out, ...files] = process.argv.slice(2);
 const entries = new Map();  // msgid -> { plural, files }
 for (const file of files) {
-  const source = readFileSync(file, 'utf8');
+  const source = readFileSync(file, 'utf8').replace(comment, (c) => c.replace(/[^\n]/g, ' '));
   for (const a of source.matchAll(action)) {
     const line = source.slice(0, a.index).split('\n').length;
     const where = `${file}:${line}`;
