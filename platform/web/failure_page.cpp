@@ -26,8 +26,31 @@ std::string title_of(const failure& f) { return f.title.empty() ? reason_phrase(
 }  // namespace
 
 std::string reason_phrase(unsigned status) {
+  // The phrases of the statuses failure pages answer with, marked for translation, as their
+  // titles are shown in the page's language; the others are as HTTP names them.
+  static constexpr std::pair<unsigned, const char*> titles[] = {
+      {400, i18n::N_("Bad Request")},
+      {403, i18n::N_("Forbidden")},
+      {404, i18n::N_("Not Found")},
+      {405, i18n::N_("Method Not Allowed")},
+      {408, i18n::N_("Request Timeout")},
+      {411, i18n::N_("Length Required")},
+      {413, i18n::N_("Payload Too Large")},
+      {414, i18n::N_("URI Too Long")},
+      {415, i18n::N_("Unsupported Media Type")},
+      {421, i18n::N_("Misdirected Request")},
+      {431, i18n::N_("Request Header Fields Too Large")},
+      {500, i18n::N_("Internal Server Error")},
+      {501, i18n::N_("Not Implemented")},
+      {502, i18n::N_("Bad Gateway")},
+      {503, i18n::N_("Service Unavailable")},
+      {504, i18n::N_("Gateway Timeout")},
+      {505, i18n::N_("HTTP Version Not Supported")},
+  };
+  for (const auto& [code, title] : titles)
+    if (code == status) return title;
   std::string reason(bhttp::obsolete_reason(static_cast<bhttp::status>(status)));
-  return reason == "<unknown-status>" ? "Error" : reason;
+  return reason == "<unknown-status>" ? i18n::N_("Error") : reason;
 }
 
 http::server_response plain_failure_page(const failure& f) {

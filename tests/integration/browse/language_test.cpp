@@ -89,6 +89,7 @@ TEST_F(LanguageTest, FailuresBeforeARouteAndBeforeTheBodyToo) {
   auto missing = Get("/no/such/page", {{"Accept-Language", "fr"}});
   EXPECT_EQ(missing.status, 404u);
   EXPECT_NE(At(missing.body, "<html lang=\"fr\">"), std::string::npos);
+  EXPECT_TRUE(IsFailurePage(missing.body, "Page introuvable")) << missing.body;
   EXPECT_EQ(missing.header("Vary"), "Accept-Language, Cookie, Accept-Encoding");
 
   auto foreign = test_support::exchange(App().port(), "POST", "/logout",
