@@ -107,8 +107,8 @@ void BM_RenderAccount(benchmark::State& state) {
   const auto frame = pages::SiteFrame(models::PortalSettings{});
   std::string out;
   for (auto _ : state) {
-    platform::tmpl::map data{{"Lang", language.Tag()}, {"login", "ada@example.org"},
-                             {"subject", "0f3c"}};
+    platform::tmpl::map data{
+        {"Lang", language.Tag()}, {"login", "ada@example.org"}, {"subject", "0f3c"}};
     frame(data, nullptr);
     out.clear();
     auto failure = templates.execute("user.tpl", platform::tmpl::value(std::move(data)), out);
