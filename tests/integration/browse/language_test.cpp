@@ -102,6 +102,19 @@ TEST_F(LanguageTest, FailuresBeforeARouteAndBeforeTheBodyToo) {
   EXPECT_NE(At(foreign.body, "Änderungen werden nur von den eigenen Seiten"), std::string::npos);
 }
 
+// The editor's texts of each language, for its scripts, from the same catalogs.
+TEST_F(LanguageTest, TheEditorsTextsAreServedAsJson) {
+  for (std::string lang : {"de", "fr"}) {
+    auto texts = Get("/static/i18n/" + lang + ".json", {});
+    EXPECT_EQ(texts.status, 200u) << lang;
+    EXPECT_EQ(texts.header("Content-Type").rfind("application/json", 0), 0u) << lang;
+    const auto json = boost::json::parse(texts.body).as_object();
+    EXPECT_EQ(json.at("lang").as_string(), lang);
+    EXPECT_TRUE(json.at("texts").is_object());
+  }
+  EXPECT_EQ(Get("/static/i18n/xx.json", {}).status, 404u);
+}
+
 TEST_F(LanguageTest, AnswersThatAreNoPagesDoNotVaryByLanguage) {
   Catalog().answer({200, Json(boost::json::object{{"data", boost::json::array{}}})});
   auto api = Get("/api/v1/search?q=x", {{"Accept-Language", "de"}});
