@@ -11,24 +11,20 @@ namespace {
 
 using message_facet = boost::locale::message_format<char>;
 
-const message_facet* facet_of(const void* facet) {
-  return static_cast<const message_facet*>(facet);
-}
-
 }  // namespace
 
-catalogs::catalogs() : languages_{"en"}, loaded_(1) {}
+catalogs::catalogs() : loaded_(1) {}
 
 catalogs::catalogs(const std::filesystem::path& dir, std::string_view domain,
                    std::span<const std::string> languages)
-    : languages_(languages.begin(), languages.end()), loaded_(languages.size()) {
+    : loaded_(languages.size()) {
   boost::locale::generator generate;
   generate.add_messages_path(dir.string());
   generate.add_messages_domain(std::string(domain));
   // Only the message facets are needed; numbers and dates are formatted elsewhere.
   generate.categories(boost::locale::category_t::message);
-  for (std::size_t i = 1; i < languages_.size(); ++i) {
-    const std::string& language = languages_[i];
+  for (std::size_t i = 1; i < languages.size(); ++i) {
+    const std::string& language = languages[i];
     const auto file = dir / language / "LC_MESSAGES" / (std::string(domain) + ".mo");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
@@ -51,16 +47,10 @@ bool catalogs::loaded(std::size_t language) const {
   return language == 0 || (language < loaded_.size() && loaded_[language].facet);
 }
 
-int catalogs::index_of(std::string_view language) const {
-  for (std::size_t i = 0; i < languages_.size(); ++i)
-    if (languages_[i] == language) return static_cast<int>(i);
-  return -1;
-}
-
 const char* catalogs::lookup(std::size_t language, const char* context, const char* msgid) const {
   if (language >= loaded_.size() || !loaded_[language].facet) return nullptr;
   const language_catalog& c = loaded_[language];
-  return facet_of(c.facet)->get(c.domain, context, msgid);
+  return c.facet->get(c.domain, context, msgid);
 }
 
 const char* catalogs::translate(std::size_t language, const char* msgid) const {
@@ -83,8 +73,7 @@ const char* catalogs::plural(std::size_t language, const char* singular, const c
     const std::uint64_t magnitude =
         n < 0 ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
     const int count = magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
-    if (const char* found = facet_of(c.facet)->get(c.domain, nullptr, singular, count))
-      return found;
+    if (const char* found = c.facet->get(c.domain, nullptr, singular, count)) return found;
   }
   return n == 1 || n == -1 ? singular : plural;
 }

@@ -10,20 +10,23 @@
 #include <string_view>
 #include <vector>
 
+namespace boost::locale {
+template <class CharType>
+class message_format;
+}  // namespace boost::locale
+
 namespace platform::i18n {
 
 class catalogs {
  public:
   // Loads <dir>/<language>/LC_MESSAGES/<domain>.mo for each language. The first language is
-  // the source language, which needs no catalog; a missing catalog of another one is an error.
+  // the source language, which needs no catalog; another whose catalog is missing or cannot be
+  // read translates nothing, and error() says so.
   catalogs(const std::filesystem::path& dir, std::string_view domain,
            std::span<const std::string> languages);
   // Only the source language: every text is its own translation.
   catalogs();
 
-  std::span<const std::string> languages() const { return languages_; }
-  // The index of a language, or -1.
-  int index_of(std::string_view language) const;
   // Whether a language's texts are there: the source language's always are, another's when
   // its catalog loaded.
   bool loaded(std::size_t language) const;
@@ -41,13 +44,12 @@ class catalogs {
 
  private:
   struct language_catalog {
-    std::locale locale;           // keeps the facet alive
-    const void* facet = nullptr;  // its message facet; null: no catalog
+    std::locale locale;                                          // keeps the facet alive
+    const boost::locale::message_format<char>* facet = nullptr;  // null: no catalog
     int domain = 0;
   };
   const char* lookup(std::size_t language, const char* context, const char* msgid) const;
 
-  std::vector<std::string> languages_;
   std::vector<language_catalog> loaded_;  // by index; empty locale for the source language
   std::string error_;
 };

@@ -67,8 +67,6 @@ locale_format::locale_format(std::string_view language) : impl_(std::make_unique
 }
 
 locale_format::~locale_format() = default;
-locale_format::locale_format(locale_format&&) noexcept = default;
-locale_format& locale_format::operator=(locale_format&&) noexcept = default;
 
 std::string locale_format::integer(std::int64_t n) const {
   UErrorCode status = U_ZERO_ERROR;

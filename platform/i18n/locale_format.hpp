@@ -17,8 +17,6 @@ class locale_format {
   // does not know.
   explicit locale_format(std::string_view language);
   ~locale_format();
-  locale_format(locale_format&&) noexcept;
-  locale_format& operator=(locale_format&&) noexcept;
 
   // Grouped: 1234567 as "1,234,567".
   std::string integer(std::int64_t n) const;

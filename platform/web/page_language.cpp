@@ -22,7 +22,9 @@ i18n::language_choice page_language(const bhttp::request_header<>& head,
   const std::string_view target = head.target();
   const std::size_t question = target.find('?');
   http::param_list query;
-  if (question != std::string_view::npos) {
+  // Most targets name no language: their query need not be decoded here.
+  if (question != std::string_view::npos &&
+      target.find("lang=", question) != std::string_view::npos) {
     std::string error;
     if (auto decoded = http::form_decode(target.substr(question + 1), error))
       query = std::move(*decoded);

@@ -22,8 +22,6 @@ TEST(catalogs, translate_each_text_in_its_language_and_fall_back_to_the_source) 
   EXPECT_STREQ(texts.translate(1, "Not in the catalog"), "Not in the catalog");
   EXPECT_STREQ(texts.translate(2, "Search"), "Search");
   EXPECT_STREQ(texts.translate(7, "Search"), "Search");  // no such language
-  EXPECT_EQ(texts.index_of("pl"), 2);
-  EXPECT_EQ(texts.index_of("fr"), -1);
 }
 
 TEST(catalogs, plurals_follow_the_language_rule) {
@@ -60,7 +58,8 @@ TEST(catalogs, a_missing_catalog_is_named_and_its_language_not_loaded) {
 
 TEST(catalogs, the_source_language_alone_translates_nothing) {
   const catalogs source;
-  EXPECT_EQ(source.languages().size(), 1u);
+  EXPECT_TRUE(source.loaded(0));
+  EXPECT_FALSE(source.loaded(1));
   EXPECT_STREQ(source.translate(0, "Search"), "Search");
   EXPECT_STREQ(source.plural(0, "a", "b", 2), "b");
 }
