@@ -12,7 +12,9 @@ const mxGraphGlobals = Object.fromEntries([
 ].map((name) => [name, 'readonly']));
 
 export default [
-  { ignores: ['build/', 'node_modules/', 'static/vendor/'] },
+  // Every build folder (build, build-asan, build-tsan, build-release, ...): a sanitizer build
+  // writes into its own while the lint runs.
+  { ignores: ['build*/', 'node_modules/', 'static/vendor/'] },
   js.configs.recommended,
   {
     files: ['static/js/workflow/**/*.js'],
