@@ -83,7 +83,7 @@ export async function startCluster({ address, buildDir, catalog, secret = '', in
       await cluster.startInstance(i);
     }
     const conf = execFileSync(join(repoRoot, 'scripts/nginx-conf'),
-      [nginxDir, `${address}:${PORTAL_PORT}`, ...cluster.instances.map((x) => `${address}:${x.port}`)], { encoding: 'utf8' });
+      [nginxDir, repoRoot, `${address}:${PORTAL_PORT}`, ...cluster.instances.map((x) => `${address}:${x.port}`)], { encoding: 'utf8' });
     const confFile = join(nginxDir, 'nginx.conf');
     writeFileSync(confFile, conf);
     nginx = await startProcess('nginx', 'nginx',
