@@ -5,6 +5,7 @@
 #include "models/config_table.hpp"
 #include "platform/conf/layered.hpp"
 #include "platform/log/log.hpp"
+#include "platform/ops/process_metrics.hpp"
 #include "portal/assembly.hpp"
 
 #include <cstdlib>
@@ -52,8 +53,10 @@ int main() {
     return EXIT_FAILURE;
   }
   loadConfig();
+  platform::ops::set_build_info("zuscout", ZUSCOUT_VERSION);
   const models::Config& config = models::GetConfig();
   swagger::CreateZUCatalogAPI(config.ZuCatalogUrl, config.ZuCatalogToken);
+  swagger::ZUCatalogAPI->cfg->Timeout = config.ZuCatalogTimeout;
   auto app = portal::BuildPortal(std::move(*web), config, models::GetPortalSettings(),
                                  swagger::ZUCatalogAPI);
   return app->run();

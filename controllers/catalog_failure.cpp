@@ -2,8 +2,8 @@
 
 namespace controllers {
 
-void ShowCatalogUnavailable(platform::web::controller& c) {
-  c.show_failure(502, "Catalog unavailable",
+void ShowCatalogUnavailable(platform::web::controller& c, const swagger::Error& err) {
+  c.show_failure(err.TimedOut() ? 504 : 502, "Catalog unavailable",
                  "The catalog could not be reached or did not answer properly. Please try again "
                  "in a moment.");
 }

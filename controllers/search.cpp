@@ -4,7 +4,6 @@
 #include "api-client/zu-catalog/client.hpp"
 #include "controllers/catalog_failure.hpp"
 #include "controllers/notice.hpp"
-#include "platform/log/log.hpp"
 #include "search/view.hpp"
 
 namespace controllers {
@@ -12,10 +11,10 @@ namespace controllers {
 asio::awaitable<void> SearchController::Get() {
   // The word goes to the catalog as typed: an empty one lists everything.
   auto found = co_await services().Catalog->SearchApi.SharedSearchByWord(
-      swagger::Background(), get_string("q"), services().SearchAnswers);
+      CatalogContext(), get_string("q"), services().SearchAnswers);
   if (found.err) {
-    platform::log::warning(found.err.Error());
-    ShowCatalogUnavailable(*this);
+    services().CatalogWarnings.warn(found.err.Error(), request_id());
+    ShowCatalogUnavailable(*this, found.err);
     co_return;
   }
   auto list = swagger::ToValue(std::move(found.value));

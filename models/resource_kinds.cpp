@@ -24,17 +24,18 @@ bool AnsweredNotFound(const swagger::Result<T>& fetched) {
 
 // Service is the client's member for one family of operations, Operation one of its calls.
 template <auto Service, auto Operation>
-boost::asio::awaitable<FetchedRecord> FetchOne(swagger::APIClient& api, std::string id) {
-  auto fetched = co_await ((api.*Service).*Operation)(swagger::Background(), std::move(id));
+boost::asio::awaitable<FetchedRecord> FetchOne(swagger::APIClient& api, swagger::Context ctx,
+                                               std::string id) {
+  auto fetched = co_await ((api.*Service).*Operation)(std::move(ctx), std::move(id));
   const bool unknown = AnsweredNotFound(fetched);
   value record = fetched.err ? value() : swagger::ToValue(std::move(fetched.value));
   co_return FetchedRecord{std::move(record), std::move(fetched.err), unknown};
 }
 
 template <auto Service, auto Operation>
-boost::asio::awaitable<FetchedRecords> FetchMany(swagger::APIClient& api,
+boost::asio::awaitable<FetchedRecords> FetchMany(swagger::APIClient& api, swagger::Context ctx,
                                                  std::vector<std::string> ids) {
-  auto fetched = co_await ((api.*Service).*Operation)(swagger::Background(), std::move(ids));
+  auto fetched = co_await ((api.*Service).*Operation)(std::move(ctx), std::move(ids));
   FetchedRecords out;
   out.err = std::move(fetched.err);
   out.records.reserve(fetched.value.size());

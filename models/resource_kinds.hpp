@@ -40,8 +40,10 @@ struct ResourceKind {
   std::string recordType;   // "swagger.ModelsDataModel"
   std::string searchField;  // the ModelsSearchResult list of this kind, "Data"
   std::vector<std::string> swagger::ModelsWorkspace::*workspaceIds;
-  boost::asio::awaitable<FetchedRecord> (*fetchOne)(swagger::APIClient& api, std::string id);
-  boost::asio::awaitable<FetchedRecords> (*fetchMany)(swagger::APIClient& api,
+  // The calls go with ctx (deadline, trace).
+  boost::asio::awaitable<FetchedRecord> (*fetchOne)(swagger::APIClient& api, swagger::Context ctx,
+                                                    std::string id);
+  boost::asio::awaitable<FetchedRecords> (*fetchMany)(swagger::APIClient& api, swagger::Context ctx,
                                                       std::vector<std::string> ids);
   // Sets out to one of the record's texts, shared with the record; false when v holds no
   // record of this kind's type (look-alikes and other records do not count).

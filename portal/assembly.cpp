@@ -53,7 +53,7 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
     return web.stamped_path(url_path);
   });
   app->set_page_frame(pages::SiteFrame(site));
-  app->add_readiness_check("catalog", CatalogReadiness(std::move(catalog)));
+  app->add_dependency_check("catalog", CatalogReadiness(std::move(catalog)));
   return app;
 }
 

@@ -33,6 +33,12 @@ class error {
  public:
   error() = default;  // no error
   explicit error(std::string text) : text_(std::move(text)), set_(true) {}
+  // A call that got no whole answer in its time.
+  static error timeout(std::string text) {
+    error e(std::move(text));
+    e.timed_out_ = true;
+    return e;
+  }
   error(GenericSwaggerError e)
       : text_(e.Error()),
         swagger_(std::make_shared<const GenericSwaggerError>(std::move(e))),
@@ -42,11 +48,13 @@ class error {
   std::string Error() const { return text_; }
   // The status error when this is one, else null.
   const GenericSwaggerError* swagger() const { return swagger_.get(); }
+  bool TimedOut() const { return timed_out_; }
 
  private:
   std::string text_;
   std::shared_ptr<const GenericSwaggerError> swagger_;
   bool set_ = false;
+  bool timed_out_ = false;
 };
 
 using Error = error;

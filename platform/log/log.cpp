@@ -1,7 +1,10 @@
 #include "platform/log/log.hpp"
 
+#include <boost/json/object.hpp>
+#include <boost/json/serialize.hpp>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +19,8 @@ std::mutex capture_mutex;
 // A line longer than a pipe's atomic write size would otherwise interleave with others.
 std::mutex write_mutex;
 std::shared_ptr<const capture_fn> capture;
+std::atomic<level> least_level{level::informational};
+std::atomic<line_format> format{line_format::text};
 
 std::shared_ptr<const capture_fn> current_capture() {
   std::lock_guard lock(capture_mutex);
@@ -62,24 +67,63 @@ std::string_view mark(level l) {
   return "[?]";
 }
 
-std::string format_line(level l, std::string_view message) {
+std::string_view name(level l) {
+  switch (l) {
+    case level::emergency: return "emergency";
+    case level::alert: return "alert";
+    case level::critical: return "critical";
+    case level::error: return "error";
+    case level::warning: return "warning";
+    case level::notice: return "notice";
+    case level::informational: return "info";
+    case level::debug: return "debug";
+  }
+  return "unknown";
+}
+
+void configure(level least, line_format f) {
+  least_level = least;
+  format = f;
+}
+
+line_format current_format() { return format; }
+
+bool enabled(level l) { return l <= least_level.load(); }
+
+std::string format_line(level l, std::string_view message, std::string_view request_id) {
   using namespace std::chrono;
   auto now = system_clock::now();
   std::time_t t = system_clock::to_time_t(now);
   auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm tm{};
-  localtime_r(&t, &tm);
   char stamp[80];
+  if (format == line_format::json) {
+    gmtime_r(&t, &tm);
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+    boost::json::object line{{"time", stamp}, {"level", name(l)}};
+    if (!request_id.empty()) line["request_id"] = request_id;
+    line["message"] = message;
+    return boost::json::serialize(line);
+  }
+  localtime_r(&t, &tm);
   std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d.%03d ", tm.tm_year + 1900,
                 tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
   std::string line(stamp);
   line.append(mark(l));
   line.push_back(' ');
   line.append(message);
+  if (!request_id.empty()) line.append(" (request ").append(request_id).append(")");
   return line;
 }
 
-void write(level l, std::string_view message) { emit(stream::out, format_line(l, message)); }
+void write(level l, std::string_view message) {
+  if (enabled(l)) emit(stream::out, format_line(l, message));
+}
+
+void write_for_request(level l, std::string_view request_id, std::string_view message) {
+  if (enabled(l)) emit(stream::out, format_line(l, message, request_id));
+}
 
 void print_line(std::string_view text) { emit(stream::out, text); }
 void print_error_line(std::string_view text) { emit(stream::err, text); }

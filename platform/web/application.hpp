@@ -41,11 +41,18 @@ struct settings {
   std::string failure_template;
   // Header fields every answer carries unless it sets the field itself (security policies).
   std::vector<std::pair<std::string, std::string>> response_headers;
-  // /healthz, /readyz and /metrics, answered before the route table.
+  // /healthz, /readyz, /health/dependencies and /metrics, answered before the route table.
   bool operations = false;
-  // How long a shutdown (SIGTERM, SIGINT) waits for the requests in flight.
+  // How long a shutdown (SIGTERM, SIGINT) keeps serving as usual, /readyz answering 503, while
+  // balancers and orchestrators take the instance out of their lists.
+  std::chrono::milliseconds shutdown_delay{0};
+  // How long a shutdown then waits for the requests in flight.
   std::chrono::milliseconds shutdown_timeout{std::chrono::seconds(10)};
   std::string access_log = "off";  // off, stdout or a file's path; reopened on SIGHUP
+  // The least severe log lines written: debug, info, warning or error.
+  std::string log_level = "info";
+  // text or json, for the log and the access log alike.
+  std::string log_format = "text";
   // Peers whose X-Forwarded-For and X-Forwarded-Proto are believed.
   std::vector<ops::network> trusted_proxies;
   // Clients besides loopback ones that may read /metrics.
@@ -82,8 +89,8 @@ class application {
     return kept;
   }
 
-  // A check /readyz runs (settings::operations); add before serving.
-  void add_readiness_check(std::string name, ops::readiness_check check);
+  // A shared service /health/dependencies checks (settings::operations); add before serving.
+  void add_dependency_check(std::string name, ops::readiness_check check);
 
   // Prepares what serving needs (static files, sessions, templates, the access log) without
   // listening, for in-process use such as fuzzing through handle(). False when a template
@@ -92,8 +99,9 @@ class application {
 
   // Prepares error pages, the session store and its sweep, parses every template (a parse
   // failure: logged at the error level, returns 1), listens (a failure: logged at the
-  // critical level, returns 0) and serves until SIGTERM or SIGINT, which drain the server
-  // (returns 0 after; a second one ends the process at once). SIGHUP reopens the access log.
+  // critical level, returns 0) and serves until SIGTERM or SIGINT, which make /readyz answer
+  // 503, keep serving for shutdown_delay, then drain the server (returns 0 after; a second one
+  // ends the process at once). SIGHUP reopens the access log.
   int run();
 
   // For tests: prepare and listen on the configured port (0 = any), serve on background

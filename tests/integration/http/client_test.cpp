@@ -224,6 +224,39 @@ TEST(http_client, does_not_retry_once_the_answer_has_begun) {
   EXPECT_EQ(c.connections_opened(), 1u);
 }
 
+// A peer that answers the first request, then begins the second answer and goes silent: the
+// deadline ends the exchange as a timeout, and the connection it hung on is not used again.
+TEST(http_client, gives_up_at_the_requests_deadline) {
+  raw_listener listener;
+  std::promise<void> done;
+  auto peer = std::async(std::launch::async, [&] {
+    auto s = listener.accept();
+    s.read_message();
+    s.send(ok_answer);
+    s.read_message();
+    s.send("HTTP/1.1 200 OK\r\nContent-");
+    done.get_future().wait();
+  });
+  client c;
+  ASSERT_TRUE(send(c, get(base(listener.port()) + "/one")).ok());
+  auto late = get(base(listener.port()) + "/two");
+  late.deadline = std::chrono::steady_clock::now() + 200ms;
+  const auto result = send(c, std::move(late));
+  done.set_value();
+  peer.get();
+  EXPECT_TRUE(result.timed_out);
+  EXPECT_FALSE(result.response);
+  EXPECT_EQ(result.error, "Get \"" + base(listener.port()) + "/two\": context deadline exceeded");
+
+  const auto again = serve_one_connection(listener, {ok_answer});
+  auto third = get(base(listener.port()) + "/three");
+  third.deadline = std::chrono::steady_clock::now() + 5s;
+  const auto answered = send(c, std::move(third));
+  EXPECT_TRUE(answered.ok()) << answered.error;
+  EXPECT_FALSE(answered.timed_out);
+  EXPECT_EQ(c.connections_opened(), 2u);
+}
+
 TEST(http_client, follows_redirects_as_their_status_says) {
   struct row {
     const char* name;

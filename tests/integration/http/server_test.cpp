@@ -511,6 +511,19 @@ TEST_F(server_test, an_idle_keep_alive_connection_is_closed) {
   EXPECT_TRUE(rest->empty());
 }
 
+// A connection that never sent a request has none to rest from: the header timeout holds it,
+// not the idle timeout of a kept-alive one.
+TEST_F(server_test, a_connection_that_sends_nothing_is_closed_after_the_header_timeout) {
+  auto options = small_limits();
+  options.header_timeout = 300ms;
+  options.idle_timeout = 60s;
+  start(options);
+  auto silent = raw_socket::connect(port());
+  auto rest = silent.read_until_closed(5s);
+  ASSERT_TRUE(rest) << "still open after the header timeout";
+  EXPECT_TRUE(rest->empty());
+}
+
 TEST_F(server_test, listen_fails_with_a_text_when_the_port_is_taken) {
   start();
   platform::http::server_options options;
