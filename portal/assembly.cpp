@@ -53,6 +53,10 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
     return web.stamped_path(url_path);
   });
   app->set_page_frame(pages::SiteFrame(site));
+  // Catalog connections that the catalog closed (a restart) are closed here too, traffic or not.
+  app->add_thread_upkeep([client = catalog->cfg->HTTPClient] {
+    return client->reap_idle_every(std::chrono::seconds(5));
+  });
   app->add_dependency_check("catalog", CatalogReadiness(std::move(catalog)));
   return app;
 }

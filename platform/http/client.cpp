@@ -1,11 +1,13 @@
 #include "platform/http/client.hpp"
 
 #include "platform/http/connection_pool.hpp"
+#include "platform/http/kept_sockets.hpp"
 #include "platform/http/proxy.hpp"
 #include "platform/http/request_head.hpp"
 #include "platform/http/round_trip.hpp"
 #include "platform/text/ascii.hpp"
 
+#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -163,6 +165,22 @@ asio::awaitable<client_result> client::send_unbounded(client_request request) {
       co_return fail("stopped after " + std::to_string(redirects) + " redirects");
     }
     follow(request, result.response->status, target, std::move(next));
+  }
+}
+
+asio::awaitable<std::size_t> client::reap_idle() {
+  const auto self = impl_;  // as in send()
+  const std::size_t pooled = self->pool.reap();
+  co_return pooled + detail::kept_on(co_await asio::this_coro::executor).reap();
+}
+
+asio::awaitable<void> client::reap_idle_every(std::chrono::steady_clock::duration interval) {
+  asio::steady_timer timer(co_await asio::this_coro::executor);
+  for (;;) {
+    timer.expires_after(interval);
+    auto [ec] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+    if (ec) co_return;
+    co_await reap_idle();
   }
 }
 

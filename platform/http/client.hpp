@@ -76,6 +76,14 @@ class client {
   // Connections opened so far (benchmarks and pool tests).
   std::size_t connections_opened() const;
 
+  // Closes the idle connections past the idle timeout or closed by their peer, in the pool and
+  // those the caller's io_context keeps; returns how many of them stay idle.
+  asio::awaitable<std::size_t> reap_idle();
+  // reap_idle every `interval`, for as long as the caller's io_context runs: without it, a
+  // connection the server closed waits in CLOSE-WAIT for the next request to its host. Run one
+  // on every thread that sends.
+  asio::awaitable<void> reap_idle_every(std::chrono::steady_clock::duration interval);
+
  private:
   asio::awaitable<client_result> send_unbounded(client_request request);
   struct impl;

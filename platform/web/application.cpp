@@ -49,6 +49,7 @@ struct application::impl {
   std::unique_ptr<failure_pages> failures;
   std::unique_ptr<http::server> server;
   std::vector<ops::named_check> dependencies;
+  std::vector<std::function<asio::awaitable<void>()>> thread_upkeep;
   std::atomic<bool> leaving{false};
   ops::access_log access;
   // The process's SIGTERM, SIGINT and SIGHUP, taken over before serving begins (run() only).
@@ -197,6 +198,7 @@ struct application::impl {
       return false;
     }
     if (sessions) asio::co_spawn(server->context(), sessions->upkeep(), asio::detached);
+    for (const auto& task : thread_upkeep) server->spawn_on_every_thread(task);
     if (own_signals) {
       signals.emplace(server->context(), SIGTERM, SIGINT, SIGHUP);
       asio::co_spawn(server->context(), handle_signals(), asio::detached);
@@ -233,6 +235,10 @@ settings& application::config() { return impl_->config; }
 router& application::routes() { return impl_->routes; }
 tmpl::function_table& application::functions() { return impl_->functions; }
 void application::set_page_frame(page_frame frame) { impl_->frame = std::move(frame); }
+void application::add_thread_upkeep(std::function<asio::awaitable<void>()> task) {
+  impl_->thread_upkeep.push_back(std::move(task));
+}
+
 void application::add_dependency_check(std::string name, ops::readiness_check check) {
   impl_->dependencies.push_back({std::move(name), std::move(check)});
 }

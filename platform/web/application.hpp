@@ -91,6 +91,9 @@ class application {
 
   // A shared service /health/dependencies checks (settings::operations); add before serving.
   void add_dependency_check(std::string name, ops::readiness_check check);
+  // Upkeep that runs on every server thread while it serves, such as reaping the idle client
+  // connections that thread keeps; add before serving.
+  void add_thread_upkeep(std::function<asio::awaitable<void>()> task);
 
   // Prepares what serving needs (static files, sessions, templates, the access log) without
   // listening, for in-process use such as fuzzing through handle(). False when a template

@@ -14,6 +14,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -255,6 +256,42 @@ TEST(http_client, gives_up_at_the_requests_deadline) {
   EXPECT_TRUE(answered.ok()) << answered.error;
   EXPECT_FALSE(answered.timed_out);
   EXPECT_EQ(c.connections_opened(), 2u);
+}
+
+// A server that closes an idle keep-alive connection (it restarted, or its idle timeout
+// passed) leaves it readable at EOF here: reaping closes it, without waiting for a request to
+// that host, while a connection still open stays.
+TEST(http_client, reaping_closes_the_idle_connections_their_server_closed) {
+  raw_listener listener;
+  std::promise<void> close_now;
+  std::promise<void> closed;
+  auto peer = std::async(std::launch::async, [&] {
+    auto s = listener.accept();
+    s.read_message();
+    s.send(ok_answer);
+    close_now.get_future().wait();
+    s = raw_socket();
+    closed.set_value();
+  });
+  client c;
+  ASSERT_TRUE(send(c, get(base(listener.port()) + "/one")).ok());
+  auto reap = [&c] {
+    boost::asio::io_context context;
+    auto left = boost::asio::co_spawn(context, c.reap_idle(), boost::asio::use_future);
+    context.run();
+    return left.get();
+  };
+  EXPECT_EQ(reap(), 1u) << "an open idle connection stays";
+  close_now.set_value();
+  closed.get_future().wait();
+  peer.get();
+  std::size_t left = reap();
+  // The closing reaches this side of loopback at once, as a rule; a moment's grace for the rest.
+  for (int i = 0; i < 100 && left != 0; ++i) {
+    std::this_thread::sleep_for(10ms);
+    left = reap();
+  }
+  EXPECT_EQ(left, 0u);
 }
 
 TEST(http_client, follows_redirects_as_their_status_says) {
