@@ -39,8 +39,8 @@ asio::awaitable<void> SitemapController::Answer(std::string part) {
   const std::string base = models::PortalAddress(services().Site);
   auto pages = services().Sitemap.load();
   if (!pages || std::chrono::steady_clock::now() - pages->made >= kSitemapLifetime) {
-    auto found = co_await services().Catalog->SearchApi.SearchControllerSearchByWord(
-        CatalogContext(), "");
+    auto found =
+        co_await services().Catalog->SearchApi.SearchControllerSearchByWord(CatalogContext(), "");
     if (found.err) {
       services().CatalogWarnings.warn(found.err.Error(), request_id());
       ShowCatalogUnavailable(*this, found.err);

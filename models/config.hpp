@@ -26,7 +26,7 @@ struct PortalSettings {
   std::string Email = "contact@example.org";
   std::string OidcIssuerHost = "127.0.0.1";    // issuer http://<host>:5556/dex
   std::string OidcRedirectHost = "127.0.0.1";  // redirect http://<host>:8080/oidc-callback
-  std::string OidcIssuerUrl;    // the whole issuer; empty: built from OidcIssuerHost
+  std::string OidcIssuerUrl;                   // the whole issuer; empty: built from OidcIssuerHost
   std::string OidcRedirectUrl;  // the whole redirect URL; empty: built from OidcRedirectHost
   std::string OidcClientSecret;                // never logged
   std::uint64_t WorkflowSaveLimit = 8 * 1024 * 1024;  // bytes of one save's body at most

@@ -37,7 +37,8 @@ Form SaveLimitForm() {
 // from the host settings.
 template <class Field>
 Form AddressForm(Field field) {
-  return {"an http or https URL", "", [field](ConfigTargets& t, std::string_view text, std::string&) {
+  return {"an http or https URL", "",
+          [field](ConfigTargets& t, std::string_view text, std::string&) {
             if (!text.empty()) {
               auto url = boost::urls::parse_absolute_uri(text);
               if (!url || (url->scheme() != "http" && url->scheme() != "https") ||

@@ -14,11 +14,10 @@ constexpr auto ProbeTimeout = std::chrono::seconds(1);
 boost::asio::awaitable<std::optional<std::string>> ProbeCatalog(
     std::shared_ptr<swagger::APIClient> catalog) {
   std::string id = ProbeID;
-  auto answer =
-      co_await catalog->DataApi.DataControllerGetDataByID(
-          swagger::Background().WithValue(swagger::ContextDeadline,
-                                          std::chrono::steady_clock::now() + ProbeTimeout),
-          std::move(id));
+  auto answer = co_await catalog->DataApi.DataControllerGetDataByID(
+      swagger::Background().WithValue(swagger::ContextDeadline,
+                                      std::chrono::steady_clock::now() + ProbeTimeout),
+      std::move(id));
   if (answer.response && answer.response->status < 500) co_return std::nullopt;
   co_return answer.err ? answer.err.Error() : std::string("no answer");
 }

@@ -55,7 +55,8 @@ std::size_t kept_sockets::reap() {
   const auto now = std::chrono::steady_clock::now();
   std::erase_if(entries_, [&](entry& e) {
     const auto pool = e.pool.lock();
-    if (pool && now - e.since <= pool->max_idle_time() && !peer_closed(e.socket.native_handle())) return false;
+    if (pool && now - e.since <= pool->max_idle_time() && !peer_closed(e.socket.native_handle()))
+      return false;
     gone.push_back(std::move(e));
     return true;
   });

@@ -69,14 +69,22 @@ std::string_view mark(level l) {
 
 std::string_view name(level l) {
   switch (l) {
-    case level::emergency: return "emergency";
-    case level::alert: return "alert";
-    case level::critical: return "critical";
-    case level::error: return "error";
-    case level::warning: return "warning";
-    case level::notice: return "notice";
-    case level::informational: return "info";
-    case level::debug: return "debug";
+    case level::emergency:
+      return "emergency";
+    case level::alert:
+      return "alert";
+    case level::critical:
+      return "critical";
+    case level::error:
+      return "error";
+    case level::warning:
+      return "warning";
+    case level::notice:
+      return "notice";
+    case level::informational:
+      return "info";
+    case level::debug:
+      return "debug";
   }
   return "unknown";
 }
@@ -100,7 +108,8 @@ std::string format_line(level l, std::string_view message, std::string_view requ
   if (format == line_format::json) {
     gmtime_r(&t, &tm);
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
-                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                  static_cast<int>(ms));
     boost::json::object line{{"time", stamp}, {"level", name(l)}};
     if (!request_id.empty()) line["request_id"] = request_id;
     line["message"] = message;

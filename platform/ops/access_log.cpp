@@ -84,10 +84,11 @@ std::string access_json(const access_entry& e) {
   const std::time_t t = std::chrono::system_clock::to_time_t(e.at);
   std::tm tm{};
   ::gmtime_r(&t, &tm);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(e.at.time_since_epoch()).count() % 1000;
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(e.at.time_since_epoch()).count() % 1000;
   char at[64];
-  std::snprintf(at, sizeof at, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  std::snprintf(at, sizeof at, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
   // Boost.JSON writes any byte that is not valid UTF-8 as it is; the request's own texts go
   // escaped as in the text lines, so a line is always valid JSON.
   auto escaped = [](std::string_view text) {

@@ -29,12 +29,15 @@ struct process_families {
                                  .Help("User and system CPU time spent, in seconds")
                                  .Register(registry())
                                  .Add({});
-  prometheus::Gauge& resident = process_gauge("process_resident_memory_bytes", "Resident memory size in bytes");
-  prometheus::Gauge& virtual_memory = process_gauge("process_virtual_memory_bytes", "Virtual memory size in bytes");
+  prometheus::Gauge& resident =
+      process_gauge("process_resident_memory_bytes", "Resident memory size in bytes");
+  prometheus::Gauge& virtual_memory =
+      process_gauge("process_virtual_memory_bytes", "Virtual memory size in bytes");
   prometheus::Gauge& open_fds = process_gauge("process_open_fds", "Open file descriptors");
-  prometheus::Gauge& max_fds = process_gauge("process_max_fds", "The most file descriptors the process may open");
-  prometheus::Gauge& start_time =
-      process_gauge("process_start_time_seconds", "Start time of the process since the Unix epoch, in seconds");
+  prometheus::Gauge& max_fds =
+      process_gauge("process_max_fds", "The most file descriptors the process may open");
+  prometheus::Gauge& start_time = process_gauge(
+      "process_start_time_seconds", "Start time of the process since the Unix epoch, in seconds");
   std::mutex cpu_mutex;  // the counter only grows: each update adds what is new
 };
 

@@ -61,7 +61,8 @@ void let_go_of_read_body(http::server_request& request) { std::string().swap(req
 
 // A log line about the request, with its id.
 void log_about(const request_context& ctx, log::level l, std::string_view message) {
-  log::write_for_request(l, ctx.trace ? std::string_view(ctx.trace->trace_id) : std::string_view{}, message);
+  log::write_for_request(l, ctx.trace ? std::string_view(ctx.trace->trace_id) : std::string_view{},
+                         message);
 }
 
 session* session_of(request_context& ctx) { return ctx.session ? &*ctx.session : nullptr; }

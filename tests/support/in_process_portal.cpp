@@ -102,7 +102,8 @@ std::vector<std::string> in_process_portal::take_warnings() {
     if (at == std::string::npos) continue;
     // The id of the request a warning is about is no part of what it says.
     std::string warning = line.substr(at + 5);
-    if (const auto id = warning.rfind(" (request "); id != std::string::npos && warning.ends_with(")"))
+    if (const auto id = warning.rfind(" (request ");
+        id != std::string::npos && warning.ends_with(")"))
       warning.erase(id);
     out.push_back(std::move(warning));
   }

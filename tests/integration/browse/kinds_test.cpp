@@ -48,7 +48,8 @@ TEST_F(KindsTest, EveryKindIsServedFromTheTable) {
     SCOPED_TRACE(kind.word);
     EXPECT_EQ(models::FindResourceKind(kind.word), &kind);
     const std::string one = CallOf(kind.fetchOne(*catalog, swagger::Background(), "k-1"));
-    const std::string many = CallOf(kind.fetchMany(*catalog, swagger::Background(), {"k-1", "k-2"}));
+    const std::string many =
+        CallOf(kind.fetchMany(*catalog, swagger::Background(), {"k-1", "k-2"}));
     const std::string details = "/details/" + kind.word + "/k-1";
 
     // The details page asks the kind's fetch-one operation and shows the record as this kind.

@@ -57,7 +57,8 @@ class JsonLogs : public ::testing::Test {
 TEST_F(JsonLogs, ATraceparentSentInIsInTheAccessLogAndOnTheCatalogCall) {
   catalog.answer({200, kEmptyResult});
   test_support::in_process_portal portal(JsonSetup());
-  const auto page = Get(portal, "/search?q=tree", std::string("00-") + kTraceId + "-00f067aa0ba902b7-01");
+  const auto page =
+      Get(portal, "/search?q=tree", std::string("00-") + kTraceId + "-00f067aa0ba902b7-01");
   ASSERT_EQ(page.status, 200u);
 
   ASSERT_EQ(catalog.calls().size(), 1u);
@@ -109,7 +110,8 @@ TEST_F(JsonLogs, AHangingCatalogCostsTheSearchItsDeadlineAndNoMore) {
   test_support::in_process_portal portal(std::move(setup));
   portal.take_texts();
 
-  const auto page = Get(portal, "/search?q=slow", std::string("00-") + kTraceId + "-00f067aa0ba902b7-01");
+  const auto page =
+      Get(portal, "/search?q=slow", std::string("00-") + kTraceId + "-00f067aa0ba902b7-01");
   EXPECT_EQ(page.status, 504u);
   EXPECT_NE(page.body.find("Catalog unavailable"), std::string::npos);
   EXPECT_EQ(Get(portal, "/readyz", "").status, 200u);
@@ -122,7 +124,8 @@ TEST_F(JsonLogs, AHangingCatalogCostsTheSearchItsDeadlineAndNoMore) {
   }
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].at("request_id").as_string(), kTraceId);
-  EXPECT_NE(std::string(warnings[0].at("message").as_string()).find("context deadline exceeded"), std::string::npos);
+  EXPECT_NE(std::string(warnings[0].at("message").as_string()).find("context deadline exceeded"),
+            std::string::npos);
 }
 
 }  // namespace

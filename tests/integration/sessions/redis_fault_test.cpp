@@ -119,7 +119,8 @@ TEST_F(RedisFaults, AHangingStoreFailsOnlyThePagesThatNeedTheSession) {
   auto back = user_page_once_back();
   EXPECT_EQ(back.status, 200u) << "recovered without a restart of the portal";
   EXPECT_NE(back.body.find("a@example.org"), std::string::npos);
-  EXPECT_EQ(get("/health/dependencies", false).body.find("sessions"), std::string::npos) << "the store answers again";
+  EXPECT_EQ(get("/health/dependencies", false).body.find("sessions"), std::string::npos)
+      << "the store answers again";
 }
 
 TEST_F(RedisFaults, AStoreKilledAndStartedAgainStillHasTheSessions) {

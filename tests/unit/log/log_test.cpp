@@ -52,7 +52,8 @@ TEST(log, drops_the_lines_below_the_configured_level) {
 TEST(log, json_lines_carry_a_utc_time_the_level_the_request_and_the_message) {
   captured out;
   log::configure(log::level::informational, log::line_format::json);
-  log::write_for_request(log::level::warning, "4bf92f3577b34da6a3ce929d0e0e4736", "catalog \"down\"\n");
+  log::write_for_request(log::level::warning, "4bf92f3577b34da6a3ce929d0e0e4736",
+                         "catalog \"down\"\n");
   log::info("plain");
   ASSERT_EQ(out.lines.size(), 2u);
   const auto first = boost::json::parse(out.lines[0]).as_object();
