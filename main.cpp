@@ -52,6 +52,7 @@ int main() {
     platform::log::critical("Unable to read conf/app.conf: " + error);
     return EXIT_FAILURE;
   }
+  platform::web::configure_log(*web);
   loadConfig();
   platform::ops::set_build_info("zuscout", ZUSCOUT_VERSION);
   const models::Config& config = models::GetConfig();

@@ -38,6 +38,11 @@ log::level log_level_named(std::string_view word) {
 
 }  // namespace
 
+void configure_log(const settings& s) {
+  log::configure(log_level_named(s.log_level),
+                 s.log_format == "json" ? log::line_format::json : log::line_format::text);
+}
+
 struct application::impl {
   settings config;
   router routes;
@@ -58,8 +63,7 @@ struct application::impl {
   // Everything before listening: static files, sessions, templates, the access log. False
   // when a template cannot be parsed or the log cannot be opened (logged at the error level).
   bool prepare() {
-    log::configure(log_level_named(config.log_level),
-                   config.log_format == "json" ? log::line_format::json : log::line_format::text);
+    configure_log(config);
     statics = std::make_unique<static_files>(
         static_options{config.static_mappings, config.directory_listings, config.favicon_mapping,
                        std::chrono::steady_clock::now, config.compression});

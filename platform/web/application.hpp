@@ -66,6 +66,9 @@ std::optional<settings> load_settings(std::string& error);
 // (settings_table.hpp); a key of no row, or a value of the wrong form, is an error. With a
 // redis:// session_store, the Redis password comes from ZUSCOUT_REDIS_PASSWORD.
 std::optional<settings> load_settings(const std::filesystem::path& file, std::string& error);
+// Sets the log's level and format from the settings; prepare() does it too, so call it first
+// only for lines written before (those of the start-up).
+void configure_log(const settings& s);
 
 class application {
  public:
