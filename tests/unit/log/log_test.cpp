@@ -69,6 +69,16 @@ TEST(log, json_lines_carry_a_utc_time_the_level_the_request_and_the_message) {
   EXPECT_FALSE(second.contains("request_id"));
 }
 
+TEST(log, json_lines_parse_whatever_bytes_a_message_holds) {
+  captured out;
+  log::configure(log::level::informational, log::line_format::json);
+  log::error("GET /caf\xc3\xa9/\xff\xc3: \xed\xa0\x80 \xf0\x9f\x8c\x8a");
+  ASSERT_EQ(out.lines.size(), 1u);
+  const auto line = boost::json::parse(out.lines[0]).as_object();  // throws on invalid UTF-8
+  EXPECT_EQ(line.at("message").as_string(),
+            "GET /caf\xc3\xa9/\\xFF\\xC3: \\xED\\xA0\\x80 \xf0\x9f\x8c\x8a");
+}
+
 TEST(log, text_lines_name_the_request_after_the_message) {
   captured out;
   log::write_for_request(log::level::error, "abc", "failed");
