@@ -1,5 +1,8 @@
 // The portal's start-up: the web server's settings, the portal's configuration, the portal
 // built from both, then the server until the process is ended.
+#include <cstdlib>
+#include <string>
+
 #include "api-client/zu-catalog/client.hpp"
 #include "models/config.hpp"
 #include "models/config_table.hpp"
@@ -7,9 +10,7 @@
 #include "platform/log/log.hpp"
 #include "platform/ops/process_metrics.hpp"
 #include "portal/assembly.hpp"
-
-#include <cstdlib>
-#include <string>
+#include "routers/router.hpp"
 
 extern char** environ;
 
@@ -53,6 +54,9 @@ int main() {
     return EXIT_FAILURE;
   }
   platform::web::configure_log(*web);
+  // The route table's registration begins at initialisation, before the configuration's lines;
+  // its routes follow once the settings they take (the save's body limit) are read.
+  routers::RemoveCommentsFile();
   loadConfig();
   platform::ops::set_build_info("zuscout", ZUSCOUT_VERSION);
   const models::Config& config = models::GetConfig();

@@ -11,12 +11,12 @@
 
 #include "api-client/zu-catalog/decode.hpp"
 #include "api-client/zu-catalog/model_search_result.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
 #include "bench/search_fixture.hpp"
 #include "pages/site_frame.hpp"
 #include "pages/templating.hpp"
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/asset_names.hpp"
+#include "portal/record_values.hpp"
 #include "search/answer.hpp"
 #include "search/view.hpp"
 
@@ -49,7 +49,7 @@ void BM_RenderSearch(benchmark::State& state) {
     state.SkipWithError(err.Error().c_str());
     return;
   }
-  const platform::tmpl::value list = swagger::ToValue(std::move(result));
+  const platform::tmpl::value list = portal::RecordValue(std::move(result));
   const platform::http::param_list query{{"q", ""}, {"sort", "name"}, {"per_page", "100"}};
   const auto frame = pages::SiteFrame(models::PortalSettings{});
   search::PreparedAnswers answers;  // as the portal keeps them, shared by every page
@@ -77,7 +77,7 @@ void BM_PrepareSearchAnswer(benchmark::State& state) {
     state.SkipWithError(err.Error().c_str());
     return;
   }
-  const platform::tmpl::value list = swagger::ToValue(std::move(result));
+  const platform::tmpl::value list = portal::RecordValue(std::move(result));
   for (auto _ : state) {
     search::SearchAnswer answer(list);
     benchmark::DoNotOptimize(answer.in_order(search::Order::Name).data());  // the page's sort

@@ -7,8 +7,10 @@
 #include "api-client/zu-catalog/api_workspace.hpp"
 #include "api-client/zu-catalog/client.hpp"
 #include "controllers/record_routes.hpp"
+#include "controllers/search_text.hpp"
 #include "models/config.hpp"
 #include "platform/text/ascii.hpp"
+#include "portal/record_values.hpp"
 #include "search/json.hpp"
 #include "search/view.hpp"
 
@@ -38,14 +40,19 @@ void ApiController::FailCatalog(const swagger::Error& err) {
 
 asio::awaitable<void> ApiController::GetSearch() {
   // As the search page does: one call with the word as given, the view worked out from it.
+  const auto search = ReadSearchRequest(query());
+  if (!search) {
+    Fail(400, kSearchTextTooLong);
+    co_return;
+  }
   auto found = co_await services().Catalog->SearchApi.SharedSearchByWord(
-      CatalogContext(), get_string("q"), services().SearchAnswers);
+      CatalogContext(), search->Word, services().SearchAnswers);
   if (found.err) {
     services().CatalogWarnings.warn(found.err.Error(), request_id());
     FailCatalog(found.err);
     co_return;
   }
-  const auto view = search::SearchView(swagger::ToValue(std::move(found.value)), query(),
+  const auto view = search::SearchView(portal::RecordValue(std::move(found.value)), search->Query,
                                        services().PreparedSearches);
   Answer(200, search::SearchJSON(view, models::PortalAddress(services().Site)));
 }
@@ -53,8 +60,8 @@ asio::awaitable<void> ApiController::GetSearch() {
 asio::awaitable<void> ApiController::GetRecord(const models::ResourceKind& kind, std::string id) {
   auto fetched = co_await kind.fetchOne(*services().Catalog, CatalogContext(), id);
   if (!fetched.err) {
-    Answer(200, models::RecordJSON(fetched.record));
-  } else if (fetched.unknown) {
+    Answer(200, models::RecordJSON(fetched.value));
+  } else if (fetched.err.NotFound()) {
     std::string what = kind.singular;
     what[0] = platform::text::to_lower(what[0]);
     Fail(404, "The catalog holds no " + what + " with this ID.");
@@ -84,7 +91,7 @@ asio::awaitable<void> ApiController::GetWorkspace() {
       FailCatalog(fetched.err);
       co_return;
     }
-    for (const auto& record : fetched.records) records.push_back(models::RecordJSON(record));
+    for (const auto& record : fetched.value) records.push_back(models::RecordJSON(record));
   }
   Answer(200, groups);
 }

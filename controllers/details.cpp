@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "api-client/zu-catalog/api_workspace.hpp"
 #include "api-client/zu-catalog/client.hpp"
@@ -17,6 +18,7 @@
 #include "models/config.hpp"
 #include "platform/text/ascii.hpp"
 #include "platform/web/local_path.hpp"
+#include "portal/record_values.hpp"
 
 namespace controllers {
 
@@ -37,8 +39,8 @@ asio::awaitable<void> AddInputsAndOutputs(swagger::APIClient& api, swagger::Cont
   if (!ids.empty()) {
     auto found = co_await models::FindResourceKind("data")->fetchMany(api, ctx, ids);
     if (!found.err)
-      for (const auto& record : found.records)
-        if (const auto* data_set = record.as<swagger::ModelsDataModel>())
+      for (const auto& record : found.value)
+        if (const auto* data_set = std::get_if<swagger::ModelsDataModel>(&record))
           names[data_set->ID] = data_set->Name.empty() ? data_set->ID : data_set->Name;
   }
   auto listed = [&](const std::vector<std::string>& entries) {
@@ -64,9 +66,9 @@ asio::awaitable<void> DetailsController::GetElementInfo(const models::ResourceKi
   auto& api = *services().Catalog;
   auto fetched = co_await kind.fetchOne(api, CatalogContext(), id);
   if (!fetched.err) {
-    if (const auto* unit = fetched.record.as<swagger::ModelsComputingModel>())
+    if (const auto* unit = std::get_if<swagger::ModelsComputingModel>(&fetched.value))
       co_await AddInputsAndOutputs(api, CatalogContext(), *unit, data());
-    data()["data"] = std::move(fetched.record);
+    data()["data"] = portal::RecordValue(std::move(fetched.value));
     const std::string portal = models::PortalAddress(services().Site);
     std::string_view portal_host = portal;
     portal_host.remove_prefix(std::min(portal_host.size(), portal_host.find("://") + 3));
@@ -75,7 +77,7 @@ asio::awaitable<void> DetailsController::GetElementInfo(const models::ResourceKi
         BackToResults(get_string("from"), header("Referer"), {header("Host"), portal_host});
     data()["Canonical"] = portal + models::DetailsPath(kind.word, id);
     set_template("details.tpl");
-  } else if (fetched.unknown) {
+  } else if (fetched.err.NotFound()) {
     std::string what = kind.singular;  // "data set" in the middle of a sentence
     what[0] = platform::text::to_lower(what[0]);
     show_failure(404, "Resource not found",

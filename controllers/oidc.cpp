@@ -17,6 +17,7 @@
 #include "platform/oidc/pkce.hpp"
 #include "platform/ops/metrics.hpp"
 #include "platform/web/local_path.hpp"
+#include "platform/web/request_context.hpp"
 #include "platform/web/session.hpp"
 
 namespace controllers {
@@ -188,7 +189,9 @@ asio::awaitable<void> OidcController::Callback() {
   const std::optional<PendingSignIn> pending =
       UnsealPendingSignIn(cookie(PendingCookieName), services().PendingKey);
   set_cookie(PendingCookieName, "", PendingCookiePath, std::chrono::seconds(0));
-  if (!pending || !SameText(state, pending->State)) {
+  const bool fits = pending && SameText(state, pending->State) &&
+                    co_await TakeState(context().sessions, pending->State);
+  if (!fits) {
     CountSignIn("expired");
     show_failure(400, "Sign-in expired",
                  "This sign-in was finished already, started in another window, or took longer "

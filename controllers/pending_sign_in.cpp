@@ -56,4 +56,11 @@ std::optional<PendingSignIn> UnsealPendingSignIn(std::string_view cookie, std::s
   return pending;
 }
 
+boost::asio::awaitable<bool> TakeState(web::session_backend* sessions, const std::string& state) {
+  if (!sessions) throw web::session_unavailable();
+  const auto first = co_await sessions->use_once("signin-state:" + state, PendingLifetime);
+  if (!first) throw web::session_unavailable();
+  co_return *first;
+}
+
 }  // namespace controllers

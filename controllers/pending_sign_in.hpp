@@ -2,10 +2,13 @@
 // cookie scoped to the callback, so that starting a sign-in stores nothing on the server.
 #pragma once
 
+#include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/web/session.hpp"
 
 namespace controllers {
 
@@ -34,5 +37,12 @@ std::optional<PendingSignIn> UnsealPendingSignIn(std::string_view cookie, std::s
 // The key pending sign-ins are sealed under: the configured one, or else one drawn now for the
 // rest of the process (instances behind one address must then be given one).
 std::string PendingSignInKey(const std::string& configured);
+
+// Whether this is the first callback to bring a pending sign-in's state: the store takes each
+// state once (for PendingLifetime, after which its cookie has expired), for every instance
+// that shares it, so a callback replayed with the cookie it came with is refused. Throws
+// session_unavailable when the store does not answer (or sessions are off).
+boost::asio::awaitable<bool> TakeState(platform::web::session_backend* sessions,
+                                       const std::string& state);
 
 }  // namespace controllers

@@ -11,6 +11,7 @@
 #include "controllers/sitemap_xml.hpp"
 #include "models/config.hpp"
 #include "models/resource_kinds.hpp"
+#include "portal/record_values.hpp"
 
 namespace controllers {
 
@@ -19,7 +20,7 @@ namespace {
 // The address of every record page of a search answer, in the kinds' order.
 std::vector<std::string> RecordPages(const swagger::ModelsSearchResult& result,
                                      const std::string& base) {
-  const platform::tmpl::value all = swagger::ToValue(result);
+  const platform::tmpl::value all = portal::RecordValue(result);
   std::vector<std::string> pages;
   for (const auto& kind : models::ResourceKinds()) {
     platform::tmpl::value records;

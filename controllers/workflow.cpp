@@ -16,6 +16,9 @@ std::filesystem::path WorkflowController::GraphFilePath() const {
 asio::awaitable<void> WorkflowController::Graph() {
   // Any save may replace the graph at any moment: no copy of an answer is ever current.
   set_header("Cache-Control", "no-store");
+  // A visitor's text on the portal's origin: a download, never a page or a document that runs.
+  set_header("Content-Disposition", "attachment; filename=\"graph.xml\"");
+  set_header("Content-Security-Policy", "sandbox; default-src 'none'");
   auto text = ReadGraphFile(GraphFilePath());
   if (text) {
     write_body(std::move(*text), "application/xml");

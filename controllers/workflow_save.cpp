@@ -5,6 +5,7 @@
 #include "controllers/workflow_echo.hpp"
 #include "controllers/workflow_file.hpp"
 #include "controllers/workflow_graph.hpp"
+#include "controllers/workflow_model.hpp"
 #include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
 
@@ -46,8 +47,9 @@ asio::awaitable<void> WorkflowController::Save() {
   platform::log::print_line(EchoText(kGraphPrefix, *xml, echo_budget));
   // Only a graph that reads replaces the last good one.
   auto cells = ReadGraphCells(*xml, error);
-  if (!cells) {
-    LogRejectedSave(error);
+  if (cells) error = EditorGraphProblem(*xml);
+  if (!cells || !error.empty()) {
+    LogRejectedSave(cells ? "not a graph of the workflow editor: " + error : error);
     set_status(400);
     co_return;
   }

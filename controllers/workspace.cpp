@@ -7,6 +7,7 @@
 #include "api-client/zu-catalog/client.hpp"
 #include "controllers/catalog_failure.hpp"
 #include "models/resource_kinds.hpp"
+#include "portal/record_values.hpp"
 
 namespace controllers {
 
@@ -29,11 +30,11 @@ asio::awaitable<void> WorkspaceController::GetWorkspace() {
     if (ids.empty()) continue;
     auto fetched = co_await kind.fetchMany(api, CatalogContext(), ids);
     if (fetched.err) services().CatalogWarnings.warn(fetched.err.Error(), request_id());
-    if (fetched.records.empty()) continue;
+    if (fetched.value.empty()) continue;
     platform::tmpl::list group_entries;
-    for (auto& record : fetched.records) {
-      group_entries.push_back(record);
-      entries.push_back(std::move(record));
+    for (auto& record : fetched.value) {
+      group_entries.push_back(portal::RecordValue(std::move(record)));
+      entries.push_back(group_entries.back());
     }
     groups.push_back(platform::tmpl::map{{"Word", kind.word},
                                          {"Singular", kind.singular},

@@ -1,14 +1,15 @@
 #include "models/resource_kinds.hpp"
 
 #include <utility>
+#include <variant>
 
 #include "api-client/zu-catalog/api_computing.hpp"
 #include "api-client/zu-catalog/api_data.hpp"
 #include "api-client/zu-catalog/api_datacenter.hpp"
 #include "api-client/zu-catalog/api_storage.hpp"
 #include "api-client/zu-catalog/record_json.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
 #include "platform/http/codec.hpp"
+#include "portal/record_values.hpp"
 
 namespace models {
 
@@ -16,31 +17,25 @@ namespace {
 
 using platform::tmpl::value;
 
-// The catalog's 404: it does not know the ID, as opposed to failing.
-template <class T>
-bool AnsweredNotFound(const swagger::Result<T>& fetched) {
-  return fetched.err.swagger() && fetched.response && fetched.response->status == 404;
-}
-
 // Service is the client's member for one family of operations, Operation one of its calls.
 template <auto Service, auto Operation>
-boost::asio::awaitable<FetchedRecord> FetchOne(swagger::APIClient& api, swagger::Context ctx,
-                                               std::string id) {
+boost::asio::awaitable<swagger::Result<swagger::ResourceRecord>> FetchOne(swagger::APIClient& api,
+                                                                          swagger::Context ctx,
+                                                                          std::string id) {
   auto fetched = co_await ((api.*Service).*Operation)(std::move(ctx), std::move(id));
-  const bool unknown = AnsweredNotFound(fetched);
-  value record = fetched.err ? value() : swagger::ToValue(std::move(fetched.value));
-  co_return FetchedRecord{std::move(record), std::move(fetched.err), unknown};
+  co_return swagger::Result<swagger::ResourceRecord>{
+      std::move(fetched.value), std::move(fetched.response), std::move(fetched.err)};
 }
 
 template <auto Service, auto Operation>
-boost::asio::awaitable<FetchedRecords> FetchMany(swagger::APIClient& api, swagger::Context ctx,
-                                                 std::vector<std::string> ids) {
+boost::asio::awaitable<swagger::Result<std::vector<swagger::ResourceRecord>>> FetchMany(
+    swagger::APIClient& api, swagger::Context ctx, std::vector<std::string> ids) {
   auto fetched = co_await ((api.*Service).*Operation)(std::move(ctx), std::move(ids));
-  FetchedRecords out;
-  out.err = std::move(fetched.err);
-  out.records.reserve(fetched.value.size());
-  for (auto& record : fetched.value) out.records.push_back(swagger::ToValue(std::move(record)));
-  co_return out;
+  std::vector<swagger::ResourceRecord> records;
+  records.reserve(fetched.value.size());
+  for (auto& record : fetched.value) records.emplace_back(std::move(record));
+  co_return swagger::Result<std::vector<swagger::ResourceRecord>>{
+      std::move(records), std::move(fetched.response), std::move(fetched.err)};
 }
 
 template <class Record>
@@ -70,13 +65,6 @@ bool ReadText(const value& v, ResourceText which, value& out) {
 }
 
 template <class Record>
-bool WriteJSON(const value& v, boost::json::value& out) {
-  const auto* record = v.as<Record>();
-  if (record) out = swagger::encodeJSON(*record);
-  return record != nullptr;
-}
-
-template <class Record>
 std::string RecordTypeName() {
   return std::string(record_type_name(static_cast<const Record*>(nullptr)));
 }
@@ -91,27 +79,27 @@ const std::vector<ResourceKind>& Table() {
        &Workspace::Data,
        FetchOne<&APIClient::DataApi, &swagger::DataApiService::DataControllerGetDataByID>,
        FetchMany<&APIClient::DataApi, &swagger::DataApiService::DataControllerGetMultipleDataByIDs>,
-       ReadText<swagger::ModelsDataModel>, WriteJSON<swagger::ModelsDataModel>},
+       ReadText<swagger::ModelsDataModel>},
       {"computing", "Computing unit", "Computing units",
        RecordTypeName<swagger::ModelsComputingModel>(), "Computing", &Workspace::Computing,
        FetchOne<&APIClient::ComputingApi,
                 &swagger::ComputingApiService::ComputingControllerGetComputingByID>,
        FetchMany<&APIClient::ComputingApi,
                  &swagger::ComputingApiService::ComputingControllerGetMultipleComputingByIDs>,
-       ReadText<swagger::ModelsComputingModel>, WriteJSON<swagger::ModelsComputingModel>},
+       ReadText<swagger::ModelsComputingModel>},
       {"datacenter", "Datacenter", "Datacenters", RecordTypeName<swagger::ModelsDatacenterModel>(),
        "Datacenter", &Workspace::Datacenter,
        FetchOne<&APIClient::DatacenterApi,
                 &swagger::DatacenterApiService::DatacenterControllerGetOneDatacenter>,
        FetchMany<&APIClient::DatacenterApi,
                  &swagger::DatacenterApiService::DatacenterControllerGetMultipleDatacentersByIDs>,
-       ReadText<swagger::ModelsDatacenterModel>, WriteJSON<swagger::ModelsDatacenterModel>},
+       ReadText<swagger::ModelsDatacenterModel>},
       {"storage", "Storage offer", "Storage offers", RecordTypeName<swagger::ModelsStorageModel>(),
        "Storage", &Workspace::Storage,
        FetchOne<&APIClient::StorageApi, &swagger::StorageApiService::StorageControllerGet>,
        FetchMany<&APIClient::StorageApi,
                  &swagger::StorageApiService::StorageControllerGetMultipleStoragesByIDs>,
-       ReadText<swagger::ModelsStorageModel>, WriteJSON<swagger::ModelsStorageModel>},
+       ReadText<swagger::ModelsStorageModel>},
   };
   return kinds;
 }
@@ -151,11 +139,8 @@ const ResourceKind* ResourceKindOf(const value& v) {
   return nullptr;
 }
 
-boost::json::value RecordJSON(const value& v) {
-  boost::json::value out;
-  for (const auto& kind : Table())
-    if (kind.writeJSON(v, out)) break;
-  return out;
+boost::json::value RecordJSON(const swagger::ResourceRecord& record) {
+  return std::visit([](const auto& r) { return swagger::encodeJSON(r); }, record);
 }
 
 }  // namespace models

@@ -12,23 +12,11 @@
 
 #include "api-client/zu-catalog/client.hpp"
 #include "api-client/zu-catalog/model_workspace.hpp"
+#include "api-client/zu-catalog/resource_record.hpp"
+#include "api-client/zu-catalog/result.hpp"
 #include "platform/tmpl/value.hpp"
 
 namespace models {
-
-// One record fetched by its ID: the record as a page value, or the catalog's error.
-struct FetchedRecord {
-  platform::tmpl::value record;  // null on error
-  swagger::Error err;
-  bool unknown = false;  // the catalog answered 404: it holds no such record
-};
-
-// Records fetched by a list of IDs, each in the record type the catalog answers with, and the
-// error; after an error, the records that came with it (as a rule none).
-struct FetchedRecords {
-  platform::tmpl::list records;
-  swagger::Error err;
-};
 
 // The texts that every resource record has and pages show.
 enum class ResourceText { ID, Name, ShortDescription, Logo };
@@ -40,16 +28,17 @@ struct ResourceKind {
   std::string recordType;   // "swagger.ModelsDataModel"
   std::string searchField;  // the ModelsSearchResult list of this kind, "Data"
   std::vector<std::string> swagger::ModelsWorkspace::*workspaceIds;
-  // The calls go with ctx (deadline, trace).
-  boost::asio::awaitable<FetchedRecord> (*fetchOne)(swagger::APIClient& api, swagger::Context ctx,
-                                                    std::string id);
-  boost::asio::awaitable<FetchedRecords> (*fetchMany)(swagger::APIClient& api, swagger::Context ctx,
-                                                      std::vector<std::string> ids);
+  // The record of an ID; a NotFound error when the catalog holds none. The calls go with ctx
+  // (deadline, trace).
+  boost::asio::awaitable<swagger::Result<swagger::ResourceRecord>> (*fetchOne)(
+      swagger::APIClient& api, swagger::Context ctx, std::string id);
+  // The records of a list of IDs, each in the record type the catalog answers with; after an
+  // error, those that came with it (as a rule none).
+  boost::asio::awaitable<swagger::Result<std::vector<swagger::ResourceRecord>>> (*fetchMany)(
+      swagger::APIClient& api, swagger::Context ctx, std::vector<std::string> ids);
   // Sets out to one of the record's texts, shared with the record; false when v holds no
   // record of this kind's type (look-alikes and other records do not count).
   bool (*readText)(const platform::tmpl::value& v, ResourceText which, platform::tmpl::value& out);
-  // Sets out to the record's JSON, as the catalog writes it; false as for readText.
-  bool (*writeJSON)(const platform::tmpl::value& v, boost::json::value& out);
 };
 
 // Every kind, in the order pages list them and the workspace fetches them: data, computing,
@@ -69,8 +58,7 @@ const ResourceKind* FindResourceKind(std::string_view word);
 // The kind whose record type v holds; null for any other value.
 const ResourceKind* ResourceKindOf(const platform::tmpl::value& v);
 
-// The JSON of a record of any kind's type (a group may hold records of another kind's type:
-// see the multi-ID operations); null for any other value.
-boost::json::value RecordJSON(const platform::tmpl::value& v);
+// The JSON of a record, as the catalog writes it.
+boost::json::value RecordJSON(const swagger::ResourceRecord& record);
 
 }  // namespace models

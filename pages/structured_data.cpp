@@ -5,6 +5,7 @@
 
 #include "api-client/zu-catalog/model_data_model.hpp"
 #include "pages/record_format.hpp"
+#include "portal/record_values.hpp"
 
 namespace pages {
 

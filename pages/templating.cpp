@@ -10,6 +10,7 @@
 #include "pages/structured_data.hpp"
 #include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
+#include "portal/record_values.hpp"
 
 namespace pages {
 
@@ -84,8 +85,8 @@ value search_resource_to_list(std::span<const value> args, std::string& error) {
   }
   const auto& result = *shared;
   // Each entry shares the search result rather than copying its record.
-  return platform::tmpl::make_record_list(result, result->Data, result->Computing, result->Storage,
-                                          result->Datacenter);
+  return portal::RecordList(result, result->Data, result->Computing, result->Storage,
+                            result->Datacenter);
 }
 
 // Every kind in the table's order, as Word, Singular and Plural: for pages that list the kinds

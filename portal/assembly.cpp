@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "api-client/zu-catalog/client.hpp"
 #include "pages/site_frame.hpp"
 #include "pages/templating.hpp"
+#include "platform/web/host_names.hpp"
 #include "portal/catalog_readiness.hpp"
 #include "portal/services.hpp"
 #include "routers/router.hpp"
@@ -44,6 +46,7 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
   web.failure_template = "error.tpl";
   web.response_headers = SecurityHeaders(config, site);
   web.operations = true;
+  web.allowed_hosts.push_back(platform::web::url_host(models::PortalAddress(site)));
 
   auto app = std::make_unique<platform::web::application>(std::move(web));
   app->keep_services(std::make_shared<Services>(config, site, catalog));

@@ -56,14 +56,16 @@ void AddPlainPage(platform::web::router& r, const PlainPage& page) {
 
 std::span<const PlainPage> PlainPages() { return kPlainPages; }
 
-void Init(platform::web::router& r, const models::PortalSettings& site) {
+void RemoveCommentsFile() {
   // An annotation cache file that older builds left behind; its absence is the usual case.
   constexpr const char* comments_file = "routers/commentsRouter_controllers.cpp";
   if (::unlink(comments_file) != 0) {
     platform::log::warning(std::string("Couldn't remove comments file: remove ") + comments_file +
                            ": " + std::strerror(errno));
   }
+}
 
+void Init(platform::web::router& r, const models::PortalSettings& site) {
   for (const PlainPage& page : kPlainPages) AddPlainPage(r, page);
 
   // A route that changes state refuses cross-site requests; one that takes more than a small

@@ -20,6 +20,11 @@ struct PlainPage {
 // The plain pages among the routes, in the table's order.
 std::span<const PlainPage> PlainPages();
 
+// The first step of the table's registration, taken at program initialisation, before the
+// portal's configuration is read: removes the comments file older builds left, with a warning
+// when it cannot (the usual case: there is none).
+void RemoveCommentsFile();
+
 // Registers every route of the portal, in the table's order, with the policies it declares
 // (the save's body limit comes from site). The portal's services are provided to r first
 // (router::provide): its controllers are made with them.

@@ -7,6 +7,7 @@
 
 #include "api-client/zu-catalog/model_search_result.hpp"
 #include "platform/text/ascii.hpp"
+#include "portal/record_values.hpp"
 #include "search/value_counts.hpp"
 
 namespace search {

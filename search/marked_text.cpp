@@ -57,7 +57,11 @@ SearchWords::SearchWords(std::string_view word) {
     while (i < word.size() && IsSpace(word[i])) ++i;
     std::size_t start = i;
     while (i < word.size() && !IsSpace(word[i])) ++i;
-    if (i > start) folded_.push_back(platform::text::to_lower(word.substr(start, i - start)));
+    if (i == start) continue;
+    std::string folded = platform::text::to_lower(word.substr(start, i - start));
+    if (std::find(folded_.begin(), folded_.end(), folded) == folded_.end())
+      folded_.push_back(std::move(folded));
+    if (folded_.size() == kMostWords) break;
   }
 }
 

@@ -2,6 +2,7 @@
 // <mark> while every piece stays text the engine escapes.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,8 +25,11 @@ platform::tmpl::member_table<MarkedPiece> record_members(const MarkedPiece*);
 // The words of a search, which mark where they occur in the texts of its hits.
 class SearchWords {
  public:
-  // The words are the pieces of word between white space.
+  // The words are the pieces of word between white space, each counted once whatever the case
+  // of its ASCII letters; past the first kMostWords, words mark nothing: each costs a scan of
+  // every text shown.
   explicit SearchWords(std::string_view word);
+  static constexpr std::size_t kMostWords = 16;
 
   // Appends to out the pieces that in order give text back, each mark a match; appends nothing
   // when no word occurs in text, which is then shown as it is. Matching ignores the case of

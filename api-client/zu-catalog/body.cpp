@@ -40,11 +40,14 @@ Error encode_body(const Encodable& value, std::string_view contentType, std::str
   const std::string type(contentType);
   if (std::regex_search(type, jsonCheck)) {
     std::string json;
-    if (Error err = value.json ? value.json(json) : Error("json: no JSON form for this value"))
+    if (Error err = value.json
+                        ? value.json(json)
+                        : Error(ErrorKind::InvalidRequest, "json: no JSON form for this value"))
       return err;
     buffer = escape_html_in_json(json) + "\n";
   } else if (std::regex_search(type, xmlCheck)) {
-    if (Error err = value.xml ? value.xml(buffer) : Error("xml: no XML form for this value"))
+    if (Error err = value.xml ? value.xml(buffer)
+                              : Error(ErrorKind::InvalidRequest, "xml: no XML form for this value"))
       return err;
   }
   return {};
@@ -58,7 +61,8 @@ BodyResult setBody(const Body& body, std::string_view contentType) {
     if (*stream) {
       result.buffer.assign(std::istreambuf_iterator<char>(**stream),
                            std::istreambuf_iterator<char>());
-      if ((*stream)->bad()) result.err = Error("read of the request body failed");
+      if ((*stream)->bad())
+        result.err = Error(ErrorKind::InvalidRequest, "read of the request body failed");
     }
   } else if (const Bytes* bytes = std::get_if<Bytes>(&body)) {
     result.buffer.assign(bytes->begin(), bytes->end());
@@ -71,7 +75,8 @@ BodyResult setBody(const Body& body, std::string_view contentType) {
   }
   if (result.err) return result;
   if (result.buffer.empty())
-    result.err = Error("Invalid body type " + std::string(contentType) + "\n");
+    result.err =
+        Error(ErrorKind::InvalidRequest, "Invalid body type " + std::string(contentType) + "\n");
   return result;
 }
 
@@ -93,7 +98,8 @@ std::string detectContentType(const Body& body) {
 Error addFile(platform::http::multipart_writer& writer, std::string_view fieldName,
               const std::string& path) {
   std::string message;
-  if (!writer.write_file_from(fieldName, path, message)) return Error(message);
+  if (!writer.write_file_from(fieldName, path, message))
+    return Error(ErrorKind::InvalidRequest, message);
   return {};
 }
 

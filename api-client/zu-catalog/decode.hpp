@@ -16,7 +16,7 @@ Error decode(T& target, std::string_view bytes, std::string_view contentType) {
     return decodeXML(target, bytes);
   if (contentType.find("application/json") != std::string_view::npos)
     return decodeJSON(target, bytes);
-  return Error("undefined response type");
+  return Error(ErrorKind::BadAnswer, "undefined response type");
 }
 
 }  // namespace swagger

@@ -1,7 +1,6 @@
 // A computing element of a workflow.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,9 +30,5 @@ constexpr auto record_fields(const ModelsComputingObject*) {
 constexpr std::string_view record_type_name(const ModelsComputingObject*) {
   return "swagger.ModelsComputingObject";
 }
-
-// Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const ModelsComputingObject>& self, std::string_view name,
-                  platform::tmpl::value& out);
 
 }  // namespace swagger

@@ -1,7 +1,6 @@
 // A data resource.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -42,9 +41,5 @@ constexpr auto record_fields(const ModelsDataModel*) {
 constexpr std::string_view record_type_name(const ModelsDataModel*) {
   return "swagger.ModelsDataModel";
 }
-
-// Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const ModelsDataModel>& self, std::string_view name,
-                  platform::tmpl::value& out);
 
 }  // namespace swagger

@@ -1,7 +1,6 @@
 // A data element of a workflow.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -23,9 +22,5 @@ constexpr auto record_fields(const ModelsDataObject*) {
 constexpr std::string_view record_type_name(const ModelsDataObject*) {
   return "swagger.ModelsDataObject";
 }
-
-// Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const ModelsDataObject>& self, std::string_view name,
-                  platform::tmpl::value& out);
 
 }  // namespace swagger

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -31,9 +30,5 @@ constexpr auto record_fields(const ModelsDatacenterCpuModel*) {
 constexpr std::string_view record_type_name(const ModelsDatacenterCpuModel*) {
   return "swagger.ModelsDatacenterCpuModel";
 }
-
-// Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const ModelsDatacenterCpuModel>& self,
-                  std::string_view name, platform::tmpl::value& out);
 
 }  // namespace swagger

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -29,9 +28,5 @@ constexpr auto record_fields(const ModelsDatacenterGpuModel*) {
 constexpr std::string_view record_type_name(const ModelsDatacenterGpuModel*) {
   return "swagger.ModelsDatacenterGpuModel";
 }
-
-// Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const ModelsDatacenterGpuModel>& self,
-                  std::string_view name, platform::tmpl::value& out);
 
 }  // namespace swagger

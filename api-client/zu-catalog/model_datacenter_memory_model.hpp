@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <tuple>
 
@@ -24,9 +23,5 @@ constexpr auto record_fields(const ModelsDatacenterMemoryModel*) {
 constexpr std::string_view record_type_name(const ModelsDatacenterMemoryModel*) {
   return "swagger.ModelsDatacenterMemoryModel";
 }
-
-// Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const ModelsDatacenterMemoryModel>& self,
-                  std::string_view name, platform::tmpl::value& out);
 
 }  // namespace swagger

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,9 +52,5 @@ constexpr auto record_fields(const ModelsDatacenterModel*) {
 constexpr std::string_view record_type_name(const ModelsDatacenterModel*) {
   return "swagger.ModelsDatacenterModel";
 }
-
-// Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const ModelsDatacenterModel>& self, std::string_view name,
-                  platform::tmpl::value& out);
 
 }  // namespace swagger

@@ -1,7 +1,6 @@
 // A database object identifier. Only its presence carries information.
 #pragma once
 
-#include <memory>
 #include <string_view>
 #include <tuple>
 
@@ -16,9 +15,5 @@ constexpr auto record_fields(const PrimitiveObjectId*) { return std::tuple<>{}; 
 constexpr std::string_view record_type_name(const PrimitiveObjectId*) {
   return "swagger.PrimitiveObjectId";
 }
-
-// Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const PrimitiveObjectId>& self, std::string_view name,
-                  platform::tmpl::value& out);
 
 }  // namespace swagger

@@ -1,7 +1,6 @@
 // Where a computing resource's code lives.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -24,9 +23,5 @@ constexpr auto record_fields(const ModelsRepositoryModel*) {
 constexpr std::string_view record_type_name(const ModelsRepositoryModel*) {
   return "swagger.ModelsRepositoryModel";
 }
-
-// Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const ModelsRepositoryModel>& self, std::string_view name,
-                  platform::tmpl::value& out);
 
 }  // namespace swagger

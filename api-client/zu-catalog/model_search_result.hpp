@@ -1,7 +1,6 @@
 // The answer to a search, one list per resource type.
 #pragma once
 
-#include <memory>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -32,9 +31,5 @@ constexpr auto record_fields(const ModelsSearchResult*) {
 constexpr std::string_view record_type_name(const ModelsSearchResult*) {
   return "swagger.ModelsSearchResult";
 }
-
-// Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const ModelsSearchResult>& self, std::string_view name,
-                  platform::tmpl::value& out);
 
 }  // namespace swagger

@@ -1,7 +1,6 @@
 // A storage element of a workflow.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,9 +28,5 @@ constexpr auto record_fields(const ModelsStorageObject*) {
 constexpr std::string_view record_type_name(const ModelsStorageObject*) {
   return "swagger.ModelsStorageObject";
 }
-
-// Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const ModelsStorageObject>& self, std::string_view name,
-                  platform::tmpl::value& out);
 
 }  // namespace swagger

@@ -1,7 +1,6 @@
 // A workflow kept in a workspace.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,9 +37,5 @@ constexpr auto record_fields(const ModelsWorkflow*) {
 constexpr std::string_view record_type_name(const ModelsWorkflow*) {
   return "swagger.ModelsWorkflow";
 }
-
-// Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const ModelsWorkflow>& self, std::string_view name,
-                  platform::tmpl::value& out);
 
 }  // namespace swagger

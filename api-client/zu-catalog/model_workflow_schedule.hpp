@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -35,9 +34,5 @@ constexpr auto record_fields(const ModelsWorkflowSchedule*) {
 constexpr std::string_view record_type_name(const ModelsWorkflowSchedule*) {
   return "swagger.ModelsWorkflowSchedule";
 }
-
-// Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const ModelsWorkflowSchedule>& self, std::string_view name,
-                  platform::tmpl::value& out);
 
 }  // namespace swagger

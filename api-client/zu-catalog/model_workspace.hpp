@@ -2,7 +2,6 @@
 // resource type, and one workflow.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,9 +35,5 @@ constexpr auto record_fields(const ModelsWorkspace*) {
 constexpr std::string_view record_type_name(const ModelsWorkspace*) {
   return "swagger.ModelsWorkspace";
 }
-
-// Template field access by C++ field name; nested records alias `self`.
-bool record_field(const std::shared_ptr<const ModelsWorkspace>& self, std::string_view name,
-                  platform::tmpl::value& out);
 
 }  // namespace swagger

@@ -68,12 +68,14 @@ boost::asio::awaitable<Response> Send(const APIClient& client, const Context& ct
   platform::http::client_result sent = co_await client.callAPI(std::move(*prepared.request));
   if (!sent.ok())
     co_return Response{std::move(sent.response),
-                       sent.timed_out ? Error::timeout(sent.error) : Error(sent.error)};
-  if (!sent.response) co_return Response{std::nullopt, Error("no response from " + url)};
+                       Error(sent.timed_out ? ErrorKind::TimedOut : ErrorKind::Unreachable, sent.error)};
+  if (!sent.response)
+    co_return Response{std::nullopt, Error(ErrorKind::Unreachable, "no response from " + url)};
 
   Response answer{std::move(sent.response), {}};
   if (answer.response->status >= 300) {
-    answer.err = GenericSwaggerError(answer.response->body, answer.response->status_text);
+    answer.err = GenericSwaggerError(answer.response->body, answer.response->status_text,
+                                     answer.response->status);
   }
   co_return answer;
 }

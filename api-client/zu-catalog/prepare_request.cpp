@@ -109,7 +109,8 @@ PreparedRequest APIClient::prepareRequest(
        !formParams.empty()) ||
       (!fileBytes.empty() && !fileName.empty())) {
     if (body)
-      return {std::nullopt, Error("Cannot specify postBody and multipart form at the same time.")};
+      return {std::nullopt, Error(ErrorKind::InvalidRequest,
+                                  "Cannot specify postBody and multipart form at the same time.")};
     built_body built = multipart_body(formParams, fileName, fileBytes, headerParams);
     if (built.err) return {std::nullopt, built.err};
     body = std::move(built.body);
@@ -120,19 +121,22 @@ PreparedRequest APIClient::prepareRequest(
       !formParams.empty()) {
     if (body)
       return {std::nullopt,
-              Error("Cannot specify postBody and x-www-form-urlencoded form at the same time.")};
+              Error(ErrorKind::InvalidRequest,
+                    "Cannot specify postBody and x-www-form-urlencoded form at the same time.")};
     body = platform::http::form_encode(formParams);
   }
 
   // 4. URL: the query it has, plus the query parameters, in the form encoding.
   auto parsed = boost::urls::parse_uri(path);
-  if (!parsed) return {std::nullopt, Error("parse \"" + path + "\": " + parsed.error().message())};
+  if (!parsed)
+    return {std::nullopt, Error(ErrorKind::InvalidRequest,
+                                "parse \"" + path + "\": " + parsed.error().message())};
   boost::urls::url url = *parsed;
   form_values query;
   if (url.has_query()) {
     std::string message;
     auto existing = platform::http::form_decode(url.encoded_query(), message);
-    if (!existing) return {std::nullopt, Error(message)};
+    if (!existing) return {std::nullopt, Error(ErrorKind::InvalidRequest, message)};
     for (auto& [key, value] : *existing) query[key].push_back(std::move(value));
   }
   for (const auto& [key, values] : queryParams) {

@@ -14,7 +14,9 @@ Encodable jsonBody(boost::json::value value) {
     out += boost::json::serialize(*held);
     return Error();
   };
-  body.xml = [](std::string&) { return Error("xml: unsupported type: JSON value"); };
+  body.xml = [](std::string&) {
+    return Error(ErrorKind::InvalidRequest, "xml: unsupported type: JSON value");
+  };
   return body;
 }
 

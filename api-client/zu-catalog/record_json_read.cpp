@@ -99,13 +99,13 @@ void replay(const boost::json::value& v, json_value_reader& reader) {
 
 json_read_outcome finished(const json_value_reader& reader) {
   json_read_outcome out;
-  if (!reader.failure().empty()) out.err = Error(reader.failure());
+  if (!reader.failure().empty()) out.err = Error(ErrorKind::BadAnswer, reader.failure());
   return out;
 }
 
 json_read_outcome malformed(const boost::json::error_code& ec) {
   json_read_outcome out;
-  out.err = Error("json: " + ec.message());
+  out.err = Error(ErrorKind::BadAnswer, "json: " + ec.message());
   out.malformed = true;
   return out;
 }

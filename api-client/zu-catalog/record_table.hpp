@@ -1,14 +1,10 @@
 // The declarative field table that every wire record has: one row per field with its JSON key,
-// member, C++ field name and JSON writing rule. JSON and XML decoding, JSON encoding and
-// template field access all walk this one table.
+// member, C++ field name and JSON writing rule. JSON and XML decoding, JSON encoding and, on
+// the portal's side, template field access all walk this one table.
 #pragma once
 
-#include <memory>
 #include <string_view>
 #include <tuple>
-#include <utility>
-
-#include "platform/tmpl/value.hpp"
 
 namespace swagger {
 
@@ -43,12 +39,6 @@ inline constexpr auto field_table = record_fields(static_cast<const T*>(nullptr)
 template <WireRecord T, class F>
 constexpr void for_each_field(F&& f) {
   std::apply([&](const auto&... row) { (f(row), ...); }, field_table<T>);
-}
-
-// A record as a template value that keeps its own type.
-template <class T>
-platform::tmpl::value ToValue(T record) {
-  return platform::tmpl::make_record(std::move(record));
 }
 
 }  // namespace swagger

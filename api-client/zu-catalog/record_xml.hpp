@@ -124,12 +124,12 @@ Error decodeXML(T& target, std::string_view text) {
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
   if (!parsed) {
-    return Error("xml: " + std::string(parsed.description()) + " at offset " +
-                 std::to_string(parsed.offset));
+    return Error(ErrorKind::BadAnswer, "xml: " + std::string(parsed.description()) + " at offset " +
+                                           std::to_string(parsed.offset));
   }
   detail::failures fails;
   detail::read_xml(target, doc.document_element(), detail::root_label<T>(), fails);
-  return fails.first.empty() ? Error() : Error(fails.first);
+  return fails.first.empty() ? Error() : Error(ErrorKind::BadAnswer, fails.first);
 }
 
 // All fields, each as an element of its C++ name, under a root element named after the record;

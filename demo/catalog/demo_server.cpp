@@ -1,10 +1,10 @@
 #include "demo/catalog/demo_server.hpp"
 
 #include <boost/asio/signal_set.hpp>
-#include <csignal>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <csignal>
 
 #include "platform/http/server.hpp"
 #include "platform/log/log.hpp"

@@ -52,9 +52,8 @@ bool is_parse_error(const beast::error_code& ec) {
 // Writes one answer of the server's own; false when the connection failed.
 asio::awaitable<bool> send_answer(const connection_settings& s, connection_state& c, server_response& res,
                                   answer_form form) {
-  const auto started = start_answer(c.stream, c.scratch, res, form, s.options.error_response);
-  co_return co_await finish_answer(c.stream, c.scratch, res, form, started, s.options.write_timeout,
-                                   s.options.error_response);
+  const auto started = start_answer(c.stream, c.scratch, res, form, s.options);
+  co_return co_await finish_answer(c.stream, c.scratch, res, form, started, s.options);
 }
 
 // Answers a request the server refuses by itself and closes the connection afterwards.
@@ -309,8 +308,8 @@ asio::awaitable<next> serve_one(const connection_settings& s, connection_state& 
   // While the server drains, every answer is the connection's last.
   const bool keep_alive = wants_keep_alive && !res.close && !s.draining;
   const answer_form form{version, keep_alive, head_only};
-  const auto started = start_answer(c.stream, c.scratch, res, form, o.error_response);
-  if (!started.done && !co_await finish_answer(c.stream, c.scratch, res, form, started, o.write_timeout, o.error_response))
+  const auto started = start_answer(c.stream, c.scratch, res, form, o);
+  if (!started.done && !co_await finish_answer(c.stream, c.scratch, res, form, started, o))
     co_return next::close;
   co_return keep_alive ? next::keep_alive : next::linger;
 }

@@ -1,7 +1,15 @@
 #include "platform/http/response_writer.hpp"
 
-#include "platform/text/http_date.hpp"
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/deferred.hpp>
 #include <boost/asio/experimental/parallel_group.hpp>
@@ -10,21 +18,13 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/buffers_suffix.hpp>
 #include <boost/beast/http/status.hpp>
-
-#include <algorithm>
-#include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <ctime>
 #include <optional>
 
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/sendfile.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/http/spool_file.hpp"
+#include "platform/text/http_date.hpp"
 
 namespace platform::http::detail {
 namespace {
@@ -146,15 +146,20 @@ std::optional<std::size_t> send_now_from_file(tcp::socket& socket, std::string_v
   return sent + static_cast<std::size_t>(offset);
 }
 
-// Writes head and body from byte `from` on, waiting for the socket as needed, within timeout.
+// Writes head and body from byte `from` on, waiting for the socket as needed; false when the
+// client took no byte for `timeout`.
 asio::awaitable<bool> write_from(beast::tcp_stream& stream, std::string_view head, std::string_view body,
                                  std::size_t from, std::chrono::milliseconds timeout) {
   const std::array<asio::const_buffer, 2> buffers{asio::buffer(head), asio::buffer(body)};
   beast::buffers_suffix<std::array<asio::const_buffer, 2>> rest(buffers);
   rest.consume(from);
-  stream.expires_after(timeout);
-  auto [ec, n] = co_await asio::async_write(stream, rest, asio::as_tuple(asio::use_awaitable));
-  co_return !ec;
+  while (beast::buffer_bytes(rest) > 0) {
+    stream.expires_after(timeout);
+    auto [ec, n] = co_await stream.async_write_some(rest, asio::as_tuple(asio::use_awaitable));
+    if (ec) co_return false;
+    rest.consume(n);
+  }
+  co_return true;
 }
 
 asio::awaitable<bool> write_text(beast::tcp_stream& stream, std::string& scratch, const server_response& res,
@@ -191,7 +196,7 @@ bool read_whole(int fd, std::uint64_t size, std::string& into) {
 }
 
 // Hands the file from byte `from` on to the kernel, waiting for the socket whenever its buffer
-// is full.
+// is full; false when the client took no byte for `timeout`.
 asio::awaitable<bool> send_file(tcp::socket& socket, int fd, std::uint64_t size, std::chrono::milliseconds timeout,
                                 std::uint64_t from = 0) {
   boost::system::error_code ec;
@@ -200,13 +205,19 @@ asio::awaitable<bool> send_file(tcp::socket& socket, int fd, std::uint64_t size,
   asio::steady_timer deadline(socket.get_executor());
   deadline.expires_after(timeout);
   auto offset = static_cast<off_t>(from);
+  bool progressed = false;  // since the deadline was set
   while (static_cast<std::uint64_t>(offset) < size) {
     const auto left = std::min<std::uint64_t>(size - static_cast<std::uint64_t>(offset), sendfile_chunk);
     const auto n = ::sendfile(socket.native_handle(), fd, &offset, left);
-    if (n > 0) continue;
+    if (n > 0) {
+      progressed = true;
+      continue;
+    }
     if (n == 0) co_return false;  // the file shrank under us
     if (errno == EINTR) continue;
     if (errno != EAGAIN) co_return false;
+    if (progressed) deadline.expires_after(timeout);
+    progressed = false;
     auto [order, wait_ec, timer_ec] =
         co_await asio::experimental::make_parallel_group(socket.async_wait(tcp::socket::wait_write, asio::deferred),
                                                          deadline.async_wait(asio::deferred))
@@ -216,11 +227,67 @@ asio::awaitable<bool> send_file(tcp::socket& socket, int fd, std::uint64_t size,
   co_return true;
 }
 
+// An unnamed file in directory, open for reading and writing; -1 when none can be made.
+int unnamed_file(const std::filesystem::path& directory) {
+  const int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
+  // A file system without unnamed files: a named one, unlinked at once.
+  spool_file named;
+  std::string error;
+  const int named_fd = named.create(directory, error);
+  if (named_fd < 0) return -1;
+  ::close(named_fd);
+  const int reopened = ::open(named.path().c_str(), O_RDWR | O_CLOEXEC);
+  return reopened;  // the name goes with `named`
+}
+
+// The bytes in a new unnamed file in directory, read from its start; -1 when it cannot be
+// written whole (the disk is full, say).
+int spill(std::string_view bytes, const std::filesystem::path& directory) {
+  const int fd = unnamed_file(directory);
+  if (fd < 0) return -1;
+  for (std::size_t done = 0; done < bytes.size();) {
+    const auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return -1;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return fd;
+}
+
+// Writes the rest of an answer held in memory, of which `written` bytes (head first) are out.
+// More than options.unsent_in_memory of a body of the answer's own goes to a spool file first
+// and leaves memory; a shorter rest keeps only itself there.
+asio::awaitable<bool> write_rest(beast::tcp_stream& stream, const std::string& head,
+                                 server_response& res, std::string_view body, std::size_t written,
+                                 const server_options& options) {
+  const auto timeout = options.write_timeout;
+  const bool own_body = !res.shared_body && res.body.capacity() > options.unsent_in_memory;
+  if (!own_body) co_return co_await write_from(stream, head, body, written, timeout);
+  const std::size_t head_written = std::min(written, head.size());
+  const std::string_view unsent = body.substr(std::min(written - head_written, body.size()));
+  if (unsent.size() <= options.unsent_in_memory) {
+    std::string rest(unsent);
+    std::string().swap(res.body);
+    co_return co_await write_from(stream, head, rest, head_written, timeout);
+  }
+  const file_descriptor file(spill(unsent, options.spool_directory));
+  if (file.get() < 0) co_return co_await write_from(stream, head, body, written, timeout);
+  const auto size = unsent.size();
+  std::string().swap(res.body);
+  if (head_written < head.size() && !co_await write_from(stream, head, {}, head_written, timeout))
+    co_return false;
+  co_return co_await send_file(stream.socket(), file.get(), size, timeout);
+}
+
 }  // namespace
 
 answer_start start_answer(beast::tcp_stream& stream, std::string& scratch, server_response& res,
-                          const answer_form& form, const std::function<server_response(unsigned)>& error_response) {
-  if (res.status < 100 || res.status > 999) res = error_response(500);
+                          const answer_form& form, const server_options& options) {
+  if (res.status < 100 || res.status > 999) res = options.error_response(500);
   if (res.file) return {};
   const auto body = compose_text(scratch, res, form);
   const auto written = sends_from_memory_file(res, body) ? send_now_from_file(stream.socket(), scratch, *res.shared_file)
@@ -229,15 +296,17 @@ answer_start start_answer(beast::tcp_stream& stream, std::string& scratch, serve
   return {false, *written == scratch.size() + body.size(), *written};
 }
 
-asio::awaitable<bool> finish_answer(beast::tcp_stream& stream, std::string& scratch, server_response& res,
-                                    answer_form form, answer_start started, std::chrono::milliseconds timeout,
-                                    const std::function<server_response(unsigned)>& error_response) {
+asio::awaitable<bool> finish_answer(beast::tcp_stream& stream, std::string& scratch,
+                                    server_response& res, answer_form form, answer_start started,
+                                    const server_options& options) {
   if (started.failed) co_return false;
   if (started.done) co_return true;
+  const auto timeout = options.write_timeout;
   // The head start_answer composed is still in scratch.
   if (!res.file) {
     const auto body = body_to_send(res, form);
-    if (!sends_from_memory_file(res, body)) co_return co_await write_from(stream, scratch, body, started.written, timeout);
+    if (!sends_from_memory_file(res, body))
+      co_return co_await write_rest(stream, scratch, res, body, started.written, options);
     const std::size_t head_left = scratch.size() - std::min(started.written, scratch.size());
     if (head_left > 0 && !co_await write_from(stream, scratch, {}, started.written, timeout)) co_return false;
     co_return co_await send_file(stream.socket(), res.shared_file->fd(), res.shared_file->size(), timeout,
@@ -248,7 +317,7 @@ asio::awaitable<bool> finish_answer(beast::tcp_stream& stream, std::string& scra
   struct stat info {};
   if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     // The file went away since the handler looked at it.
-    res = error_response(404);
+    res = options.error_response(404);
     co_return co_await write_text(stream, scratch, res, form, timeout);
   }
   const auto size = static_cast<std::uint64_t>(info.st_size);
@@ -258,7 +327,7 @@ asio::awaitable<bool> finish_answer(beast::tcp_stream& stream, std::string& scra
   }
   if (size <= inline_file_limit) {
     res.shared_body.reset();
-    if (!read_whole(file.get(), size, res.body)) res = error_response(500);
+    if (!read_whole(file.get(), size, res.body)) res = options.error_response(500);
     co_return co_await write_text(stream, scratch, res, form, timeout);
   }
   // Corked, the head leaves in the same segment as the start of the file.

@@ -1,13 +1,10 @@
 // Writing one answer on a server connection (internal to the server).
 #pragma once
 
-#include "platform/http/server.hpp"
-
 #include <boost/beast/core/tcp_stream.hpp>
-
-#include <chrono>
-#include <functional>
 #include <string>
+
+#include "platform/http/server.hpp"
 
 namespace platform::http::detail {
 
@@ -27,12 +24,15 @@ struct answer_start {
   std::size_t written = 0;  // bytes of head and body written so far
 };
 answer_start start_answer(beast::tcp_stream& stream, std::string& scratch, server_response& res,
-                          const answer_form& form, const std::function<server_response(unsigned)>& error_response);
+                          const answer_form& form, const server_options& options);
 
-// Writes the rest of an answer that start_answer did not finish, within timeout; false when the
-// connection failed. A file that can no longer be opened is answered with error_response(404).
-asio::awaitable<bool> finish_answer(beast::tcp_stream& stream, std::string& scratch, server_response& res,
-                                    answer_form form, answer_start started, std::chrono::milliseconds timeout,
-                                    const std::function<server_response(unsigned)>& error_response);
+// Writes the rest of an answer that start_answer did not finish; false when the connection
+// failed, or the client took no byte for options.write_timeout. What the socket did not take
+// of a body in memory is first moved out of it beyond options.unsent_in_memory bytes (to a
+// spool file, sent from there). A file that can no longer be opened is answered with
+// options.error_response(404).
+asio::awaitable<bool> finish_answer(beast::tcp_stream& stream, std::string& scratch,
+                                    server_response& res, answer_form form, answer_start started,
+                                    const server_options& options);
 
 }  // namespace platform::http::detail

@@ -69,7 +69,12 @@ struct server_options {
   std::chrono::milliseconds header_timeout{std::chrono::seconds(20)};  // to read a request head
   std::chrono::milliseconds body_timeout{std::chrono::seconds(300)};   // to read a body
   std::chrono::milliseconds idle_timeout{std::chrono::seconds(75)};    // between keep-alive requests
-  std::chrono::milliseconds write_timeout{std::chrono::seconds(300)};
+  // The longest a client may take no byte of an answer: one that does not read is let go then.
+  std::chrono::milliseconds write_timeout{std::chrono::seconds(30)};
+  // The most of an answer's body a connection keeps in memory beyond what the socket took; the
+  // rest waits in an unnamed spool file, so a client that does not read holds no page in memory.
+  std::size_t unsent_in_memory = 64 * 1024;
+  // Where multipart uploads and the unsent rest of large answers are spooled.
   std::filesystem::path spool_directory = std::filesystem::temp_directory_path();
   // The answers the server makes itself (400, 404, 413, 431, 500). Empty: a short plain text.
   std::function<server_response(unsigned status)> error_response;

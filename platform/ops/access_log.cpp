@@ -35,6 +35,10 @@ void append_quoted(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// Like the path, without the query: a referer such as /oidc-callback?code=... carries
+// credentials too.
+std::string_view referer_shown(std::string_view referer) { return referer.substr(0, referer.find('?')); }
+
 std::string clock_text(std::chrono::system_clock::time_point at) {
   const std::time_t t = std::chrono::system_clock::to_time_t(at);
   std::tm tm{};
@@ -67,7 +71,7 @@ std::string access_line(const access_entry& e) {
   out += ' ';
   out += std::to_string(e.bytes);
   out += ' ';
-  append_quoted(out, e.referer);
+  append_quoted(out, referer_shown(e.referer));
   out += ' ';
   append_quoted(out, e.user_agent);
   char took[32];
@@ -104,7 +108,7 @@ std::string access_json(const access_entry& e) {
       {"protocol", e.version == 10 ? "HTTP/1.0" : "HTTP/1.1"},
       {"status", e.status},
       {"bytes", e.bytes},
-      {"referer", escaped(e.referer)},
+      {"referer", escaped(referer_shown(e.referer))},
       {"user_agent", escaped(e.user_agent)},
       {"duration", std::chrono::duration<double>(e.took).count()},
       {"route", e.route},

@@ -17,7 +17,7 @@ struct access_entry {
   unsigned version = 11;  // 10 or 11
   unsigned status = 200;
   std::uint64_t bytes = 0;  // of the body
-  std::string_view referer;
+  std::string_view referer;  // written without its query, for the same reason
   std::string_view user_agent;
   std::chrono::system_clock::time_point at;  // when the request arrived
   std::chrono::steady_clock::duration took{};

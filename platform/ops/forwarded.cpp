@@ -53,7 +53,12 @@ client_view client_of(const boost::beast::http::request_header<>& head,
   const auto hops = list_values(head, "X-Forwarded-For");
   for (auto hop = hops.rbegin(); hop != hops.rend(); ++hop) {
     const auto address = entry_address(*hop);
-    if (!address) break;
+    // A trusted hop named a peer it could not tell: that peer is nobody to be trusted, least of
+    // all the proxy itself.
+    if (!address) {
+      out.address = unknown_client;
+      break;
+    }
     out.address = address_text(*address);
     if (!contains(trusted, *address)) break;
   }

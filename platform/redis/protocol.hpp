@@ -1,8 +1,9 @@
-// The Redis wire protocol (RESP), through hiredis: commands encoded by redisFormatCommandArgv,
-// answers parsed by its reply reader.
+// The Redis wire protocol (RESP): commands encoded by hiredis's redisFormatCommandArgv, answers
+// parsed here, within limits, so that a server (or whoever answers in its place) cannot make
+// the reader hold more than the limits allow, whatever lengths it announces.
 #pragma once
 
-#include <memory>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,22 +26,30 @@ struct reply {
 // Appends the command's encoding to out.
 void encode(const command& c, std::string& out);
 
+// What one answer may hold. The answers of the session store are a few kilobytes; a larger one,
+// announced or sent, ends its connection.
+struct reply_limits {
+  std::size_t longest_answer =
+      32 * 1024 * 1024;               // bytes on the wire, strings' announced lengths included
+  std::size_t most_elements = 65536;  // array elements, nested ones included
+  std::size_t deepest_nesting = 16;   // arrays within arrays
+};
+
 // Parses answers from the bytes a connection receives, in any pieces.
 class reply_reader {
  public:
-  reply_reader();
-  ~reply_reader();
-  reply_reader(const reply_reader&) = delete;
-  reply_reader& operator=(const reply_reader&) = delete;
+  explicit reply_reader(reply_limits limits = {});
 
   void feed(const char* data, std::size_t size);
-  // The next whole answer; nullopt when more bytes are needed. A protocol error throws
-  // std::runtime_error (the connection is then of no further use).
+  // The next whole answer; nullopt when more bytes are needed. A protocol error, or an answer
+  // beyond the limits, throws std::runtime_error as soon as it shows (the connection is then of
+  // no further use).
   std::optional<reply> next();
 
  private:
-  struct parser;
-  std::unique_ptr<parser> parser_;
+  reply_limits limits_;
+  std::string buffer_;
+  std::size_t start_ = 0;  // where the next answer begins in buffer_
 };
 
 }  // namespace platform::redis

@@ -60,6 +60,7 @@ enum class escape_mode : std::uint8_t {
   url_scheme,
   url_path,
   url_query,
+  srcset,
   json_data,  // in a <script type="application/ld+json"> or "application/json": as JSON
 };
 

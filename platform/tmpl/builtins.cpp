@@ -30,11 +30,10 @@ std::optional<int> compare(const value& a, const value& b, bool ordering, std::s
   const double* ad = a.if_double();
   const double* bd = b.if_double();
   if (ai && bi) return sign(*ai, *bi);
-  if ((ai || ad) && (bi || bd)) {
-    double x = ai ? static_cast<double>(*ai) : *ad;
-    double y = bi ? static_cast<double>(*bi) : *bd;
-    if (x != x || y != y) return 2;  // NaN: unequal and unordered
-    return sign(x, y);
+  // An integer and a float are values of different types, as in Go.
+  if (ad && bd) {
+    if (*ad != *ad || *bd != *bd) return 2;  // NaN: unequal and unordered
+    return sign(*ad, *bd);
   }
   if (a.if_string() && b.if_string()) {
     int c = a.if_string()->compare(*b.if_string());
@@ -91,6 +90,16 @@ value fn_print(std::span<const value> a, std::string&) {
   return out;
 }
 
+value fn_println(std::span<const value> a, std::string&) {
+  std::string out;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (i > 0) out += ' ';
+    append_value(out, a[i]);
+  }
+  out += '\n';
+  return out;
+}
+
 value fn_printf(std::span<const value> a, std::string& error) {
   const std::string* f = a[0].if_string();
   if (!f) {
@@ -116,6 +125,89 @@ value escaped_print(std::span<const value> a, Escape escape) {
   return out;
 }
 
+// Go's JSEscape: text safe inside a JavaScript string in single or double quotes.
+void append_js_escaped(std::string& out, std::string_view s) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\'':
+        out += "\\'";
+        continue;
+      case '"':
+        out += "\\\"";
+        continue;
+      case '<':
+        out += "\\u003C";
+        continue;
+      case '>':
+        out += "\\u003E";
+        continue;
+      case '&':
+        out += "\\u0026";
+        continue;
+      case '=':
+        out += "\\u003D";
+        continue;
+      default:
+        break;
+    }
+    if (c < ' ') {
+      out += "\\u00";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else if (s.substr(i, 2) == "\xe2\x80" && i + 2 < s.size() &&
+               (s[i + 2] == '\xa8' || s[i + 2] == '\xa9')) {
+      // The line and paragraph separators end a line in JavaScript.
+      out += s[i + 2] == '\xa8' ? "\\u2028" : "\\u2029";
+      i += 2;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+}
+
+value fn_js(std::span<const value> a, std::string&) { return escaped_print(a, append_js_escaped); }
+
+// slice x i j k: x[i:j:k] of a list, x[i:j] of a text.
+value fn_slice(std::span<const value> a, std::string& error) {
+  const std::string* text = a[0].if_string();
+  const list* items = a[0].if_list();
+  if (!text && !items) {
+    error = "can't slice item of type " + std::string(kind_name(a[0]));
+    return {};
+  }
+  const std::size_t size = text ? text->size() : items->size();
+  if (text && a.size() > 3) {
+    error = "cannot 3-index slice a string";
+    return {};
+  }
+  std::array<std::size_t, 3> at{0, size, size};
+  for (std::size_t i = 1; i < a.size(); ++i) {
+    const std::int64_t* n = a[i].if_int();
+    if (!n) {
+      error = "slice index is " + std::string(kind_name(a[i])) + ", not int";
+      return {};
+    }
+    if (*n < 0 || static_cast<std::uint64_t>(*n) > size) {
+      error = "index out of range: " + std::to_string(*n);
+      return {};
+    }
+    at[i - 1] = static_cast<std::size_t>(*n);
+  }
+  if (at[0] > at[1] || at[1] > at[2]) {
+    error = "invalid slice index: " + std::to_string(at[0] > at[1] ? at[0] : at[1]) + " > " +
+            std::to_string(at[0] > at[1] ? at[1] : at[2]);
+    return {};
+  }
+  if (text) return text->substr(at[0], at[1] - at[0]);
+  return list(items->begin() + static_cast<std::ptrdiff_t>(at[0]),
+              items->begin() + static_cast<std::ptrdiff_t>(at[1]));
+}
+
 value fn_html(std::span<const value> a, std::string&) {
   return escaped_print(a, append_html_escaped<std::string>);
 }
@@ -135,6 +227,7 @@ constexpr std::array builtins{
     builtin{"gt", fn_order<is_gt>, plain, none, 2, 2},
     builtin{"html", fn_html, plain, html, 0, -1},
     builtin{"index", nullptr, index_op, none, 1, -1},
+    builtin{"js", fn_js, plain, none, 0, -1},
     builtin{"le", fn_order<is_le>, plain, none, 2, 2},
     builtin{"len", fn_len, plain, none, 1, 1},
     builtin{"lt", fn_order<is_lt>, plain, none, 2, 2},
@@ -143,6 +236,8 @@ constexpr std::array builtins{
     builtin{"or", nullptr, or_op, none, 1, -1},
     builtin{"print", fn_print, plain, none, 0, -1},
     builtin{"printf", fn_printf, plain, none, 1, -1},
+    builtin{"println", fn_println, plain, none, 0, -1},
+    builtin{"slice", fn_slice, plain, none, 1, 4},
     builtin{"urlquery", fn_urlquery, plain, urlquery, 0, -1},
 };
 
@@ -150,19 +245,30 @@ const value missing_entry;
 
 }  // namespace
 
+namespace {
+
+// key as a position in something of size elements, or nullopt with an error.
+std::optional<std::size_t> position(const value& key, std::size_t size, std::string_view what,
+                                    std::string& error) {
+  const std::int64_t* i = key.if_int();
+  if (!i) {
+    error = std::string(what) + " index is " + std::string(kind_name(key)) + ", not int";
+    return std::nullopt;
+  }
+  if (*i < 0 || static_cast<std::uint64_t>(*i) >= size) {
+    error = "index out of range: " + std::to_string(*i);
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(*i);
+}
+
+}  // namespace
+
 const value* index_step(const value& current, const value& key, value& computed,
                         std::string& error) {
   if (const list* l = current.if_list()) {
-    const std::int64_t* i = key.if_int();
-    if (!i) {
-      error = "list index is " + std::string(kind_name(key)) + ", not int";
-      return nullptr;
-    }
-    if (*i < 0 || static_cast<std::uint64_t>(*i) >= l->size()) {
-      error = "index out of range: " + std::to_string(*i);
-      return nullptr;
-    }
-    return &(*l)[static_cast<std::size_t>(*i)];
+    std::optional<std::size_t> at = position(key, l->size(), "list", error);
+    return at ? &(*l)[*at] : nullptr;
   }
   if (const map* m = current.if_map()) {
     const std::string* k = key.if_string();
@@ -172,6 +278,13 @@ const value* index_step(const value& current, const value& key, value& computed,
     }
     const value* entry = find_entry(*m, *k);
     return entry ? entry : &missing_entry;
+  }
+  if (const std::string* s = current.if_string()) {
+    // A text's byte, as in Go.
+    std::optional<std::size_t> at = position(key, s->size(), "text", error);
+    if (!at) return nullptr;
+    computed = static_cast<std::int64_t>(static_cast<unsigned char>((*s)[*at]));
+    return &computed;
   }
   if (const record* r = current.if_record()) {
     // A record's field by name, as .Field reads it.

@@ -1,5 +1,5 @@
-// The functions every template has: and or not len index eq ne lt le gt ge print printf
-// html urlquery.
+// The functions every template has: and or not len index slice eq ne lt le gt ge print
+// printf println html js urlquery.
 #pragma once
 
 #include "platform/tmpl/value.hpp"
@@ -31,7 +31,8 @@ struct builtin {
 const builtin* find_builtin(std::string_view name);
 
 // One step of index: the element of current at key (a list position, a map key or a record
-// field name), where it lives, or in computed when a record computes that field. A missing
+// field name), where it lives, or in computed when a record computes that field or current
+// is a text (whose bytes index gives as integers). A missing
 // map key gives null. Null with error set when current can't be indexed by key.
 const value* index_step(const value& current, const value& key, value& computed,
                         std::string& error);

@@ -1,10 +1,11 @@
 #include "platform/tmpl/escape.hpp"
 
-#include "platform/text/ascii.hpp"
-#include "platform/tmpl/output_buffer.hpp"
-
+#include <algorithm>
 #include <array>
 #include <cstdint>
+
+#include "platform/text/ascii.hpp"
+#include "platform/tmpl/output_buffer.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -296,8 +297,41 @@ void append_url_attr(Out& out, std::string_view s) {
   out.append(run, static_cast<std::size_t>(end - run));
 }
 
+template <class Out>
+void append_srcset(Out& out, std::string_view s) {
+  auto is_space = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+  };
+  auto is_alnum = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  };
+  for (std::size_t from = 0; from <= s.size();) {
+    std::size_t comma = s.find(',', from);
+    if (comma == std::string_view::npos) comma = s.size();
+    const std::string_view candidate = s.substr(from, comma - from);
+    std::size_t start = 0;
+    while (start < candidate.size() && is_space(candidate[start])) ++start;
+    std::size_t end = start;
+    while (end < candidate.size() && !is_space(candidate[end])) ++end;
+    const std::string_view url = candidate.substr(start, end - start);
+    const std::string_view descriptor = candidate.substr(end);
+    if (url_scheme_allowed(url, true) &&
+        std::ranges::all_of(descriptor, [&](char c) { return is_space(c) || is_alnum(c); })) {
+      out.append(candidate.data(), start);
+      append_url_attr(out, url);
+      out.append(descriptor.data(), descriptor.size());
+    } else {
+      out += unsafe_url;
+    }
+    if (comma < s.size()) out += ',';
+    from = comma + 1;
+  }
+}
+
 template void append_html_escaped(std::string&, std::string_view);
 template void append_html_escaped(output_buffer&, std::string_view);
+template void append_srcset(std::string&, std::string_view);
+template void append_srcset(output_buffer&, std::string_view);
 template void append_url_attr(std::string&, std::string_view);
 template void append_url_attr(output_buffer&, std::string_view);
 

@@ -28,6 +28,12 @@ bool url_scheme_allowed(std::string_view s, bool at_start);
 template <class Out>
 void append_url_attr(Out& out, std::string_view s);
 
+// A srcset list: each candidate's URL passes the scheme filter (else the candidate becomes
+// unsafe_url, as does one whose descriptor is more than letters, digits and spaces) and is
+// escaped as a URL attribute.
+template <class Out>
+void append_srcset(Out& out, std::string_view s);
+
 // The ways the escapers look for the bytes they replace, a byte at a time or sixteen at once;
 // every way finds the same bytes, and the escapers take the last this processor has.
 enum class scan_way { bytes, sse2, ssse3 };

@@ -58,6 +58,7 @@ class escaper {
       case node_kind::text: {
         std::string message;
         if (!advance(c, n.text, message)) return fail(n.line, message);
+        keep_end_tag_whole(n, c);
         return true;
       }
       case node_kind::output:
@@ -87,6 +88,14 @@ class escaper {
         return true;
     }
     return true;
+  }
+
+  // In <textarea> or <title> text, a "<" that the text leaves open (an end tag begun) could be
+  // completed by the next value into the element's end tag; written as "&lt;" it can't.
+  static void keep_end_tag_whole(node& n, html_context& c) {
+    if (c.state != html_state::rcdata || c.match == 0) return;
+    n.text.replace(n.text.rfind('<'), 1, "&lt;");
+    c.match = 0;
   }
 
   // The loop body starts in the context that the loop's entry, the end of its body and
@@ -156,6 +165,9 @@ class escaper {
         return fail(
             n.line,
             "an action in a srcdoc attribute is not allowed: the value would be read as HTML");
+      case attr_kind::srcset:
+        n.escape = escape_mode::srcset;
+        return true;
       case attr_kind::normal:
       case attr_kind::url:
       case attr_kind::refresh:

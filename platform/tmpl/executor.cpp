@@ -469,6 +469,9 @@ class executor {
       case escape_mode::url_path:
         append_url_attr(out_, s);
         return;
+      case escape_mode::srcset:
+        append_srcset(out_, s);
+        return;
       case escape_mode::url_query:
         if (n.final_escaper == predefined_escaper::urlquery) {
           append_html_escaped(out_, s);

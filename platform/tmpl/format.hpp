@@ -28,7 +28,8 @@ void append_double(std::string& out, double d);
 void append_value(std::string& out, const value& v);
 // Go's Sprint: operands separated by a space when neither side is a text.
 void append_print(std::string& out, std::span<const value> args);
-// Verbs %v %s %d %f %e %g %x %X %q %t %%, with flags, width and precision; a wrong operand
+// Verbs %v %s %d %f %e %g %x %X %q (%#q: backquoted when it can be) %t %T (Go's type names)
+// %%, with flags, width and precision; a wrong operand
 // prints Go's %!verb(type=value) marks instead of failing.
 void append_printf(std::string& out, std::string_view format, std::span<const value> args);
 // Go-style double-quoted text with backslash escapes.

@@ -91,13 +91,14 @@ attr_kind classify_attr(const html_context& c) {
   if (c.name_len > name_size) return attr_kind::normal;
   if (n == "style") return attr_kind::style;
   if (n == "srcdoc") return attr_kind::srcdoc;
+  if (n == "srcset") return attr_kind::srcset;
   if (c.el == element::meta && n == "content")
     return (c.meta & (meta_named | meta_http_equiv)) == meta_named ? attr_kind::normal
                                                                    : attr_kind::refresh;
-  static constexpr std::array<std::string_view, 20> url_attrs{
+  static constexpr std::array<std::string_view, 19> url_attrs{
       "action", "archive",    "background", "cite", "classid",  "codebase", "data",
       "dynsrc", "formaction", "href",       "icon", "longdesc", "lowsrc",   "manifest",
-      "ping",   "poster",     "profile",    "src",  "srcset",   "usemap"};
+      "ping",   "poster",     "profile",    "src",  "usemap"};
   for (std::string_view u : url_attrs)
     if (n == u) return attr_kind::url;
   return attr_kind::normal;
@@ -107,6 +108,7 @@ attr_kind classify_attr(const html_context& c) {
 void close_tag(html_context& c) {
   clear_name(c);
   stop_type_match(c);
+  c.type_seen = false;
   c.meta = 0;
   c.attr = attr_kind::normal;
   c.url = url_part::none;
@@ -129,6 +131,18 @@ void close_tag(html_context& c) {
       c.state = html_state::text;
       break;
   }
+}
+
+// The end of an attribute's name. A <script> may have one type attribute: browsers follow the
+// first and the escaper, which reads the value, must see the same one.
+bool end_attr_name(html_context& c, std::string& error) {
+  if (c.el != element::script || name_of(c) != "type" || c.name_len > name_size) return true;
+  if (c.type_seen) {
+    error = "a <script> with more than one type attribute is not allowed";
+    return false;
+  }
+  c.type_seen = true;
+  return true;
 }
 
 void start_attr_name(html_context& c, char ch) {
@@ -240,6 +254,10 @@ bool step(html_context& c, char ch, std::string& error) {
       if (ch == '>') c.state = html_state::text;
       return true;
     case html_state::tag_name:
+      if (ch == '=') {
+        error = "\"=\" in a tag name; a space must come before an attribute";
+        return false;
+      }
       if (is_html_space(ch) || ch == '/' || ch == '>') {
         c.el = classify_element(c);
         clear_name(c);
@@ -258,6 +276,8 @@ bool step(html_context& c, char ch, std::string& error) {
         start_attr_name(c, ch);
       return true;
     case html_state::attr_name:
+      if ((is_html_space(ch) || ch == '/' || ch == '>' || ch == '=') && !end_attr_name(c, error))
+        return false;
       if (is_html_space(ch)) {
         c.state = html_state::after_attr_name;
       } else if (ch == '/') {
@@ -285,6 +305,11 @@ bool step(html_context& c, char ch, std::string& error) {
         start_attr_name(c, ch);
       return true;
     case html_state::before_value:
+      if (ch == '`' || ch == '=' || ch == '<') {
+        error =
+            std::string("\"") + ch + "\" in an unquoted attribute value; put the value in quotes";
+        return false;
+      }
       if (ch == '"' || ch == '\'') {
         c.state = html_state::value_quoted;
         c.quote = ch;
@@ -297,6 +322,12 @@ bool step(html_context& c, char ch, std::string& error) {
       }
       return true;
     case html_state::value_unquoted:
+      if (ch == '"' || ch == '\'' || ch == '`' || ch == '=' || ch == '<') {
+        // Browsers differ on these; a quoted value leaves no doubt.
+        error =
+            std::string("\"") + ch + "\" in an unquoted attribute value; put the value in quotes";
+        return false;
+      }
       if (is_html_space(ch)) {
         c.state = html_state::in_tag;
         c.attr = attr_kind::normal;
@@ -386,6 +417,7 @@ std::optional<html_context> join(const html_context& a, const html_context& b) {
     j.state = html_state::tag_joined;
     j.el = a.el;
     j.meta = a.meta | b.meta;  // what either branch said of a <meta> still holds
+    j.type_seen = a.type_seen || b.type_seen;
     j.names_may_continue = a.state == html_state::attr_name || b.state == html_state::attr_name ||
                            a.names_may_continue || b.names_may_continue;
     return j;

@@ -36,7 +36,8 @@ enum class element : std::uint8_t { other, script, style, textarea, title, meta 
 // see meta_named),
 // whose URL starts after the delay. data-* attributes are not URLs, whatever they hold: a page
 // script that uses one as a URL must check it itself.
-enum class attr_kind : std::uint8_t { normal, url, event, style, srcdoc, refresh };
+// srcset: a list of URLs, each of which passes the scheme filter.
+enum class attr_kind : std::uint8_t { normal, url, srcset, event, style, srcdoc, refresh };
 // Within a URL attribute value: nothing yet, something that may still be a scheme, the
 // path (after a literal ":" or "/"), or the query or fragment.
 enum class url_part : std::uint8_t { none, start, scheme, path, query };
@@ -61,6 +62,8 @@ struct html_context {
   std::uint8_t type_match = 0;
   std::uint8_t json_types_left = 0;  // there: a bit for each JSON type they still begin
   bool json_data = false;  // the <script> holds JSON data, not script
+  bool type_seen =
+      false;  // in a <script> start tag: it has a type attribute (browsers use the first)
   std::uint8_t meta = 0;   // in a <meta> start tag: the meta_* flags of the attributes so far
   char name[16] = {};      // the tag or attribute name being read, lower case
 

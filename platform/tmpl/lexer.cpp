@@ -154,6 +154,8 @@ class lexer {
         return quoted(space);
       case '`':
         return raw(space);
+      case '\'':
+        return character(space);
       case '$': {
         std::size_t n = 1;
         while (pos_ + n < in_.size() && is_alnum(in_[pos_ + n])) ++n;
@@ -186,16 +188,80 @@ class lexer {
     return fail(std::string("unexpected \"") + c + "\" in action");
   }
 
+  // Go's number syntax: a sign, a 0x, 0o or 0b prefix, digits with "_" separators, a fraction
+  // and an exponent (p for hexadecimal); literals::parse_number checks what was taken.
+  // A number followed by a letter or another sign (a complex number) is an error.
   bool number(bool space) {
-    std::size_t n = 1;
-    while (pos_ + n < in_.size()) {
-      char c = in_[pos_ + n];
-      char prev = in_[pos_ + n - 1];
-      bool exponent_sign = (c == '+' || c == '-') && (prev == 'e' || prev == 'E');
-      if (!is_alnum(c) && c != '.' && !exponent_sign) break;
-      ++n;
+    std::size_t n = accept_number(pos_);
+    auto continues = [&](std::size_t i) {
+      char c = in_[i];
+      return is_alnum(c) || c == '+' || c == '-' || c == '.';
+    };
+    if (pos_ + n < in_.size() && continues(pos_ + n)) {
+      while (pos_ + n < in_.size() && continues(pos_ + n)) ++n;
+      return fail("bad number syntax: " + std::string(in_.substr(pos_, n)));
     }
     push(token_kind::number, space, n);
+    return true;
+  }
+
+  std::size_t accept_number(std::size_t start) const {
+    std::size_t i = start;
+    auto accept = [&](std::string_view set) {
+      bool any = false;
+      while (i < in_.size() && set.find(in_[i]) != std::string_view::npos) {
+        ++i;
+        any = true;
+      }
+      return any;
+    };
+    auto accept_one = [&](std::string_view set) {
+      if (i < in_.size() && set.find(in_[i]) != std::string_view::npos) {
+        ++i;
+        return true;
+      }
+      return false;
+    };
+    accept_one("+-");
+    std::string_view digits = "0123456789_";
+    if (i + 1 < in_.size() && in_[i] == '0') {
+      char p = in_[i + 1];
+      if (p == 'x' || p == 'X')
+        digits = "0123456789abcdefABCDEF_";
+      else if (p == 'o' || p == 'O')
+        digits = "01234567_";
+      else if (p == 'b' || p == 'B')
+        digits = "01_";
+      if (digits.size() != 11) i += 2;
+    }
+    accept(digits);
+    if (accept_one(".")) accept(digits);
+    if (digits.size() == 11 && accept_one("eE")) {
+      accept_one("+-");
+      accept("0123456789_");
+    }
+    if (digits.size() == 23 && accept_one("pP")) {
+      accept_one("+-");
+      accept("0123456789_");
+    }
+    return i - start;
+  }
+
+  // 'x', '\n', '\u00e9': a character constant, whose value is its code point.
+  bool character(bool space) {
+    std::size_t n = 1;
+    while (true) {
+      if (pos_ + n >= in_.size() || in_[pos_ + n] == '\n')
+        return fail("unterminated character constant");
+      char c = in_[pos_ + n];
+      if (c == '\\') {
+        n += 2;
+        continue;
+      }
+      ++n;
+      if (c == '\'') break;
+    }
+    push(token_kind::character, space, n);
     return true;
   }
 

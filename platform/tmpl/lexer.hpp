@@ -17,6 +17,7 @@ enum class token_kind : std::uint8_t {
   variable,  // $name, or $ alone
   string,    // "..." or `...` (text with its quotes)
   number,
+  character,  // 'x' (text with its quotes)
   dot,
   pipe,
   lparen,

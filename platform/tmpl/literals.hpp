@@ -12,7 +12,11 @@ namespace platform::tmpl::detail {
 // malformed escape.
 bool unquote(std::string_view quoted, std::string& out);
 
-// Decimal or 0x integers (64-bit), else floats; false when t is no number.
+// A number in Go's syntax (0x, 0o, 0b and 0 prefixes, "_" separators, hexadecimal floats):
+// an integer (64-bit) unless it has a fraction or an exponent; false when t is no number.
 bool parse_number(std::string_view t, value& out);
+
+// A character constant ('a', '\n', '\xff', '\u00e9'): its code point; false when malformed.
+bool parse_character(std::string_view quoted, value& out);
 
 }  // namespace platform::tmpl::detail

@@ -20,6 +20,7 @@ bool is_operand_start(token_kind k) {
     case token_kind::variable:
     case token_kind::string:
     case token_kind::number:
+    case token_kind::character:
     case token_kind::dot:
     case token_kind::lparen:
       return true;
@@ -314,6 +315,8 @@ class parser {
     if (peek().kind != token_kind::right) {
       n.has_pipe = true;
       if (!parse_pipeline(n.pipe, 0, false, construct)) return false;
+    } else if (block) {
+      return fail(line, "missing pipeline in {{block}}");
     }
     if (!expect(token_kind::right, construct)) return false;
     if (block) {
@@ -400,6 +403,11 @@ class parser {
       if (!first) {
         if (!is_call)
           return fail(cmd.line, "can't pipe a value into something that is not a function");
+        // The contextual escaper takes an escaping function into account only at the end.
+        if (out.kind == expr_kind::call && out.builtin_def &&
+            out.builtin_def->escaper != predefined_escaper::none)
+          return fail(cmd.line,
+                      "escaper \"" + out.name + "\" is only allowed at the end of a pipeline");
         cmd.args.push_back(std::move(out));
       }
       if (!check_arity(cmd)) return false;
@@ -421,6 +429,8 @@ class parser {
         return fail(t.line,
                     "can't read a field of function " + std::string(t.text) + "; use parentheses");
       while (is_operand_start(peek().kind)) {
+        if (!peek().space_before)
+          return fail(peek().line, "missing space before " + describe(peek()));
         expr arg;
         if (!parse_operand(arg)) return false;
         out.args.push_back(std::move(arg));
@@ -428,6 +438,8 @@ class parser {
       is_call = true;
       return true;
     }
+    if (t.kind == token_kind::identifier && t.text == "nil")
+      return fail(t.line, "nil is not a command");
     if (!parse_operand(out)) return false;
     if (is_operand_start(peek().kind))
       return fail(peek().line,
@@ -492,6 +504,11 @@ class parser {
         if (!parse_number(t.text, out.literal))
           return fail(t.line, "bad number syntax: " + std::string(t.text));
         break;
+      case token_kind::character:
+        out.kind = expr_kind::literal;
+        if (!parse_character(t.text, out.literal))
+          return fail(t.line, "malformed character constant: " + std::string(t.text));
+        break;
       case token_kind::identifier:
         if (t.text == "true" || t.text == "false") {
           out.kind = expr_kind::literal;
@@ -512,7 +529,11 @@ class parser {
       default:
         return fail(t.line, "unexpected " + describe(t));
     }
+    // Fields chain only onto what may hold them: a field, a variable or parentheses.
+    const bool chains = t.kind == token_kind::field || t.kind == token_kind::variable ||
+                        t.kind == token_kind::lparen;
     while (peek().kind == token_kind::field && !peek().space_before) {
+      if (!chains) return fail(t.line, "unexpected " + describe(peek()) + " after " + describe(t));
       if (out.kind != expr_kind::field) {
         expr chain;
         chain.kind = expr_kind::field;

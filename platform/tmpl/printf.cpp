@@ -9,7 +9,7 @@ namespace platform::tmpl::detail {
 namespace {
 
 struct spec {
-  bool minus = false, plus = false, zero = false, space = false;
+  bool minus = false, plus = false, zero = false, space = false, sharp = false;
   int width = -1;
   int precision = -1;
   char verb = 0;
@@ -53,6 +53,25 @@ void pad(std::string& out, std::string_view body, const spec& s, bool numeric) {
     out.append(fill, ' ');
     out += body;
   }
+}
+
+// Whether Go's %#q writes s as `s`: no backquote, no control character but tab, no BOM.
+bool can_backquote(std::string_view s) {
+  for (unsigned char c : s)
+    if ((c < ' ' && c != '\t') || c == '`' || c == 0x7f) return false;
+  return s.find("\xef\xbb\xbf") == std::string_view::npos;
+}
+
+// The Go type whose values print as v does, for %T.
+std::string go_type_name(const value& v) {
+  if (v.is_null()) return "<nil>";
+  if (v.if_bool()) return "bool";
+  if (v.if_int()) return "int";
+  if (v.if_double()) return "float64";
+  if (v.if_string()) return "string";
+  if (v.if_list()) return "[]interface {}";
+  if (v.if_map()) return "map[string]interface {}";
+  return std::string(kind_name(v));
 }
 
 void bad_verb(std::string& out, char verb, const value& v) {
@@ -145,10 +164,9 @@ bool format_one(std::string& out, const spec& s, const value& v) {
         d = static_cast<double>(*i);
       else
         return false;
-      if (!format_float(body, d,
-                        spec{s.minus, s.plus, s.zero, s.space, s.width, s.precision,
-                             s.verb == 'F' ? 'f' : s.verb}))
-        return false;
+      spec as_float = s;
+      if (s.verb == 'F') as_float.verb = 'f';
+      if (!format_float(body, d, as_float)) return false;
       signed_number(body, s);
       numeric = true;
       break;
@@ -161,7 +179,14 @@ bool format_one(std::string& out, const spec& s, const value& v) {
       break;
     case 'q':
       if (!v.if_string()) return false;
-      append_quoted(body, *v.if_string());
+      if (s.sharp && can_backquote(*v.if_string())) {
+        body = '`' + *v.if_string() + '`';
+      } else {
+        append_quoted(body, *v.if_string());
+      }
+      break;
+    case 'T':
+      body = go_type_name(v);
       break;
     case 't':
       if (!v.if_bool()) return false;
@@ -207,6 +232,8 @@ void append_printf(std::string& out, std::string_view f, std::span<const value> 
         s.zero = true;
       else if (c == ' ')
         s.space = true;
+      else if (c == '#')
+        s.sharp = true;
       else
         break;
     }

@@ -130,6 +130,14 @@ class typed_record final : public record {
   static constexpr bool has_members = requires(const T* t) {
     { record_members(t) } -> std::convertible_to<member_table<T>>;
   };
+  // A record type whose field access is not declared where it is wrapped would read
+  // differently there than elsewhere: that is refused here rather than found at run time.
+  static_assert(
+      has_members || requires(const T& t) { record_field_ref(t, std::string_view()); } ||
+          requires(const std::shared_ptr<const T>& self, value& out) {
+            record_field(self, std::string_view(), out);
+          },
+      "no field access for this record type is declared here");
 
  public:
   explicit typed_record(std::shared_ptr<const T> v) : record(&tag, v.get()), v_(std::move(v)) {}

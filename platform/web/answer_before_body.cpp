@@ -20,7 +20,7 @@ head_verdict answer_before_body(const router& routes, const static_files* static
   const auto path = http::path_unescape(target.substr(0, path_end));
   if (!is_recognised_method(method)) {
     auto verdict = refused(405);
-    verdict.allow = allowed_methods(routes, path.value_or(""));
+    verdict.allow = allowed_methods(routes, statics, path.value_or(""));
     return verdict;
   }
   if (!path) return refused(400);

@@ -20,6 +20,7 @@
 #include "platform/web/compression.hpp"
 #include "platform/web/cookie.hpp"
 #include "platform/web/failure_page.hpp"
+#include "platform/web/host_names.hpp"
 #include "platform/web/operations.hpp"
 #include "platform/web/request_cycle.hpp"
 #include "platform/web/session_redis.hpp"
@@ -45,6 +46,7 @@ void configure_log(const settings& s) {
 
 struct application::impl {
   settings config;
+  std::optional<host_names> hosts;  // made by prepare()
   router routes;
   tmpl::function_table functions;
   std::optional<tmpl::template_set> templates;
@@ -64,6 +66,7 @@ struct application::impl {
   // when a template cannot be parsed or the log cannot be opened (logged at the error level).
   bool prepare() {
     configure_log(config);
+    hosts.emplace(config.allowed_hosts);
     statics = std::make_unique<static_files>(
         static_options{config.static_mappings, config.directory_listings, config.favicon_mapping,
                        std::chrono::steady_clock::now, config.compression});
@@ -175,6 +178,25 @@ struct application::impl {
     }
   }
 
+  // A Host of another site, against DNS rebinding: 421, before anything else looks at the
+  // request.
+  bool misdirected(const http::beast::http::request_header<>& head) const {
+    return hosts && !hosts->allows(head[http::beast::http::field::host]);
+  }
+  static failure misdirection() {
+    return {421,
+            "Wrong address",
+            "This server does not answer for the address this request was sent to.",
+            {}};
+  }
+
+  // The operations paths answer GET and HEAD, which the routes behind a 405 there do not know of.
+  void allow_operations(std::string_view target, http::server_response& res) const {
+    if (res.status == 405 && config.operations &&
+        !operations_path("GET", target.substr(0, target.find('?'))).empty())
+      res.headers.set(http::beast::http::field::allow, "GET, HEAD");
+  }
+
   // The configured header fields, on an answer that does not set them itself.
   http::server_response with_response_headers(http::server_response res) const {
     for (const auto& [name, value] : config.response_headers) {
@@ -215,7 +237,8 @@ struct application::impl {
   // The failure page of a request refused from its head, in the frame of the browser's session
   // (it may show who is signed in); else the body limit of its route.
   http::head_decision decide_before_body(const http::beast::http::request_header<>& head) {
-    auto verdict = answer_before_body(routes, statics.get(), head);
+    auto verdict = misdirected(head) ? head_verdict{misdirection()}
+                                     : answer_before_body(routes, statics.get(), head);
     if (!verdict.refusal) return {std::nullopt, verdict.body_limit};
     std::optional<session> browser_session;
     if (sessions) {
@@ -224,6 +247,7 @@ struct application::impl {
     }
     auto res = failures->render(*verdict.refusal, browser_session ? &*browser_session : nullptr);
     if (verdict.refusal->status == 405) res.headers.set(http::beast::http::field::allow, verdict.allow);
+    allow_operations(head.target(), res);
     if (config.compression) compress_answer(head[http::beast::http::field::accept_encoding], res);
     return {with_response_headers(std::move(res))};
   }
@@ -275,7 +299,13 @@ asio::awaitable<http::server_response> application::handle(http::server_request&
   const auto client = ops::client_of(request.head, request.remote, i.config.trusted_proxies);
   const auto trace = ops::continue_trace(request.head["traceparent"]);
   std::string_view route = "unmatched";
-  auto res = co_await i.answer(request, client, trace, arrived, route);
+  http::server_response res;
+  // Not a co_await inside a conditional expression: GCC 12 destroys its temporary twice.
+  if (i.misdirected(request.head))
+    res = i.failures->render(impl::misdirection(), nullptr);
+  else
+    res = co_await i.answer(request, client, trace, arrived, route);
+  i.allow_operations(request.head.target(), res);
   if (i.config.compression)
     compress_answer(request.head[http::beast::http::field::accept_encoding], res);
   res = i.with_response_headers(std::move(res));

@@ -57,6 +57,9 @@ struct settings {
   std::vector<ops::network> trusted_proxies;
   // Clients besides loopback ones that may read /metrics.
   std::vector<ops::network> metrics_allow;
+  // The names a request's Host may give besides loopback names and addresses (host_names.hpp);
+  // any other gets 421. Empty: every Host is answered.
+  std::vector<std::string> allowed_hosts;
 };
 
 // Reads conf/app.conf from the working directory, else beside the executable, over the

@@ -99,8 +99,9 @@ void controller::redirect(std::string_view location, unsigned status) {
   c.status = status;
   c.headers.set(http::beast::http::field::location, location);
   c.body.clear();
-  // Like a browser-facing redirect: a GET also gets a short page with the link.
-  if (c.method == "GET") {
+  // Like a browser-facing redirect: a GET also gets a short page with the link, and a HEAD the
+  // headers of that page.
+  if (c.method == "GET" || c.method == "HEAD") {
     c.headers.set(http::beast::http::field::content_type, "text/html; charset=utf-8");
     c.body = "<a href=\"" + html_escape(location) + "\">" +
              std::string(http::beast::http::obsolete_reason(

@@ -81,7 +81,8 @@ http::server_response failure_answer(const cycle_parts& parts, const failure& f,
 // Every 405 names what the path does answer.
 void add_allow(const cycle_parts& parts, std::string_view path, http::server_response& res) {
   if (res.status != 405 || res.headers.find(bhttp::field::allow) != res.headers.end()) return;
-  res.headers.set(bhttp::field::allow, parts.routes ? allowed_methods(*parts.routes, path) : "");
+  res.headers.set(bhttp::field::allow,
+                  parts.routes ? allowed_methods(*parts.routes, parts.statics, path) : "");
 }
 
 // A request that reached a trusted proxy over https gets Secure cookies, whatever the settings.

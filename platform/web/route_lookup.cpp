@@ -28,9 +28,15 @@ std::string_view action_method(const router::route& route, std::string_view meth
   return "GET";
 }
 
-std::string allowed_methods(const router& routes, std::string_view path) {
+std::string allowed_methods(const router& routes, const static_files* statics,
+                            std::string_view path) {
   std::vector<std::string_view> allowed;
+  const bool static_file = statics && statics->serve(path, "", {});
   for (auto method : method_order) {
+    if (static_file && (method == "GET" || method == "HEAD")) {
+      allowed.push_back(method);
+      continue;
+    }
     auto match = routes.match(method, path);
     if (!match) continue;
     const auto& route = *match->route;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/web/router.hpp"
+#include "platform/web/static_files.hpp"
 
 namespace platform::web {
 
@@ -20,8 +21,10 @@ std::optional<route_match> route_for_request(const router& routes, std::string_v
 std::string_view action_method(const router::route& route, std::string_view method);
 
 // The Allow value of a 405 for a decoded path: the methods its routes have actions for
-// ("GET, HEAD" for a verb route, whose controllers define Get only), HEAD beside each GET; empty
-// when no route holds the path.
-std::string allowed_methods(const router& routes, std::string_view path);
+// ("GET, HEAD" for a verb route, whose controllers define Get only), HEAD beside each GET, and
+// GET and HEAD where a static file answers (statics may be null); empty when nothing answers
+// the path.
+std::string allowed_methods(const router& routes, const static_files* statics,
+                            std::string_view path);
 
 }  // namespace platform::web

@@ -1,6 +1,7 @@
-// Short texts the server hands a browser to bring back, such as a cookie: sealed with
-// HMAC-SHA256 under a server key, so the browser can neither alter them nor keep them past
-// their expiry, which the seal covers.
+// Short texts the server hands a browser to bring back, such as a cookie: encrypted and
+// authenticated (AES-256-GCM) under a key drawn from a server key and the value's purpose, so
+// the browser can neither read nor alter them, nor keep them past their expiry, which is
+// sealed in with the value.
 #pragma once
 
 #include <chrono>
@@ -12,8 +13,8 @@ namespace platform::web {
 
 using wall_clock = std::chrono::system_clock;
 
-// URL-safe text: <value in base64url>.<expiry, seconds since the epoch>.<MAC in base64url>.
-// The purpose enters the MAC, so a value sealed for one use is refused for another.
+// URL-safe text: base64url of a random nonce, the encrypted expiry and value, and the tag. A
+// value sealed for one purpose is refused for another; two seals of one value differ.
 std::string seal(std::string_view key, std::string_view purpose, std::string_view value,
                  wall_clock::time_point expires);
 

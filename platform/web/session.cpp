@@ -65,13 +65,30 @@ session_store::entry* session_store::touch(const std::string& id) {
   return &found->second;
 }
 
+void session_store::make_room(bool kept) {
+  const std::size_t most = std::max<std::size_t>(options_.max_sessions, 1);
+  if (!kept) {
+    while (order_.size() >= most) drop(sessions_.find(order_.front()));
+    return;
+  }
+  if (kept_order_.size() < most) return;
+  // The lifetime does not follow the order of use: every protected entry is looked at.
+  const auto now = options_.clock();
+  for (auto it = kept_order_.begin(); it != kept_order_.end();) {
+    auto found = sessions_.find(*it++);
+    if (expired(found->second, now)) drop(found);
+  }
+  if (kept_order_.size() >= most) {
+    full_warning_.warn(
+        "sessions: " + std::to_string(most) +
+        " signed-in sessions are kept, the most session_max allows; a sign-in was refused");
+    throw session_store_full();
+  }
+}
+
 std::pair<const std::string, session_store::entry>& session_store::create(values content,
                                                                           bool kept) {
-  while (sessions_.size() >= std::max<std::size_t>(options_.max_sessions, 1)) {
-    lru_list& victims = !order_.empty() || !kept ? order_ : kept_order_;
-    if (victims.empty()) throw std::length_error("the session store is full of protected sessions");
-    drop(sessions_.find(victims.front()));
-  }
+  make_room(kept);
   std::string id = random_token();
   while (sessions_.count(id) != 0) id = random_token();
   lru_list& order = kept ? kept_order_ : order_;
@@ -143,6 +160,9 @@ class memory_session final : public session_state {
       return;
     }
     if (e->kept) return;
+    // Room is made first, so that a refusal leaves the session as it was; only expired
+    // protected entries go, so e stays.
+    store_.make_room(true);
     store_.kept_order_.splice(store_.kept_order_.end(), store_.order_, e->position);
     e->kept = true;
   }

@@ -19,6 +19,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/log/rate_limited.hpp"
+#include "platform/web/used_tokens.hpp"
+
 namespace platform::web {
 
 namespace asio = boost::asio;
@@ -31,7 +34,10 @@ struct session_options {
   std::chrono::seconds max_idle{3600};           // an idle session is gone at its next use
   std::chrono::seconds max_lifetime{12 * 3600};  // and so is one this old, however busy
   std::chrono::seconds sweep_interval{3600};
-  std::size_t max_sessions = 100000;  // past this the longest-idle go first
+  // Of each kind, anonymous and protected (signed-in): past it an anonymous one makes room by
+  // the longest idle anonymous one; a protected one, once the expired are gone, is refused
+  // (session_store_full), never made by evicting another.
+  std::size_t max_sessions = 100000;
   session_clock clock = [] { return std::chrono::steady_clock::now(); };
 };
 
@@ -39,6 +45,16 @@ struct session_options {
 // answers 503.
 struct session_unavailable : std::runtime_error {
   session_unavailable() : std::runtime_error("the session store did not answer") {}
+
+ protected:
+  explicit session_unavailable(const char* why) : std::runtime_error(why) {}
+};
+
+// Thrown when a session is to be protected while the store holds as many protected ones as it
+// keeps; answered as the store not answering.
+struct session_store_full : session_unavailable {
+  session_store_full()
+      : session_unavailable("the session store holds as many signed-in sessions as it keeps") {}
 };
 
 // One request's hold on its browser's session, as its store keeps it.
@@ -73,7 +89,8 @@ class session {
   // Gives the session a fresh id, keeping its content (after sign-in).
   void regenerate_id() { state_->regenerate_id(); }
   // Marks the session, created empty if need be, as one that is never evicted to make room
-  // for an unmarked one (a signed-in session, say).
+  // for another (a signed-in session, say). Throws session_store_full when the store keeps no
+  // more such sessions.
   void protect() { state_->protect(); }
   // Ends the session on the server; the answer expires the browser's cookie.
   void destroy();
@@ -114,6 +131,11 @@ class session_backend {
   virtual asio::awaitable<void> upkeep() = 0;
   // The sessions held; 0 where the store does not count them here.
   virtual std::size_t size() const = 0;
+
+  // Records token as used for ttl: true the first time it is offered, false while the record
+  // lasts; nullopt when the store did not answer. Shared as the store's sessions are.
+  virtual asio::awaitable<std::optional<bool>> use_once(std::string token,
+                                                        std::chrono::seconds ttl) = 0;
 };
 
 // Sessions in this process's memory, bounded in number.
@@ -135,6 +157,11 @@ class session_store final : public session_backend {
   void sweep() { sweep(options_.clock()); }
   void sweep(std::chrono::steady_clock::time_point now);
   std::size_t size() const override;
+  // Remembered here, as many as sessions are.
+  asio::awaitable<std::optional<bool>> use_once(std::string token,
+                                                std::chrono::seconds ttl) override {
+    co_return used_.first_use(std::move(token), options_.clock(), ttl);
+  }
 
  private:
   friend class memory_session;
@@ -150,17 +177,22 @@ class session_store final : public session_backend {
   // Under the lock: the live entry for an id, marked as used now; null when unknown, idle
   // too long or too old (such an entry is dropped).
   entry* touch(const std::string& id);
-  // Under the lock: a new entry under a fresh id, evicting the longest-idle past the bound.
-  // An unprotected entry never evicts a protected one: with nothing else to evict it throws.
+  // Under the lock: a new entry under a fresh id, after make_room.
   std::pair<const std::string, entry>& create(values content, bool kept);
+  // Under the lock: room for one more entry of its kind. An unprotected one takes the place of
+  // the longest idle unprotected one; for a protected one the expired protected ones go, and
+  // if none did it throws session_store_full.
+  void make_room(bool kept);
   void drop(std::unordered_map<std::string, entry>::iterator found);
   lru_list& order_of(const entry& e) { return e.kept ? kept_order_ : order_; }
   bool expired(const entry& e, std::chrono::steady_clock::time_point now) const;
 
   session_options options_;
+  log::rate_limited_warning full_warning_{std::chrono::minutes(1)};
   mutable std::mutex mutex_;
   std::unordered_map<std::string, entry> sessions_;
   lru_list order_, kept_order_;
+  used_tokens used_{options_.max_sessions};
 };
 
 // 128 random bits or more from the secure source, URL-safe base64 without padding.

@@ -266,6 +266,21 @@ asio::awaitable<std::optional<std::string>> redis_session_store::check() {
   return client_.ping();
 }
 
+asio::awaitable<std::optional<bool>> redis_session_store::use_once(std::string token,
+                                                                   std::chrono::seconds ttl) {
+  std::vector<redis::command> set;
+  set.push_back({"SET", key_of("used:" + token), "1", "NX", "EX", std::to_string(ttl.count())});
+  auto r = co_await client_.execute(std::move(set));
+  if (!r.ok()) co_return std::nullopt;
+  const redis::reply& answer = r.replies.at(0);
+  if (answer.type == redis::reply::kind::nil) co_return false;
+  if (answer.type == redis::reply::kind::status) co_return true;
+  client_.report_fault(
+      "redis: recording a used token: " +
+      (answer.is_error() ? answer.text : std::string("an answer of another kind")));
+  co_return std::nullopt;
+}
+
 asio::awaitable<bool> redis_session_store::count_sessions() {
   // The prefix is matched literally: its glob characters are escaped.
   std::string pattern;
@@ -287,7 +302,9 @@ asio::awaitable<bool> redis_session_store::count_sessions() {
       co_return false;
     }
     cursor = r.elements[0].text;
-    count += r.elements[1].elements.size();
+    // Session ids are base64url: a key with a ':' after the prefix is a used:<token> mark.
+    for (const auto& key : r.elements[1].elements)
+      if (key.text.find(':', redis_.key_prefix.size()) == std::string::npos) ++count;
   } while (cursor != "0");
   counted_.store(count, std::memory_order_relaxed);
   co_return true;

@@ -49,14 +49,18 @@ class redis_session_store final : public session_backend {
   std::optional<session> open_at_once(std::string) override { return std::nullopt; }
   // PING.
   asio::awaitable<std::optional<std::string>> check() override;
-  // Redis expires sessions itself; the upkeep counts the keys under the prefix now and then
+  // Redis expires sessions itself; the upkeep counts the sessions now and then
   // (count_sessions), for the sessions gauge.
   asio::awaitable<void> upkeep() override;
   // The count of the last count_sessions: every instance sharing the store sees all sessions.
   std::size_t size() const override { return counted_.load(std::memory_order_relaxed); }
-  // Counts the keys under the prefix with SCAN, a batch at a time, so that Redis is never held
-  // up for long; false (the count kept) when the server did not answer.
+  // Counts the session keys under the prefix (not the used:<token> ones) with SCAN, a batch at
+  // a time, so that Redis is never held up for long; false (the count kept) when the server did
+  // not answer.
   asio::awaitable<bool> count_sessions();
+  // SET NX with the ttl under <prefix>used:<token>, which no session id has.
+  asio::awaitable<std::optional<bool>> use_once(std::string token,
+                                                std::chrono::seconds ttl) override;
 
  private:
   friend class redis_session;

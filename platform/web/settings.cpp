@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 #include "platform/conf/ini.hpp"

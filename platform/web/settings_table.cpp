@@ -1,8 +1,11 @@
 #include "platform/web/settings_table.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "platform/conf/value_forms.hpp"
+#include "platform/web/host_names.hpp"
 
 namespace platform::web {
 
@@ -66,6 +69,25 @@ form access_log_form() {
           }};
 }
 
+// Host names, separated by commas or spaces; each adds to the names the portal answers to.
+form host_names_form() {
+  return {"host names such as portal.example.org", "",
+          [](file& f, std::string_view text, std::string& why) {
+            for (std::string_view rest = text; !rest.empty();) {
+              const auto end = std::min(rest.find_first_of(", "), rest.size());
+              if (const auto name = rest.substr(0, end); !name.empty()) {
+                if (!is_host_name(name)) {
+                  why = "\"" + std::string(name) + "\" is no host name";
+                  return false;
+                }
+                f.values.allowed_hosts.emplace_back(name);
+              }
+              rest.remove_prefix(std::min(end + 1, rest.size()));
+            }
+            return true;
+          }};
+}
+
 form store_timeout_form() {
   form timeout = conf::duration<milliseconds, file>(
       "milliseconds", 1, 60000, [](file& f) { return &f.redis.client.connect_timeout; });
@@ -99,13 +121,17 @@ const conf::setting_table<settings_file>& settings_table() {
       {"idle_timeout", "75", "how long a kept-alive connection waits for its next request",
        conf::duration<seconds, file>("seconds", 1, seconds_per_day,
                                      [](file& f) { return &f.values.server.idle_timeout; })},
+      {"write_timeout", "30",
+       "the most a client may go without taking a byte of its answer; then it is let go",
+       conf::duration<seconds, file>("seconds", 1, seconds_per_day,
+                                     [](file& f) { return &f.values.server.write_timeout; })},
       {"session_name", "zuscoutsession", "the name of the session cookie", cookie_name_form()},
       {"session_secure", "false",
        "add the Secure flag to the session and pending sign-in cookies: set it behind TLS",
        conf::flag<file>([](file& f) { return &f.values.session.secure_cookie; })},
       {"session_max", "100000",
-       "memory sessions kept at most; past it the longest idle go first, signed-in ones never "
-       "for anonymous ones",
+       "memory sessions kept at most of each kind: a new anonymous one replaces the longest idle "
+       "anonymous one; a sign-in past it, once expired ones are gone, is refused (503)",
        conf::whole_number<file>("a session count", 1, 100000000,
                                 [](file& f) { return &f.values.session.max_sessions; })},
       {"max_idle_sessions_seconds", "3600", "a session idle this long is gone at its next request",
@@ -154,6 +180,10 @@ const conf::setting_table<settings_file>& settings_table() {
        networks_form([](file& f) { return &f.values.trusted_proxies; })},
       {"metrics_allow", "", "clients besides loopback ones that may read /metrics",
        networks_form([](file& f) { return &f.values.metrics_allow; })},
+      {"allowed_hosts", "",
+       "host names the portal answers to besides portal-url's, localhost and IP addresses; "
+       "others get 421",
+       host_names_form()},
   });
   return table;
 }

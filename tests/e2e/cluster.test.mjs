@@ -6,6 +6,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { readdirSync, readFileSync } from 'node:fs';
+import { request } from 'node:http';
 import { join } from 'node:path';
 import { startCluster } from '../lib/cluster.mjs';
 import { ownLoopbackAddress, PORTAL_PORT, PROVIDER_PORT } from '../lib/loopback.mjs';
@@ -38,11 +39,11 @@ after(async () => {
   await stopProcess(catalog);
 });
 
-// The access log's requests of one method and path prefix: [{ path, status, upstream }].
-function proxied(method, pathPrefix) {
+// The access log's requests of one method and path: [{ path, status, upstream }].
+function proxied(method, path) {
   return cluster.accessLog().split('\n').flatMap((line) => {
     const m = line.match(/"(\S+) (\S+) HTTP\/[\d.]+" (\d+) .* upstream=(\S+)/);
-    return m && m[1] === method && m[2].startsWith(pathPrefix) ? [{ path: m[2], status: Number(m[3]), upstream: m[4] }] : [];
+    return m && m[1] === method && m[2] === path ? [{ path: m[2], status: Number(m[3]), upstream: m[4] }] : [];
   });
 }
 const instancePorts = () => new Set(cluster.instances.map((x) => `${address}:${x.port}`));
@@ -59,7 +60,7 @@ test('signed in across instances: the callback meets another instance than the s
   await page.getByRole('button', { name: 'Continue' }).click();
   await page.waitForURL(`${cluster.url}/user`);
 
-  const [start] = proxied('GET', '/oidc?');
+  const [start] = proxied('GET', '/oidc');
   const [callback] = proxied('GET', '/oidc-callback');
   assert.ok(start && callback, 'both steps went through nginx');
   assert.equal(callback.status, 302);
@@ -76,6 +77,48 @@ test('signed in across instances: the callback meets another instance than the s
   assert.equal(loads.length, 30);
   assert.deepEqual(new Set(loads.map((l) => l.upstream)), instancePorts(), 'the loads met all three instances');
   await context.close();
+});
+
+// GET of a path through nginx from the given local address: { status, body }.
+function getFrom(localAddress, path, headers = {}) {
+  return new Promise((resolvePromise, reject) => {
+    const req = request(`${cluster.url}${path}`, { localAddress, headers, agent: false }, (res) => {
+      let body = '';
+      res.setEncoding('utf8');
+      res.on('data', (chunk) => { body += chunk; });
+      res.on('end', () => resolvePromise({ status: res.statusCode, body }));
+    });
+    req.on('error', reject);
+    req.setTimeout(10000, () => req.destroy(new Error(`GET ${path} took over 10 s`)));
+    req.end();
+  });
+}
+
+test('readiness and metrics answer this host only; the pages answer everyone', async () => {
+  const elsewhere = address === '127.0.0.2' ? '127.0.0.3' : '127.0.0.2';  // another client
+  const rows = [
+    ['127.0.0.1', '/readyz', 200], ['127.0.0.1', '/metrics', 200], ['127.0.0.1', '/', 200],
+    [elsewhere, '/readyz', 403], [elsewhere, '/metrics', 403], [elsewhere, '/', 200],
+    [elsewhere, '/healthz', 200],
+  ];
+  for (const [from, path, status] of rows) {
+    const answer = await getFrom(from, path);
+    assert.equal(answer.status, status, `${path} from ${from}: ${answer.body.slice(0, 200)}`);
+  }
+});
+
+test('the access log keeps no query of the request or of its referer', async () => {
+  const since = cluster.accessLog().length;
+  const answer = await getFrom('127.0.0.1', '/login?code=request-secret',
+    { Referer: `${cluster.url}/oidc-callback?code=referer-secret&state=s` });
+  assert.equal(answer.status, 200);
+  let logged = '';
+  for (let tries = 0; tries < 100 && !logged.includes('"GET /login '); tries++) {
+    await sleep(20);
+    logged = cluster.accessLog().slice(since);
+  }
+  assert.match(logged, new RegExp(`"GET /login HTTP/1.1" 200 \\d+ "${cluster.url}/oidc-callback" `));
+  assert.doesNotMatch(logged, /secret/);
 });
 
 // A graph of `cells` boxes whose labels say which save it is.

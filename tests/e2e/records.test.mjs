@@ -81,6 +81,35 @@ test('Swagger UI describes the portal API and the catalog without inline scripts
   await page.close();
 });
 
+// A saved text that is also YAML, an API description for Swagger UI to show on the portal's
+// origin: the save refuses it, and no query makes the documentation load a document of any
+// other path (Swagger UI would once take ?configUrl= for its configuration).
+const POLYGLOT = '<mxGraphModel a:\n ="1">\nspec:\n  openapi: 3.0.0\n' +
+  '  info: {title: Planted by a visitor, version: "1"}\n  paths: {}\n#</mxGraphModel>';
+
+test('the API documentation loads the portal\'s own documents only, whatever its query', async () => {
+  const save = (xml) => fetch(env.stack.portalUrl + '/workflow/save', {
+    method: 'POST', headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+    body: 'xml=' + encodeURIComponent(encodeURIComponent(xml)),
+  }).then(async (r) => { await r.arrayBuffer(); return r.status; });
+  assert.equal(await save(POLYGLOT), 400);
+  assert.equal((await fetch(env.stack.portalUrl + '/workflow/graph')).status, 404, 'nothing was written');
+  assert.equal(await save('<mxGraphModel><root><mxCell id="0"/><mxCell id="1" parent="0"/></root></mxGraphModel>'), 200);
+
+  const page = await env.browser.newPage();
+  const problems = watchPage(page);
+  const fetched = [];
+  page.on('request', (r) => { if (r.resourceType() === 'fetch' || r.resourceType() === 'xhr') fetched.push(new URL(r.url()).pathname); });
+  for (const [query, title] of [['?configUrl=/workflow/graph', 'zuscout API'],
+    ['?urls.primaryName=zu-catalog&configUrl=%2Fworkflow%2Fgraph&url=/workflow/graph', 'zu-catalog']]) {
+    await page.goto(env.stack.portalUrl + '/swagger/' + query, { waitUntil: 'load' });
+    await page.locator('.info .title', { hasText: title }).waitFor({ timeout: 60000 });
+  }
+  assert.deepEqual([...new Set(fetched)].sort(), ['/swagger/api-v1.json', '/swagger/swagger.json']);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test('another origin reads the API', async () => {
   const page = await env.browser.newPage();
   await page.goto(env.stack.catalogUrl + '/v1/search/byWord?word=ocean');  // an origin of its own

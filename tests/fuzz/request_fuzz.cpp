@@ -47,6 +47,7 @@ struct portal_cycle {
     web::settings settings;
     settings.server.spool_directory = site.spool;
     settings.session.max_sessions = 1000;
+    settings.allowed_hosts = {"x"};  // the corpus's host, so that its requests reach the cycle
     app = portal::BuildPortal(std::move(settings), config, sign_in,
                               swagger::MakeZUCatalogAPI(config.ZuCatalogUrl, config.ZuCatalogToken),
                               site.root);

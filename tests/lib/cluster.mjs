@@ -1,7 +1,7 @@
 // Several portals behind nginx on one loopback address, as scripts/run --instances starts them:
-// Redis keeps the sessions, and the instances share the key of the pending sign-in and one graph
-// file. nginx listens on <address>:8080, where the sign-in provider sends browsers back; Redis
-// and the instances take free ports of the same address.
+// Redis, behind a password of this run, keeps the sessions, and the instances share the key of
+// the pending sign-in and one graph file. nginx listens on <address>:8080, where the sign-in
+// provider sends browsers back; Redis and the instances take free ports of the same address.
 import { execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { appendFileSync, chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -45,7 +45,9 @@ export async function startCluster({ address, buildDir, catalog, secret = '', in
   let redis = null, nginx = null;
 
   const redisPort = await freePort(address);
+  const redisPassword = randomBytes(24).toString('base64url');
   const settings = {
+    ZUSCOUT_REDIS_PASSWORD: redisPassword,
     'ZUSCOUT__ZU-CATALOG': catalog,
     'ZUSCOUT__OIDC-ISSUER-HOST': address,
     'ZUSCOUT__OIDC-REDIRECT-HOST': address,
@@ -74,7 +76,8 @@ export async function startCluster({ address, buildDir, catalog, secret = '', in
 
   try {
     redis = await startProcess('redis-server', 'redis-server',
-      ['--bind', address, '--port', String(redisPort), '--dir', dir, '--save', '', '--appendonly', 'no'],
+      ['--bind', address, '--port', String(redisPort), '--dir', dir, '--save', '', '--appendonly', 'no',
+       '--requirepass', redisPassword],
       { ready: /Ready to accept connections/ });
     for (let i = 0; i < instances; i++) {
       const port = await freePort(address);

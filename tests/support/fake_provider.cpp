@@ -124,9 +124,10 @@ struct fake_provider::impl {
   }
 };
 
-fake_provider::fake_provider(std::string client_secret) : impl_(std::make_unique<impl>()) {
+fake_provider::fake_provider(std::string client_secret, provider_keys keys)
+    : impl_(std::make_unique<impl>()), keys_(std::move(keys)) {
   impl_->secret = std::move(client_secret);
-  impl_->jwks = key_set_json({&key_});
+  impl_->jwks = key_set_json({&keys_.published});
   http::server_options options;
   options.address = sign_in_host();
   options.port = sign_in_port;
@@ -154,7 +155,7 @@ void fake_provider::issue(const std::string& code, json::object response, std::s
 }
 
 std::string fake_provider::id_token(const json::object& claims, bool forged) const {
-  return sign(forged ? impostor_ : key_, "RS256", json::serialize(claims));
+  return sign(forged ? keys_.impostor : keys_.published, "RS256", json::serialize(claims));
 }
 
 std::vector<std::string> fake_provider::token_requests() const {

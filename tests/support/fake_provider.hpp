@@ -30,9 +30,16 @@ struct provider_behaviour {
   std::string end_session_path = "/dex/session/end";  // advertised; empty: not advertised
 };
 
+// The key a provider publishes and an impostor of the same id. Making RSA keys takes a while,
+// so a test suite makes one pair for all the providers it starts.
+struct provider_keys {
+  test_key published = rsa_key("fake-1");
+  test_key impostor = rsa_key("fake-1");
+};
+
 class fake_provider {
  public:
-  explicit fake_provider(std::string client_secret);
+  fake_provider(std::string client_secret, provider_keys keys);
   ~fake_provider();
 
   void behave(provider_behaviour b);
@@ -40,7 +47,7 @@ class fake_provider {
   // challenge, only to the exchange that sends its verifier.
   void issue(const std::string& code, boost::json::object response, std::string challenge = {});
 
-  const test_key& key() const { return key_; }
+  const test_key& key() const { return keys_.published; }
   // An RS256 ID token signed with the published key, or with another key of the same id.
   std::string id_token(const boost::json::object& claims, bool forged = false) const;
 
@@ -51,8 +58,7 @@ class fake_provider {
  private:
   struct impl;
   std::unique_ptr<impl> impl_;
-  test_key key_ = rsa_key("fake-1");
-  test_key impostor_ = rsa_key("fake-1");
+  provider_keys keys_;
 };
 
 // Claims of a valid ID token for the portal's client; `email` empty leaves the claim out.

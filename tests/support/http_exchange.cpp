@@ -1,22 +1,14 @@
 #include "tests/support/http_exchange.hpp"
 
-#include <sys/socket.h>
-#include <sys/time.h>
-
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/http/string_body.hpp>
-#include <boost/beast/http/write.hpp>
 #include <stdexcept>
+
+#include "tests/support/http_message.hpp"
+#include "tests/support/loopback_socket.hpp"
 
 namespace test_support {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-
-platform::http::client_response exchange(const platform::http::client_request& request) {
+platform::http::client_response exchange(const platform::http::client_request& request,
+                                         bool until_closed) {
   const std::string& url = request.url;
   const auto scheme = url.find("://");
   if (scheme == std::string::npos) throw std::invalid_argument("not an absolute URL: " + url);
@@ -27,37 +19,38 @@ platform::http::client_response exchange(const platform::http::client_request& r
   const std::string host = authority.substr(0, colon);
   const auto port = colon == std::string::npos ? 80 : std::stoi(authority.substr(colon + 1));
 
-  beast::http::request<beast::http::string_body> out{beast::http::string_to_verb(request.method),
-                                                     target, 11};
-  out.set(beast::http::field::host, authority);
-  for (const auto& [name, value] : request.headers) out.insert(name, value);
-  out.body() = request.body;
-  if (request.has_body || !request.body.empty()) out.prepare_payload();
+  std::string out = request.method + " " + target + " HTTP/1.1\r\nHost: " + authority + "\r\n";
+  for (const auto& [name, value] : request.headers) out += name + ": " + value + "\r\n";
+  if (request.has_body || !request.body.empty())
+    out += "Content-Length: " + std::to_string(request.body.size()) + "\r\n";
+  out += "\r\n" + request.body;
 
-  asio::io_context io;
-  asio::ip::tcp::socket socket(io);
-  beast::error_code ec;
-  socket.connect({asio::ip::make_address(host), static_cast<unsigned short>(port)}, ec);
-  if (ec) throw std::runtime_error("cannot connect to " + url + ": " + ec.message());
-  timeval limit{30, 0};  // a hung server fails the test instead of blocking it
-  setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  setsockopt(socket.native_handle(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  beast::http::write(socket, out, ec);
-  if (ec) throw std::runtime_error("cannot send to " + url + ": " + ec.message());
-  beast::flat_buffer buffer;
-  beast::http::response_parser<beast::http::string_body> parser;
-  parser.skip(request.method == "HEAD");  // the answer's length is that of the body not sent
-  beast::http::read(socket, buffer, parser, ec);
-  if (ec) throw std::runtime_error("no answer from " + url + ": " + ec.message());
-  auto in = parser.release();
+  raw_connection connection(static_cast<unsigned short>(port), host);
+  connection.send(out);  // a server may answer (413, say) before it took the whole body
+  const bool head = request.method == "HEAD";  // the answer's length is that of the body not sent
+  const auto answer = connection.read_message(std::chrono::seconds(30), head);
+  if (!answer) throw std::runtime_error("no whole answer from " + url);
+  if (until_closed && (!connection.read(std::chrono::seconds(30)).empty() || !connection.closed()))
+    throw std::runtime_error("more than one answer, or no close, from " + url);
+  return parse_answer(*answer, head);
+}
 
-  platform::http::client_response response;
-  response.status = in.result_int();
-  response.status_text = std::to_string(response.status) + " " + std::string(in.reason());
-  for (const auto& field : in)
-    response.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-  response.body = std::move(in.body());
-  return response;
+platform::http::client_response exchange(unsigned short port, std::string method,
+                                         std::string_view target,
+                                         platform::http::header_list headers, std::string body,
+                                         bool until_closed) {
+  platform::http::client_request request;
+  request.method = std::move(method);
+  request.url = "http://127.0.0.1:" + std::to_string(port) + std::string(target);
+  request.headers = std::move(headers);
+  request.body = std::move(body);
+  return exchange(request, until_closed);
+}
+
+std::string raw_exchange(unsigned short port, std::string_view bytes) {
+  raw_connection connection(port);
+  connection.send(bytes);
+  return connection.read();
 }
 
 }  // namespace test_support

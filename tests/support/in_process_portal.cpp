@@ -22,6 +22,8 @@ platform::web::settings portal_settings() {
   s.server.address = "127.0.0.1";
   s.server.port = 0;
   s.server.threads = 2;
+  // The hosts the tests' raw requests name, beside the portal's own.
+  s.allowed_hosts = {"x", "portal.test"};
   return s;
 }
 

@@ -20,7 +20,8 @@ namespace test_support {
 // The source tree (ZUSCOUT_SOURCE_DIR, set by CTest).
 std::filesystem::path source_dir();
 
-// 127.0.0.1, any free port, two threads: tests change what they need before the portal starts.
+// 127.0.0.1, any free port, two threads, the hosts "x" and "portal.test" allowed beside the
+// portal's own: tests change what they need before the portal starts.
 platform::web::settings portal_settings();
 
 // What the portal wrote, by stream, in order.

@@ -23,7 +23,8 @@ std::vector<ListedPage> ListedPages() {
   std::ostringstream text;
   text << in.rdbuf();
   std::vector<ListedPage> out;
-  for (const auto& page : boost::json::parse(text.str()).as_array()) {
+  const boost::json::value pages = boost::json::parse(text.str());
+  for (const auto& page : pages.as_array()) {
     const auto& o = page.as_object();
     out.push_back({std::string(o.at("path").as_string()), std::string(o.at("template").as_string()),
                    std::string(o.at("heading").as_string())});

@@ -2,8 +2,8 @@
 // catalog answers: an error page with one warning, or a page with the texts escaped.
 #include <gtest/gtest.h>
 
+#include "controllers/search_text.hpp"
 #include "tests/integration/bad_input/environment.hpp"
-#include "tests/integration/bad_input/wire.hpp"
 
 namespace bad_input_test {
 namespace {
@@ -14,7 +14,7 @@ const std::string kEmptyResult = R"({"computing":[],"data":[],"datacenter":[],"s
 std::string SentFor(const std::string& portal_target) {
   Catalog().answer({200, kEmptyResult});
   Portal().take_warnings();
-  auto page = Get(Portal().port(), portal_target);
+  auto page = Portal().get(portal_target);
   EXPECT_EQ(page.status, 200u);
   EXPECT_EQ(Portal().take_warnings(), std::vector<std::string>{});
   auto calls = Catalog().calls();
@@ -25,17 +25,20 @@ std::string SentFor(const std::string& portal_target) {
   return calls[0].request_line;
 }
 
-TEST(CatalogInput, InvalidUtf8GoesOutPercentEncodedByteForByte) {
+// Each ill-formed part of the word becomes one U+FFFD (%EF%BF%BD) before it is sent.
+TEST(CatalogInput, InvalidUtf8GoesOutRepaired) {
   struct Case {
     std::string q;     // as the browser sent it
     std::string word;  // as the catalog must receive it
   };
+  const std::string r = "%EF%BF%BD";
   const std::vector<Case> cases = {
-      {"%FF%FE", "%FF%FE"},
-      {"%c3%28", "%C3%28"},
-      {"%ED%A0%80", "%ED%A0%80"},  // an encoded surrogate
-      {"%C0%AF", "%C0%AF"},        // an overlong "/"
-      {"%F4%90%80%80", "%F4%90%80%80"},
+      {"%FF%FE", r + r},
+      {"%c3%28", r + "%28"},
+      {"%ED%A0%80", r + r + r},  // an encoded surrogate
+      {"%C0%AF", r + r},         // an overlong "/"
+      {"%F4%90%80%80", r + r + r + r},
+      {"%C3%A9", "%C3%A9"},
       {"a%00b", "a%00b"},
       {"%0D%0AX-Injected:%201", "%0D%0AX-Injected%3A+1"},
   };
@@ -45,11 +48,12 @@ TEST(CatalogInput, InvalidUtf8GoesOutPercentEncodedByteForByte) {
   }
 }
 
-TEST(CatalogInput, AOneMebibyteWordGoesOutWhole) {
+TEST(CatalogInput, TheLongestWordTakenGoesOutWhole) {
   // Decoded, the unit is the 13 bytes "a b&c=d#/é+%"; the catalog gets it encoded the same way.
   const std::string unit = "a+b%26c%3Dd%23%2F%C3%A9%2B%25";
   std::string word;
-  for (std::size_t decoded = 0; decoded < 1024 * 1024; decoded += 13) word += unit;
+  for (std::size_t decoded = 13; decoded <= controllers::kSearchTextLimit; decoded += 13)
+    word += unit;
   EXPECT_EQ(SentFor("/search?q=" + word), "GET /v1/search/byWord?word=" + word + " HTTP/1.1");
 }
 
@@ -85,7 +89,7 @@ TEST(CatalogInput, AnswersThatDoNotDecodeAre502WithOneWarning) {
     SCOPED_TRACE(c.name);
     Catalog().answer(c.answer);
     Portal().take_warnings();
-    auto page = Get(Portal().port(), "/search?q=x");
+    auto page = Portal().get("/search?q=x");
     EXPECT_EQ(page.status, 502u);
     EXPECT_NE(page.body.find("Catalog unavailable"), std::string::npos);
     EXPECT_EQ(Portal().take_warnings().size(), 1u);
@@ -98,7 +102,7 @@ TEST(CatalogInput, A50MebibyteAnswerIsShownWithoutItsBulk) {
   Catalog().answer({200, R"({"data":[{"ID":"big","name":"Big one","short_description":"s","description":")" +
                              filler + R"("}]})"});
   Portal().take_warnings();
-  auto page = Get(Portal().port(), "/search?q=x");
+  auto page = Portal().get("/search?q=x");
   EXPECT_EQ(page.status, 200u);
   EXPECT_NE(page.body.find("Big one"), std::string::npos);
   EXPECT_LT(page.body.size(), filler.size());
@@ -108,7 +112,7 @@ TEST(CatalogInput, A50MebibyteAnswerIsShownWithoutItsBulk) {
 TEST(CatalogInput, ScriptInTextsAndAJavascriptLogoStayInert) {
   Catalog().answer({200, R"j({"data":[{"ID":"x\" onmouseover=\"alert(1)","name":"<script>alert('name')</script>",)j"
                          R"j("short_description":"<img src=x onerror=alert(2)>","logo":"javascript:alert(3)"}]})j"});
-  auto page = Get(Portal().port(), "/search?q=x");
+  auto page = Portal().get("/search?q=x");
   ASSERT_EQ(page.status, 200u);
   for (const char* active : {"<script>alert", "<img src=x", "onmouseover=\"alert", "javascript:alert"}) {
     EXPECT_EQ(page.body.find(active), std::string::npos) << active;

@@ -10,35 +10,37 @@
 
 #include "tests/integration/bad_input/environment.hpp"
 #include "tests/integration/bad_input/silent_connections.hpp"
-#include "tests/integration/bad_input/wire.hpp"
+#include "tests/support/http_message.hpp"
+#include "tests/support/loopback_socket.hpp"
 
 namespace bad_input_test {
 namespace {
 
+using namespace test_support;
 using namespace std::chrono_literals;
 
 const std::string kRequest = "GET /static/app.css HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
 
-bool Served() { return Get(Portal().port(), "/static/app.css").status == 200; }
+bool Served() { return Portal().get("/static/app.css").status == 200; }
 
 TEST(Connections, AHeadSentByteByByteIsCutOffAfterTheHeaderTimeout) {
-  Wire slow(Portal().port());
+  raw_connection slow(Portal().port());
   // Long enough never to complete in the time the test gives it.
   const std::string head = "GET / HTTP/1.1\r\nHost: x\r\nX-Drip: " + std::string(100, 'a');
   std::string received;
   std::size_t sent = 0;
   const auto start = std::chrono::steady_clock::now();
   // The portal's header time-out is 1 s; a byte goes out every quarter of a second.
-  while (sent < head.size() && !slow.closed() && slow.Send(head.substr(sent, 1))) {
+  while (sent < head.size() && !slow.closed() && slow.send(head.substr(sent, 1))) {
     ++sent;
-    received += slow.Read(250ms);
+    received += slow.read(250ms);
     if (sent % 4 == 0) {
       EXPECT_TRUE(Served()) << "after " << sent << " bytes";
     }
   }
   EXPECT_TRUE(slow.closed());
   EXPECT_LT(sent, 20u) << "cut off only after " << (std::chrono::steady_clock::now() - start) / 1ms << " ms";
-  EXPECT_EQ(Statuses(received), std::vector<unsigned>{});  // no answer to half a request
+  EXPECT_EQ(statuses(received), std::vector<unsigned>{});  // no answer to half a request
   EXPECT_TRUE(Served());
 }
 
@@ -50,13 +52,13 @@ TEST(Connections, TenThousandSilentConnectionsDoNotStopTheServer) {
   if (kIdle < 10'000) std::cout << "this machine allows " << kIdle << " connections\n";
   SilentConnections silent(Portal().port(), kIdle);
   ASSERT_EQ(silent.opened(), kIdle);
-  Wire stalled(Portal().port());
-  stalled.Send("GET / HTTP/1.1\r\n");
-  Wire waiting(Portal().port());
+  raw_connection stalled(Portal().port());
+  stalled.send("GET / HTTP/1.1\r\n");
+  raw_connection waiting(Portal().port());
   EXPECT_TRUE(Served());
-  waiting.Send(kRequest);
-  EXPECT_EQ(Statuses(waiting.Read()), std::vector<unsigned>{200});
-  stalled.Read(3s);
+  waiting.send(kRequest);
+  EXPECT_EQ(statuses(waiting.read()), std::vector<unsigned>{200});
+  stalled.read(3s);
   EXPECT_TRUE(stalled.closed()) << "a half-sent head outlived the header timeout";
   EXPECT_EQ(silent.StillOpen(), 0) << "silent connections outlived the header timeout";
   EXPECT_TRUE(Served());
@@ -72,7 +74,7 @@ TEST(Connections, ParallelPageRequestsAreAllAnswered) {
     clients.emplace_back([c, &answered] {
       for (int r = 0; r < kRounds; ++r) {
         for (const std::string& target : {"/search?q=w" + std::to_string(c), std::string("/"), std::string("/static/app.css")}) {
-          if (Get(Portal().port(), target).status == 200) ++answered;
+          if (Portal().get(target).status == 200) ++answered;
         }
       }
     });

@@ -4,11 +4,14 @@
 
 #include "platform/http/server.hpp"
 #include "tests/integration/bad_input/environment.hpp"
-#include "tests/integration/bad_input/wire.hpp"
+#include "tests/support/http_exchange.hpp"
+#include "tests/support/http_message.hpp"
+#include "tests/support/loopback_socket.hpp"
 
 namespace bad_input_test {
 namespace {
 
+using namespace test_support;
 using StatusList = std::vector<unsigned>;
 
 // A well-formed request that would be answered 200, as smuggled or pipelined cargo.
@@ -17,28 +20,30 @@ const std::string kInnocent = "GET /static/app.css HTTP/1.1\r\nHost: x\r\n\r\n";
 // Sends the request, then the innocent one on the same connection; the answers until the
 // server closes.
 std::string ThenInnocent(const std::string& request) {
-  Wire wire(Portal().port());
-  wire.Send(request + kInnocent);
-  auto answers = wire.Read();
+  raw_connection wire(Portal().port());
+  wire.send(request + kInnocent);
+  auto answers = wire.read();
   EXPECT_TRUE(wire.closed());
   return answers;
 }
 
 TEST(Framing, TheInnocentRequestAloneIsAnswered) {
-  auto answers = Exchange(Portal().port(), kInnocent + "GET /static/app.css HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
-  EXPECT_EQ(Statuses(answers), (StatusList{200, 200}));
+  auto answers = raw_exchange(
+      Portal().port(),
+      kInnocent + "GET /static/app.css HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(statuses(answers), (StatusList{200, 200}));
 }
 
 TEST(Framing, AHeadOverTheLimitIs431AndClosed) {
   for (std::size_t size : {kHeaderLimit + 1, kHeaderLimit * 2}) {
     SCOPED_TRACE(size);
     std::string request = "GET / HTTP/1.1\r\nHost: x\r\nX-Fill: " + std::string(size, 'a') + "\r\n\r\n";
-    EXPECT_EQ(Statuses(ThenInnocent(request)), StatusList{431});
+    EXPECT_EQ(statuses(ThenInnocent(request)), StatusList{431});
   }
   // Many small fields add up as well.
   std::string request = "GET / HTTP/1.1\r\nHost: x\r\n";
   while (request.size() <= kHeaderLimit) request += "X-A: b\r\n";
-  EXPECT_EQ(Statuses(ThenInnocent(request + "\r\n")), StatusList{431});
+  EXPECT_EQ(statuses(ThenInnocent(request + "\r\n")), StatusList{431});
 }
 
 TEST(Framing, ADeclaredLengthOverTheCapIs413AndClosed) {
@@ -47,23 +52,25 @@ TEST(Framing, ADeclaredLengthOverTheCapIs413AndClosed) {
     SCOPED_TRACE(target);
     std::string request = std::string("POST ") + target + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
                           std::to_string(cap + 1) + "\r\nContent-Type: application/x-www-form-urlencoded\r\n\r\n";
-    EXPECT_EQ(Statuses(ThenInnocent(request)), StatusList{413});
+    EXPECT_EQ(statuses(ThenInnocent(request)), StatusList{413});
   }
 }
 
 TEST(Framing, AChunkedBodyGrowingOverTheCapIs413) {
   const auto cap = platform::http::server_options{}.body_limit;
-  Wire wire(Portal().port());
-  wire.Send("POST /workflow/save HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
-            "Content-Type: application/x-www-form-urlencoded\r\n\r\n");
+  raw_connection wire(Portal().port());
+  wire.send(
+      "POST /workflow/save HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+      "Content-Type: application/x-www-form-urlencoded\r\n\r\n");
   const std::string chunk = "100000\r\n" + std::string(0x100000, 'a') + "\r\n";
   std::string answers;
   // Sends until the server answers; it must do so before twice the cap has gone by.
-  for (std::size_t sent = 0; answers.empty() && sent < 2 * cap && wire.Send(chunk); sent += 0x100000) {
-    answers = wire.Read(std::chrono::milliseconds(0));
+  for (std::size_t sent = 0; answers.empty() && sent < 2 * cap && wire.send(chunk);
+       sent += 0x100000) {
+    answers = wire.read(std::chrono::milliseconds(0));
   }
-  answers += wire.Read();
-  EXPECT_EQ(Statuses(answers), StatusList{413});
+  answers += wire.read();
+  EXPECT_EQ(statuses(answers), StatusList{413});
   EXPECT_TRUE(wire.closed());
 }
 
@@ -84,7 +91,7 @@ TEST(Framing, AMalformedRequestLineIs400AndClosed) {
   };
   for (const auto& line : lines) {
     SCOPED_TRACE(testing::PrintToString(line));
-    EXPECT_EQ(Statuses(ThenInnocent(line + "Host: x\r\n\r\n")), StatusList{400});
+    EXPECT_EQ(statuses(ThenInnocent(line + "Host: x\r\n\r\n")), StatusList{400});
   }
 }
 
@@ -107,13 +114,13 @@ TEST(Framing, AmbiguousBodyLengthsAre400AndTheHiddenRequestIsNeverAnswered) {
   for (const auto& head : heads) {
     SCOPED_TRACE(head);
     auto answers = ThenInnocent("POST /workflow/save HTTP/1.1\r\nHost: x\r\n" + head + "\r\n" + chunked_empty);
-    EXPECT_EQ(Statuses(answers), StatusList{400});
+    EXPECT_EQ(statuses(answers), StatusList{400});
   }
   // A coding the server does not read: 501, and nothing after it is read either.
   for (const std::string head : {"Transfer-Encoding: chunked, identity\r\n", "Transfer-Encoding: xchunked\r\n"}) {
     SCOPED_TRACE(head);
     auto answers = ThenInnocent("POST /workflow/save HTTP/1.1\r\nHost: x\r\n" + head + "\r\n" + chunked_empty);
-    EXPECT_EQ(Statuses(answers), StatusList{501});
+    EXPECT_EQ(statuses(answers), StatusList{501});
   }
 }
 

@@ -2,15 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/integration/bad_input/environment.hpp"
-#include "tests/integration/bad_input/wire.hpp"
 
 namespace bad_input_test {
 namespace {
 
 TEST(Paths, TheMappedFilesAreServed) {
-  EXPECT_EQ(Get(Portal().port(), "/static/app.css").body, "body{}");
-  EXPECT_EQ(Get(Portal().port(), "/swagger/index.html").body, "<html></html>");
-  EXPECT_EQ(Get(Portal().port(), "/favicon.ico").body, "icon");
+  EXPECT_EQ(Portal().get("/static/app.css").body, "body{}");
+  EXPECT_EQ(Portal().get("/swagger/index.html").body, "<html></html>");
+  EXPECT_EQ(Portal().get("/favicon.ico").body, "icon");
 }
 
 // secret.txt lies one level above /static and /swagger (beside favicon.ico) and two levels
@@ -49,7 +48,7 @@ std::vector<std::string> TraversalTargets() {
 TEST(Paths, NothingOutsideTheMappingsInAnyEncoding) {
   for (const auto& target : TraversalTargets()) {
     SCOPED_TRACE(target);
-    auto answer = Get(Portal().port(), target);
+    auto answer = Portal().get(target);
     EXPECT_NE(answer.status, 0u) << "no single answer";
     EXPECT_EQ(answer.body.find(kSecret), std::string::npos);
     EXPECT_EQ(answer.body.find("root:"), std::string::npos);

@@ -6,32 +6,16 @@
 
 #include "models/config.hpp"
 #include "platform/http/codec.hpp"
-#include "platform/text/ascii.hpp"
 #include "tests/integration/bad_input/environment.hpp"
-#include "tests/integration/bad_input/wire.hpp"
+#include "tests/support/http_exchange.hpp"
+#include "tests/support/http_message.hpp"
+#include "tests/support/loopback_socket.hpp"
 
 namespace bad_input_test {
 namespace {
 
+using namespace test_support;
 using platform::http::query_escape;
-
-// The value of a header of the first answer in raw bytes; empty when it has none.
-std::string HeaderOf(const std::string& answer, std::string_view name) {
-  const std::string head = answer.substr(0, answer.find("\r\n\r\n"));
-  std::size_t at = head.find("\r\n");
-  while (at != std::string::npos && at < head.size()) {
-    const std::size_t end = std::min(head.find("\r\n", at + 2), head.size());
-    const std::string line = head.substr(at + 2, end - at - 2);
-    const auto colon = line.find(':');
-    if (colon != std::string::npos && platform::text::iequals(line.substr(0, colon), name)) {
-      return line.substr(line.find_first_not_of(' ', colon + 1));
-    }
-    at = end;
-  }
-  return {};
-}
-
-std::string BodyOf(const std::string& answer) { return answer.substr(answer.find("\r\n\r\n") + 4); }
 
 // One request to the portal as Host "portal.test", with extra header lines and a form body.
 std::string Send(const std::string& method, const std::string& target, const std::string& headers,
@@ -41,17 +25,11 @@ std::string Send(const std::string& method, const std::string& target, const std
     request += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(form.size()) +
                "\r\n";
   }
-  return Exchange(Portal().port(), request + "\r\n" + form);
-}
-
-// The status of the one answer (a HEAD's too, which has a length but no body); 0 for none.
-unsigned StatusOf(const std::string& answer) {
-  if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12) return 0;
-  return static_cast<unsigned>(std::stoul(answer.substr(9, 3)));
+  return raw_exchange(Portal().port(), request + "\r\n" + form);
 }
 
 const std::string kGraph = R"(<mxGraphModel><root><mxCell id="2" style="data" rID="r" rType="data"/></root></mxGraphModel>)";
-const std::string kOtherGraph = "<mxGraphModel><root/></mxGraphModel>";
+const std::string kOtherGraph = R"(<mxGraphModel><root><mxCell id="0"/></root></mxGraphModel>)";
 
 // Every state-changing route, every way a browser tells where a request comes from.
 TEST(CrossSite, StateChangingRoutesRefuseRequestsFromOtherSites) {
@@ -95,11 +73,11 @@ TEST(CrossSite, StateChangingRoutesRefuseRequestsFromOtherSites) {
       const bool saved = SavedGraph() == kOtherGraph;
       const bool added = !Catalog().calls().empty();
       if (o.refused) {
-        EXPECT_EQ(StatusOf(answer), 403u) << answer;
-        EXPECT_NE(BodyOf(answer).find("<title>Forbidden</title>"), std::string::npos) << answer;
+        EXPECT_EQ(status_of(answer), 403u) << answer;
+        EXPECT_NE(body_of(answer).find("<title>Forbidden</title>"), std::string::npos) << answer;
         EXPECT_FALSE(saved || added);
       } else {
-        EXPECT_NE(StatusOf(answer), 403u) << answer;
+        EXPECT_NE(status_of(answer), 403u) << answer;
         EXPECT_TRUE(w.name[0] == 'd' ? added : saved);
       }
     }
@@ -126,22 +104,25 @@ TEST(BodyLimits, EachRouteTakesItsOwn) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    Wire wire(Portal().port());
-    ASSERT_TRUE(wire.Send(r.head + "\r\n"));  // the head only: the answer must not wait for the body
-    const auto answer = wire.Read(std::chrono::seconds(5));
-    EXPECT_EQ(Statuses(answer), std::vector<unsigned>{r.status}) << answer;
+    raw_connection wire(Portal().port());
+    ASSERT_TRUE(
+        wire.send(r.head + "\r\n"));  // the head only: the answer must not wait for the body
+    const auto answer = wire.read(std::chrono::seconds(5));
+    EXPECT_EQ(statuses(answer), std::vector<unsigned>{r.status}) << answer;
     EXPECT_TRUE(wire.closed());
   }
   // A chunked save that grows past the limit is cut off at it.
-  Wire wire(Portal().port());
-  ASSERT_TRUE(wire.Send("POST /workflow/save HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"));
+  raw_connection wire(Portal().port());
+  ASSERT_TRUE(
+      wire.send("POST /workflow/save HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"));
   const std::string chunk(1024 * 1024, 'x');
-  for (int i = 0; i < 9 && wire.Send("100000\r\n" + chunk + "\r\n"); ++i) {
+  for (int i = 0; i < 9 && wire.send("100000\r\n" + chunk + "\r\n"); ++i) {
   }
-  EXPECT_EQ(Statuses(wire.Read(std::chrono::seconds(5))), std::vector<unsigned>{413});
+  EXPECT_EQ(statuses(wire.read(std::chrono::seconds(5))), std::vector<unsigned>{413});
   // A save of exactly the limit is read.
   const std::string body = "xml=" + std::string(8 * 1024 * 1024 - 4, 'a');
-  EXPECT_EQ(StatusOf(Send("POST", "/workflow/save", "", body, true)), 400u);  // read, and not a graph
+  EXPECT_EQ(status_of(Send("POST", "/workflow/save", "", body, true)),
+            400u);  // read, and not a graph
   Portal().take_texts();
 }
 
@@ -168,16 +149,16 @@ TEST(ResponseHeaders, EveryPageCarriesThePolicies) {
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.method) + " " + r.target);
     const auto answer = Send(r.method, r.target, "");
-    EXPECT_EQ(StatusOf(answer), r.status) << answer.substr(0, 300);
-    EXPECT_EQ(HeaderOf(answer, "Content-Security-Policy"), csp);
-    EXPECT_EQ(HeaderOf(answer, "X-Content-Type-Options"), "nosniff");
-    EXPECT_EQ(HeaderOf(answer, "Referrer-Policy"), "same-origin");
-    EXPECT_FALSE(HeaderOf(answer, "Date").empty());
+    EXPECT_EQ(status_of(answer), r.status) << answer.substr(0, 300);
+    EXPECT_EQ(header_value(answer, "Content-Security-Policy"), csp);
+    EXPECT_EQ(header_value(answer, "X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(header_value(answer, "Referrer-Policy"), "same-origin");
+    EXPECT_FALSE(header_value(answer, "Date").empty());
     if (r.page) {
-      EXPECT_EQ(HeaderOf(answer, "Cache-Control"), "no-store");
+      EXPECT_EQ(header_value(answer, "Cache-Control"), "no-store");
     }
     if (r.status == 405) {
-      EXPECT_EQ(HeaderOf(answer, "Allow"), "GET, HEAD");
+      EXPECT_EQ(header_value(answer, "Allow"), "GET, HEAD");
     }
   }
   Portal().take_texts();
@@ -185,15 +166,18 @@ TEST(ResponseHeaders, EveryPageCarriesThePolicies) {
 
 // HEAD answers with the headers GET gives and no body, on the table's GET-only routes too.
 TEST(Head, IsAnsweredWhereverGetIs) {
-  for (const char* target : {"/", "/login", "/workflow", "/map", "/item"}) {
+  // The guarded user page and the static directory redirect; the others are pages.
+  for (const char* target : {"/", "/login", "/workflow", "/map", "/item", "/user", "/swagger"}) {
     SCOPED_TRACE(target);
     const auto get = Send("GET", target, "");
     const auto head = Send("HEAD", target, "");
-    EXPECT_EQ(StatusOf(head), 200u) << head;
-    EXPECT_EQ(HeaderOf(head, "Content-Length"), std::to_string(BodyOf(get).size()));
-    EXPECT_EQ(HeaderOf(head, "Content-Type"), HeaderOf(get, "Content-Type"));
-    EXPECT_EQ(BodyOf(head), "");
+    EXPECT_EQ(status_of(head), status_of(get)) << head;
+    EXPECT_EQ(header_value(head, "Content-Length"), std::to_string(body_of(get).size()));
+    EXPECT_EQ(header_value(head, "Content-Type"), header_value(get, "Content-Type"));
+    EXPECT_EQ(header_value(head, "Location"), header_value(get, "Location"));
+    EXPECT_EQ(body_of(head), "");
   }
+  EXPECT_EQ(status_of(Send("HEAD", "/user", "")), 302u);
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 
 #include "platform/http/codec.hpp"
 #include "tests/integration/bad_input/environment.hpp"
-#include "tests/integration/bad_input/wire.hpp"
+#include "tests/support/http_exchange.hpp"
+#include "tests/support/http_message.hpp"
 
 namespace bad_input_test {
 namespace {
 
+using namespace test_support;
 using platform::http::query_escape;
 
 // The peak resident size of this process so far, in KiB.
@@ -25,10 +27,13 @@ long PeakKiB() {
 // The status of a save, sent as the editor sends it: escaped once, then form-encoded.
 unsigned Save(const std::string& xml) {
   const std::string body = "xml=" + query_escape(query_escape(xml));
-  auto statuses = Statuses(Exchange(Portal().port(), "POST /workflow/save HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-                                                  "Content-Type: application/x-www-form-urlencoded\r\n"
-                                                  "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body));
-  return statuses.size() == 1 ? statuses[0] : 0;
+  const auto answers =
+      statuses(raw_exchange(Portal().port(),
+                            "POST /workflow/save HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                            "Content-Type: application/x-www-form-urlencoded\r\n"
+                            "Content-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body));
+  return answers.size() == 1 ? answers[0] : 0;
 }
 
 std::string BillionLaughs() {
@@ -53,26 +58,28 @@ TEST(WorkflowSave, EntityBombsAndDeepNestingAreAnsweredInBoundedMemory) {
   struct Case {
     const char* name;
     std::string xml;
-    unsigned status;  // a well-formed graph is saved, a broken one rejected
+    unsigned status;
   };
+  // Each is read whole, then refused: the editor writes no DOCTYPE and no element of its own.
   const std::vector<Case> cases = {
-      {"entity_bomb", BillionLaughs(), 200},
-      {"deep_nesting", DeeplyNested(100'000), 200},
-      {"deep_nesting_unclosed", DeeplyNested(100'000).substr(0, DeeplyNested(100'000).size() / 2), 400},
-      {"deep_doctype", "<!DOCTYPE a [" + std::string(100'000, '[') + "]><mxGraphModel/>", 200},
+      {"entity_bomb", BillionLaughs(), 400},
+      {"deep_nesting", DeeplyNested(100'000), 400},
+      {"deep_nesting_unclosed", DeeplyNested(100'000).substr(0, DeeplyNested(100'000).size() / 2),
+       400},
+      {"deep_doctype", "<!DOCTYPE a [" + std::string(100'000, '[') + "]><mxGraphModel/>", 400},
   };
+  const std::string kept = R"(<mxGraphModel><root><mxCell id="0"/></root></mxGraphModel>)";
+  ASSERT_EQ(Save(kept), 200u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const long before = PeakKiB();
     EXPECT_EQ(Save(c.xml), c.status);
-    if (c.status == 200) {
-      EXPECT_EQ(SavedGraph(), c.xml);  // kept as sent, nothing expanded
-    }
+    EXPECT_EQ(SavedGraph(), kept);
     // Expanded, the bomb alone would take gigabytes.
     EXPECT_LT(PeakKiB() - before, 256 * 1024);
     for (const auto& line : Portal().take_texts()) EXPECT_LE(line.size(), 4 * c.xml.size());
   }
-  EXPECT_EQ(Get(Portal().port(), "/static/app.css").status, 200u);  // and serving goes on
+  EXPECT_EQ(Portal().get("/static/app.css").status, 200u);  // and serving goes on
 }
 
 }  // namespace

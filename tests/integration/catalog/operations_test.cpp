@@ -234,6 +234,7 @@ TEST_F(Operations, AnErrorStatusIsAGenericSwaggerError) {
   ASSERT_NE(r.err.swagger(), nullptr);
   EXPECT_EQ(r.err.swagger()->Error(), "404 Not Found");
   EXPECT_EQ(r.err.swagger()->Body(), "no such resource");
+  EXPECT_EQ(r.err.swagger()->StatusCode(), 404u);
   EXPECT_FALSE(r.err.swagger()->Model().has_value());
   ASSERT_TRUE(r.response);
   EXPECT_EQ(r.response->status, 404u);
@@ -319,6 +320,90 @@ TEST_F(Operations, ARefusedConnectionIsTheClientsError) {
   EXPECT_NE(r.err.Error().find("refused"), std::string::npos) << r.err.Error();
   EXPECT_EQ(r.err.swagger(), nullptr);
   EXPECT_FALSE(r.response);
+}
+
+// A caller tells "the catalog holds no such record" from every other failure by the error's
+// kind, whatever its text.
+TEST_F(Operations, EachFailureHasItsKind) {
+  struct Case {
+    const char* name;
+    std::optional<test_support::catalog_reply> reply;  // none: nothing listens
+    ErrorKind kind;
+  };
+  const Case cases[] = {
+      {"200 with a record", test_support::catalog_reply{200, R"({"ID": "d1"})"}, ErrorKind::None},
+      {"404", test_support::catalog_reply{404, "no such resource", "text/plain"},
+       ErrorKind::NotFound},
+      {"404 with a JSON body", test_support::catalog_reply{404, R"({"ID": "d1"})"},
+       ErrorKind::NotFound},
+      {"410", test_support::catalog_reply{410, "gone", "text/plain"}, ErrorKind::Status},
+      {"403", test_support::catalog_reply{403, "", ""}, ErrorKind::Status},
+      {"500", test_support::catalog_reply{500, "boom", "text/plain"}, ErrorKind::Status},
+      {"503", test_support::catalog_reply{503, "", ""}, ErrorKind::Status},
+      {"300", test_support::catalog_reply{300, R"({"ID": "d1"})"}, ErrorKind::Status},
+      {"bad JSON", test_support::catalog_reply{200, R"({"ID": )"}, ErrorKind::BadAnswer},
+      {"a field of the wrong type", test_support::catalog_reply{200, R"({"ID": 7})"},
+       ErrorKind::BadAnswer},
+      {"bad XML", test_support::catalog_reply{200, "<r><ID>", "application/xml"},
+       ErrorKind::BadAnswer},
+      {"no content type", test_support::catalog_reply{200, R"({"ID": "d1"})", ""},
+       ErrorKind::BadAnswer},
+      {"no HTTP answer", test_support::raw_reply("garbage\r\n\r\n"), ErrorKind::Unreachable},
+      {"an answer cut short",
+       test_support::raw_reply("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n{\"ID\""),
+       ErrorKind::Unreachable},
+      {"nothing listens", std::nullopt, ErrorKind::Unreachable},
+  };
+  const std::string listening = api->cfg->BasePath;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    api->cfg->BasePath =
+        c.reply ? listening
+                : "http://127.0.0.1:" + std::to_string(test_support::closed_port()) + "/v1";
+    if (c.reply) server.answer(*c.reply);
+    const Result<ModelsDataModel> one =
+        run(api->DataApi.DataControllerGetDataByID(Background(), "d1"));
+    EXPECT_EQ(one.err.Kind(), c.kind) << one.err.Error();
+    EXPECT_EQ(bool(one.err), c.kind != ErrorKind::None);
+    EXPECT_EQ(one.err.NotFound(), c.kind == ErrorKind::NotFound);
+    // Of the failures, only the status ones carry the answer's status and body.
+    const bool status = c.kind == ErrorKind::NotFound || c.kind == ErrorKind::Status;
+    EXPECT_EQ(one.err.swagger() != nullptr, status);
+    if (status) {
+      EXPECT_EQ(one.err.swagger()->StatusCode(), one.response->status);
+    }
+    // The call that decodes nothing tells the same kinds apart, and takes any body.
+    const Response added =
+        run(api->WorkspaceApi.WorkspaceControllerAddModelToWorkspace(Background(), "d1", "data"));
+    const ErrorKind as_add = c.kind == ErrorKind::BadAnswer ? ErrorKind::None : c.kind;
+    EXPECT_EQ(added.err.Kind(), as_add) << added.err.Error();
+  }
+}
+
+TEST_F(Operations, TheSharedSearchTellsTheSameKindsApart) {
+  struct Case {
+    test_support::catalog_reply reply;
+    ErrorKind kind;
+  };
+  const Case cases[] = {{{200, R"({"data": [)"}, ErrorKind::BadAnswer},
+                        {{200, R"({"data": [{"ID": 7}]})"}, ErrorKind::BadAnswer},
+                        {{404, ""}, ErrorKind::NotFound},
+                        {{502, ""}, ErrorKind::Status},
+                        {{200, R"({"data": [{"ID": "d1"}]})"}, ErrorKind::None}};
+  for (const Case& c : cases) {
+    server.answer(c.reply);
+    recent_answers<ModelsSearchResult> recent;  // none kept: each answer is decoded
+    const auto r = run(api->SearchApi.SharedSearchByWord(Background(), "x", recent));
+    EXPECT_EQ(r.err.Kind(), c.kind) << c.reply.body << ": " << r.err.Error();
+  }
+}
+
+TEST_F(Operations, ARequestThatCannotBeBuiltIsNotSent) {
+  api->cfg->BasePath = "http://127.0.0.1:" + std::to_string(server.port()) + "/v1 bad";
+  const Result<ModelsDataModel> r = run(api->DataApi.DataControllerGetDataByID(Background(), "d1"));
+  EXPECT_EQ(r.err.Kind(), ErrorKind::InvalidRequest) << r.err.Error();
+  EXPECT_FALSE(r.response);
+  EXPECT_TRUE(server.calls().empty());
 }
 
 }  // namespace

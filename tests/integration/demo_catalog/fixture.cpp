@@ -1,25 +1,13 @@
 #include "fixture.hpp"
 
-#include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <boost/asio/connect.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/http/string_body.hpp>
-#include <boost/beast/http/write.hpp>
 #include <cstdlib>
 #include <fstream>
 
 namespace demo_test {
 namespace {
-
-namespace asio = boost::asio;
-namespace beast = boost::beast;
 
 constexpr const char* fixture_json = R"({
   "computing": [
@@ -68,35 +56,6 @@ std::filesystem::path shipped_data_file() {
 data_dir::~data_dir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
-}
-
-http_reply http_call(unsigned short port, const std::string& method, const std::string& target,
-                     const header_list& headers, std::chrono::seconds timeout) {
-  http_reply out;
-  try {
-    asio::io_context io;
-    asio::ip::tcp::socket socket(io);
-    socket.connect({asio::ip::make_address("127.0.0.1"), port});
-    timeval tv{static_cast<time_t>(timeout.count()), 0};
-    ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-    beast::http::request<beast::http::string_body> request(beast::http::string_to_verb(method),
-                                                           target, 11);
-    request.set(beast::http::field::host, "127.0.0.1");
-    for (const auto& [name, value] : headers) request.insert(name, value);
-    request.prepare_payload();
-    beast::http::write(socket, request);
-    beast::flat_buffer buffer;
-    beast::http::response<beast::http::string_body> response;
-    beast::http::read(socket, buffer, response);
-    out.status = response.result_int();
-    out.content_type = std::string(response[beast::http::field::content_type]);
-    out.etag = std::string(response[beast::http::field::etag]);
-    out.body = std::move(response.body());
-  } catch (const std::exception& e) {
-    out.error = e.what();
-  }
-  return out;
 }
 
 }  // namespace demo_test

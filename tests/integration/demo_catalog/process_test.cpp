@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "fixture.hpp"
+#include "tests/support/http_exchange.hpp"
 
 extern char** environ;
 
@@ -145,8 +146,7 @@ TEST(demo_process_test, prints_where_it_listens_and_logs_each_request) {
                       std::chrono::seconds(20));
   ASSERT_TRUE(listening) << "no start-up line";
   auto port = static_cast<unsigned short>(std::stoi((*listening)[1].str()));
-  auto reply = demo_test::http_call(port, "GET", "/v1/data/d-ocean");
-  EXPECT_EQ(reply.status, 200u) << reply.error;
+  EXPECT_EQ(test_support::exchange(port, "GET", "/v1/data/d-ocean").status, 200u);
   EXPECT_TRUE(p.wait_for_line(
       std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{3} \[I\] GET /v1/data/d-ocean 200 \d+ ms)"),
       std::chrono::seconds(10)));

@@ -1,15 +1,15 @@
 // The HTTP client against loopback peers that record the bytes they receive.
-#include "loopback.hpp"
-
 #include "platform/http/client.hpp"
-#include "platform/http/server.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/use_future.hpp>
-
 #include <cstdlib>
 #include <future>
 #include <optional>
@@ -17,14 +17,13 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "platform/http/server.hpp"
+#include "tests/support/loopback_socket.hpp"
 
 namespace {
 
-using namespace http_test;
+using namespace test_support;
+using namespace std::chrono_literals;
 using platform::http::client;
 using platform::http::client_request;
 using platform::http::client_result;
@@ -266,11 +265,12 @@ TEST(http_client, reaping_closes_the_idle_connections_their_server_closed) {
   std::promise<void> close_now;
   std::promise<void> closed;
   auto peer = std::async(std::launch::async, [&] {
-    auto s = listener.accept();
-    s.read_message();
-    s.send(ok_answer);
-    close_now.get_future().wait();
-    s = raw_socket();
+    {
+      auto s = listener.accept();
+      s.read_message();
+      s.send(ok_answer);
+      close_now.get_future().wait();
+    }  // closed here
     closed.set_value();
   });
   client c;

@@ -1,16 +1,17 @@
 // The HTTP server over loopback sockets: framing, limits, spooling, timeouts, failures, answers
 // before the body.
-#include "loopback.hpp"
-
 #include "platform/http/server.hpp"
-#include "platform/log/log.hpp"
-#include "tests/support/created_files.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
-
-#include <boost/beast/http/field.hpp>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <boost/beast/http/field.hpp>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -19,13 +20,15 @@
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "platform/log/log.hpp"
+#include "tests/support/created_files.hpp"
+#include "tests/support/http_message.hpp"
+#include "tests/support/loopback_socket.hpp"
 
 namespace {
 
-using namespace http_test;
+using namespace test_support;
+using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 namespace bhttp = boost::beast::http;
 using platform::http::droppable_body;
@@ -105,6 +108,12 @@ class server_test : public ::testing::Test {
       for (int i = 0; i < 8; ++i) res.body += big_content;
       co_return res;
     }
+    if (target == "/sized") {
+      // The first n bytes of the big content, n from the query, in a string of this answer's own.
+      const std::size_t n = std::stoul(std::string(full_target.substr(full_target.find('?') + 1)));
+      res.body = big_content.substr(0, n);
+      co_return res;
+    }
     if (target == "/memory-file") {
       // The same bytes as text and as a memory file: what the socket does not take at once
       // follows from the file.
@@ -136,11 +145,11 @@ class server_test : public ::testing::Test {
 
   // Sends raw bytes on a new connection; returns the answer and whether the server then closed.
   std::pair<std::string, bool> exchange_and_close(const std::string& bytes) {
-    auto s = raw_socket::connect(port());
+    raw_connection s(port());
     EXPECT_TRUE(s.send(bytes));
     auto answer = s.read_message();
-    auto rest = s.read_until_closed();
-    return {answer.value_or(""), rest.has_value()};
+    s.read(5s);
+    return {answer.value_or(""), s.closed()};
   }
 
   fs::path spool_dir;
@@ -157,7 +166,7 @@ class server_test : public ::testing::Test {
 
 TEST_F(server_test, keeps_the_connection_alive_and_answers_pipelined_requests) {
   start();
-  auto s = raw_socket::connect(port());
+  raw_connection s(port());
   ASSERT_TRUE(s.send("GET /a HTTP/1.1\r\nHost: x\r\n\r\n"));
   auto first = s.read_message();
   ASSERT_TRUE(first);
@@ -176,7 +185,7 @@ TEST_F(server_test, keeps_the_connection_alive_and_answers_pipelined_requests) {
 
 TEST_F(server_test, head_answers_carry_the_length_but_no_body) {
   start();
-  auto s = raw_socket::connect(port());
+  raw_connection s(port());
   for (const std::string target : {"/plain", "/file"}) {
     ASSERT_TRUE(s.send("HEAD " + target + " HTTP/1.1\r\nHost: x\r\n\r\n"));
     auto head = s.read_message(5s, true);
@@ -194,7 +203,7 @@ TEST_F(server_test, head_answers_carry_the_length_but_no_body) {
 
 TEST_F(server_test, streams_files_small_and_large_on_one_connection) {
   start();
-  auto s = raw_socket::connect(port());
+  raw_connection s(port());
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(s.send("GET /big HTTP/1.1\r\nHost: x\r\n\r\nGET /file HTTP/1.1\r\nHost: x\r\n\r\n"));
     auto big = s.read_message(10s);
@@ -216,7 +225,7 @@ TEST_F(server_test, streams_files_small_and_large_on_one_connection) {
 // An answer larger than the socket takes at once goes out whole, and the next one after it.
 TEST_F(server_test, answers_in_memory_large_and_shared_go_out_whole_and_in_order) {
   start();
-  auto s = raw_socket::connect(port());
+  raw_connection s(port());
   ASSERT_TRUE(s.send("GET /large HTTP/1.1\r\nHost: x\r\n\r\nGET /shared HTTP/1.1\r\nHost: x\r\n\r\n"
                      "HEAD /shared HTTP/1.1\r\nHost: x\r\n\r\n"));
   auto large = s.read_message(10s);
@@ -237,7 +246,7 @@ TEST_F(server_test, answers_in_memory_large_and_shared_go_out_whole_and_in_order
 TEST_F(server_test, answers_from_memory_files_go_out_whole_and_in_order) {
   ASSERT_TRUE(shared_big_file);
   start();
-  auto s = raw_socket::connect(port());
+  raw_connection s(port());
   ASSERT_TRUE(s.send("GET /memory-file HTTP/1.1\r\nHost: x\r\n\r\nGET /memory-file HTTP/1.1\r\nHost: x\r\n\r\n"
                      "HEAD /memory-file HTTP/1.1\r\nHost: x\r\n\r\nGET /shared HTTP/1.1\r\nHost: x\r\n\r\n"));
   for (int round = 0; round < 2; ++round) {
@@ -277,13 +286,14 @@ TEST_F(server_test, a_head_over_the_limit_in_two_pieces_gets_431) {
       {line_start, std::string(1000, 'a') + "\r\n\r\n"},
   };
   for (const auto& [first, second] : cases) {
-    auto s = raw_socket::connect(port());
+    raw_connection s(port());
     ASSERT_TRUE(s.send("GET / HTTP/1.1\r\nHost: x\r\n" + first));
     std::this_thread::sleep_for(100ms);
     s.send(second);
     auto answer = s.read_message();
     EXPECT_EQ(status_of(answer.value_or("")), 431u) << first.substr(0, 8);
-    EXPECT_TRUE(s.read_until_closed().has_value());
+    s.read(5s);
+    EXPECT_TRUE(s.closed());
   }
 }
 
@@ -312,7 +322,7 @@ TEST_F(server_test, bodies_over_their_cap_get_413) {
 TEST_F(server_test, multipart_bodies_are_spooled_to_a_file_removed_afterwards) {
   start();
   const std::string body(5000, 'm');  // over body_limit, under multipart_limit
-  auto s = raw_socket::connect(port());
+  raw_connection s(port());
   ASSERT_TRUE(s.send("POST /upload HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=xyz\r\n"
                      "Content-Length: 5000\r\n\r\n" + body));
   auto answer = s.read_message();
@@ -380,14 +390,15 @@ TEST_F(server_test, hosts_codings_and_dates) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    auto s = raw_socket::connect(port());
+    raw_connection s(port());
     ASSERT_TRUE(s.send(r.request));
     auto answer = s.read_message();
     ASSERT_TRUE(answer);
     EXPECT_EQ(status_of(*answer), r.status) << *answer;
     EXPECT_FALSE(header_value(*answer, "Date").empty()) << *answer;
     if (r.closed) {
-      EXPECT_EQ(s.read_until_closed().value_or("not closed"), "");
+      EXPECT_EQ(s.read(5s), "");
+      EXPECT_TRUE(s.closed());
     } else {
       ASSERT_TRUE(s.send(r.request));
       auto again = s.read_message();
@@ -421,7 +432,7 @@ TEST_F(server_test, a_handler_exception_gets_500_and_one_critical_line_and_servi
     lines.emplace_back(line);
   });
   start();
-  auto s = raw_socket::connect(port());
+  raw_connection s(port());
   ASSERT_TRUE(s.send("GET /throw?secret=1 HTTP/1.1\r\nHost: x\r\n\r\n"));
   auto failed = s.read_message();
   ASSERT_TRUE(s.send("GET /after HTTP/1.1\r\nHost: x\r\n\r\n"));
@@ -440,7 +451,7 @@ TEST_F(server_test, a_handler_exception_gets_500_and_one_critical_line_and_servi
 
 TEST_F(server_test, handler_mistakes_cannot_break_the_framing) {
   start();
-  auto s = raw_socket::connect(port());
+  raw_connection s(port());
   ASSERT_TRUE(s.send("GET /split HTTP/1.1\r\nHost: x\r\n\r\nGET /bad-status HTTP/1.1\r\nHost: x\r\n\r\n"));
   auto split = s.read_message();
   auto bad = s.read_message();
@@ -460,7 +471,7 @@ TEST_F(server_test, a_close_answer_ends_the_connection) {
 
 // A request waiting for 100 Continue gets it, then the answer to the body it sends after it.
 void expect_continue_then_echo(unsigned short port, const std::string& target) {
-  auto s = raw_socket::connect(port);
+  raw_connection s(port);
   ASSERT_TRUE(s.send("POST " + target + " HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\nExpect: 100-continue\r\n\r\n"));
   auto interim = s.read_message();
   ASSERT_TRUE(interim);
@@ -480,7 +491,7 @@ TEST_F(server_test, a_slow_header_is_cut_off_while_others_are_served) {
   auto options = small_limits();
   options.header_timeout = 400ms;
   start(options);
-  auto slow = raw_socket::connect(port());
+  raw_connection slow(port());
   const std::string head = "GET /slow HTTP/1.1\r\nHost: x\r\nX-Padding: " + std::string(40, 'p') + "\r\n\r\n";
   bool cut_off = false;
   int served = 0;
@@ -494,8 +505,8 @@ TEST_F(server_test, a_slow_header_is_cut_off_while_others_are_served) {
     std::this_thread::sleep_for(50ms);
   }
   // The server closed the slow connection without answering it.
-  auto rest = slow.read_until_closed(2s);
-  EXPECT_TRUE(cut_off || (rest && rest->empty()));
+  const auto rest = slow.read(2s);
+  EXPECT_TRUE(cut_off || (slow.closed() && rest.empty()));
   EXPECT_GE(served, 2);
 }
 
@@ -503,12 +514,71 @@ TEST_F(server_test, an_idle_keep_alive_connection_is_closed) {
   auto options = small_limits();
   options.idle_timeout = 300ms;
   start(options);
-  auto s = raw_socket::connect(port());
+  raw_connection s(port());
   ASSERT_TRUE(s.send("GET / HTTP/1.1\r\nHost: x\r\n\r\n"));
   ASSERT_TRUE(s.read_message());
-  auto rest = s.read_until_closed(3s);
-  ASSERT_TRUE(rest);
-  EXPECT_TRUE(rest->empty());
+  EXPECT_EQ(s.read(3s), "");
+  EXPECT_TRUE(s.closed());
+}
+
+// The write timeout counts from the last byte the client took: one that reads slowly gets the
+// whole answer however long it takes, one that stops reading is let go.
+TEST_F(server_test, the_write_timeout_lets_go_of_a_client_that_stops_reading_only) {
+  auto options = small_limits();
+  options.write_timeout = 400ms;
+  start(options);
+  const std::string request = "GET /large HTTP/1.1\r\nHost: x\r\n\r\n";
+  const int stopped = sent_request(port(), request);
+  const int slow = sent_request(port(), request);
+  ASSERT_GE(stopped, 0);
+  ASSERT_GE(slow, 0);
+  std::size_t received = 0;
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<char> chunk(512 * 1024);
+  // Half a megabyte every 50 ms: the whole answer takes far longer than the timeout.
+  for (int reads = 0; reads < 2000 && received < 8 * big_content.size(); ++reads) {
+    std::this_thread::sleep_for(50ms);
+    const auto n = ::recv(slow, chunk.data(), chunk.size(), 0);
+    if (n <= 0) break;
+    received += static_cast<std::size_t>(n);
+  }
+  EXPECT_GT(received, 8 * big_content.size()) << "head and body";
+  EXPECT_GT(std::chrono::steady_clock::now() - started, 4 * options.write_timeout);
+  EXPECT_EQ(server->open_connections(), 1u) << "the slow one, waiting for its next request";
+  ::close(slow);
+  ::close(stopped);
+}
+
+// Answers of every size through a small window, so that the socket takes part of each at once
+// and the rest waits, in memory or spooled: each arrives whole, and the next after it.
+TEST_F(server_test, answers_larger_than_the_socket_takes_arrive_whole) {
+  start();
+  for (std::size_t size : {1000, 70 * 1024, 100 * 1024, 120 * 1024, 400 * 1024, 3 * 1024 * 1024}) {
+    SCOPED_TRACE(size);
+    const std::string sized = "GET /sized?" + std::to_string(size) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    const int fd = sent_request(port(), sized + "GET /shared HTTP/1.1\r\nHost: x\r\n\r\n", true);
+    ASSERT_GE(fd, 0);
+    auto s = raw_connection::adopt(fd);
+    const auto answer = s.read_message(10s);
+    const auto next = s.read_message(10s);
+    ASSERT_TRUE(answer && next);
+    EXPECT_TRUE(body_of(*answer) == big_content.substr(0, size));
+    EXPECT_EQ(body_of(*next), "shared text");
+  }
+}
+
+// A connection holds one answer at most: requests pipelined behind one the client does not
+// read are not read, so no answer to them waits in memory.
+TEST_F(server_test, pipelined_requests_wait_while_an_answer_is_unwritten) {
+  start();
+  std::string pipelined;
+  for (int i = 0; i < 20; ++i) pipelined += "GET /large HTTP/1.1\r\nHost: x\r\n\r\n";
+  const int fd = sent_request(port(), pipelined);
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < 100 && handled == 0; ++i) std::this_thread::sleep_for(10ms);
+  std::this_thread::sleep_for(300ms);  // time enough to take more, if it would
+  EXPECT_EQ(handled, 1);
+  ::close(fd);
 }
 
 // A connection that never sent a request has none to rest from: the header timeout holds it,
@@ -518,10 +588,9 @@ TEST_F(server_test, a_connection_that_sends_nothing_is_closed_after_the_header_t
   options.header_timeout = 300ms;
   options.idle_timeout = 60s;
   start(options);
-  auto silent = raw_socket::connect(port());
-  auto rest = silent.read_until_closed(5s);
-  ASSERT_TRUE(rest) << "still open after the header timeout";
-  EXPECT_TRUE(rest->empty());
+  raw_connection silent(port());
+  EXPECT_EQ(silent.read(5s), "");
+  EXPECT_TRUE(silent.closed()) << "still open after the header timeout";
 }
 
 TEST_F(server_test, listen_fails_with_a_text_when_the_port_is_taken) {
@@ -552,14 +621,14 @@ TEST_F(server_test, accepting_survives_running_out_of_descriptors) {
   rlimit tight = limit;
   tight.rlim_cur = open_now + 2;
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-  std::vector<raw_socket> sockets;
+  std::vector<raw_connection> sockets;
   for (int fd : fds) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port());
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    sockets.emplace_back(fd);
+    sockets.push_back(raw_connection::adopt(fd));
   }
   std::this_thread::sleep_for(200ms);  // the server hits the limit meanwhile
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
@@ -620,7 +689,7 @@ TEST_F(early_answer_test, the_answer_comes_before_the_body_and_the_connection_th
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    auto s = raw_socket::connect(port());
+    raw_connection s(port());
     ASSERT_TRUE(s.send(r.head));
     auto answer = s.read_message();
     ASSERT_TRUE(answer);
@@ -630,14 +699,13 @@ TEST_F(early_answer_test, the_answer_comes_before_the_body_and_the_connection_th
     // An HTTP/1.0 answer says nothing: there, closing is the default.
     const bool http10 = r.head.find("HTTP/1.0") != std::string::npos;
     EXPECT_EQ(header_value(*answer, "Connection"), http10 ? "" : "close");
-    auto rest = s.read_until_closed();
-    ASSERT_TRUE(rest) << "the connection stayed open";
-    EXPECT_EQ(*rest, "");
+    EXPECT_EQ(s.read(5s), "");
+    EXPECT_TRUE(s.closed()) << "the connection stayed open";
     EXPECT_EQ(spool.take(), 0);
   }
   EXPECT_EQ(handled, 0);
   // A spooled upload shows in the watch.
-  auto s = raw_socket::connect(port());
+  raw_connection s(port());
   ASSERT_TRUE(s.send("POST /upload HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=b\r\n"
                      "Content-Length: 3\r\n\r\nabc"));
   auto answer = s.read_message();
@@ -661,7 +729,7 @@ TEST_F(early_answer_test, a_short_body_is_dropped_and_the_connection_goes_on) {
         SCOPED_TRACE(method + " " + std::to_string(size) + (separately ? " after the answer" : " at once"));
         const std::string head =
             method + " /nowhere HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n";
-        auto s = raw_socket::connect(port());
+        raw_connection s(port());
         ASSERT_TRUE(s.send(separately ? head : head + body_of_size(size) + next));
         auto answer = s.read_message(5s, method == "HEAD");
         ASSERT_TRUE(answer);
@@ -674,7 +742,8 @@ TEST_F(early_answer_test, a_short_body_is_dropped_and_the_connection_goes_on) {
         ASSERT_TRUE(after);
         EXPECT_EQ(body_of(*after), "echo:next");
         s.shutdown_write();
-        EXPECT_EQ(s.read_until_closed().value_or("not closed"), "");
+        EXPECT_EQ(s.read(5s), "");
+        EXPECT_TRUE(s.closed());
       }
     }
   }
@@ -717,7 +786,7 @@ TEST_F(early_answer_test, the_server_checks_come_first_and_a_zero_reads_the_body
   for (const auto& r : rows) {
     SCOPED_TRACE(r.request.substr(0, r.request.find("\r\n")));
     const int asked_before = asked;
-    auto s = raw_socket::connect(port());
+    raw_connection s(port());
     ASSERT_TRUE(s.send(r.request));
     auto answer = s.read_message();
     ASSERT_TRUE(answer);

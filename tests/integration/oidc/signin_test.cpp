@@ -1,14 +1,6 @@
 // Sign-in through the portal's real routes and controllers against a provider the test steers.
-#include "controllers/pending_sign_in.hpp"
-#include "platform/http/codec.hpp"
-#include "platform/oidc/pkce.hpp"
-#include "test_browser.hpp"
-#include "tests/support/fake_provider.hpp"
-#include "tests/support/in_process_portal.hpp"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <strings.h>
 
 #include <atomic>
@@ -16,6 +8,15 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#include "controllers/pending_sign_in.hpp"
+#include "platform/http/codec.hpp"
+#include "platform/oidc/pkce.hpp"
+#include "platform/text/base64.hpp"
+#include "test_browser.hpp"
+#include "tests/support/fake_provider.hpp"
+#include "tests/support/in_process_portal.hpp"
+#include "tests/support/manual_clock.hpp"
 
 namespace {
 
@@ -55,15 +56,19 @@ void expect_failure_page(const client_response& r, unsigned status, const std::s
 
 class SignIn : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { portal = signing_in_portal(); }
+  static void SetUpTestSuite() {
+    keys = std::make_unique<provider_keys>();
+    portal = signing_in_portal();
+  }
   static void TearDownTestSuite() {
     delete portal;
     portal = nullptr;
+    keys.reset();
   }
 
   void SetUp() override {
     portal->take_printed();
-    provider = std::make_unique<fake_provider>(secret);
+    provider = std::make_unique<fake_provider>(secret, *keys);
   }
 
   void TearDown() override {
@@ -177,6 +182,7 @@ class SignIn : public ::testing::Test {
     EXPECT_THAT(r.body, Not(HasSubstr("signed in as")));
   }
 
+  static inline std::unique_ptr<provider_keys> keys;
   static inline in_process_portal* portal = nullptr;
   std::vector<std::string> printed_;
   std::unique_ptr<fake_provider> provider;
@@ -436,6 +442,56 @@ TEST_F(SignIn, ThePendingSignInIsASealedCookieForTheCallbackAlone) {
   expect_failure_page(callback(b, state, "code-x"), 400, "Sign-in expired");
 }
 
+// The cookie carries the state, the nonce and the PKCE verifier, none of them readable: not in
+// its text, nor in what a base64url reading of it at any offset gives, as text or as the
+// random bytes the text spells.
+TEST_F(SignIn, ThePendingCookieHidesTheStateNonceAndVerifier) {
+  test_browser b;
+  const authorization a = connect(b);
+  const std::string sealed = *b.cookie_value("zuscout_signin");
+  issue("code-hidden", valid_claims("alice@example.org"), a);
+  ASSERT_EQ(callback(b, a.state, "code-hidden").status, 302u);
+  ASSERT_EQ(provider->code_verifiers().size(), 1u);
+  std::vector<std::string> readings = {sealed};
+  for (std::size_t skip = 0; skip < 4; ++skip) {
+    for (std::size_t cut = 0; cut < 4; ++cut) {
+      if (auto bytes =
+              platform::text::base64url_decode(sealed.substr(skip, sealed.size() - skip - cut)))
+        readings.push_back(*bytes);
+    }
+  }
+  ASSERT_GT(readings.size(), 1u);
+  for (const std::string& secret : {a.state, a.nonce, provider->code_verifiers()[0]}) {
+    std::vector<std::string> forms = {secret.substr(0, 12)};
+    if (auto raw = platform::text::base64url_decode(secret.substr(0, 40)))
+      forms.push_back(raw->substr(0, 9));
+    for (const auto& reading : readings)
+      for (const auto& form : forms) EXPECT_EQ(reading.find(form), std::string::npos) << secret;
+  }
+}
+
+// A callback replayed with the cookie it came with, from the same browser or another, finds
+// its state taken: refused before any exchange, however the first one ended.
+TEST_F(SignIn, AReplayedCallbackIsRefused) {
+  for (const bool first_signs_in : {true, false}) {
+    SCOPED_TRACE(first_signs_in ? "after a sign-in" : "after a failed exchange");
+    clear_printed();
+    test_browser b;
+    const authorization a = connect(b);
+    const std::string sealed = *b.cookie_value("zuscout_signin");
+    const std::string code = first_signs_in ? "code-replayed" : "code-nobody-issued";
+    if (first_signs_in) issue(code, valid_claims("alice@example.org"), a);
+    EXPECT_EQ(callback(b, a.state, code).status, first_signs_in ? 302u : 500u);
+    const auto exchanges = provider->code_verifiers().size();
+    test_browser other;
+    for (test_browser* replaying : {&b, &other}) {
+      replaying->set_cookie(portal->url("/"), "zuscout_signin", sealed);
+      expect_failure_page(callback(*replaying, a.state, code), 400, "Sign-in expired");
+    }
+    EXPECT_EQ(provider->code_verifiers().size(), exchanges) << "no second exchange";
+  }
+}
+
 TEST_F(SignIn, APendingSignInLastsTenMinutes) {
   const auto now = std::chrono::system_clock::now();
   for (const auto& [age, accepted] :
@@ -648,7 +704,7 @@ TEST_F(SignIn, ClientAuthenticationFallsBackToTheFormAndRemembersIt) {
   };
   for (const Case& c : cases) {
     provider.reset();  // one provider on the port at a time
-    provider = std::make_unique<fake_provider>(secret);
+    provider = std::make_unique<fake_provider>(secret, *keys);
     provider->behave(c.behaviour);
     test_browser first, second;
     EXPECT_EQ(sign_in(first, "alice@example.org").status, c.status) << c.behaviour.token_path;
@@ -807,12 +863,13 @@ TEST_F(SignIn, SigningOutIsRefusedToOtherSites) {
   }
 }
 
-// The same sign-in against portals whose session store is set up by each test.
+// The same sign-in against portals whose session store is set up by each test, on a clock
+// the test moves.
 class SessionLimits : public SignIn {
  protected:
-  static void SetUpTestSuite() {}
-  static void TearDownTestSuite() {}
-  void SetUp() override { provider = std::make_unique<fake_provider>(secret); }
+  static void SetUpTestSuite() { keys = std::make_unique<provider_keys>(); }
+  static void TearDownTestSuite() { keys.reset(); }
+  void SetUp() override { provider = std::make_unique<fake_provider>(secret, *keys); }
   void TearDown() override {
     SignIn::TearDown();
     delete portal;
@@ -823,6 +880,7 @@ class SessionLimits : public SignIn {
     settings.session = std::move(sessions);
     portal = signing_in_portal(std::move(settings));
   }
+  manual_steady_clock clock;
 };
 
 TEST_F(SessionLimits, StartingSignInsStoresNothingAndEvictsNobody) {
@@ -850,23 +908,25 @@ TEST_F(SessionLimits, StartingSignInsStoresNothingAndEvictsNobody) {
 }
 
 TEST_F(SessionLimits, AnIdleSessionIsGoneAtTheNextRequest) {
-  start({.max_idle = std::chrono::seconds(1)});
+  start({.max_idle = std::chrono::seconds(1), .clock = clock.reader()});
   test_browser b;
   ASSERT_EQ(sign_in(b, "alice@example.org").status, 302u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  clock.advance(std::chrono::milliseconds(1300));
   expect_not_signed_in(b, user(b));
   EXPECT_EQ(portal->session_count(), 0u) << "dropped by that request, not by a sweep";
 }
 
 TEST_F(SessionLimits, ABusySessionEndsAtItsLifetime) {
-  start({.max_idle = std::chrono::seconds(2), .max_lifetime = std::chrono::seconds(4)});
+  start({.max_idle = std::chrono::seconds(2),
+         .max_lifetime = std::chrono::seconds(4),
+         .clock = clock.reader()});
   test_browser b;
   ASSERT_EQ(sign_in(b, "alice@example.org").status, 302u);
   for (int i = 0; i < 2; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    clock.advance(std::chrono::milliseconds(1500));
     EXPECT_EQ(user(b).status, 200u) << "never idle for long, at " << (i + 1) * 1.5 << " s";
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  clock.advance(std::chrono::milliseconds(1500));
   expect_not_signed_in(b, user(b));
 }
 

@@ -158,6 +158,28 @@ TEST_P(SessionContract, OverlappingRequestsKeepEachOthersChanges) {
   EXPECT_EQ(b.get("login"), std::nullopt);
 }
 
+// A token (a sign-in's state) is taken by the first request that offers it, never again.
+TEST_P(SessionContract, ATokenIsUsedOnce) {
+  const std::string token = random_token(16);
+  const auto ttl = std::chrono::seconds(60);
+  EXPECT_EQ(session_test::run(store->use_once(token, ttl)), true);
+  EXPECT_EQ(session_test::run(store->use_once(token, ttl)), false);
+  EXPECT_EQ(session_test::run(store->use_once(random_token(16), ttl)), true);
+  EXPECT_EQ(session_test::run(store->use_once(token, ttl)), false);
+}
+
+// Instances that share a Redis server share what was used: a token taken on one is refused on
+// the other.
+TEST(SharedStore, ATokenUsedOnOneInstanceIsRefusedOnAnother) {
+  redis_session_options o;
+  o.client = session_test::shared_redis().client_options();
+  o.key_prefix = "contract:" + random_token(16) + ":";
+  redis_session_store one(session_options{}, o), other(session_options{}, o);
+  const std::string token = random_token(16);
+  EXPECT_EQ(session_test::run(one.use_once(token, std::chrono::seconds(60))), true);
+  EXPECT_EQ(session_test::run(other.use_once(token, std::chrono::seconds(60))), false);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SessionContract,
                          ::testing::Values(store_kind{"memory", memory_store},
                                            store_kind{"redis", redis_store}),

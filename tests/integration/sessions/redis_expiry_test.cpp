@@ -6,19 +6,14 @@
 
 #include "platform/web/session_redis.hpp"
 #include "session_client.hpp"
+#include "tests/support/manual_clock.hpp"
 
 namespace {
 
 using namespace platform::web;
 using namespace std::chrono_literals;
 using session_test::browser;
-
-// A wall clock the test moves by hand, from now.
-struct manual_wall_clock {
-  std::shared_ptr<std::chrono::system_clock::time_point> now =
-      std::make_shared<std::chrono::system_clock::time_point>(std::chrono::system_clock::now());
-  void advance(std::chrono::milliseconds by) const { *now += by; }
-};
+using test_support::manual_wall_clock;
 
 class RedisSessions : public ::testing::Test {
  protected:
@@ -32,7 +27,7 @@ class RedisSessions : public ::testing::Test {
     redis_session_options r;
     r.client = session_test::shared_redis().client_options();
     r.key_prefix = prefix;
-    if (clock) r.wall_clock = [now = clock->now] { return *now; };
+    if (clock) r.wall_clock = clock->reader();
     return std::make_unique<redis_session_store>(o, std::move(r));
   }
   long long pttl(const std::string& id) const {
@@ -143,6 +138,7 @@ TEST_F(RedisSessions, TheCountIsOfTheSessionsUnderThePrefix) {
     b.request([](session& x) { x.set("login", "a@example.org"); });
   }
   session_test::shared_redis().command({"SET", prefix.substr(0, prefix.size() - 1) + "x:y", "1"});
+  session_test::shared_redis().command({"SET", prefix + "used:a-token", "1"});  // no session
   EXPECT_EQ(store->size(), 0u) << "counted only when asked";
   EXPECT_TRUE(session_test::run(store->count_sessions()));
   EXPECT_EQ(store->size(), 3u);

@@ -108,7 +108,10 @@ TEST_F(Startup, NoFileAndNoVariableUsesTheDefaultCatalog) {
   ASSERT_NE(none, std::string::npos) << r.output;
   ASSERT_NE(value, std::string::npos) << r.output;
   EXPECT_LT(none, value);
-  EXPECT_NE(at(r, "[W] Couldn't remove comments file: "), std::string::npos) << r.output;
+  // The route table's warning comes at initialisation, before the configuration's lines.
+  const auto comments = at(r, "[W] Couldn't remove comments file: ");
+  EXPECT_NE(comments, std::string::npos) << r.output;
+  EXPECT_LT(comments, none) << r.output;
 }
 
 TEST_F(Startup, LocalFileSuppliesTheCatalogAndTheVariableWins) {

@@ -1,11 +1,12 @@
 // The request cycle over HTTP: routing, verbs, rendering and failures.
 #include <gtest/gtest.h>
 
+#include "tests/support/http_message.hpp"
 #include "web_fixture.hpp"
 
 namespace {
 
-bool has_title(const raw_response& r, const std::string& title) {
+bool has_title(const platform::http::client_response& r, const std::string& title) {
   return r.body.find("<title>" + title + "</title>") != std::string::npos;
 }
 
@@ -88,15 +89,17 @@ TEST(Cycle, PagesAndVerbAnswersHaveTheirTypes) {
   EXPECT_EQ(head.header("content-length"), "9");
 }
 
-// HEAD gets the GET's answer without its body, wherever GET is answered.
+// HEAD gets the GET's answer without its body, wherever GET is answered, redirects included.
 TEST(Cycle, HeadCarriesTheHeadersOfGet) {
-  for (const char* target : {"/", "/details/storage/abc", "/oidc", "/session"}) {
+  for (const char* target :
+       {"/", "/details/storage/abc", "/oidc", "/session", "/guard", "/swagger", "/nowhere"}) {
     SCOPED_TRACE(target);
     auto get = web().request("GET", target);
     auto head = web().request("HEAD", target);
     EXPECT_EQ(head.status, get.status);
     EXPECT_EQ(head.body, "");
-    EXPECT_EQ(head.header("content-type"), get.header("content-type"));
+    for (const char* name : {"content-type", "location", "cache-control"})
+      EXPECT_EQ(head.header(name), get.header(name)) << name;
     EXPECT_EQ(head.header("content-length"), std::to_string(get.body.size()));
   }
 }
@@ -114,15 +117,22 @@ TEST(Cycle, Every405CarriesAllow) {
       {"BREW", "/", "GET, HEAD"},
       {"BREW", "/details/storage/x", "GET, HEAD, POST"},
       {"BREW", "/nowhere", ""},
-      {"BREW", "/echo", "GET, HEAD, POST, PUT, DELETE, PATCH, OPTIONS, TRACE, CONNECT, MKCOL, COPY, "
-                        "MOVE, PROPFIND, PROPPATCH, LOCK, UNLOCK", "a=1"},
+      // What static files and the operations paths answer counts too.
+      {"BREW", "/static/a.css", "GET, HEAD"},
+      {"BREW", "/static/a.css", "GET, HEAD", "a=1"},
+      {"BREW", "/healthz", "GET, HEAD"},
+      {"BREW", "/metrics", "GET, HEAD", "a=1"},
+      {"BREW", "/echo",
+       "GET, HEAD, POST, PUT, DELETE, PATCH, OPTIONS, TRACE, CONNECT, MKCOL, COPY, "
+       "MOVE, PROPFIND, PROPPATCH, LOCK, UNLOCK",
+       "a=1"},
       {"POST", "/details/storage/x", "GET, HEAD, POST", "_method=PUT"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.method) + " " + r.target);
     auto res = r.form ? web().request(r.method, r.target, form_type, r.form) : web().request(r.method, r.target);
     EXPECT_EQ(res.status, 405u);
-    EXPECT_EQ(res.headers.count("allow"), 1u);
+    EXPECT_EQ(test_support::header_values(res.headers, "Allow").size(), 1u);
     EXPECT_EQ(res.header("allow"), r.allow);
     EXPECT_FALSE(res.header("date").empty());
   }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/web/application.hpp"
+#include "tests/support/http_message.hpp"
 #include "web_fixture.hpp"
 
 namespace {
@@ -63,9 +64,9 @@ struct proxied_app {
         platform::web::route_policy{.refuse_cross_site = true};
     if (!app->start()) throw std::runtime_error("the proxied application did not start");
   }
-  raw_response request(std::string_view method, std::string_view target,
-                       const std::string& headers) const {
-    return raw_request(app->port(), method, target, headers);
+  platform::http::client_response request(std::string_view method, std::string_view target,
+                                          const std::string& header_lines) const {
+    return request_to(app->port(), method, target, header_lines);
   }
   // The access log's last line.
   std::string last_logged() const {
@@ -97,6 +98,8 @@ TEST(Forwarded, HeadersCountFromTrustedPeersOnly) {
       {&trusting, "X-Forwarded-For: 127.0.0.1\r\nX-Forwarded-Proto: https\r\n", true, true, false,
        "127.0.0.1 ", 200},
       {&trusting, "", false, true, true, "127.0.0.1 ", 200},
+      // A hop the proxy could not read is an unknown client, not the (loopback) proxy.
+      {&trusting, "X-Forwarded-For: 127.0.0.1:5000\r\n", false, true, true, "unknown ", 404},
       {&distrusting, from_outside + "X-Forwarded-Proto: https\r\n", false, true, true, "127.0.0.1 ",
        200},
   };
@@ -106,16 +109,16 @@ TEST(Forwarded, HeadersCountFromTrustedPeersOnly) {
 
     const auto got = a.request("GET", "/cookie", r.forwarded);
     ASSERT_EQ(got.status, 200u) << where;
-    const auto [first, last] = got.headers.equal_range("set-cookie");
-    ASSERT_EQ(std::distance(first, last), 2) << where;
-    for (auto c = first; c != last; ++c)
-      EXPECT_EQ(c->second.ends_with("; Secure"), r.secure) << where << c->second;
+    const auto cookies = test_support::header_values(got.headers, "Set-Cookie");
+    ASSERT_EQ(cookies.size(), 2u) << where;
+    for (const std::string& c : cookies) EXPECT_EQ(c.ends_with("; Secure"), r.secure) << where << c;
     EXPECT_EQ(a.last_logged().rfind(r.client, 0), 0u) << where << a.last_logged();
 
     for (const auto& [scheme, ok] :
          {std::pair{"https", r.https_origin_ok}, std::pair{"http", r.http_origin_ok}}) {
-      // raw_request names the host 127.0.0.1.
-      const std::string origin = std::string("Origin: ") + scheme + "://127.0.0.1\r\n";
+      // The request names the host 127.0.0.1:<port>.
+      const std::string origin = std::string("Origin: ") + scheme +
+                                 "://127.0.0.1:" + std::to_string(a.app->port()) + "\r\n";
       EXPECT_EQ(a.request("POST", "/cookie", r.forwarded + origin).status, ok ? 200u : 403u)
           << where << origin;
     }
@@ -130,9 +133,9 @@ TEST(Forwarded, MetricsAllowNamesFurtherClients) {
   s.metrics_allow = *platform::ops::parse_networks("203.0.113.0/24", error);
   platform::web::application app(std::move(s));
   ASSERT_TRUE(app.start());
-  EXPECT_EQ(raw_request(app.port(), "GET", "/metrics", "X-Forwarded-For: 203.0.113.9\r\n").status,
+  EXPECT_EQ(request_to(app.port(), "GET", "/metrics", "X-Forwarded-For: 203.0.113.9\r\n").status,
             200u);
-  EXPECT_EQ(raw_request(app.port(), "GET", "/metrics", "X-Forwarded-For: 198.51.100.1\r\n").status,
+  EXPECT_EQ(request_to(app.port(), "GET", "/metrics", "X-Forwarded-For: 198.51.100.1\r\n").status,
             404u);
 }
 

@@ -6,7 +6,7 @@
 namespace {
 
 // "name=value" of a Set-Cookie header.
-std::string cookie_pair(const raw_response& r) {
+std::string cookie_pair(const platform::http::client_response& r) {
   auto cookie = r.header("set-cookie");
   return cookie.substr(0, cookie.find(';'));
 }

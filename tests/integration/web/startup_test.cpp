@@ -60,7 +60,7 @@ TEST(Startup, MissingTemplateDirectoryIsNoErrorAndTheAddressIsLogged) {
       std::string::npos)
       << lines[0];
   // With no templates every page fails as a missing template.
-  auto res = raw_request(app.port(), "GET", "/page");
+  auto res = request_to(app.port(), "GET", "/page");
   EXPECT_EQ(res.status, 500u);
   EXPECT_EQ(res.body, "");
   EXPECT_EQ(web().log_lines("[C]").size(), 1u);

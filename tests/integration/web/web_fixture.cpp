@@ -10,6 +10,7 @@
 
 #include "platform/log/log.hpp"
 #include "platform/web/application.hpp"
+#include "tests/support/http_exchange.hpp"
 
 std::atomic<int> guarded_runs{0};
 std::atomic<int> submit_runs{0};
@@ -219,6 +220,7 @@ struct running_app : ::testing::Environment {
     s.favicon_mapping = true;
     s.directory_listings = true;
     s.compression = true;
+    s.operations = true;
     s.static_mappings.push_back({"/swagger", "swagger"});
     app = std::make_unique<platform::web::application>(std::move(s));
     app->functions().add("fail", [](std::span<const platform::tmpl::value>, std::string& error) {
@@ -274,6 +276,26 @@ auto* const environment =
 }  // namespace
 
 web_fixture& web() { return environment->fixture; }
+
+platform::http::client_response request_to(unsigned short port, std::string_view method,
+                                           std::string_view target, std::string_view header_lines,
+                                           std::string_view body) {
+  platform::http::header_list headers;
+  for (std::size_t at = 0; at < header_lines.size();) {
+    const auto end = header_lines.find("\r\n", at);
+    const auto colon = header_lines.find(':', at);
+    if (end == std::string_view::npos || colon > end)
+      throw std::invalid_argument("not a header line: " + std::string(header_lines.substr(at)));
+    const auto value = header_lines.find_first_not_of(' ', colon + 1);
+    headers.emplace_back(header_lines.substr(at, colon - at),
+                         header_lines.substr(value, end - std::min(value, end)));
+    at = end + 2;
+  }
+  // Read until the close, the application is done with the request when the answer is in.
+  headers.emplace_back("Connection", "close");
+  return test_support::exchange(port, std::string(method), target, std::move(headers),
+                                std::string(body), true);
+}
 
 std::vector<std::string> web_fixture::log_lines() const {
   std::lock_guard lock(log_mutex);

@@ -7,7 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "raw_http.hpp"
+#include "platform/http/client.hpp"
+
+// One request on a fresh connection to http://127.0.0.1:<port><target>, its extra header lines
+// written as on the wire ("Name: value\r\n" each); it says "Connection: close" and ends when the
+// application has closed the connection, done with the request.
+platform::http::client_response request_to(unsigned short port, std::string_view method,
+                                           std::string_view target,
+                                           std::string_view header_lines = {},
+                                           std::string_view body = {});
 
 struct web_fixture {
   std::filesystem::path root;   // the working directory of the application
@@ -20,9 +28,10 @@ struct web_fixture {
   // The lines carrying a level mark such as "[C]".
   std::vector<std::string> log_lines(std::string_view mark) const;
 
-  raw_response request(std::string_view method, std::string_view target,
-                       std::string_view headers = {}, std::string_view body = {}) const {
-    return raw_request(port, method, target, headers, body);
+  platform::http::client_response request(std::string_view method, std::string_view target,
+                                          std::string_view header_lines = {},
+                                          std::string_view body = {}) const {
+    return request_to(port, method, target, header_lines, body);
   }
 };
 

@@ -39,13 +39,17 @@ class GraphTest : public testing::Test {
 };
 
 TEST_F(GraphTest, AnswersTheBytesTheLastSaveKeptAsXmlThatNoCacheKeeps) {
-  ASSERT_EQ(Save("<mxGraphModel><root/></mxGraphModel>").status, 200u);
+  ASSERT_EQ(Save(R"(<mxGraphModel><root><mxCell id="0"/></root></mxGraphModel>)").status, 200u);
   ASSERT_EQ(Save(saved_model).status, 200u);
   auto r = Read();
   EXPECT_EQ(r.status, 200u);
   EXPECT_EQ(r.body, saved_model);
   EXPECT_EQ(r.header("Content-Type"), "application/xml");
   EXPECT_EQ(r.header("Cache-Control"), "no-store");
+  // A download to every browser, never a page of the portal's origin.
+  EXPECT_EQ(r.header("Content-Disposition"), "attachment; filename=\"graph.xml\"");
+  EXPECT_EQ(r.header("Content-Security-Policy"), "sandbox; default-src 'none'");
+  EXPECT_EQ(r.header("X-Content-Type-Options"), "nosniff");
 
   auto head = Read({}, "HEAD");
   EXPECT_EQ(head.status, 200u);

@@ -33,11 +33,19 @@ std::string Model(const std::string& cells) {
   return "<mxGraphModel><root>" + cells + "</root></mxGraphModel>";
 }
 
+// A model of the editor with one box: its cell id, resource ID, type and label.
+std::string OneBox(const std::string& id, const std::string& rid, const std::string& type,
+                   const std::string& label = "") {
+  return Model(R"(<mxCell id="0"/><mxCell id="1" parent="0"/><mxCell id=")" + id + R"(" value=")" +
+               label + R"(" style=")" + type + R"(" vertex="1" parent="1" rID=")" + rid +
+               R"(" rType=")" + type + R"("/>)");
+}
+
 const std::string usual_model = Model(
     R"(<mxCell id="0"/><mxCell id="1" parent="0"/>)"
     R"(<mxCell id="2" value="Sea temperatures" style="data" vertex="1" parent="1" rID="42" rType="data">)"
     R"(<mxGeometry x="20" y="20" width="150" height="54" as="geometry"/></mxCell>)"
-    R"(<mxCell id="3" value="Aligner" style="computing" vertex="1" parent="1" rID="c1">)"
+    R"(<mxCell id="3" value="Aligner" style="computing" vertex="1" parent="1" rID="c1" rType="computing">)"
     R"(<mxGeometry x="210" y="20" width="150" height="54" as="geometry"/></mxCell>)"
     R"(<mxCell id="4" edge="1" parent="1" source="2" target="3"><mxGeometry relative="1" as="geometry"/></mxCell>)");
 
@@ -89,7 +97,7 @@ TEST_F(SaveTest, TheUsualModelPrintsEchoesBoxesAndLinksAndKeepsTheText) {
   ExpectEmptyAnswer(r, 200);
   auto printed = portal_.take_printed();
   EXPECT_EQ(printed.out, (Lines{Sent(query_escape(usual_model)), Kept(usual_model), "2: 42 data",
-                                "3: c1 <nil>", "Link: 2 3"}));
+                                "3: c1 computing", "Link: 2 3"}));
   EXPECT_EQ(printed.err, Lines{});
   EXPECT_EQ(GraphFile(), usual_model);
   struct stat st {};
@@ -114,7 +122,7 @@ TEST_F(SaveTest, TheGraphFileSettingNamesTheFileAndItsLock) {
 
 // Every way of reaching Save reads the parameter alike.
 TEST_F(SaveTest, QueryAndFormOfAnyMethodBehaveAlike) {
-  const std::string xml = Model(R"(<mxCell id="7" style="s" rID="42" rType="data"/>)");
+  const std::string xml = OneBox("7", "42", "data");
   const std::string twice = query_escape(query_escape(xml));
   struct Way {
     std::string method, target, body;
@@ -182,8 +190,7 @@ TEST_F(SaveTest, TheEchoOfAForgingValueHoldsNoLogEntry) {
 
 // A large save echoes at most 64 KiB in all and says how much it left out; the summary is whole.
 TEST_F(SaveTest, TheEchoOfALargeSaveIsCapped) {
-  const std::string xml = Model(R"(<mxCell id="2" value=")" + std::string(200000, 'v') +
-                                R"(" style="s" rID="big" rType="data"/>)");
+  const std::string xml = OneBox("2", "big", "data", std::string(200000, 'v'));
   ExpectEmptyAnswer(PostGraph(xml), 200);
   auto printed = portal_.take_printed();
   ASSERT_EQ(printed.out.size(), 3u);
@@ -199,10 +206,8 @@ TEST_F(SaveTest, TheEchoOfALargeSaveIsCapped) {
 // The form decodes "+" to a space once; sent without the editor's own escaping, a "+" in the
 // XML reaches the handler as "+" and becomes a space there.
 TEST_F(SaveTest, APlusEscapedOnlyByTheFormBecomesASpace) {
-  const std::string sent =
-      Model(R"(<mxCell id="2" value="a+b" style="s" rID="x+y" rType="data"/>)");
-  const std::string kept =
-      Model(R"(<mxCell id="2" value="a b" style="s" rID="x y" rType="data"/>)");
+  const std::string sent = OneBox("2", "x+y", "data", "a+b");
+  const std::string kept = OneBox("2", "x y", "data", "a b");
   ExpectEmptyAnswer(portal_.send("POST", "/workflow/save", "xml=" + query_escape(sent), true), 200);
   EXPECT_EQ(portal_.take_printed().out, (Lines{Sent(sent), Kept(kept), "2: x y data"}));
   EXPECT_EQ(GraphFile(), kept);
@@ -251,7 +256,7 @@ std::string DeepModel(int depth, bool closed) {
   std::string open, close;
   for (int i = 0; i < depth; ++i) open += "<g>", close += "</g>";
   return Model(open + (closed ? close : "") +
-               R"(<mxCell id="9" style="s" rID="deep" rType="data"/>)");
+               R"(<mxCell id="9" style="data" rID="deep" rType="data"/>)");
 }
 
 std::string EntityBomb() {
@@ -261,7 +266,7 @@ std::string EntityBomb() {
     for (int k = 0; k < 10; ++k) xml += "&a" + std::to_string(i - 1) + ";";
     xml += "\">";
   }
-  return xml + "]>" + Model(R"(<mxCell id="2" style="s" rID="&a9;" rType="data"/>)");
+  return xml + "]>" + OneBox("2", "&a9;", "data");
 }
 
 void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.name; }
@@ -269,36 +274,49 @@ void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Save, Documents,
     testing::Values(
-        DocumentCase{"single_cell",
-                     Model(R"(<mxCell id="1" style="s" rID="r" rType="storage"/>)"),
-                     200,
-                     "",
-                     {"1: r storage"}},
-        DocumentCase{"rid_without_style_and_source_without_target",
-                     Model(R"(<mxCell id="1" rID="r"/><mxCell id="2" style="e" source="1"/>)"),
-                     200,
-                     "",
-                     {}},
-        DocumentCase{"other_document_element",
-                     R"(<graph><root><mxCell id="1" style="s" rID="r"/></root></graph>)",
-                     200,
-                     "",
-                     {}},
-        DocumentCase{"no_root",
-                     R"(<mxGraphModel><mxCell id="1" style="s" rID="r"/></mxGraphModel>)",
-                     200,
-                     "",
-                     {}},
+        DocumentCase{"single_box", OneBox("5", "r", "storage"), 200, "", {"5: r storage"}},
         DocumentCase{
             "multi_line_with_declaration",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mxGraphModel>\n<root>\n"
-            "<mxCell id=\"5\" style=\"s\" rID=\"Zürich 42\" rType=\"datacenter\"/>\n</root>\n"
-            "</mxGraphModel>\n",
+            "<mxCell id=\"0\"/>\n<mxCell id=\"5\" parent=\"0\" vertex=\"1\" style=\"datacenter\" "
+            "rID=\"Zürich 42\" rType=\"datacenter\"/>\n</root>\n</mxGraphModel>\n",
             200,
             "",
             {"5: Zürich 42 datacenter"}},
-        DocumentCase{"entity_bomb_unexpanded", EntityBomb(), 200, "", {"2: &a9; data"}},
-        DocumentCase{"deep_nesting", DeepModel(100000, true), 200, "", {"9: deep data"}},
+        // Well-formed, but not a graph the editor opens: refused, the last good one kept.
+        DocumentCase{"cells_without_parents",
+                     Model(R"(<mxCell id="1" rID="r"/><mxCell id="2" source="1"/>)"),
+                     400,
+                     "not a graph of the workflow editor: a cell has no parent",
+                     {}},
+        DocumentCase{"other_document_element",
+                     R"(<graph><root><mxCell id="1" style="s" rID="r"/></root></graph>)",
+                     400,
+                     "not a graph of the workflow editor: this is not an mxGraph model",
+                     {}},
+        DocumentCase{"no_root",
+                     R"(<mxGraphModel><mxCell id="1" style="s" rID="r"/></mxGraphModel>)",
+                     400,
+                     "not a graph of the workflow editor: it holds an element mxCell under "
+                     "mxGraphModel",
+                     {}},
+        DocumentCase{"yaml_polyglot",
+                     "<mxGraphModel a:\n =\"1\">\nspec:\n  openapi: 3.0.0\n"
+                     "  info: {title: x, version: \"1\"}\n  paths: {}\n#</mxGraphModel>",
+                     400,
+                     "not a graph of the workflow editor: it holds a namespaced attribute a:",
+                     {}},
+        DocumentCase{"entity_bomb",
+                     EntityBomb(),
+                     400,
+                     "not a graph of the workflow editor: it holds a comment, processing "
+                     "instruction or DOCTYPE",
+                     {}},
+        DocumentCase{"deep_nesting",
+                     DeepModel(100000, true),
+                     400,
+                     "not a graph of the workflow editor: it holds an element g under root",
+                     {}},
         DocumentCase{"deep_nesting_unclosed",
                      DeepModel(100000, false),
                      400,
@@ -330,8 +348,7 @@ TEST_F(SaveTest, ConcurrentSavesLeaveOneWholeGraph) {
   std::vector<std::string> graphs;
   for (int i = 0; i < editors; ++i) {
     std::string padding(20000 + i * 97, 'x');
-    graphs.push_back(Model(R"(<mxCell id="2" value=")" + padding + R"(" style="s" rID="r)" +
-                           std::to_string(i) + R"(" rType="data"/>)"));
+    graphs.push_back(OneBox("2", "r" + std::to_string(i), "data", padding));
   }
   std::vector<unsigned> statuses(editors);
   std::vector<std::thread> threads;

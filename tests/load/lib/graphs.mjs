@@ -2,7 +2,7 @@
 // be matched against what was sent.
 
 function box(i, rType) {
-  return `<mxCell id="b${i}" value="Box ${i}" style="shape=${rType}" rID="${rType}-${i}" rType="${rType}" vertex="1" parent="1">` +
+  return `<mxCell id="b${i}" value="Box ${i}" style="${rType}" rID="${rType}-${i}" rType="${rType}" vertex="1" parent="1">` +
     `<mxGeometry x="${10 * i}" y="20" width="80" height="40" as="geometry"/></mxCell>`;
 }
 
@@ -24,6 +24,7 @@ export const rejectedGraphs = [
   'plain words, no XML',
   '<a/><b/>',                                      // two document elements
   `<?xml version="1.0" encoding="ISO-8859-1"?>${model(2, 1)}`,
+  '<mxGraphModel a:\n ="1">\nspec: {openapi: 3.0.0}\n#</mxGraphModel>',  // also YAML: not the editor's
 ];
 
 // The form body the editor sends: the XML escaped twice.

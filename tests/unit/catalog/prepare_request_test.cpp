@@ -136,7 +136,9 @@ TEST_F(PrepareRequest, BasicAuthAndTokenSourceReplaceEarlierValues) {
 }
 
 TEST_F(PrepareRequest, AFailingTokenSourceEndsTheCall) {
-  const TokenSource failing = [] { return TokenResult{{}, Error("token expired")}; };
+  const TokenSource failing = [] {
+    return TokenResult{{}, Error(ErrorKind::InvalidRequest, "token expired")};
+  };
   const Context ctx = Background().WithValue(ContextOAuth2, failing);
   PreparedRequest r = prepare(&ctx, "GET");
   ASSERT_TRUE(r.err);

@@ -2,6 +2,7 @@
 #include "platform/http/free_memory.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -9,21 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
+#include "tests/support/sanitizers.hpp"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitizerAllocator = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitizerAllocator = true;
-#else
-constexpr bool kSanitizerAllocator = false;
-#endif
-#else
-constexpr bool kSanitizerAllocator = false;
-#endif
+using test_support::kSanitizerAllocator;
 
 long resident_bytes() {
   long pages = 0, resident = 0;

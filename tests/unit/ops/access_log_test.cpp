@@ -81,6 +81,24 @@ TEST(AccessLog, JsonLinesNameEveryFieldAndStayValidForAnyRequestText) {
   EXPECT_EQ(o.at("request_id").as_string(), "4bf92f3577b34da6a3ce929d0e0e4736");
 }
 
+TEST(AccessLog, TheRefererLosesItsQuery) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"http://portal.example/oidc-callback?code=secret&state=s",
+       "\"http://portal.example/oidc-callback\""},
+      {"http://portal.example/search?q=word#top", "\"http://portal.example/search\""},
+      {"http://portal.example/?", "\"http://portal.example/\""},
+      {"?code=secret", "\"-\""},
+  };
+  for (const auto& [referer, logged] : rows) {
+    auto e = entry();
+    e.referer = referer;
+    const auto line = platform::ops::access_line(e);
+    EXPECT_NE(line.find(std::string(" ") + logged + " \"Mozilla/5.0\""), std::string::npos) << line;
+    EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+    EXPECT_EQ(platform::ops::access_json(e).find("secret"), std::string::npos);
+  }
+}
+
 std::string read_file(const fs::path& p) {
   std::ifstream in(p);
   std::stringstream s;

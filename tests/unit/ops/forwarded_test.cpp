@@ -34,9 +34,13 @@ TEST(Forwarded, OnlyTrustedPeersAreBelieved) {
       {"127.0.0.2", {"198.51.100.7", "203.0.113.9, 10.1.1.1"}, nullptr, "203.0.113.9", ""},
       // Every hop trusted: the left-most.
       {"127.0.0.2", {"10.3.3.3, 10.1.1.1"}, nullptr, "10.3.3.3", ""},
-      // Garbage ends the walk at the hop before it.
-      {"127.0.0.2", {"203.0.113.9, not-an-address, 10.1.1.1"}, nullptr, "10.1.1.1", ""},
-      {"127.0.0.2", {"unknown"}, nullptr, "127.0.0.2", ""},
+      // A hop a trusted proxy could not name is an unknown client, never the proxy itself.
+      {"127.0.0.2", {"203.0.113.9, not-an-address, 10.1.1.1"}, nullptr, "unknown", ""},
+      {"127.0.0.2", {"unknown"}, nullptr, "unknown", ""},
+      {"127.0.0.2", {"203.0.113.9, 127.0.0.1:443"}, nullptr, "unknown", ""},
+      {"127.0.0.2", {"203.0.113.9", "_hidden"}, nullptr, "unknown", ""},
+      // Garbage left of an untrusted client is that client's own writing: it counts for nothing.
+      {"127.0.0.2", {"not-an-address, 203.0.113.9"}, nullptr, "203.0.113.9", ""},
       {"127.0.0.2", {"[2001:db8::7]"}, nullptr, "2001:db8::7", ""},
       // The nearest proxy's scheme counts; an unknown scheme is none.
       {"127.0.0.2", {}, "http, https", "127.0.0.2", "https"},

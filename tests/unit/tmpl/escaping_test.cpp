@@ -40,6 +40,37 @@ INSTANTIATE_TEST_SUITE_P(
         escape_case{"a < b {{.v}}", ">", "a < b &gt;"},
         escape_case{"<option {{if true}}selected{{end}}>{{.v}}", "x", "<option selected>x"}));
 
+// A "<" the template leaves open in <textarea> or <title> text would let the value complete
+// the element's end tag, so it is written as "&lt;".
+INSTANTIATE_TEST_SUITE_P(rcdata_end_tags, escaping,
+                         testing::Values(escape_case{"<textarea><{{.v}}</textarea>", "/textarea x",
+                                                     "<textarea>&lt;/textarea x</textarea>"},
+                                         escape_case{"<title>a</{{.v}}</title>", "title ",
+                                                     "<title>a&lt;/title </title>"},
+                                         escape_case{"<textarea></text{{.v}}</textarea>", "area x",
+                                                     "<textarea>&lt;/textarea x</textarea>"},
+                                         escape_case{"<title>{{if true}}<{{end}}{{.v}}</title>",
+                                                     "/title x", "<title>&lt;/title x</title>"},
+                                         escape_case{"<textarea>a < b {{.v}}</textarea>", "c",
+                                                     "<textarea>a < b c</textarea>"}));
+
+// Each candidate of a srcset list passes the scheme filter, wherever the value lands.
+INSTANTIATE_TEST_SUITE_P(
+    srcset_lists, escaping,
+    testing::Values(
+        escape_case{"<img srcset=\"{{.v}}\">", "/a.png 1x, /b.png 2x",
+                    "<img srcset=\"/a.png 1x, /b.png 2x\">"},
+        escape_case{"<img srcset=\"{{.v}}\">", "/not-an-image#,javascript:alert(1)",
+                    "<img srcset=\"/not-an-image#,#ZgotmplZ\">"},
+        escape_case{"<img srcset=\"/a.png 1x, {{.v}}\">", "javascript:alert(1) 2x",
+                    "<img srcset=\"/a.png 1x, #ZgotmplZ\">"},
+        escape_case{"<img srcset=\"{{.v}}\">", " https://x/a.png 2x,data:x 1x",
+                    "<img srcset=\" https://x/a.png 2x,#ZgotmplZ\">"},
+        escape_case{"<img srcset=\"{{.v}}\">", "/a b.png 2x", "<img srcset=\"#ZgotmplZ\">"},
+        escape_case{"<img srcset=\"{{.v}}\">", "/a'b.png 100w",
+                    "<img srcset=\"/a&#39;b.png 100w\">"},
+        escape_case{"<img srcset=\"{{.v}}\">", "/a.png 2x\"", "<img srcset=\"#ZgotmplZ\">"}));
+
 INSTANTIATE_TEST_SUITE_P(
     url_attributes, escaping,
     testing::Values(
@@ -121,6 +152,14 @@ TEST(escaping, refuses_contexts_no_escaping_makes_safe) {
       {"<script type=application/ld+json>{{.v}}</script>", "inside <script>"},
       {"<script data-type=\"application/ld+json\">{{.v}}</script>", "inside <script>"},
       {"<script type=\"application/ld+json\"></script><script>{{.v}}</script>", "inside <script>"},
+      // Browsers follow a script's first type attribute; two are refused.
+      {"<script type=\"text/javascript\" type=\"application/ld+json\">{{.v}}</script>",
+       "more than one type attribute"},
+      {"<script type type=\"application/ld+json\">{{.v}}</script>", "more than one type attribute"},
+      {"<script type=\"application/ld+json\" TYPE=\"text/javascript\">{{.v}}</script>",
+       "more than one type attribute"},
+      {"<script {{if .a}}type=\"x\"{{end}} type=\"application/ld+json\">{{.v}}</script>",
+       "more than one type attribute"},
       {"<style>p { color: {{.v}} }</style>", "inside <style>"},
       {"<meta name=\"x\" content=\"{{.v}}\" http-equiv=\"refresh\">", "http-equiv after it"},
       {"<meta name=\"x\" {{if .a}}content=\"{{.v}}\"{{end}} http-equiv=\"refresh\">",
@@ -138,6 +177,15 @@ TEST(escaping, refuses_contexts_no_escaping_makes_safe) {
       {"<a x{{.v}}=1>", "attribute names go"},
       {"</{{.v}}>", "a tag name"},
       {"<!DOCTYPE {{.v}}>", "declaration"},
+      // Markup that browsers read in different ways.
+      {"<input value=onclick=>", "\"=\" in an unquoted attribute value"},
+      {"<input value= 1+1=2>", "\"=\" in an unquoted attribute value"},
+      {"<a class=`foo>", "\"`\" in an unquoted attribute value"},
+      {"<a style=font:'Arial'>", "\"'\" in an unquoted attribute value"},
+      {"<a=foo>", "\"=\" in a tag name"},
+      // An escaping function that is not last would be escaped again, or undone.
+      {"{{.v | urlquery | print}}", "escaper \"urlquery\" is only allowed at the end"},
+      {"{{html .v | print}}", "escaper \"html\" is only allowed at the end"},
   };
   for (const refused& c : cases) {
     result r = render(c.text);

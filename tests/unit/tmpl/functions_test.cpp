@@ -39,17 +39,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     logic_and_comparison, builtins,
-    testing::Values(call_case{"{{and 1 0 2}} {{and 1 2}} {{or 0 \"\" 3}} {{or 0 \"\"}}", "0 2 3 "},
-                    call_case{"{{and .t .missing.x}} {{or .s (index .l 99)}}", " héllo"},
-                    call_case{"{{not 0}} {{not .s}}", "true false"},
-                    call_case{"{{eq .i 7}} {{eq .i 1 2 7}} {{eq .i 1 2}} {{eq .s \"héllo\"}}",
-                              "true true false true"},
-                    call_case{"{{eq 2 2.0}} {{eq .t true}} {{eq .none nil}} {{eq .s nil}}",
-                              "true true true false"},
-                    call_case{"{{ne 1 2}} {{ne \"a\" \"a\"}}", "true false"},
-                    call_case{
-                        "{{lt 1 2}} {{le 2 2}} {{gt 1.5 1}} {{ge \"b\" \"a\"}} {{lt \"b\" \"a\"}}",
-                        "true true true true false"}));
+    testing::Values(
+        call_case{"{{and 1 0 2}} {{and 1 2}} {{or 0 \"\" 3}} {{or 0 \"\"}}", "0 2 3 "},
+        call_case{"{{and .t .missing.x}} {{or .s (index .l 99)}}", " héllo"},
+        call_case{"{{not 0}} {{not .s}}", "true false"},
+        call_case{"{{eq .i 7}} {{eq .i 1 2 7}} {{eq .i 1 2}} {{eq .s \"héllo\"}}",
+                  "true true false true"},
+        call_case{"{{eq 2.0 2.0}} {{eq .t true}} {{eq .none nil}} {{eq .s nil}}",
+                  "true true true false"},
+        call_case{"{{ne 1 2}} {{ne \"a\" \"a\"}}", "true false"},
+        call_case{"{{lt 1 2}} {{le 2 2}} {{gt 1.5 1.0}} {{ge \"b\" \"a\"}} {{lt \"b\" \"a\"}}",
+                  "true true true true false"}));
 
 INSTANTIATE_TEST_SUITE_P(
     printing, builtins,
@@ -69,7 +69,25 @@ INSTANTIATE_TEST_SUITE_P(
         call_case{"{{printf \"%q\" \"a\\n\\\"b\\\\\"}}", "&#34;a\\n\\&#34;b\\\\&#34;"},
         call_case{"{{html \"<a href='x'>\"}}", "&lt;a href=&#39;x&#39;&gt;"},
         call_case{"{{urlquery \"a b&c\" 1}}", "a+b%26c1"},
-        call_case{"{{0.1}} {{1e21}} {{100.0}} {{-0.5}}", "0.1 1e+21 100 -0.5"}));
+        call_case{"{{0.1}} {{1e21}} {{100.0}} {{-0.5}}", "0.1 1e+21 100 -0.5"},
+        call_case{"{{println 1 \"a\" 2}}|{{println}}", "1 a 2\n|\n"},
+        call_case{"{{printf \"%T %T %T %T %T %T %T\" 1 1.5 \"s\" true .l .m .none}}",
+                  "int float64 string bool []interface {} map[string]interface {} &lt;nil&gt;"},
+        call_case{"{{printf \"%T\" .p}}", "person"},
+        call_case{"{{printf \"%#q|%#q|%#q\" \"a\\\"b\" \"a`b\" \"a\\nb\"}}",
+                  "`a&#34;b`|&#34;a`b&#34;|&#34;a\\nb&#34;"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    slices_and_js, builtins,
+    testing::Values(
+        call_case{"{{slice .l}}|{{slice .l 1}}|{{slice .l 1 2}}|{{slice .l 0 1 2}}|{{slice .l 3}}",
+                  "[x y [1 2]]|[y [1 2]]|[y]|[x]|[]"},
+        call_case{"{{slice \"héllo\" 1 3}}|{{slice .s 0 1}}|{{slice .s}}", "é|h|héllo"},
+        // A text's bytes, as Go's index gives them.
+        call_case{"{{index .s 0}} {{index .s 1}} {{index \"ab\" 1}}", "104 195 98"},
+        call_case{"{{js \"a'b\\\"c\\\\d<e>f&g=h\"}}",
+                  "a\\&#39;b\\&#34;c\\\\d\\u003Ce\\u003Ef\\u0026g\\u003Dh"},
+        call_case{"{{js \"\\t\\u2028é\" 1}}", "\\u0009\\u2028é1"}));
 
 TEST(builtin_errors, fail_the_execution_with_the_reason) {
   const call_case cases[] = {
@@ -78,10 +96,22 @@ TEST(builtin_errors, fail_the_execution_with_the_reason) {
       {"{{index .l 5}}", "t.tpl:1: error calling index: index out of range: 5"},
       {"{{index .l \"a\"}}", "t.tpl:1: error calling index: list index is text, not int"},
       {"{{index .m 1}}", "t.tpl:1: error calling index: map key is int, not text"},
-      {"{{index .s 1}}", "t.tpl:1: error calling index: can't index item of type text"},
+      {"{{index .i 1}}", "t.tpl:1: error calling index: can't index item of type int"},
+      {"{{index .s 9}}", "t.tpl:1: error calling index: index out of range: 9"},
+      {"{{index .s \"a\"}}", "t.tpl:1: error calling index: text index is text, not int"},
       {"{{index .p \"Nick\"}}", "t.tpl:1: error calling index: person has no field Nick"},
       {"{{index .p 0}}", "t.tpl:1: error calling index: record field name is int, not text"},
       {"{{eq .s 1}}", "t.tpl:1: error calling eq: incompatible types for comparison: text and int"},
+      // An integer and a float are of different types, as in Go.
+      {"{{eq 2 2.0}}",
+       "t.tpl:1: error calling eq: incompatible types for comparison: int and float"},
+      {"{{lt 1.5 2}}",
+       "t.tpl:1: error calling lt: incompatible types for comparison: float and int"},
+      {"{{slice .l 4}}", "t.tpl:1: error calling slice: index out of range: 4"},
+      {"{{slice .l 2 1}}", "t.tpl:1: error calling slice: invalid slice index: 2 > 1"},
+      {"{{slice .s 0 1 2}}", "t.tpl:1: error calling slice: cannot 3-index slice a string"},
+      {"{{slice 3}}", "t.tpl:1: error calling slice: can't slice item of type int"},
+      {"{{slice .l \"a\"}}", "t.tpl:1: error calling slice: slice index is text, not int"},
       {"{{eq .l .l}}", "t.tpl:1: error calling eq: can't compare values of type list"},
       {"{{lt .t .t}}", "t.tpl:1: error calling lt: can't order values of type bool"},
       {"{{printf 3}}", "t.tpl:1: error calling printf: printf format is int, not text"},

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api-client/zu-catalog/model_search_result.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
+#include "portal/record_values.hpp"
 #include "search/answer.hpp"
 
 namespace {
@@ -41,7 +41,7 @@ std::vector<std::string> Ids(const search::SearchAnswer& answer, Order order) {
 }
 
 TEST(SearchAnswer, OrdersKeepTheCatalogsOrderBetweenEqualKeys) {
-  const search::SearchAnswer answer(swagger::ToValue(Records()));
+  const search::SearchAnswer answer(portal::RecordValue(Records()));
   // The kinds' order puts data before computing; names compare without case.
   EXPECT_EQ(Ids(answer, Order::Relevance), (std::vector<std::string>{"d1", "d2", "d3", "c1"}));
   EXPECT_EQ(Ids(answer, Order::Name), (std::vector<std::string>{"d2", "d1", "d3", "c1"}));
@@ -50,7 +50,7 @@ TEST(SearchAnswer, OrdersKeepTheCatalogsOrderBetweenEqualKeys) {
 }
 
 TEST(SearchAnswer, EachDistinctValueHasOneId) {
-  const search::SearchAnswer answer(swagger::ToValue(Records()));
+  const search::SearchAnswer answer(portal::RecordValue(Records()));
   std::vector<std::string> seen;
   for (const auto& v : answer.distinct())
     seen.push_back(std::to_string(v.facet) + ":" + std::string(v.text));
@@ -65,7 +65,7 @@ TEST(SearchAnswer, EachDistinctValueHasOneId) {
 }
 
 TEST(SearchAnswer, CountsTheHitsOfEachDistinctValue) {
-  const search::SearchAnswer answer(swagger::ToValue(Records()));
+  const search::SearchAnswer answer(portal::RecordValue(Records()));
   const auto counts = answer.hits_per_value();
   // data 3, csv 2, computing 1, no GPUs 1, in the order of the ids above.
   EXPECT_EQ(std::vector<std::size_t>(counts.begin(), counts.end()),
@@ -73,13 +73,13 @@ TEST(SearchAnswer, CountsTheHitsOfEachDistinctValue) {
 }
 
 TEST(SearchAnswer, PagesOfTheSameRecordsShareOnePreparedAnswer) {
-  const value found = swagger::ToValue(Records());
+  const value found = portal::RecordValue(Records());
   const value same = found;  // another page's value of the same decoded records
   search::PreparedAnswers answers;
   const auto first = answers.For(found);
   EXPECT_EQ(answers.For(same), first);
   // Equal records decoded separately are prepared for themselves.
-  const auto other = answers.For(swagger::ToValue(Records()));
+  const auto other = answers.For(portal::RecordValue(Records()));
   EXPECT_NE(other, first);
   EXPECT_EQ(Ids(*other, Order::Name), Ids(*first, Order::Name));
 }
@@ -98,7 +98,7 @@ std::string Shown(const platform::tmpl::list& pieces) {
 }
 
 TEST(SearchAnswer, AWordsMarksAreMadeOnceForAllItsPagesAndKeptForAFewWords) {
-  const search::SearchAnswer answer(swagger::ToValue(Records()));
+  const search::SearchAnswer answer(portal::RecordValue(Records()));
   const search::HitMarks* same = answer.marks("same");
   ASSERT_NE(same, nullptr);
   EXPECT_EQ(Shown(same->of(0).name), "[same]");
@@ -119,7 +119,7 @@ TEST(SearchAnswer, AWordsMarksAreMadeOnceForAllItsPagesAndKeptForAFewWords) {
 // Pages on many threads ask for the same words' marks at once: each hit is marked once, and
 // every page sees the same pieces.
 TEST(SearchAnswer, PagesOnManyThreadsShareTheMarks) {
-  const search::SearchAnswer answer(swagger::ToValue(Records()));
+  const search::SearchAnswer answer(portal::RecordValue(Records()));
   const std::vector<std::string> expected{"[same]", "-", "[Same]", "[SAME]"};
   std::vector<std::thread> pages;
   std::vector<int> wrong(8, 0);

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "api-client/zu-catalog/model_search_result.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
 #include "pages/site_frame.hpp"
 #include "pages/templating.hpp"
 #include "platform/log/log.hpp"
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/asset_names.hpp"
+#include "portal/record_values.hpp"
 #include "search/view.hpp"
 
 namespace {
@@ -94,7 +94,7 @@ TEST_P(SearchPageTest, RendersExactlyTheKeptPage) {
   ASSERT_TRUE(templates.finish(error)) << error;
 
   platform::tmpl::map data;
-  data["list"] = swagger::ToValue(c.result());
+  data["list"] = portal::RecordValue(c.result());
   search::PreparedAnswers answers;
   data["Search"] = search::SearchView(data["list"], c.query, answers);
   models::PortalSettings site;

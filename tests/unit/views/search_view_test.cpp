@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api-client/zu-catalog/model_search_result.hpp"
-#include "api-client/zu-catalog/record_table.hpp"
+#include "portal/record_values.hpp"
 #include "search/answer.hpp"
 #include "search/marked_text.hpp"
 #include "search/view.hpp"
@@ -111,7 +111,7 @@ value Answer() {
   s2.DCacronym = "SDC";
   s2.BookingPrice = 7;
   r.Storage = {s1, s2};
-  return swagger::ToValue(std::move(r));
+  return portal::RecordValue(std::move(r));
 }
 
 // facet key -> value -> count, as the view lists them.
@@ -244,7 +244,7 @@ value ManyDataSets(int n) {
     std::string number = (i < 10 ? "0" : "") + std::to_string(i);
     r.Data.push_back(Data("d" + number, "Set " + number, "csv", {}));
   }
-  return swagger::ToValue(std::move(r));
+  return portal::RecordValue(std::move(r));
 }
 
 TEST(SearchView, PagesAreBoundedAndPerPageFallsBackTo20) {
@@ -328,7 +328,7 @@ TEST(SearchView, ShowsTenValuesAndTheRestUnderShowAll) {
       r.Computing.push_back(Computing("c" + std::to_string(i) + "-" + std::to_string(copies), "C",
                                       "Owner " + std::string(1, static_cast<char>('A' + i)), "", 0,
                                       0));
-  const value view = ViewOf(swagger::ToValue(std::move(r)), {{"owner", "Owner A"}});
+  const value view = ViewOf(portal::RecordValue(std::move(r)), {{"owner", "Owner A"}});
   value owners;
   for (const auto& facet : List(view, "Facets"))
     if (Text(facet, "Key") == "owner") owners = facet;
@@ -346,7 +346,7 @@ TEST(SearchView, HitsLinkToTheirDetailsWithEscapedIdsAndMarkTheWords) {
   swagger::ModelsSearchResult r;
   r.Data = {Named<swagger::ModelsDataModel>("a b+c/d%e\xc3\xa9", "Tom & Jerry",
                                             "Big <data> & more data")};
-  const value view = ViewOf(swagger::ToValue(std::move(r)), {{"q", "DATA &"}});
+  const value view = ViewOf(portal::RecordValue(std::move(r)), {{"q", "DATA &"}});
   ASSERT_EQ(List(view, "Hits").size(), 1u);
   const value hit = List(view, "Hits")[0];
   EXPECT_EQ(Text(hit, "Path"), "/details/data/a%20b%2Bc%2Fd%25e%C3%A9");
@@ -405,6 +405,10 @@ TEST(MarkedText, MarksEveryWordIgnoringCaseAndJoinsOverlaps) {
       {"hydrologicaX, HydroLogical", "hydrological", "hydrologicaX, [HydroLogical]"},
       {"x{{{{{{{{{ and x[[[[[[[[[", "X[[[[[[[[[", "x{{{{{{{{{ and [x[[[[[[[[[]"},
       {"ÉLÉPHANTS! and éléphants!", "éléphants!", "ÉLÉPHANTS! and [éléphants!]"},
+      // Sixteen words mark, the seventeenth does not; a word repeated in any case counts once.
+      {"p, q", "b c d e f g h i j k l m n o p q", "[p], [q]"},
+      {"p, q", "a b c d e f g h i j k l m n o p q", "[p], q"},
+      {"p, q", "a A a a a a a a a a a a a a a a a a a a q", "p, [q]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + " / " + c.word);

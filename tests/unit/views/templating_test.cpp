@@ -15,6 +15,7 @@
 #include "models/resource_kinds.hpp"
 #include "platform/log/log.hpp"
 #include "platform/tmpl/engine.hpp"
+#include "portal/record_values.hpp"
 
 namespace {
 
@@ -73,10 +74,10 @@ struct ResourceCase {
 
 TEST_F(TemplatingTest, ReadsTheCommonFieldsAndTypeOfEveryResourceRecord) {
   const std::vector<ResourceCase> cases = {
-      {"computing", swagger::ToValue(Resource<swagger::ModelsComputingModel>("computing"))},
-      {"data", swagger::ToValue(Resource<swagger::ModelsDataModel>("data"))},
-      {"datacenter", swagger::ToValue(Resource<swagger::ModelsDatacenterModel>("datacenter"))},
-      {"storage", swagger::ToValue(Resource<swagger::ModelsStorageModel>("storage"))},
+      {"computing", portal::RecordValue(Resource<swagger::ModelsComputingModel>("computing"))},
+      {"data", portal::RecordValue(Resource<swagger::ModelsDataModel>("data"))},
+      {"datacenter", portal::RecordValue(Resource<swagger::ModelsDatacenterModel>("datacenter"))},
+      {"storage", portal::RecordValue(Resource<swagger::ModelsStorageModel>("storage"))},
   };
   LogCapture log;
   for (const auto& c : cases) {
@@ -95,7 +96,7 @@ TEST_F(TemplatingTest, FieldTextsComeBackExactlyAsStored) {
   auto r = Resource<swagger::ModelsDataModel>("x");
   r.Name = "  <b>Ünïcode & spaces</b>  ";
   r.ShortDescription = std::string(5000, 'a');
-  value v = swagger::ToValue(r);
+  value v = portal::RecordValue(r);
   EXPECT_EQ(Text("getName", v), r.Name);
   EXPECT_EQ(Text("getShortDescription", v), r.ShortDescription);
 }
@@ -109,10 +110,10 @@ TEST_F(TemplatingTest, AnythingButAResourceRecordGivesEmptyTextAndOnlyGetLogoWar
       {"integer", value(7)},
       {"bool", value(true)},
       {"list of records",
-       value(platform::tmpl::list{swagger::ToValue(Resource<swagger::ModelsDataModel>("d"))})},
+       value(platform::tmpl::list{portal::RecordValue(Resource<swagger::ModelsDataModel>("d"))})},
       {"look-alike map", value(look_alike)},
-      {"search result", swagger::ToValue(swagger::ModelsSearchResult{})},
-      {"workspace", swagger::ToValue(swagger::ModelsWorkspace{})},
+      {"search result", portal::RecordValue(swagger::ModelsSearchResult{})},
+      {"workspace", portal::RecordValue(swagger::ModelsWorkspace{})},
   };
   for (const auto& [what, v] : others) {
     SCOPED_TRACE(what);
@@ -129,7 +130,7 @@ TEST_F(TemplatingTest, AnythingButAResourceRecordGivesEmptyTextAndOnlyGetLogoWar
 
 TEST_F(TemplatingTest, EmptyFieldsOfARecordGiveEmptyTextWithoutWarning) {
   LogCapture log;
-  value v = swagger::ToValue(swagger::ModelsDataModel{});
+  value v = portal::RecordValue(swagger::ModelsDataModel{});
   for (const char* name : {"getID", "getName", "getShortDescription", "getLogo"}) {
     EXPECT_EQ(Text(name, v), "") << name;
   }
@@ -163,7 +164,7 @@ TEST_F(TemplatingTest, SearchResourceToListOrdersDataComputingStorageDatacenter)
   result.Storage = {Resource<swagger::ModelsStorageModel>("s1")};
 
   std::string error;
-  value out = Call("searchResourceToList", {swagger::ToValue(result)}, error);
+  value out = Call("searchResourceToList", {portal::RecordValue(result)}, error);
   ASSERT_EQ(error, "");
   const auto* entries = out.if_list();
   ASSERT_NE(entries, nullptr);
@@ -179,7 +180,7 @@ TEST_F(TemplatingTest, SearchResourceToListOrdersDataComputingStorageDatacenter)
 TEST_F(TemplatingTest, SearchResourceToListOfAnEmptyResultIsAnEmptyList) {
   std::string error;
   value out =
-      Call("searchResourceToList", {swagger::ToValue(swagger::ModelsSearchResult{})}, error);
+      Call("searchResourceToList", {portal::RecordValue(swagger::ModelsSearchResult{})}, error);
   EXPECT_EQ(error, "");
   ASSERT_NE(out.if_list(), nullptr);
   EXPECT_TRUE(out.if_list()->empty());
@@ -187,8 +188,8 @@ TEST_F(TemplatingTest, SearchResourceToListOfAnEmptyResultIsAnEmptyList) {
 
 TEST_F(TemplatingTest, SearchResourceToListNamesTheWrongType) {
   const std::vector<std::pair<value, std::string>> cases = {
-      {swagger::ToValue(Resource<swagger::ModelsDataModel>("d")), "swagger.ModelsDataModel"},
-      {swagger::ToValue(swagger::ModelsWorkspace{}), "swagger.ModelsWorkspace"},
+      {portal::RecordValue(Resource<swagger::ModelsDataModel>("d")), "swagger.ModelsDataModel"},
+      {portal::RecordValue(swagger::ModelsWorkspace{}), "swagger.ModelsWorkspace"},
       {value(), "nil"},
       {value("text"), "string"},
       {value(platform::tmpl::list{}), "list"},
@@ -219,7 +220,7 @@ TEST_F(TemplatingTest, TemplatesCallTheFunctionsByName) {
   LogCapture log;
   std::string out;
   EXPECT_EQ(
-      set.execute("t.tpl", value(platform::tmpl::map{{"list", swagger::ToValue(result)}}), out),
+      set.execute("t.tpl", value(platform::tmpl::map{{"list", portal::RecordValue(result)}}), out),
       "");
   EXPECT_EQ(out, "data/d-id=d name;storage/s-id=s name;|");
   EXPECT_EQ(log.lines.size(), 1u);

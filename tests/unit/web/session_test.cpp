@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
-#include <stdexcept>
-
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/manual_clock.hpp"
 
 namespace {
 
@@ -152,22 +154,12 @@ TEST(Session, BoundEvictsLongestIdle) {
   EXPECT_EQ(session(store, ids[2]).get("n"), "2");
 }
 
-// A clock the test moves by hand.
-struct manual_clock {
-  std::shared_ptr<std::chrono::steady_clock::time_point> now =
-      std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
-  session_clock clock() const {
-    return [now = now] { return *now; };
-  }
-  void advance(seconds by) const { *now += by; }
-};
-
 TEST(Session, IdleAndTooOldSessionsAreGoneAtTheirNextUse) {
-  manual_clock time;
+  test_support::manual_steady_clock time;
   session_options o;
   o.max_idle = seconds(2);
   o.max_lifetime = seconds(10);
-  o.clock = time.clock();
+  o.clock = time.reader();
   session_store store(o);
   session s(store, "");
   s.set("login", "a@example.org");
@@ -191,42 +183,115 @@ TEST(Session, IdleAndTooOldSessionsAreGoneAtTheirNextUse) {
 }
 
 TEST(Session, SweepDropsSessionsPastTheirLifetime) {
-  manual_clock time;
+  test_support::manual_steady_clock time;
   session_options o;
   o.max_lifetime = seconds(100);
-  o.clock = time.clock();
+  o.clock = time.reader();
   session_store store(o);
   session old(store, "");
   old.set("k", "old");
   time.advance(seconds(60));
   session young(store, "");
   young.set("k", "young");
-  store.sweep(*time.now + seconds(50));
+  store.sweep(time.now() + seconds(50));
   EXPECT_EQ(store.size(), 1u);
   EXPECT_EQ(session(store, id_of(*young.cookie_to_set())).get("k"), "young");
 }
 
-TEST(Session, ProtectedSessionsNeverMakeRoomForUnprotectedOnes) {
-  session_options o;
-  o.max_sessions = 3;
-  session_store store(o);
-  std::vector<std::string> kept;
-  for (int i = 0; i < 2; ++i) kept.push_back(new_session(store, "login", std::to_string(i), true));
-  for (int i = 0; i < 50; ++i) new_session(store, "anonymous", std::to_string(i));
-  EXPECT_EQ(store.size(), 3u);
-  for (const auto& id : kept) EXPECT_TRUE(session(store, id).get("login")) << id;
-
-  session third(store, "");
-  third.set("login", "2");
-  third.protect();  // the anonymous one becomes protected: the store now holds only those
-  EXPECT_THROW(session(store, "").set("anonymous", "x"), std::length_error);
-  EXPECT_EQ(store.size(), 3u);
-
-  session fourth(store, "");
-  fourth.protect();  // a protected one may still take the place of the longest idle of them
-  EXPECT_EQ(store.size(), 3u);
-  EXPECT_EQ(session(store, kept[0]).get("login"), std::nullopt);
-  EXPECT_EQ(session(store, kept[1]).get("login"), "1");
+// The store at its bound, as a table: each row a sequence of steps on a store that keeps two
+// sessions of each kind, idle ones 100 s and any 150 s, and what is left after them.
+TEST(Session, TheBoundKeepsEachKindApart) {
+  struct step {
+    char op;               // 'a': a new anonymous session, 's': a new signed-in one, 'p': protect,
+                           // 'u': use, 't': let seconds pass
+    std::string name;      // of the session; for 't' the seconds
+    bool refused = false;  // the step throws session_store_full
+  };
+  struct row {
+    const char* what;
+    std::vector<step> steps;
+    std::vector<std::string> alive, gone;
+  };
+  const row rows[] = {
+      {"an anonymous one past the bound takes the place of the longest idle anonymous one",
+       {{'a', "a1"}, {'a', "a2"}, {'u', "a1"}, {'a', "a3"}},
+       {"a1", "a3"},
+       {"a2"}},
+      {"anonymous ones never take the place of signed-in ones",
+       {{'s', "s1"}, {'s', "s2"}, {'a', "a1"}, {'a', "a2"}, {'a', "a3"}},
+       {"s1", "s2", "a2", "a3"},
+       {"a1"}},
+      {"signed-in ones filling the store fail no anonymous write",
+       {{'s', "s1"}, {'s', "s2"}, {'a', "a1"}},
+       {"s1", "s2", "a1"},
+       {}},
+      {"a sign-in past the bound is refused; no signed-in one is evicted",
+       {{'s', "s1"}, {'s', "s2"}, {'s', "s3", true}},
+       {"s1", "s2"},
+       {"s3"}},
+      {"idle signed-in ones go before a sign-in is refused",
+       {{'s', "s1"}, {'s', "s2"}, {'t', "60"}, {'u', "s2"}, {'t', "41"}, {'s', "s3"}},
+       {"s2", "s3"},
+       {"s1"}},
+      {"signed-in ones past their lifetime go too, however busy",
+       {{'s', "s1"},
+        {'t', "60"},
+        {'s', "s2"},
+        {'u', "s1"},
+        {'t', "60"},
+        {'u', "s1"},
+        {'u', "s2"},
+        {'t', "31"},
+        {'s', "s3"}},
+       {"s2", "s3"},
+       {"s1"}},
+      {"protecting an anonymous one past the bound is refused and leaves it as it was",
+       {{'s', "s1"}, {'s', "s2"}, {'a', "a1"}, {'p', "a1", true}},
+       {"s1", "s2", "a1"},
+       {}},
+      {"a protected one leaves its anonymous place to others",
+       {{'a', "a1"}, {'a', "a2"}, {'p', "a1"}, {'a', "a3"}},
+       {"a1", "a2", "a3"},
+       {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    test_support::manual_steady_clock time;
+    session_options o;
+    o.max_sessions = 2;
+    o.max_idle = seconds(100);
+    o.max_lifetime = seconds(150);
+    o.clock = time.reader();
+    session_store store(o);
+    std::map<std::string, std::string> ids;  // name -> session id
+    for (const auto& st : r.steps) {
+      SCOPED_TRACE(std::string(1, st.op) + " " + st.name);
+      bool refused = false;
+      try {
+        if (st.op == 'a' || st.op == 's') {
+          session s(store, "");
+          if (st.op == 's') s.protect();
+          s.set("name", st.name);
+          ids[st.name] = id_of(*s.cookie_to_set());
+        } else if (st.op == 'p') {
+          session(store, ids.at(st.name)).protect();
+        } else if (st.op == 'u') {
+          EXPECT_EQ(session(store, ids.at(st.name)).get("name"), st.name);
+        } else {
+          time.advance(seconds(std::stoi(st.name)));
+        }
+      } catch (const session_store_full&) {
+        refused = true;
+      }
+      EXPECT_EQ(refused, st.refused);
+    }
+    for (const auto& name : r.alive) EXPECT_EQ(session(store, ids[name]).get("name"), name) << name;
+    for (const auto& name : r.gone)
+      EXPECT_EQ(ids.count(name) ? session(store, ids[name]).get("name") : std::nullopt,
+                std::nullopt)
+          << name;
+    EXPECT_EQ(store.size(), r.alive.size());
+  }
 }
 
 TEST(Session, DestroyEndsTheSessionAndExpiresTheCookie) {

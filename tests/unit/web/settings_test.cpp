@@ -33,10 +33,12 @@ TEST(Settings, ReadsConfAppConfFromTheWorkingDirectory) {
   temp_dir root;
   root.write("conf/app.conf",
              "address = 127.0.0.1\nport = 9090\nthreads = 3\nrunmode = dev\nheader_timeout = 5\n"
-             "idle_timeout = 30\nsession_name = sid\nsession_secure = true\nsession_max = 50\n"
+             "idle_timeout = 30\nwrite_timeout = 12\nsession_name = sid\nsession_secure = "
+             "true\nsession_max = 50\n"
              "max_idle_sessions_seconds = 600\nmax_session_lifetime_seconds = 7200\n"
              "directory_listings = true\nshutdown_timeout = 25\naccess_log = /var/log/zuscout.log\n"
-             "trusted_proxies = 10.0.0.0/8, 127.0.0.1\nmetrics_allow = 192.0.2.0/24\n");
+             "trusted_proxies = 10.0.0.0/8, 127.0.0.1\nmetrics_allow = 192.0.2.0/24\n"
+             "allowed_hosts = portal.example.org,  intranet\n");
   auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(root.path);
   std::string error;
@@ -49,6 +51,7 @@ TEST(Settings, ReadsConfAppConfFromTheWorkingDirectory) {
   EXPECT_EQ(s->run_mode, "dev");
   EXPECT_EQ(s->server.header_timeout, std::chrono::seconds(5));
   EXPECT_EQ(s->server.idle_timeout, std::chrono::seconds(30));
+  EXPECT_EQ(s->server.write_timeout, std::chrono::seconds(12));
   EXPECT_EQ(s->session.cookie_name, "sid");
   EXPECT_TRUE(s->session.secure_cookie);
   EXPECT_EQ(s->session.max_sessions, 50u);
@@ -58,6 +61,7 @@ TEST(Settings, ReadsConfAppConfFromTheWorkingDirectory) {
   EXPECT_EQ(s->shutdown_timeout, std::chrono::seconds(25));
   EXPECT_EQ(s->access_log, "/var/log/zuscout.log");
   EXPECT_EQ(s->trusted_proxies.size(), 2u);
+  EXPECT_EQ(s->allowed_hosts, (std::vector<std::string>{"portal.example.org", "intranet"}));
   EXPECT_TRUE(
       platform::ops::contains(s->trusted_proxies, boost::asio::ip::make_address("10.9.8.7")));
   EXPECT_TRUE(
@@ -69,6 +73,7 @@ TEST(Settings, ReadsConfAppConfFromTheWorkingDirectory) {
 TEST(Settings, OperationsDefaults) {
   const platform::web::settings s;
   EXPECT_EQ(s.shutdown_timeout, std::chrono::seconds(10));
+  EXPECT_EQ(s.server.write_timeout, std::chrono::seconds(30));
   EXPECT_EQ(s.access_log, "off");
   EXPECT_TRUE(s.trusted_proxies.empty());
   EXPECT_TRUE(s.metrics_allow.empty());
@@ -108,6 +113,10 @@ TEST(Settings, BadValuesAreErrors) {
       "runmode = fast",
       "header_timeout = 0",
       "idle_timeout = 1.5",
+      "write_timeout = 0",
+      "allowed_hosts = portal.example.org:8080",
+      "allowed_hosts = *.example.org",
+      "write_timeout = 86401",
       "session_name = a;b",
       "session_name =",
       "session_secure = yes",

@@ -1,0 +1,95 @@
+#include "store/account_queries.hpp"
+
+#include "store/millis.hpp"
+#include "store/text_check.hpp"
+#include "store/workflow_queries.hpp"
+#include "store/workspace_queries.hpp"
+
+namespace store::queries {
+
+namespace {
+
+void check_key(const account_key& key) {
+  if (key.issuer.empty() || key.subject.empty())
+    fail(error_kind::invalid, "an account needs an issuer and a subject");
+  check_storable(key.issuer, "an account's issuer");
+  check_storable(key.subject, "an account's subject");
+}
+
+}  // namespace
+
+account sign_in(connection& c, const account_key& key, std::string_view email) {
+  check_key(key);
+  check_storable(email, "an e-mail address");
+  const std::int64_t now = now_millis();
+  rows found = c.run(
+      "INSERT INTO accounts (issuer, subject, email, created_at, writes) "
+      "VALUES ($1, $2, $3, $4, 0) ON CONFLICT (issuer, subject) "
+      "DO UPDATE SET email = excluded.email RETURNING id, created_at",
+      {key.issuer, key.subject, email, now});
+  return {found.front().integer(0), key, std::string(email), from_millis(found.front().integer(1))};
+}
+
+std::optional<account_lock> lock_account(connection& c, const account_key& key) {
+  check_key(key);
+  rows found = c.run(
+      "UPDATE accounts SET writes = writes + 1 WHERE issuer = $1 AND subject = $2 "
+      "RETURNING id, writes",
+      {key.issuer, key.subject});
+  if (found.empty()) return std::nullopt;
+  return account_lock{found.front().integer(0), found.front().integer(1)};
+}
+
+account_lock lock_or_create_account(connection& c, const account_key& key) {
+  check_key(key);
+  row found = c.run(
+                   "INSERT INTO accounts (issuer, subject, email, created_at, writes) "
+                   "VALUES ($1, $2, '', $3, 1) ON CONFLICT (issuer, subject) "
+                   "DO UPDATE SET writes = accounts.writes + 1 RETURNING id, writes",
+                   {key.issuer, key.subject, now_millis()})
+                  .front();
+  return {found.integer(0), found.integer(1)};
+}
+
+std::optional<std::int64_t> find_account(connection& c, const account_key& key) {
+  check_key(key);
+  rows found = c.run("SELECT id FROM accounts WHERE issuer = $1 AND subject = $2",
+                     {key.issuer, key.subject});
+  if (found.empty()) return std::nullopt;
+  return found.front().integer(0);
+}
+
+account_counts counts(connection& c, const account_key& key) {
+  auto id = find_account(c, key);
+  if (!id) return {};
+  rows found = c.run(
+      "SELECT (SELECT count(*) FROM workspace_items WHERE account_id = $1), "
+      "(SELECT count(*) FROM workflows WHERE account_id = $1)",
+      {*id});
+  return {found.front().integer(0), found.front().integer(1)};
+}
+
+bool delete_account(connection& c, const account_key& key) {
+  auto account = lock_account(c, key);
+  if (!account) return false;
+  // Children first: the deletes do not depend on the foreign keys' cascade being on.
+  for (const char* table : {"workflow_versions", "workflows", "workspace_items"})
+    c.run("DELETE FROM " + std::string(table) + " WHERE account_id = $1", {account->id});
+  c.run("DELETE FROM accounts WHERE id = $1", {account->id});
+  return true;
+}
+
+std::optional<account_export> export_account(connection& c, const account_key& key) {
+  rows found =
+      c.run("SELECT id, email, created_at FROM accounts WHERE issuer = $1 AND subject = $2",
+            {key.issuer, key.subject});
+  if (found.empty()) return std::nullopt;
+  account_export all;
+  all.who = {found.front().integer(0), key, found.front().text(1),
+             from_millis(found.front().integer(2))};
+  all.items = list_workspace(c, all.who.id);
+  all.workflows = export_workflows(c, all.who.id);
+  return all;
+}
+
+}  // namespace store::queries

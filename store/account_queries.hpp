@@ -1,0 +1,35 @@
+// The statements of an account as a whole, each run inside a transaction its caller opened.
+#pragma once
+
+#include <optional>
+
+#include "store/connection.hpp"
+#include "store/records.hpp"
+
+namespace store::queries {
+
+// Records (or updates) the account and its address at sign-in.
+account sign_in(connection& c, const account_key& key, std::string_view email);
+
+// An account taken for a write: its id and the number of this write among the account's.
+struct account_lock {
+  std::int64_t id;
+  std::int64_t write;
+};
+
+// The account, its row locked until the transaction ends, so that the writes of one account
+// (and the limits they check) follow each other. Nullopt when there is no account.
+std::optional<account_lock> lock_account(connection& c, const account_key& key);
+// The same, creating the account (with no address yet) when there is none.
+account_lock lock_or_create_account(connection& c, const account_key& key);
+// The account's id without a lock; nullopt when there is none.
+std::optional<std::int64_t> find_account(connection& c, const account_key& key);
+
+account_counts counts(connection& c, const account_key& key);
+
+// Removes the account and everything it keeps; false when there was none.
+bool delete_account(connection& c, const account_key& key);
+
+std::optional<account_export> export_account(connection& c, const account_key& key);
+
+}  // namespace store::queries

@@ -1,0 +1,15 @@
+// An account's data as one JSON document, for the "Download my data" file.
+#pragma once
+
+#include <boost/json/value.hpp>
+
+#include "store/records.hpp"
+
+namespace store {
+
+// {"account": {issuer, subject, email, created}, "workspace": [{kind, id, added}...],
+//  "workflows": [{id, name, created, saved, boxes, current_version,
+//                 "versions": [{version, saved, boxes, graph}...]}...]}; times in RFC 3339 UTC.
+boost::json::value export_json(const account_export& all);
+
+}  // namespace store
