@@ -23,7 +23,7 @@ export default [
     languageOptions: { sourceType: 'script', globals: globals.browser },
   },
   {
-    files: ['swagger/init.js'],
+    files: ['swagger/init.js', 'swagger/catalog.js'],
     languageOptions: {
       sourceType: 'script',
       globals: { ...globals.browser, SwaggerUIBundle: 'readonly', SwaggerUIStandalonePreset: 'readonly' },

@@ -13,6 +13,7 @@
 #include "api-client/zu-catalog/model_data_model.hpp"
 #include "controllers/back_to_results.hpp"
 #include "controllers/catalog_failure.hpp"
+#include "controllers/dcat.hpp"
 #include "controllers/notice.hpp"
 #include "controllers/record_routes.hpp"
 #include "models/config.hpp"
@@ -66,6 +67,14 @@ asio::awaitable<void> DetailsController::GetElementInfo(const models::ResourceKi
   auto& api = *services().Catalog;
   auto fetched = co_await kind.fetchOne(api, CatalogContext(), id);
   if (!fetched.err) {
+    if (const auto* data_set = std::get_if<swagger::ModelsDataModel>(&fetched.value)) {
+      // A data set's page is also its DCAT-AP description, for a client that asks for RDF.
+      set_header("Vary", "Accept");
+      if (const RdfForm* form = RdfFormAsked(header("Accept"))) {
+        AnswerRdf(*this, *form, pages::DatasetGraph(PublisherOf(services().Site), *data_set));
+        co_return;
+      }
+    }
     if (const auto* unit = std::get_if<swagger::ModelsComputingModel>(&fetched.value))
       co_await AddInputsAndOutputs(api, CatalogContext(), *unit, data());
     data()["data"] = portal::RecordValue(std::move(fetched.value));

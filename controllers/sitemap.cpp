@@ -68,16 +68,21 @@ asio::awaitable<void> SitemapController::GetPart(std::string part) {
 }
 
 asio::awaitable<void> SitemapController::GetRobots() {
+  // Disallow lines first: some crawlers take the first line that matches, not the longest.
+  const std::string portal = models::PortalAddress(services().Site);
   write_body(
       "User-agent: *\n"
-      "Allow: /\n"
       "Disallow: /oidc\n"
       "Disallow: /oidc-callback\n"
       "Disallow: /workflow/save\n"
       "Disallow: /api/\n"
+      "Allow: /\n"
       "\n"
+      "# The catalog in DCAT-AP: " +
+      portal +
+      "/catalog.ttl (also .jsonld and .rdf)\n"
       "Sitemap: " +
-      models::PortalAddress(services().Site) + "/sitemap.xml\n");
+      portal + "/sitemap.xml\n");
   co_return;
 }
 

@@ -24,6 +24,7 @@ Config& GetConfig();
 struct PortalSettings {
   std::string Website = "https://www.example.org";
   std::string Email = "contact@example.org";
+  std::string Operator = "Example Research Infrastructure";  // publishes the DCAT-AP catalog
   std::string OidcIssuerHost = "127.0.0.1";    // issuer http://<host>:5556/dex
   std::string OidcRedirectHost = "127.0.0.1";  // redirect http://<host>:8080/oidc-callback
   std::string OidcIssuerUrl;                   // the whole issuer; empty: built from OidcIssuerHost

@@ -73,6 +73,10 @@ const conf::setting_table<ConfigTargets>& ConfigTable() {
        conf::text<T>("a URL", [](T& t) { return &t.Site.Website; })},
       {"email", "contact@example.org", "the contact address in the page footers",
        conf::text<T>("an e-mail address", [](T& t) { return &t.Site.Email; })},
+      {"operator", "Example Research Infrastructure",
+       "who runs the portal: the publisher of the DCAT-AP catalog, whose contact point is the "
+       "email setting",
+       conf::text<T>("a name", [](T& t) { return &t.Site.Operator; })},
       {"oidc-issuer-host", "127.0.0.1",
        "the sign-in provider's host; the issuer is http://<host>:5556/dex unless oidc-issuer-url "
        "names it",

@@ -117,6 +117,16 @@ std::string DetailsPath(std::string_view word, std::string_view id) {
   return path;
 }
 
+std::string ApiRecordPath(std::string_view word, std::string_view id) {
+  std::string path = "/api/v1/";
+  path.append(word);
+  if (id.empty() || id == "." || id == "..")
+    return path + "?id=" + platform::http::query_escape(id);
+  path.append("/");
+  platform::http::append_path_segment_escaped(path, id);
+  return path;
+}
+
 std::span<const std::string> RecordRoutePaths() {
   static const std::vector<std::string> paths = [] {
     std::vector<std::string> out;

@@ -48,6 +48,10 @@ std::span<const ResourceKind> ResourceKinds();
 // The path of a record's page: /details/<word>/<ID as a path segment>.
 std::string DetailsPath(std::string_view word, std::string_view id);
 
+// The record's API path: /api/v1/<word>/<ID as a path segment>, or /api/v1/<word>?id=<ID> for
+// the IDs a path cannot carry (empty, "." and "..", which URL parsers remove as dot segments).
+std::string ApiRecordPath(std::string_view word, std::string_view id);
+
 // "/<word>/:id" for each kind, in the kinds' order: the record routes of a namespace. They
 // live as long as the program, as route declarations need.
 std::span<const std::string> RecordRoutePaths();

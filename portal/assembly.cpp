@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "api-client/zu-catalog/client.hpp"
+#include "controllers/api_problem.hpp"
 #include "pages/site_frame.hpp"
 #include "pages/templating.hpp"
 #include "platform/web/host_names.hpp"
@@ -51,6 +52,7 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
   auto app = std::make_unique<platform::web::application>(std::move(web));
   app->keep_services(std::make_shared<Services>(config, site, catalog));
   routers::Init(app->routes(), site);
+  app->answer_failures_under("/api/v1", controllers::ApiFailureAnswer);
   pages::RegisterFunctions(app->functions());
   pages::RegisterAssetFunction(app->functions(), [&web = *app](std::string_view url_path) {
     return web.stamped_path(url_path);

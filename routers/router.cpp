@@ -7,6 +7,7 @@
 #include <string>
 
 #include "controllers/api.hpp"
+#include "controllers/dcat.hpp"
 #include "controllers/details.hpp"
 #include "controllers/login.hpp"
 #include "controllers/oidc.hpp"
@@ -40,6 +41,8 @@ constexpr PlainPage kPlainPages[] = {
     {"/partner",          "item.tpl"},
     {"/item",             "item.tpl"},
     {"/item/add",         "item_add.tpl",   "*"},
+    {"/swagger",          "swagger.tpl"},
+    {"/swagger/catalog",  "swagger_catalog.tpl"},
 };
 // clang-format on
 
@@ -88,6 +91,7 @@ void Init(platform::web::router& r, const models::PortalSettings& site) {
   r.mount<WorkspaceController>("/workspace", WorkspaceController::Declarations());
   r.mount<ApiController>      ("/api/v1",    ApiController::Declarations());
   r.mount<SitemapController>  ("/",          SitemapController::Declarations());
+  r.mount<DcatController>     ("/",          DcatController::Declarations());
   // clang-format on
 }
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -59,10 +60,14 @@ struct State {
   long long page = 1;
 };
 
+// A number too large to hold is the largest one: a page past any end is still the last page.
 std::optional<long long> PositiveNumber(std::string_view text) {
   long long n = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (error != std::errc() || end != text.data() + text.size() || n < 1) return std::nullopt;
+  if (end != text.data() + text.size()) return std::nullopt;
+  if (error == std::errc::result_out_of_range && !text.starts_with('-'))
+    return std::numeric_limits<long long>::max();
+  if (error != std::errc() || n < 1) return std::nullopt;
   return n;
 }
 
@@ -114,6 +119,8 @@ class Links {
   }
 
   std::string Self() const { return Href({}); }
+  // The search for the word alone: what search engines are pointed to.
+  const std::string& Plain() const { return start_; }
   std::string Page(long long page) const { return Href({.page = page}); }
   std::string Sorted(std::size_t sort) const { return Href({.page = 1, .sort = sort}); }
   std::string Sized(int per_page) const { return Href({.page = 1, .per_page = per_page}); }
@@ -402,13 +409,14 @@ constexpr std::array<std::pair<std::string_view, value ChoicesView::*>, 2> kChoi
 
 // The whole page.
 struct PageView {
-  value word, self, answer_total, total, total_text, from, to, page, per_page, pages, sort, hits,
-      facets, chips, clear_href, pager, choices;
+  value word, self, plain, answer_total, total, total_text, from, to, page, per_page, pages, sort,
+      hits, facets, chips, clear_href, pager, choices;
 };
 std::string_view record_type_name(const PageView*) { return "search.SearchPage"; }
-constexpr std::array<std::pair<std::string_view, value PageView::*>, 17> kPageFields{{
+constexpr std::array<std::pair<std::string_view, value PageView::*>, 18> kPageFields{{
     {"Word", &PageView::word},
     {"Self", &PageView::self},
+    {"Plain", &PageView::plain},
     {"AnswerTotal", &PageView::answer_total},
     {"Total", &PageView::total},
     {"TotalText", &PageView::total_text},
@@ -594,6 +602,7 @@ value SearchView(const value& found, const platform::http::param_list& query,
   return platform::tmpl::make_record(PageView{
       state.word,
       links.Self(),
+      links.Plain(),
       hits.size(),
       total,
       Grouped(static_cast<std::size_t>(total)),

@@ -1,7 +1,7 @@
 {{define "title"}}{{with getName .data}}{{.}}{{else}}Resource details{{end}}{{end}}
-{{define "head"}}{{with .data}}{{with getShortDescription .}}<meta name="description" content="{{.}}">
-{{else}}{{with .Description}}<meta name="description" content="{{.}}">
-{{end}}{{end}}{{end}}{{with .Canonical}}<link rel="canonical" href="{{.}}">
+{{define "description"}}{{with .data}}<meta name="description" content="{{with getShortDescription .}}{{.}}{{else}}{{with .Description}}{{.}}{{else}}{{with getName .}}{{.}}{{else}}A resource{{end}} in the zuscout catalog.{{end}}{{end}}">
+{{end}}{{end -}}
+{{define "head"}}{{with .Canonical}}<link rel="canonical" href="{{.}}">
 {{end}}{{end}}
 {{/* A computing unit's inputs or outputs: data sets link to their pages. */}}
 {{define "io"}}<ul class="list-unstyled">{{range .}}<li>{{if .Name}}<a href="/details/data/{{.ID}}">{{.Name}}</a>{{else}}<code>{{.ID}}</code>{{end}}</li>{{end}}</ul>{{end}}
@@ -9,7 +9,7 @@
 <main id="main" class="flex-grow-1">
 <div class="container py-4">
 {{with .data}}{{$t := getType .}}
-{{if eq $t "data"}}<script type="application/ld+json">{{datasetJSONLD . $.Canonical}}</script>{{end}}
+<script type="application/ld+json">{{recordJSONLD . $.Canonical $.PortalURL}}</script>
 <nav aria-label="Breadcrumb">
 <ol class="breadcrumb small">
 <li class="breadcrumb-item"><a href="/">Home</a></li>

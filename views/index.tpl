@@ -1,5 +1,9 @@
 {{define "title"}}Find research resources{{end}}
-{{template "header" .}}
+{{define "head"}}<link rel="canonical" href="{{.PortalURL}}/">
+<link rel="alternate" type="text/turtle" href="/catalog.ttl" title="The catalog in DCAT-AP">
+<link rel="alternate" type="application/ld+json" href="/catalog.jsonld" title="The catalog in DCAT-AP">
+<link rel="alternate" type="application/rdf+xml" href="/catalog.rdf" title="The catalog in DCAT-AP">
+{{end}}{{template "header" .}}
 <main id="main" class="flex-grow-1">
 <section class="hero">
 <div class="container py-5">
@@ -66,6 +70,7 @@
 <li><strong>Draw</strong> a workflow that links your resources in the <a href="/workflow">workflow editor</a>.</li>
 <li><strong>Plan</strong> when it runs on the <a href="/schedule">schedule</a>.</li>
 </ol>
+<p class="small text-body-secondary mb-0">For harvesters: the catalog's data sets in DCAT-AP as <a href="/catalog.ttl">Turtle</a>, <a href="/catalog.jsonld">JSON-LD</a> and <a href="/catalog.rdf">RDF/XML</a>; for programs, the <a href="/swagger/">JSON API</a>.</p>
 </section>
 </main>
 {{template "footer" .}}

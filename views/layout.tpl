@@ -1,4 +1,5 @@
-{{/* The shared page frame. A page defines "title" (and, when it needs them, "head" and "scripts"), then
+{{/* The shared page frame. A page defines "title" (and, when it needs them, "description" — a
+     <meta name="description"> —, "head" and "scripts"), then
      writes {{template "header" .}} its <main> {{template "footer" .}}. Failure pages are
      titled with their status's title alone. */}}
 {{define "header"}}<!DOCTYPE html>
@@ -7,7 +8,8 @@
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>{{if .FailurePage}}{{.Title}}{{else}}{{block "title" .}}Resource catalog{{end}} · zuscout{{end}}</title>
-<link rel="icon" href="/favicon.ico">
+{{block "description" .}}<meta name="description" content="zuscout: find data sets, computing units, storage offers and datacenters of the research infrastructure.">
+{{end}}<link rel="icon" href="/favicon.ico">
 <link rel="stylesheet" href="{{asset "/static/vendor/bootstrap/bootstrap.min.css"}}">
 <link rel="stylesheet" href="{{asset "/static/css/site.css"}}">
 {{block "head" .}}{{end}}</head>
@@ -55,7 +57,7 @@
 {{define "footer"}}<footer class="site-footer mt-auto">
 <div class="container py-4 d-flex flex-column flex-md-row justify-content-between gap-2">
 <p class="mb-0">zuscout · find data sets, computing units, storage offers and datacenters.</p>
-<p class="mb-0"><a href="/swagger/">API documentation</a> · <a href="/swagger/?urls.primaryName=zu-catalog">Catalog interface</a></p>
+<p class="mb-0"><a href="/swagger/">API documentation</a> · <a href="/swagger/catalog">Catalog interface</a></p>
 <p class="mb-0">{{with .Website}}<a href="{{.}}">{{.}}</a>{{end}}{{if and .Website .Email}} · {{end}}{{with .Email}}<a href="mailto:{{.}}">{{.}}</a>{{end}}</p>
 </div>
 </footer>

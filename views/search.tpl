@@ -1,4 +1,10 @@
-{{define "title"}}{{with .Search.Word}}"{{.}}" · {{end}}Search{{end}}{{define "scripts"}}{{/* none: the page works without a script */}}{{end}}
+{{define "title"}}{{with .Search.Word}}"{{.}}" · {{end}}Search{{end -}}
+{{define "description"}}<meta name="description" content="{{with .Search.Word}}Resources matching “{{.}}”{{else}}Every resource{{end}} in the zuscout catalog: data sets, computing units, storage offers and datacenters.">
+{{end -}}
+{{/* A filtered, sorted or paged search is one of endless variants: engines index the plain one. */ -}}
+{{define "head"}}{{if ne .Search.Self .Search.Plain}}<meta name="robots" content="noindex, follow">
+{{end}}<link rel="canonical" href="{{.PortalURL}}{{.Search.Plain}}">
+{{end}}{{define "scripts"}}{{/* none: the page works without a script */}}{{end}}
 {{template "header" .}}
 <main id="main" class="flex-grow-1">
 <div class="container py-4">
@@ -40,7 +46,7 @@
 {{range $s.Choices.Sorts}}{{if .Current}}<a class="fw-semibold" href="{{.Href}}" aria-current="true">{{.Label}}</a>{{else}}<a href="{{.Href}}">{{.Label}}</a>{{end}}
 {{end}}</nav>
 </div>
-{{with $s.Chips}}<div class="d-flex flex-wrap align-items-center gap-2 mb-3 filter-chips" aria-label="Active filters">
+{{with $s.Chips}}<div class="d-flex flex-wrap align-items-center gap-2 mb-3 filter-chips" role="group" aria-label="Active filters">
 {{range .}}<a class="badge rounded-pill text-bg-light border filter-chip" href="{{.Href}}" aria-label="Remove filter {{.Facet}}: {{.Label}}">{{.Facet}}: {{.Label}} <span aria-hidden="true">×</span></a>
 {{end}}<a class="small clear-filters" href="{{$s.ClearHref}}">Clear all</a>
 </div>

@@ -54,6 +54,7 @@ struct application::impl {
   std::unique_ptr<static_files> statics;
   page_frame frame;
   std::unique_ptr<failure_pages> failures;
+  std::vector<std::pair<std::string, failure_answerer>> namespace_failures;
   std::unique_ptr<http::server> server;
   std::vector<ops::named_check> dependencies;
   std::vector<std::function<asio::awaitable<void>()>> thread_upkeep;
@@ -87,6 +88,8 @@ struct application::impl {
       return false;
     }
     failures = std::make_unique<failure_pages>(&*templates, config.failure_template, frame);
+    for (const auto& [prefix, answerer] : namespace_failures)
+      failures->answer_under(prefix, answerer);
     access.set_json(config.log_format == "json");
     if (!access.open(config.access_log, error)) {
       log::error(error);
@@ -245,8 +248,11 @@ struct application::impl {
       auto id = cookie_value(head[http::beast::http::field::cookie], sessions->options().cookie_name);
       if (!id.empty()) browser_session = sessions->open_at_once(std::move(id));
     }
-    auto res = failures->render(*verdict.refusal, browser_session ? &*browser_session : nullptr);
-    if (verdict.refusal->status == 405) res.headers.set(http::beast::http::field::allow, verdict.allow);
+    const std::string_view target = head.target();
+    auto res = failures->render_at(target.substr(0, target.find('?')), *verdict.refusal,
+                                   browser_session ? &*browser_session : nullptr);
+    if (verdict.refusal->status == 405)
+      res.headers.set(http::beast::http::field::allow, verdict.allow);
     allow_operations(head.target(), res);
     if (config.compression) compress_answer(head[http::beast::http::field::accept_encoding], res);
     return {with_response_headers(std::move(res))};
@@ -269,6 +275,10 @@ void application::add_thread_upkeep(std::function<asio::awaitable<void>()> task)
 
 void application::add_dependency_check(std::string name, ops::readiness_check check) {
   impl_->dependencies.push_back({std::move(name), std::move(check)});
+}
+
+void application::answer_failures_under(std::string prefix, failure_answerer answerer) {
+  impl_->namespace_failures.emplace_back(std::move(prefix), std::move(answerer));
 }
 
 session_backend* application::sessions() { return impl_->sessions.get(); }

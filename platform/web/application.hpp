@@ -13,6 +13,7 @@
 #include "platform/ops/networks.hpp"
 #include "platform/ops/readiness.hpp"
 #include "platform/tmpl/engine.hpp"
+#include "platform/web/failure_page.hpp"
 #include "platform/web/page_frame.hpp"
 #include "platform/web/router.hpp"
 #include "platform/web/session.hpp"
@@ -100,6 +101,9 @@ class application {
   // Upkeep that runs on every server thread while it serves, such as reaping the idle client
   // connections that thread keeps; add before serving.
   void add_thread_upkeep(std::function<asio::awaitable<void>()> task);
+  // The failures of requests under a path prefix answered by answerer instead of the failure
+  // page (see failure_pages::answer_under); add before serving.
+  void answer_failures_under(std::string prefix, failure_answerer answerer);
 
   // Prepares what serving needs (static files, sessions, templates, the access log) without
   // listening, for in-process use such as fuzzing through handle(). False when a template

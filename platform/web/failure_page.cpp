@@ -67,4 +67,18 @@ http::server_response failure_pages::render(const failure& f, const frame_reques
   return html_answer(f.status, std::move(out));
 }
 
+void failure_pages::answer_under(std::string prefix, failure_answerer answerer) {
+  namespaces_.emplace_back(std::move(prefix), std::move(answerer));
+}
+
+http::server_response failure_pages::render_at(std::string_view raw_path, const failure& f,
+                                               const frame_request& request) const {
+  for (const auto& [prefix, answerer] : namespaces_) {
+    if (raw_path.starts_with(prefix) &&
+        (raw_path.size() == prefix.size() || raw_path[prefix.size()] == '/'))
+      return answerer(f);
+  }
+  return render(f, request);
+}
+
 }  // namespace platform::web

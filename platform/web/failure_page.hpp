@@ -2,7 +2,11 @@
 // the site frame, or, when there is none or it fails, as a small built-in page.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/http/server.hpp"
 #include "platform/tmpl/engine.hpp"
@@ -23,6 +27,9 @@ std::string reason_phrase(unsigned status);
 // The built-in page: self-contained HTML titled with the failure's title.
 http::server_response plain_failure_page(const failure& f);
 
+// A failure answered in a namespace's own format (an API's JSON) rather than as a page.
+using failure_answerer = std::function<http::server_response(const failure&)>;
+
 class failure_pages {
  public:
   // templates may be null and template_name empty: every page is then the built-in one.
@@ -35,10 +42,18 @@ class failure_pages {
     return render({status, {}, {}, {}}, nullptr);
   }
 
+  // Failures of requests whose raw path is prefix or lies below it ("/api/v1") are answered
+  // by answerer; the first registered prefix that holds the path wins.
+  void answer_under(std::string prefix, failure_answerer answerer);
+  // The answer to a failure of a request for raw_path: a namespace's, else the page.
+  http::server_response render_at(std::string_view raw_path, const failure& f,
+                                  const frame_request& request) const;
+
  private:
   const tmpl::template_set* templates_;
   std::string template_name_;
   page_frame frame_;
+  std::vector<std::pair<std::string, failure_answerer>> namespaces_;
 };
 
 }  // namespace platform::web

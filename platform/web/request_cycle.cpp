@@ -74,9 +74,12 @@ failure session_unavailable_failure() {
           {}};
 }
 
-http::server_response failure_answer(const cycle_parts& parts, const failure& f, session* s) {
-  return parts.failures ? parts.failures->render(f, s) : plain_failure_page(f);
+http::server_response failure_answer(const cycle_parts& parts, std::string_view raw_path,
+                                     const failure& f, session* s) {
+  return parts.failures ? parts.failures->render_at(raw_path, f, s) : plain_failure_page(f);
 }
+
+std::string_view raw_path_of(std::string_view target) { return target.substr(0, target.find('?')); }
 
 // Every 405 names what the path does answer.
 void add_allow(const cycle_parts& parts, std::string_view path, http::server_response& res) {
@@ -94,7 +97,8 @@ std::string secured(std::string cookie, std::string_view scheme) {
 http::server_response finish(const cycle_parts& parts, request_context& ctx) {
   http::server_response res;
   if (ctx.failure) {
-    res = failure_answer(parts, *ctx.failure, session_of(ctx));
+    res = failure_answer(parts, raw_path_of(ctx.request.head.target()), *ctx.failure,
+                         session_of(ctx));
   } else {
     res.status = ctx.status != 0 ? ctx.status : 200;
     res.headers = std::move(ctx.headers);
@@ -155,12 +159,12 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
 asio::awaitable<http::server_response> handle_request(cycle_parts parts,
                                                       http::server_request& request) {
   std::string_view method = request.head.method_string();
-  auto failed = [&parts](unsigned status, session* s = nullptr) {
-    return failure_answer(parts, failure{status, {}, {}, {}}, s);
-  };
   std::string_view target = request.head.target();
   auto question = target.find('?');
-  std::string_view raw_path = target.substr(0, question);
+  std::string_view raw_path = raw_path_of(target);
+  auto failed = [&parts, raw_path](unsigned status, session* s = nullptr) {
+    return failure_answer(parts, raw_path, failure{status, {}, {}, {}}, s);
+  };
   std::string_view raw_query =
       question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
   auto path = http::path_unescape(raw_path);
@@ -218,7 +222,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
   const auto& route = *match->route;
   if (parts.route_label) *parts.route_label = route.pattern;
   if (route.policy.refuse_cross_site && is_cross_site(request.head, ctx.scheme))
-    co_return failure_answer(parts, cross_site_refusal(), session_of(ctx));
+    co_return failure_answer(parts, raw_path, cross_site_refusal(), session_of(ctx));
   ctx.route_pattern = route.pattern;
   for (const auto& segment : route.segments) {
     if (segment.front() == ':') ctx.parameter_name = std::string_view(segment).substr(1);

@@ -137,3 +137,21 @@ export function stackAndBrowser(options) {
   });
   return env;
 }
+
+// Stacks for the tests of one file, by name ({ up: {}, down: { catalog: false } }): started
+// together before the first test, stopped after the last; the returned object holds them by
+// name once started.
+export function namedStacks(optionsByName) {
+  const stacks = {};
+  before(async () => {
+    const names = Object.keys(optionsByName);
+    const started = await Promise.allSettled(names.map((n) => startStack(optionsByName[n])));
+    names.forEach((n, i) => { if (started[i].status === 'fulfilled') stacks[n] = started[i].value; });
+    const failed = started.find((s) => s.status === 'rejected');
+    if (failed) throw failed.reason;
+  });
+  after(async () => {
+    for (const stack of Object.values(stacks)) await stack.stop();
+  });
+  return stacks;
+}

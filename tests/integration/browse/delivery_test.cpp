@@ -82,8 +82,11 @@ TEST_F(DeliveryTest, PagesAndAssetsGzipToTheSameBytes) {
     EXPECT_EQ(plain.status, packed.status);
     EXPECT_EQ(plain.header("Content-Encoding"), "");
     EXPECT_EQ(packed.header("Content-Encoding"), "gzip");
-    EXPECT_EQ(plain.header("Vary"), "Accept-Encoding");
-    EXPECT_EQ(packed.header("Vary"), "Accept-Encoding");
+    // A data set's page is also its RDF, for a client that asks for it.
+    const std::string vary =
+        target.starts_with("/details/data/") ? "Accept, Accept-Encoding" : "Accept-Encoding";
+    EXPECT_EQ(plain.header("Vary"), vary);
+    EXPECT_EQ(packed.header("Vary"), vary);
     EXPECT_EQ(test_support::gunzip(packed.body), plain.body);
     EXPECT_LT(packed.body.size(), plain.body.size() / 2);
   }
