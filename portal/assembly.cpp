@@ -4,8 +4,11 @@
 
 #include "api-client/zu-catalog/client.hpp"
 #include "controllers/api_problem.hpp"
+#include "pages/page_language.hpp"
 #include "pages/site_frame.hpp"
 #include "pages/templating.hpp"
+#include "pages/translation_functions.hpp"
+#include "platform/log/log.hpp"
 #include "platform/web/host_names.hpp"
 #include "portal/catalog_readiness.hpp"
 #include "portal/services.hpp"
@@ -38,9 +41,18 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
                                                         const models::Config& config,
                                                         const models::PortalSettings& site,
                                                         std::shared_ptr<swagger::APIClient> catalog,
-                                                        const std::filesystem::path& deployment) {
+                                                        const std::filesystem::path& deployment,
+                                                        const std::filesystem::path& catalogs) {
   web.view_path = deployment / "views";
-  web.static_mappings = {{"/static", deployment / "static"}, {"/swagger", deployment / "swagger"}};
+  const std::filesystem::path catalog_dir = catalogs.empty() ? deployment / "locale" : catalogs;
+  // Pages in a language whose catalog is missing are not offered: they would be English.
+  auto languages = std::make_shared<const pages::Languages>(catalog_dir);
+  if (!languages->Error().empty()) platform::log::error(languages->Error());
+  web.languages.assign(languages->Tags().begin(), languages->Tags().end());
+  // The editor's texts in each language come with the compiled catalogs.
+  web.static_mappings = {{"/static", deployment / "static"},
+                         {"/static/i18n", catalog_dir / "json"},
+                         {"/swagger", deployment / "swagger"}};
   web.sessions_on = true;
   web.favicon_mapping = true;
   web.compression = true;
@@ -57,6 +69,10 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
   pages::RegisterAssetFunction(app->functions(), [&web = *app](std::string_view url_path) {
     return web.stamped_path(url_path);
   });
+  app->set_language_functions(
+      [languages](platform::tmpl::function_table& functions, std::size_t language) {
+        pages::RegisterLanguageFunctions(functions, languages->At(language));
+      });
   app->set_page_frame(pages::SiteFrame(site));
   // Catalog connections that the catalog closed (a restart) are closed here too, traffic or not.
   app->add_thread_upkeep([client = catalog->cfg->HTTPClient] {

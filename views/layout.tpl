@@ -3,7 +3,7 @@
      writes {{template "header" .}} its <main> {{template "footer" .}}. Failure pages are
      titled with their status's title alone. */}}
 {{define "header"}}<!DOCTYPE html>
-<html lang="en">
+<html lang="{{or .Lang "en"}}">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">

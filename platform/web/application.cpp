@@ -22,6 +22,7 @@
 #include "platform/web/failure_page.hpp"
 #include "platform/web/host_names.hpp"
 #include "platform/web/operations.hpp"
+#include "platform/web/page_language.hpp"
 #include "platform/web/request_cycle.hpp"
 #include "platform/web/session_redis.hpp"
 
@@ -49,7 +50,8 @@ struct application::impl {
   std::optional<host_names> hosts;  // made by prepare()
   router routes;
   tmpl::function_table functions;
-  std::optional<tmpl::template_set> templates;
+  language_functions localize;
+  std::optional<page_templates> templates;
   std::unique_ptr<session_backend> sessions;
   std::unique_ptr<static_files> statics;
   page_frame frame;
@@ -79,10 +81,10 @@ struct application::impl {
       } else
         sessions = std::make_unique<session_store>(config.session);
     }
-    templates.emplace(functions);
+    templates.emplace();
     std::string error;
-    if (!templates->load_directory(config.view_path, config.template_extensions, error) ||
-        !templates->finish(error)) {
+    if (!templates->load(functions, config.languages, localize, config.view_path,
+                         config.template_extensions, error)) {
       log::error(error);
       templates.reset();
       return false;
@@ -188,8 +190,8 @@ struct application::impl {
   }
   static failure misdirection() {
     return {421,
-            "Wrong address",
-            "This server does not answer for the address this request was sent to.",
+            i18n::N_("Wrong address"),
+            i18n::N_("This server does not answer for the address this request was sent to."),
             {}};
   }
 
@@ -248,9 +250,14 @@ struct application::impl {
       auto id = cookie_value(head[http::beast::http::field::cookie], sessions->options().cookie_name);
       if (!id.empty()) browser_session = sessions->open_at_once(std::move(id));
     }
+    const auto languages = templates ? templates->languages() : std::span<const std::string>();
+    const auto language =
+        languages.size() > 1 ? page_language(head, languages) : i18n::language_choice{};
     const std::string_view target = head.target();
-    auto res = failures->render_at(target.substr(0, target.find('?')), *verdict.refusal,
-                                   browser_session ? &*browser_session : nullptr);
+    auto res = failures->render_at(
+        target.substr(0, target.find('?')), *verdict.refusal,
+        {browser_session ? &*browser_session : nullptr, {}, language.index});
+    add_language_vary(res.headers, language, languages.size());
     if (verdict.refusal->status == 405)
       res.headers.set(http::beast::http::field::allow, verdict.allow);
     allow_operations(head.target(), res);
@@ -269,6 +276,10 @@ settings& application::config() { return impl_->config; }
 router& application::routes() { return impl_->routes; }
 tmpl::function_table& application::functions() { return impl_->functions; }
 void application::set_page_frame(page_frame frame) { impl_->frame = std::move(frame); }
+void application::set_language_functions(language_functions localize) {
+  impl_->localize = std::move(localize);
+}
+
 void application::add_thread_upkeep(std::function<asio::awaitable<void>()> task) {
   impl_->thread_upkeep.push_back(std::move(task));
 }

@@ -15,6 +15,7 @@
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/failure_page.hpp"
 #include "platform/web/page_frame.hpp"
+#include "platform/web/page_templates.hpp"
 #include "platform/web/router.hpp"
 #include "platform/web/session.hpp"
 #include "platform/web/session_redis.hpp"
@@ -27,6 +28,8 @@ struct settings {
   std::string run_mode = "prod";
   std::filesystem::path view_path = "views";
   std::vector<std::string> template_extensions{"tpl", "html", "gohtml"};
+  // The languages pages are offered in, the default first; the templates are parsed for each.
+  std::vector<std::string> languages{"en"};
   std::vector<static_mapping> static_mappings{{"/static", "static"}};
   bool directory_listings = false;  // of static directories; off unless configured
   bool sessions_on = false;
@@ -84,6 +87,8 @@ class application {
   tmpl::function_table& functions();
   // The site frame's data, added to every page and failure page before it renders.
   void set_page_frame(page_frame frame);
+  // What each of settings::languages adds to the template functions for its pages.
+  void set_language_functions(language_functions localize);
 
   // Keeps the services of the application's own code for as long as the application lives,
   // after its server and routes are gone, and provides them to the routes' controllers

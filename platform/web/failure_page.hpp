@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "platform/http/server.hpp"
+#include "platform/i18n/catalogs.hpp"
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/page_frame.hpp"
+#include "platform/web/page_templates.hpp"
 
 namespace platform::web {
 
+// The title and message are source texts (marked with i18n::N_ where they are written), which
+// a failure template translates into the page's language.
 struct failure {
   unsigned status = 500;
   std::string title;    // empty: the status's reason phrase
@@ -33,10 +37,11 @@ using failure_answerer = std::function<http::server_response(const failure&)>;
 class failure_pages {
  public:
   // templates may be null and template_name empty: every page is then the built-in one.
-  failure_pages(const tmpl::template_set* templates, std::string template_name, page_frame frame);
+  failure_pages(const page_templates* templates, std::string template_name, page_frame frame);
 
-  // The template sees "Status", "Title", "Message", "Retry" and "FailurePage" (true) beside the
-  // frame's keys. An execution error is logged and answered with the built-in page.
+  // The template, in the request's language, sees "Status", "Title", "Message", "Retry",
+  // "FailurePage" (true) and "Lang" beside the frame's keys. An execution error is logged and
+  // answered with the built-in page.
   http::server_response render(const failure& f, const frame_request& request) const;
   http::server_response render(unsigned status) const {
     return render({status, {}, {}, {}}, nullptr);
@@ -50,7 +55,7 @@ class failure_pages {
                                   const frame_request& request) const;
 
  private:
-  const tmpl::template_set* templates_;
+  const page_templates* templates_;
   std::string template_name_;
   page_frame frame_;
   std::vector<std::pair<std::string, failure_answerer>> namespaces_;

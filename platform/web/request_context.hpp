@@ -9,6 +9,7 @@
 
 #include "platform/http/codec.hpp"
 #include "platform/http/server.hpp"
+#include "platform/i18n/negotiation.hpp"
 #include "platform/ops/trace_context.hpp"
 #include "platform/tmpl/value.hpp"
 #include "platform/web/failure_page.hpp"
@@ -36,6 +37,8 @@ struct request_context {
   std::optional<web::session> session;  // opened on first use
   bool session_unavailable = false;     // the cookie's session could not be opened
 
+  // The page's language, by index among the application's, and what chose it.
+  i18n::language_choice language;
   tmpl::map data;
   std::string template_name;
 

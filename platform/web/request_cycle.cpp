@@ -8,6 +8,7 @@
 #include "platform/text/ascii.hpp"
 #include "platform/web/cookie.hpp"
 #include "platform/web/cross_site.hpp"
+#include "platform/web/page_language.hpp"
 #include "platform/web/request_body.hpp"
 #include "platform/web/request_context.hpp"
 #include "platform/web/route_lookup.hpp"
@@ -68,15 +69,27 @@ void log_about(const request_context& ctx, log::level l, std::string_view messag
 session* session_of(request_context& ctx) { return ctx.session ? &*ctx.session : nullptr; }
 
 failure session_unavailable_failure() {
-  return {503, "Session unavailable",
-          "Your session cannot be reached just now, so this page cannot be shown. Please try "
-          "again in a moment.",
+  return {503,
+          i18n::N_("Session unavailable"),
+          i18n::N_("Your session cannot be reached just now, so this page cannot be shown. "
+                   "Please try again in a moment."),
           {}};
 }
 
+// The languages pages are offered in; none when there are no templates.
+std::span<const std::string> languages_of(const cycle_parts& parts) {
+  return parts.templates ? parts.templates->languages() : std::span<const std::string>();
+}
+
+// A failure page in the request's language, and varying by what chose it; under a namespace
+// that answers failures in its own form, in that form.
 http::server_response failure_answer(const cycle_parts& parts, std::string_view raw_path,
-                                     const failure& f, session* s) {
-  return parts.failures ? parts.failures->render_at(raw_path, f, s) : plain_failure_page(f);
+                                     const failure& f, session* s,
+                                     const i18n::language_choice& language) {
+  auto res = parts.failures ? parts.failures->render_at(raw_path, f, {s, {}, language.index})
+                            : plain_failure_page(f);
+  add_language_vary(res.headers, language, languages_of(parts).size());
+  return res;
 }
 
 std::string_view raw_path_of(std::string_view target) { return target.substr(0, target.find('?')); }
@@ -98,7 +111,7 @@ http::server_response finish(const cycle_parts& parts, request_context& ctx) {
   http::server_response res;
   if (ctx.failure) {
     res = failure_answer(parts, raw_path_of(ctx.request.head.target()), *ctx.failure,
-                         session_of(ctx));
+                         session_of(ctx), ctx.language);
   } else {
     res.status = ctx.status != 0 ? ctx.status : 200;
     res.headers = std::move(ctx.headers);
@@ -129,15 +142,17 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
                          ? text::to_lower(controller_name) + "/" + text::to_lower(action_name) + ".tpl"
                          : ctx.template_name;
   std::string chain = where + " -> render \"" + name + "\": ";
-  if (!parts.templates || !parts.templates->contains(name)) {
+  if (!parts.templates || !parts.templates->for_language(ctx.language.index).contains(name)) {
     log_about(ctx, log::level::critical, chain + "template not found");
     fail(ctx);
     return;
   }
+  const tmpl::template_set& templates = parts.templates->for_language(ctx.language.index);
+  parts.templates->add_language(ctx.data, ctx.language.index);
   if (parts.frame && *parts.frame)
-    (*parts.frame)(ctx.data, {session_of(ctx), ctx.request.head.target()});
+    (*parts.frame)(ctx.data, {session_of(ctx), ctx.request.head.target(), ctx.language.index});
   std::string out;
-  auto error = parts.templates->execute(name, tmpl::value(std::move(ctx.data)), out);
+  auto error = templates.execute(name, tmpl::value(std::move(ctx.data)), out);
   ctx.status = 200;
   if (ctx.headers.find(bhttp::field::content_type) == ctx.headers.end()) {
     ctx.headers.set(bhttp::field::content_type, "text/html; charset=utf-8");
@@ -151,6 +166,7 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
   // The site frame shows who is signed in: no cache may keep such a page.
   if (ctx.headers.find(bhttp::field::cache_control) == ctx.headers.end())
     ctx.headers.set(bhttp::field::cache_control, "no-store");
+  add_language_vary(ctx.headers, ctx.language, parts.templates->languages().size());
   ctx.body = std::move(out);
 }
 
@@ -159,11 +175,16 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
 asio::awaitable<http::server_response> handle_request(cycle_parts parts,
                                                       http::server_request& request) {
   std::string_view method = request.head.method_string();
+  // Chosen from the head, so that even a request refused before its query is read gets its
+  // failure page in the reader's language.
+  const i18n::language_choice language = languages_of(parts).size() > 1
+                                             ? page_language(request.head, languages_of(parts))
+                                             : i18n::language_choice{};
   std::string_view target = request.head.target();
   auto question = target.find('?');
   std::string_view raw_path = raw_path_of(target);
-  auto failed = [&parts, raw_path](unsigned status, session* s = nullptr) {
-    return failure_answer(parts, raw_path, failure{status, {}, {}, {}}, s);
+  auto failed = [&parts, raw_path, &language](unsigned status, session* s = nullptr) {
+    return failure_answer(parts, raw_path, failure{status, {}, {}, {}}, s, language);
   };
   std::string_view raw_query =
       question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
@@ -189,6 +210,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
   ctx.scheme = parts.scheme;
   ctx.trace = parts.trace;
   ctx.arrived = parts.arrived;
+  ctx.language = language;
   std::string error;
   if (!raw_query.empty()) {
     auto query = http::form_decode(raw_query, error);
@@ -222,7 +244,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
   const auto& route = *match->route;
   if (parts.route_label) *parts.route_label = route.pattern;
   if (route.policy.refuse_cross_site && is_cross_site(request.head, ctx.scheme))
-    co_return failure_answer(parts, raw_path, cross_site_refusal(), session_of(ctx));
+    co_return failure_answer(parts, raw_path, cross_site_refusal(), session_of(ctx), language);
   ctx.route_pattern = route.pattern;
   for (const auto& segment : route.segments) {
     if (segment.front() == ':') ctx.parameter_name = std::string_view(segment).substr(1);

@@ -10,6 +10,7 @@
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/failure_page.hpp"
 #include "platform/web/page_frame.hpp"
+#include "platform/web/page_templates.hpp"
 #include "platform/web/router.hpp"
 #include "platform/web/session.hpp"
 #include "platform/web/static_files.hpp"
@@ -19,7 +20,7 @@ namespace platform::web {
 // What the cycle reads; all of it is read-only while serving, but for the session store.
 struct cycle_parts {
   const router* routes = nullptr;
-  const tmpl::template_set* templates = nullptr;  // null: no template exists
+  const page_templates* templates = nullptr;      // null: no template exists
   session_backend* sessions = nullptr;            // null: sessions are off
   const static_files* statics = nullptr;          // null: no static files
   std::filesystem::path spool_directory;          // for multipart file parts

@@ -17,6 +17,12 @@ std::filesystem::path source_dir() {
   return dir;
 }
 
+std::filesystem::path build_dir() {
+  const char* dir = std::getenv("ZUSCOUT_BUILD_DIR");
+  if (!dir) throw std::runtime_error("ZUSCOUT_BUILD_DIR is not set");
+  return dir;
+}
+
 platform::web::settings portal_settings() {
   platform::web::settings s;
   s.server.address = "127.0.0.1";
@@ -36,7 +42,7 @@ in_process_portal::in_process_portal(portal_setup setup) {
     auto catalog =
         swagger::MakeZUCatalogAPI(setup.catalog.ZuCatalogUrl, setup.catalog.ZuCatalogToken);
     app_ = portal::BuildPortal(std::move(setup.web), setup.catalog, setup.site, std::move(catalog),
-                               setup.deployment);
+                               setup.deployment, setup.catalogs);
     if (!app_->start()) throw std::runtime_error("the portal did not start");
   } catch (...) {
     platform::log::set_capture({});

@@ -17,8 +17,9 @@
 
 namespace test_support {
 
-// The source tree (ZUSCOUT_SOURCE_DIR, set by CTest).
+// The source tree and the build tree (ZUSCOUT_SOURCE_DIR and ZUSCOUT_BUILD_DIR, set by CTest).
 std::filesystem::path source_dir();
+std::filesystem::path build_dir();
 
 // 127.0.0.1, any free port, two threads, the hosts "x" and "portal.test" allowed beside the
 // portal's own: tests change what they need before the portal starts.
@@ -34,6 +35,7 @@ struct printed_lines {
 struct portal_setup {
   platform::web::settings web = portal_settings();
   std::filesystem::path deployment = source_dir();  // holds views/, static/ and swagger/
+  std::filesystem::path catalogs = build_dir() / "locale";  // the compiled message catalogs
   models::Config catalog{};                         // where its catalog is: catalog_at
   models::PortalSettings site{};                    // its pages' and sign-in's settings
 };
