@@ -13,7 +13,6 @@
 #include "controllers/record_routes.hpp"
 #include "controllers/search_text.hpp"
 #include "models/config.hpp"
-#include "platform/log/log.hpp"
 #include "platform/text/ascii.hpp"
 #include "platform/web/asset_names.hpp"
 #include "platform/web/entity_tag.hpp"
@@ -68,6 +67,10 @@ void ApiController::Fail(unsigned status, std::string_view message) {
   write_body(boost::json::serialize(ProblemJSON(status, message)), kProblemType);
 }
 
+void ApiController::FailCatalog(const swagger::Error& err) {
+  Fail(err.TimedOut() ? 504 : 502, kCatalogUnavailable);
+}
+
 asio::awaitable<void> ApiController::GetSearch() {
   // As the search page does: one call with the word as given, the view worked out from it.
   const auto search = ReadSearchRequest(query());
@@ -76,10 +79,10 @@ asio::awaitable<void> ApiController::GetSearch() {
     co_return;
   }
   auto found = co_await services().Catalog->SearchApi.SharedSearchByWord(
-      swagger::Background(), search->Word, services().SearchAnswers);
+      CatalogContext(), search->Word, services().SearchAnswers);
   if (found.err) {
-    platform::log::warning(found.err.Error());
-    Fail(502, kCatalogUnavailable);
+    services().CatalogWarnings.warn(found.err.Error(), request_id());
+    FailCatalog(found.err);
     co_return;
   }
   const auto view = search::SearchView(portal::RecordValue(std::move(found.value)), search->Query,
@@ -93,7 +96,7 @@ asio::awaitable<void> ApiController::GetSearch() {
 }
 
 asio::awaitable<void> ApiController::GetRecord(const models::ResourceKind& kind, std::string id) {
-  auto fetched = co_await kind.fetchOne(*services().Catalog, id);
+  auto fetched = co_await kind.fetchOne(*services().Catalog, CatalogContext(), id);
   if (!fetched.err) {
     Answer(models::RecordJSON(fetched.value));
   } else if (fetched.err.NotFound()) {
@@ -101,16 +104,16 @@ asio::awaitable<void> ApiController::GetRecord(const models::ResourceKind& kind,
     what[0] = platform::text::to_lower(what[0]);
     Fail(404, "The catalog holds no " + what + " with this ID.");
   } else {
-    Fail(502, kCatalogUnavailable);
+    FailCatalog(fetched.err);
   }
 }
 
 asio::awaitable<void> ApiController::GetWorkspace() {
   auto& api = *services().Catalog;
-  auto workspace = co_await api.WorkspaceApi.WorkspaceControllerGetWorkspace(swagger::Background());
+  auto workspace = co_await api.WorkspaceApi.WorkspaceControllerGetWorkspace(CatalogContext());
   if (workspace.err) {
-    platform::log::warning(workspace.err.Error());
-    Fail(502, kCatalogUnavailable);
+    services().CatalogWarnings.warn(workspace.err.Error(), request_id());
+    FailCatalog(workspace.err);
     co_return;
   }
   // The same calls as the workspace page, but a group that fails fails the answer: a program
@@ -120,10 +123,10 @@ asio::awaitable<void> ApiController::GetWorkspace() {
     boost::json::array& records = groups[kind.word].emplace_array();
     const auto& ids = workspace.value.*kind.workspaceIds;
     if (ids.empty()) continue;
-    auto fetched = co_await kind.fetchMany(api, ids);
+    auto fetched = co_await kind.fetchMany(api, CatalogContext(), ids);
     if (fetched.err) {
-      platform::log::warning(fetched.err.Error());
-      Fail(502, kCatalogUnavailable);
+      services().CatalogWarnings.warn(fetched.err.Error(), request_id());
+      FailCatalog(fetched.err);
       co_return;
     }
     for (const auto& record : fetched.value) records.push_back(models::RecordJSON(record));

@@ -39,6 +39,8 @@ class ApiController : public PortalController {
  private:
   void Answer(const boost::json::value& body);
   void Fail(unsigned status, std::string_view message);
+  // The catalog failed the answer: 504 when it ran out of time, else 502.
+  void FailCatalog(const swagger::Error& err);
 };
 
 }  // namespace controllers

@@ -99,11 +99,11 @@ pages::DcatPublisher PublisherOf(const models::PortalSettings& site) {
 }
 
 asio::awaitable<void> DcatController::GetCatalog(const RdfForm& form) {
-  auto found = co_await services().Catalog->SearchApi.SharedSearchByWord(swagger::Background(), "",
+  auto found = co_await services().Catalog->SearchApi.SharedSearchByWord(CatalogContext(), "",
                                                                          services().SearchAnswers);
   if (found.err) {
-    platform::log::warning(found.err.Error());
-    ShowCatalogUnavailable(*this);
+    services().CatalogWarnings.warn(found.err.Error(), request_id());
+    ShowCatalogUnavailable(*this, found.err);
     co_return;
   }
   const auto& all = found.value->Data;

@@ -17,7 +17,6 @@
 #include "controllers/notice.hpp"
 #include "controllers/record_routes.hpp"
 #include "models/config.hpp"
-#include "platform/log/log.hpp"
 #include "platform/text/ascii.hpp"
 #include "platform/web/local_path.hpp"
 #include "portal/record_values.hpp"
@@ -30,7 +29,7 @@ namespace {
 // entry's "ID" and, when the catalog holds a data set of that ID, its "Name" (the ID when the
 // data set has none); the others name formats, not records. A catalog that fails this
 // look-up leaves every entry without a name rather than failing the page.
-asio::awaitable<void> AddInputsAndOutputs(swagger::APIClient& api,
+asio::awaitable<void> AddInputsAndOutputs(swagger::APIClient& api, swagger::Context ctx,
                                           const swagger::ModelsComputingModel& unit,
                                           platform::tmpl::map& page) {
   std::vector<std::string> ids;
@@ -39,7 +38,7 @@ asio::awaitable<void> AddInputsAndOutputs(swagger::APIClient& api,
       if (!id.empty() && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   std::map<std::string, std::string, std::less<>> names;
   if (!ids.empty()) {
-    auto found = co_await models::FindResourceKind("data")->fetchMany(api, ids);
+    auto found = co_await models::FindResourceKind("data")->fetchMany(api, ctx, ids);
     if (!found.err)
       for (const auto& record : found.value)
         if (const auto* data_set = std::get_if<swagger::ModelsDataModel>(&record))
@@ -66,7 +65,7 @@ constexpr const char* kNotAdded =
 asio::awaitable<void> DetailsController::GetElementInfo(const models::ResourceKind& kind,
                                                         std::string id) {
   auto& api = *services().Catalog;
-  auto fetched = co_await kind.fetchOne(api, id);
+  auto fetched = co_await kind.fetchOne(api, CatalogContext(), id);
   if (!fetched.err) {
     if (const auto* data_set = std::get_if<swagger::ModelsDataModel>(&fetched.value)) {
       // A data set's page is also its DCAT-AP description, for a client that asks for RDF.
@@ -77,7 +76,7 @@ asio::awaitable<void> DetailsController::GetElementInfo(const models::ResourceKi
       }
     }
     if (const auto* unit = std::get_if<swagger::ModelsComputingModel>(&fetched.value))
-      co_await AddInputsAndOutputs(api, *unit, data());
+      co_await AddInputsAndOutputs(api, CatalogContext(), *unit, data());
     data()["data"] = portal::RecordValue(std::move(fetched.value));
     const std::string portal = models::PortalAddress(services().Site);
     std::string_view portal_host = portal;
@@ -93,7 +92,7 @@ asio::awaitable<void> DetailsController::GetElementInfo(const models::ResourceKi
     show_failure(404, "Resource not found",
                  "The catalog holds no " + what + " with this ID. It may have been removed.");
   } else {
-    ShowCatalogUnavailable(*this);
+    ShowCatalogUnavailable(*this, fetched.err);
   }
 }
 
@@ -101,8 +100,8 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(const models::Resourc
                                                            std::string id) {
   const std::string& word = kind.word;
   auto added = co_await services().Catalog->WorkspaceApi.WorkspaceControllerAddModelToWorkspace(
-      swagger::Background(), id, word);
-  if (added.err) platform::log::warning(added.err.Error());
+      CatalogContext(), id, word);
+  if (added.err) services().CatalogWarnings.warn(added.err.Error(), request_id());
   // A form on a result page says where it came from; the browser goes back there and is told
   // what happened.
   const std::string return_to = get_string("return_to");

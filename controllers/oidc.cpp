@@ -29,15 +29,10 @@ namespace json = boost::json;
 
 constexpr const char* ClientID = "zunova-search";
 
-std::string IssuerURL(const models::PortalSettings& site) {
-  return models::IssuerOrigin(site) + "/dex";
-}
+using models::IssuerURL;
+using models::RedirectURL;
 
 std::string PortalURL(const models::PortalSettings& site) { return models::RedirectOrigin(site); }
-
-std::string RedirectURL(const models::PortalSettings& site) {
-  return PortalURL(site) + "/oidc-callback";
-}
 
 // Callbacks by outcome: signed_in, expired, cancelled, unverified, failed.
 void CountSignIn(const std::string& outcome) {

@@ -11,7 +11,6 @@
 #include "controllers/sitemap_xml.hpp"
 #include "models/config.hpp"
 #include "models/resource_kinds.hpp"
-#include "platform/log/log.hpp"
 #include "portal/record_values.hpp"
 
 namespace controllers {
@@ -41,11 +40,11 @@ asio::awaitable<void> SitemapController::Answer(std::string part) {
   const std::string base = models::PortalAddress(services().Site);
   auto pages = services().Sitemap.load();
   if (!pages || std::chrono::steady_clock::now() - pages->made >= kSitemapLifetime) {
-    auto found = co_await services().Catalog->SearchApi.SearchControllerSearchByWord(
-        swagger::Background(), "");
+    auto found =
+        co_await services().Catalog->SearchApi.SearchControllerSearchByWord(CatalogContext(), "");
     if (found.err) {
-      platform::log::warning(found.err.Error());
-      ShowCatalogUnavailable(*this);
+      services().CatalogWarnings.warn(found.err.Error(), request_id());
+      ShowCatalogUnavailable(*this, found.err);
       co_return;
     }
     auto made = std::make_shared<const SitemapPages>(

@@ -7,17 +7,16 @@
 #include "api-client/zu-catalog/client.hpp"
 #include "controllers/catalog_failure.hpp"
 #include "models/resource_kinds.hpp"
-#include "platform/log/log.hpp"
 #include "portal/record_values.hpp"
 
 namespace controllers {
 
 asio::awaitable<void> WorkspaceController::GetWorkspace() {
   auto& api = *services().Catalog;
-  auto workspace = co_await api.WorkspaceApi.WorkspaceControllerGetWorkspace(swagger::Background());
+  auto workspace = co_await api.WorkspaceApi.WorkspaceControllerGetWorkspace(CatalogContext());
   if (workspace.err) {
-    platform::log::warning(workspace.err.Error());
-    ShowCatalogUnavailable(*this);
+    services().CatalogWarnings.warn(workspace.err.Error(), request_id());
+    ShowCatalogUnavailable(*this, workspace.err);
     co_return;
   }
   // One call per non-empty group, one after another, in the kinds' order. A failed call costs
@@ -29,8 +28,8 @@ asio::awaitable<void> WorkspaceController::GetWorkspace() {
   for (const auto& kind : models::ResourceKinds()) {
     const auto& ids = workspace.value.*kind.workspaceIds;
     if (ids.empty()) continue;
-    auto fetched = co_await kind.fetchMany(api, ids);
-    if (fetched.err) platform::log::warning(fetched.err.Error());
+    auto fetched = co_await kind.fetchMany(api, CatalogContext(), ids);
+    if (fetched.err) services().CatalogWarnings.warn(fetched.err.Error(), request_id());
     if (fetched.value.empty()) continue;
     platform::tmpl::list group_entries;
     for (auto& record : fetched.value) {

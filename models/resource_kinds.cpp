@@ -20,16 +20,17 @@ using platform::tmpl::value;
 // Service is the client's member for one family of operations, Operation one of its calls.
 template <auto Service, auto Operation>
 boost::asio::awaitable<swagger::Result<swagger::ResourceRecord>> FetchOne(swagger::APIClient& api,
+                                                                          swagger::Context ctx,
                                                                           std::string id) {
-  auto fetched = co_await ((api.*Service).*Operation)(swagger::Background(), std::move(id));
+  auto fetched = co_await ((api.*Service).*Operation)(std::move(ctx), std::move(id));
   co_return swagger::Result<swagger::ResourceRecord>{
       std::move(fetched.value), std::move(fetched.response), std::move(fetched.err)};
 }
 
 template <auto Service, auto Operation>
 boost::asio::awaitable<swagger::Result<std::vector<swagger::ResourceRecord>>> FetchMany(
-    swagger::APIClient& api, std::vector<std::string> ids) {
-  auto fetched = co_await ((api.*Service).*Operation)(swagger::Background(), std::move(ids));
+    swagger::APIClient& api, swagger::Context ctx, std::vector<std::string> ids) {
+  auto fetched = co_await ((api.*Service).*Operation)(std::move(ctx), std::move(ids));
   std::vector<swagger::ResourceRecord> records;
   records.reserve(fetched.value.size());
   for (auto& record : fetched.value) records.emplace_back(std::move(record));

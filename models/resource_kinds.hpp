@@ -28,13 +28,14 @@ struct ResourceKind {
   std::string recordType;   // "swagger.ModelsDataModel"
   std::string searchField;  // the ModelsSearchResult list of this kind, "Data"
   std::vector<std::string> swagger::ModelsWorkspace::*workspaceIds;
-  // The record of an ID; a NotFound error when the catalog holds none.
+  // The record of an ID; a NotFound error when the catalog holds none. The calls go with ctx
+  // (deadline, trace).
   boost::asio::awaitable<swagger::Result<swagger::ResourceRecord>> (*fetchOne)(
-      swagger::APIClient& api, std::string id);
+      swagger::APIClient& api, swagger::Context ctx, std::string id);
   // The records of a list of IDs, each in the record type the catalog answers with; after an
   // error, those that came with it (as a rule none).
   boost::asio::awaitable<swagger::Result<std::vector<swagger::ResourceRecord>>> (*fetchMany)(
-      swagger::APIClient& api, std::vector<std::string> ids);
+      swagger::APIClient& api, swagger::Context ctx, std::vector<std::string> ids);
   // Sets out to one of the record's texts, shared with the record; false when v holds no
   // record of this kind's type (look-alikes and other records do not count).
   bool (*readText)(const platform::tmpl::value& v, ResourceText which, platform::tmpl::value& out);

@@ -74,7 +74,11 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
         pages::RegisterLanguageFunctions(functions, languages->At(language));
       });
   app->set_page_frame(pages::SiteFrame(site));
-  app->add_readiness_check("catalog", CatalogReadiness(std::move(catalog)));
+  // Catalog connections that the catalog closed (a restart) are closed here too, traffic or not.
+  app->add_thread_upkeep([client = catalog->cfg->HTTPClient] {
+    return client->reap_idle_every(std::chrono::seconds(5));
+  });
+  app->add_dependency_check("catalog", CatalogReadiness(std::move(catalog)));
   return app;
 }
 

@@ -13,6 +13,7 @@
 #include "controllers/sitemap_pages.hpp"
 #include "controllers/workflow_file.hpp"
 #include "models/config.hpp"
+#include "platform/log/rate_limited.hpp"
 #include "search/answer.hpp"
 
 namespace portal {
@@ -34,6 +35,9 @@ struct Services {
   const std::string PendingKey;  // seals pending sign-ins
   controllers::GraphWriter GraphWriter;
   controllers::LastSitemapPages Sitemap;
+  // Catalog faults in the log: one line when a fault begins, then one per
+  // Config.CatalogWarningInterval at most.
+  platform::log::rate_limited_warning CatalogWarnings{Config.CatalogWarningInterval};
 };
 
 }  // namespace portal

@@ -5,13 +5,13 @@
 //
 //   OIDC_CLIENT_SECRET=<secret> node demo/oidc-provider/server.mjs \
 //     [--port 5556] [--issuer-host 127.0.0.1] [--redirect-uri http://127.0.0.1:8080/oidc-callback]
+//     [--mount-path /dex]
 import crypto from 'node:crypto';
 import http from 'node:http';
 import { parseArgs } from 'node:util';
 
 import Provider from 'oidc-provider';
 
-const mountPath = '/dex';
 
 function fail(message) {
   process.stderr.write(`oidc provider: ${message}\n`);
@@ -25,12 +25,16 @@ try {
       port: { type: 'string', default: '5556' },
       'issuer-host': { type: 'string', default: '127.0.0.1' },
       'redirect-uri': { type: 'string', default: 'http://127.0.0.1:8080/oidc-callback' },
+      // Where the endpoints live, as providers such as Keycloak keep them (/realms/<name>).
+      'mount-path': { type: 'string', default: '/dex' },
     },
   }));
 } catch (err) {
   fail(err.message);
 }
 
+const mountPath = args['mount-path'];
+if (!/^(\/[A-Za-z0-9._~-]+)+$/.test(mountPath)) fail(`--mount-path ${mountPath} is not a path such as /dex or /realms/x`);
 const port = Number(args.port);
 if (!Number.isInteger(port) || port < 1 || port > 65535) fail(`--port ${args.port} is not a port number`);
 const host = args['issuer-host'];

@@ -58,6 +58,16 @@ std::string_view controller::header(std::string_view name) const {
   return context().request.head[name];
 }
 
+std::string_view controller::request_id() const {
+  return context().trace ? std::string_view(context().trace->trace_id) : std::string_view{};
+}
+
+std::string controller::trace_parent() const {
+  return context().trace ? context().trace->traceparent() : std::string();
+}
+
+std::chrono::steady_clock::time_point controller::arrived() const { return context().arrived; }
+
 std::string controller::cookie(std::string_view name) const {
   return cookie_value(context().request.head[http::beast::http::field::cookie], name);
 }

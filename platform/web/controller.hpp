@@ -54,6 +54,12 @@ class controller {
   // The pattern of the route that matched, e.g. "/details/data/:id".
   std::string_view route_pattern() const;
   std::string_view header(std::string_view name) const;
+  // The request's id in the logs (its W3C trace id); empty when it has none.
+  std::string_view request_id() const;
+  // The traceparent header the calls this request makes send on; empty without a trace.
+  std::string trace_parent() const;
+  // When the request arrived, its body read: deadlines of the work it does start here.
+  std::chrono::steady_clock::time_point arrived() const;
   // The value of a cookie the request carries; empty when absent.
   std::string cookie(std::string_view name) const;
   // Sets a cookie for `path` with HttpOnly and SameSite=Lax (and Secure when the session

@@ -60,6 +60,12 @@ struct upload_files {
 // stay in memory beside them.
 void let_go_of_read_body(http::server_request& request) { std::string().swap(request.body); }
 
+// A log line about the request, with its id.
+void log_about(const request_context& ctx, log::level l, std::string_view message) {
+  log::write_for_request(l, ctx.trace ? std::string_view(ctx.trace->trace_id) : std::string_view{},
+                         message);
+}
+
 session* session_of(request_context& ctx) { return ctx.session ? &*ctx.session : nullptr; }
 
 failure session_unavailable_failure() {
@@ -137,7 +143,7 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
                          : ctx.template_name;
   std::string chain = where + " -> render \"" + name + "\": ";
   if (!parts.templates || !parts.templates->for_language(ctx.language.index).contains(name)) {
-    log::critical(chain + "template not found");
+    log_about(ctx, log::level::critical, chain + "template not found");
     fail(ctx);
     return;
   }
@@ -153,7 +159,7 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
   }
   if (!error.empty()) {
     // Nothing of a partly rendered page goes out.
-    log::error(chain + error);
+    log_about(ctx, log::level::error, chain + error);
     ctx.failure = failure{500, {}, {}, {}};
     return;
   }
@@ -202,6 +208,8 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
   ctx.method = method;
   ctx.path = std::move(*path);
   ctx.scheme = parts.scheme;
+  ctx.trace = parts.trace;
+  ctx.arrived = parts.arrived;
   ctx.language = language;
   std::string error;
   if (!raw_query.empty()) {
@@ -272,10 +280,10 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
     // The store's client has logged the fault.
     ctx.failure = session_unavailable_failure();
   } catch (const std::exception& e) {
-    log::critical(step + ": " + e.what());
+    log_about(ctx, log::level::critical, step + ": " + e.what());
     fail(ctx);
   } catch (...) {
-    log::critical(step + ": unknown exception");
+    log_about(ctx, log::level::critical, step + ": unknown exception");
     fail(ctx);
   }
   // What the request changed in its session lasts before the answer goes out, or the answer

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
+#include <chrono>
 #include <filesystem>
 
 #include "platform/http/server.hpp"
+#include "platform/ops/trace_context.hpp"
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/failure_page.hpp"
 #include "platform/web/page_frame.hpp"
@@ -30,6 +32,9 @@ struct cycle_parts {
   // Receives the pattern of the route that answered, "static" for a static file; left as it
   // is when none did.
   std::string_view* route_label = nullptr;
+  // The request's trace (its id in the logs, the traceparent of the calls it makes); null: none.
+  const ops::trace_context* trace = nullptr;
+  std::chrono::steady_clock::time_point arrived = std::chrono::steady_clock::now();
 };
 
 asio::awaitable<http::server_response> handle_request(cycle_parts parts,

@@ -29,11 +29,12 @@ async function waitForListener(proc, host, port, timeoutMs = 10000) {
   throw new Error(`nothing listens on ${host}:${port} after ${timeoutMs} ms`);
 }
 
-// startCluster({ address, buildDir, catalog: 'host:port', secret, instances: 3 })
+// startCluster({ address, buildDir, catalog: 'host:port', secret, instances: 3, env })
 //   -> { url, dir, graphFile, instances: [{ port, workdir, proc }], accessLog(),
-//        stopInstance(i, signal), startInstance(i), stop() }
-// secret: the sign-in provider's client secret (its issuer is http://<address>:5556/dex).
-export async function startCluster({ address, buildDir, catalog, secret = '', instances = 3 }) {
+//        stopInstance(i, signal), startInstance(i), stopRedis(), stop() }
+// secret: the sign-in provider's client secret (its issuer is http://<address>:5556/dex);
+// env: more of the portals' layered settings (ZUSCOUT__...).
+export async function startCluster({ address, buildDir, catalog, secret = '', instances = 3, env = {} }) {
   const dir = mkdtempSync(join(tmpdir(), 'zuscout-cluster-'));
   chmodSync(dir, 0o755);  // nginx's workers may run as another user
   const nginxDir = join(dir, 'nginx');
@@ -53,6 +54,7 @@ export async function startCluster({ address, buildDir, catalog, secret = '', in
     'ZUSCOUT__OIDC-CLIENT-SECRET': secret,
     'ZUSCOUT__OIDC-PENDING-KEY': randomBytes(32).toString('base64url'),
     'ZUSCOUT__GRAPH-FILE': graphFile,
+    ...env,
   };
 
   cluster.startInstance = async (i) => {
@@ -63,6 +65,7 @@ export async function startCluster({ address, buildDir, catalog, secret = '', in
   };
   cluster.stopInstance = (i, signal = 'SIGTERM') => stopProcess(cluster.instances[i].proc, signal);
   cluster.accessLog = () => readFileSync(join(nginxDir, 'access.log'), 'utf8');
+  cluster.stopRedis = () => stopProcess(redis);
   cluster.stop = async () => {
     await stopProcess(nginx);
     for (const instance of cluster.instances) await stopProcess(instance.proc);
@@ -86,7 +89,7 @@ export async function startCluster({ address, buildDir, catalog, secret = '', in
       await cluster.startInstance(i);
     }
     const conf = execFileSync(join(repoRoot, 'scripts/nginx-conf'),
-      [nginxDir, `${address}:${PORTAL_PORT}`, ...cluster.instances.map((x) => `${address}:${x.port}`)], { encoding: 'utf8' });
+      [nginxDir, repoRoot, `${address}:${PORTAL_PORT}`, ...cluster.instances.map((x) => `${address}:${x.port}`)], { encoding: 'utf8' });
     const confFile = join(nginxDir, 'nginx.conf');
     writeFileSync(confFile, conf);
     nginx = await startProcess('nginx', 'nginx',

@@ -107,7 +107,13 @@ std::vector<std::string> in_process_portal::take_warnings() {
   std::vector<std::string> out;
   for (const auto& line : take_texts()) {
     auto at = line.find(" [W] ");
-    if (at != std::string::npos) out.push_back(line.substr(at + 5));
+    if (at == std::string::npos) continue;
+    // The id of the request a warning is about is no part of what it says.
+    std::string warning = line.substr(at + 5);
+    if (const auto id = warning.rfind(" (request ");
+        id != std::string::npos && warning.ends_with(")"))
+      warning.erase(id);
+    out.push_back(std::move(warning));
   }
   return out;
 }
@@ -127,7 +133,10 @@ temporary_working_directory::~temporary_working_directory() {
 }
 
 models::Config catalog_at(unsigned short port) {
-  return {"127.0.0.1:" + std::to_string(port), "test-token"};
+  models::Config config{"127.0.0.1:" + std::to_string(port), "test-token"};
+  // Every failed call's warning, for the tests that count them.
+  config.CatalogWarningInterval = {};
+  return config;
 }
 
 models::PortalSettings sign_in_at(const std::string& host, std::string client_secret) {
