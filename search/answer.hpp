@@ -17,6 +17,7 @@
 #include "models/resource_kinds.hpp"
 #include "platform/memo/recently_used.hpp"
 #include "platform/tmpl/value.hpp"
+#include "search/hit_card.hpp"
 #include "search/hit_marks.hpp"
 
 namespace search {
@@ -46,7 +47,7 @@ struct Hit {
   const std::string* short_description = nullptr;
   const std::string* logo = nullptr;
   std::string path;  // of the record's page: /details/<kind>/<ID as a path segment>
-  std::optional<std::int64_t> price;
+  std::optional<std::int64_t> price;  // none when the catalog gives none (or 0)
   std::span<const FacetValue> values;  // a part of SearchAnswer::values
 
   // The record as a template value whose share is taken of owner. Pages running at once on
@@ -59,6 +60,9 @@ struct Hit {
   const void* record = nullptr;
   platform::tmpl::value (*as_value)(const std::shared_ptr<const void>& owner,
                                     const void* record) = nullptr;
+  // What the record's card shows, and the texts an excerpt can come from (hit_card.hpp).
+  void (*facts)(const void* record, std::vector<CardFact>& out) = nullptr;
+  void (*other_texts)(const void* record, std::vector<LabeledText>& out) = nullptr;
 };
 
 class SearchAnswer {
@@ -78,6 +82,8 @@ class SearchAnswer {
   std::span<const std::uint32_t> in_order(Order order) const;
   // The number of hits with each distinct value, by id; counted when a page first asks.
   std::span<const std::size_t> hits_per_value() const;
+  // The facts of hits[h]'s card as CardFact records, made when a page first shows it.
+  const platform::tmpl::list& facts(std::size_t h) const;
   // Where the words of a search occur in the hits' texts, kept while the answer lives; null
   // when the answer keeps marks for too many other words.
   const HitMarks* marks(std::string_view word) const { return marks_.For(word, hits_); }
@@ -93,6 +99,8 @@ class SearchAnswer {
   mutable std::array<std::vector<std::uint32_t>, kOrders> orders_;
   mutable std::once_flag counted_;
   mutable std::vector<std::size_t> hits_per_value_;
+  std::unique_ptr<std::once_flag[]> facts_made_;
+  mutable std::vector<platform::tmpl::list> facts_;
   MarksByWord marks_;
 };
 

@@ -475,7 +475,7 @@ void AddChips(const State& state, const Links& links, std::vector<ChipView>& out
 // (.Record) only when read.
 struct HitView {
   HitView(const Hit& hit, const std::shared_ptr<const void>& owner, value name_marks,
-          value short_marks)
+          value short_marks, value facts, value excerpt, value excerpt_label)
       : hit(&hit),
         word(platform::tmpl::static_text(hit.kind->word)),
         id(platform::tmpl::shared_text(owner, *hit.id)),
@@ -484,18 +484,23 @@ struct HitView {
         logo(platform::tmpl::shared_text(owner, *hit.logo)),
         path(platform::tmpl::shared_text(owner, hit.path)),
         name_marks(std::move(name_marks)),
-        short_marks(std::move(short_marks)) {}
+        short_marks(std::move(short_marks)),
+        facts(std::move(facts)),
+        excerpt(std::move(excerpt)),
+        excerpt_label(std::move(excerpt_label)) {}
 
   const Hit* hit;
   value word, id, name, short_description, logo;
   value path;
   value name_marks, short_marks;  // null when no word occurs in the text
+  value facts;                    // CardFact records; null when the record gives none
+  value excerpt, excerpt_label;   // null unless another text holds the word
 };
 
 std::string_view record_type_name(const HitView*) { return "search.SearchHit"; }
 
 // The fields a template reads.
-constexpr std::array<std::pair<std::string_view, value HitView::*>, 8> kHitFields{{
+constexpr std::array<std::pair<std::string_view, value HitView::*>, 11> kHitFields{{
     {"Logo", &HitView::logo},
     {"Path", &HitView::path},
     {"Word", &HitView::word},
@@ -504,6 +509,9 @@ constexpr std::array<std::pair<std::string_view, value HitView::*>, 8> kHitField
     {"Short", &HitView::short_description},
     {"NameMarks", &HitView::name_marks},
     {"ShortMarks", &HitView::short_marks},
+    {"Facts", &HitView::facts},
+    {"Excerpt", &HitView::excerpt},
+    {"ExcerptLabel", &HitView::excerpt_label},
 }};
 
 platform::tmpl::member_table<HitView> record_members(const HitView*) { return kHitFields; }
@@ -528,6 +536,11 @@ value SearchView(const value& found, const platform::http::param_list& query,
   if (filtered)
     for (std::size_t h = 0; h < hits.size(); ++h) failed[h] = Failed(hits[h], chosen);
   const auto counts = CountValues(*answer, failed, filtered);
+  // A price sort only where the hits listed carry prices to sort by.
+  bool priced = false;
+  for (std::size_t h = 0; h < hits.size() && !priced; ++h)
+    priced = failed[h] == 0 && hits[h].price.has_value();
+  if (!priced && kSorts[state.sort].order == Order::Price) state.sort = 0;
 
   std::vector<const Hit*> matching;
   matching.reserve(hits.size());
@@ -554,7 +567,8 @@ value SearchView(const value& found, const platform::http::param_list& query,
   AddChips(state, links, parts->chips);
   auto& choices = parts->choices;
   for (std::size_t i = 0; i < kSorts.size(); ++i)
-    choices.push_back({kSorts[i].label, 0, links.Sorted(i), i == state.sort});
+    if (priced || kSorts[i].order != Order::Price)
+      choices.push_back({kSorts[i].label, 0, links.Sorted(i), i == state.sort});
   const Span sorts{0, choices.size()};
   for (int n : kPerPageChoices) choices.push_back({"", n, links.Sized(n), n == state.per_page});
   const Span sizes{sorts.end, choices.size()};
@@ -574,9 +588,11 @@ value SearchView(const value& found, const platform::http::param_list& query,
   hit_views->reserve(static_cast<std::size_t>(last - first));
   const std::shared_ptr<const void> owner = parts;
   for (long long i = first; i < last; ++i) {
-    const auto& marked = parts->marks->of(static_cast<std::size_t>(matching[i] - hits.data()));
+    const auto h = static_cast<std::size_t>(matching[i] - hits.data());
+    const auto& marked = parts->marks->of(h);
     hit_views->emplace_back(*matching[i], owner, Kept(owner, marked.name),
-                            Kept(owner, marked.short_description));
+                            Kept(owner, marked.short_description), Kept(owner, answer->facts(h)),
+                            Kept(owner, marked.excerpt), marked.excerpt_label);
   }
 
   auto facets = std::make_shared<std::vector<FacetView>>();

@@ -13,7 +13,7 @@
 {{block "head" .}}{{end}}</head>
 <body class="d-flex flex-column min-vh-100">
 <a class="visually-hidden-focusable skip-link" href="#main">Skip to content</a>
-<header class="site-header">
+{{block "skip-links" .}}{{end}}<header class="site-header">
 <nav class="navbar navbar-expand-lg navbar-dark" aria-label="Main">
 <div class="container">
 <a class="navbar-brand d-flex align-items-center gap-2" href="/">
