@@ -122,8 +122,12 @@ void controller::show_failure(unsigned status, std::string title, std::string me
 
 void controller::show_failure(unsigned status, std::string title, std::string message,
                               std::string retry) {
+  show_failure(failure(status, std::move(title), std::move(message), std::move(retry)));
+}
+
+void controller::show_failure(failure f) {
   auto& c = context();
-  c.failure = failure{status, std::move(title), std::move(message), std::move(retry)};
+  c.failure = std::move(f);
   c.started = true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/http/codec.hpp"
 #include "platform/tmpl/value.hpp"
+#include "platform/web/failure.hpp"
 #include "platform/web/session.hpp"
 
 namespace platform::web {
@@ -78,6 +79,8 @@ class controller {
   void show_failure(unsigned status, std::string title, std::string message);
   // The same with a link offered as "Try again".
   void show_failure(unsigned status, std::string title, std::string message, std::string retry);
+  // The same with every way on that f offers.
+  void show_failure(failure f);
   bool response_started() const;
 
   // Set up by the framework before Prepare.

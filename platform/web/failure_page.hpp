@@ -6,16 +6,10 @@
 
 #include "platform/http/server.hpp"
 #include "platform/tmpl/engine.hpp"
+#include "platform/web/failure.hpp"
 #include "platform/web/page_frame.hpp"
 
 namespace platform::web {
-
-struct failure {
-  unsigned status = 500;
-  std::string title;    // empty: the status's reason phrase
-  std::string message;  // a sentence for the reader; may be empty
-  std::string retry;    // a link offered as "Try again"; may be empty
-};
 
 // "Not Found" for 404; "Error" for a status without a standard phrase.
 std::string reason_phrase(unsigned status);
@@ -28,11 +22,12 @@ class failure_pages {
   // templates may be null and template_name empty: every page is then the built-in one.
   failure_pages(const tmpl::template_set* templates, std::string template_name, page_frame frame);
 
-  // The template sees "Status", "Title", "Message", "Retry" and "FailurePage" (true) beside the
+  // The template sees "Status", "Title", "Message", "Retry", "Back", "BackLabel", "SearchBox"
+  // (true when the page offers a search box), "SearchWord" and "FailurePage" (true) beside the
   // frame's keys. An execution error is logged and answered with the built-in page.
   http::server_response render(const failure& f, const frame_request& request) const;
   http::server_response render(unsigned status) const {
-    return render({status, {}, {}, {}}, nullptr);
+    return render(failure(status), nullptr);
   }
 
  private:

@@ -62,10 +62,9 @@ void let_go_of_read_body(http::server_request& request) { std::string().swap(req
 session* session_of(request_context& ctx) { return ctx.session ? &*ctx.session : nullptr; }
 
 failure session_unavailable_failure() {
-  return {503, "Session unavailable",
-          "Your session cannot be reached just now, so this page cannot be shown. Please try "
-          "again in a moment.",
-          {}};
+  return failure(503, "Session unavailable",
+                 "Your session cannot be reached just now, so this page cannot be shown. Please "
+                 "try again in a moment.");
 }
 
 http::server_response failure_answer(const cycle_parts& parts, const failure& f, session* s) {
@@ -135,7 +134,7 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
   if (!error.empty()) {
     // Nothing of a partly rendered page goes out.
     log::error(chain + error);
-    ctx.failure = failure{500, {}, {}, {}};
+    ctx.failure = failure(500);
     return;
   }
   // The site frame shows who is signed in: no cache may keep such a page.
@@ -150,7 +149,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
                                                       http::server_request& request) {
   std::string_view method = request.head.method_string();
   auto failed = [&parts](unsigned status, session* s = nullptr) {
-    return failure_answer(parts, failure{status, {}, {}, {}}, s);
+    return failure_answer(parts, failure(status), s);
   };
   std::string_view target = request.head.target();
   auto question = target.find('?');
