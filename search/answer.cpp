@@ -66,8 +66,8 @@ value RecordValue(const std::shared_ptr<const void>& owner, const void* record) 
 }
 
 template <class Record>
-void FactsOf(const void* record, std::vector<CardFact>& out) {
-  AddFacts(*static_cast<const Record*>(record), out);
+std::string FactsOf(const void* record) {
+  return Facts(*static_cast<const Record*>(record));
 }
 
 template <class Record>
@@ -183,12 +183,8 @@ SearchAnswer::SearchAnswer(const value& found)
   facts_.resize(hits_.size());
 }
 
-const platform::tmpl::list& SearchAnswer::facts(std::size_t h) const {
-  std::call_once(facts_made_[h], [&] {
-    auto facts = std::make_shared<std::vector<CardFact>>();
-    hits_[h].facts(hits_[h].record, *facts);
-    if (!facts->empty()) facts_[h] = *platform::tmpl::make_record_list(facts, *facts).if_list();
-  });
+const std::string& SearchAnswer::facts(std::size_t h) const {
+  std::call_once(facts_made_[h], [&] { facts_[h] = hits_[h].facts(hits_[h].record); });
   return facts_[h];
 }
 

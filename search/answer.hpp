@@ -61,7 +61,7 @@ struct Hit {
   platform::tmpl::value (*as_value)(const std::shared_ptr<const void>& owner,
                                     const void* record) = nullptr;
   // What the record's card shows, and the texts an excerpt can come from (hit_card.hpp).
-  void (*facts)(const void* record, std::vector<CardFact>& out) = nullptr;
+  std::string (*facts)(const void* record) = nullptr;
   void (*other_texts)(const void* record, std::vector<LabeledText>& out) = nullptr;
 };
 
@@ -82,8 +82,8 @@ class SearchAnswer {
   std::span<const std::uint32_t> in_order(Order order) const;
   // The number of hits with each distinct value, by id; counted when a page first asks.
   std::span<const std::size_t> hits_per_value() const;
-  // The facts of hits[h]'s card as CardFact records, made when a page first shows it.
-  const platform::tmpl::list& facts(std::size_t h) const;
+  // The facts of hits[h]'s card, made when a page first shows it.
+  const std::string& facts(std::size_t h) const;
   // Where the words of a search occur in the hits' texts, kept while the answer lives; null
   // when the answer keeps marks for too many other words.
   const HitMarks* marks(std::string_view word) const { return marks_.For(word, hits_); }
@@ -100,7 +100,7 @@ class SearchAnswer {
   mutable std::once_flag counted_;
   mutable std::vector<std::size_t> hits_per_value_;
   std::unique_ptr<std::once_flag[]> facts_made_;
-  mutable std::vector<platform::tmpl::list> facts_;
+  mutable std::vector<std::string> facts_;
   MarksByWord marks_;
 };
 

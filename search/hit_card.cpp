@@ -19,13 +19,15 @@ std::string Joined(const std::vector<std::string>& texts) {
   return out;
 }
 
-void AddText(std::string_view label, const std::string& text, std::vector<CardFact>& out) {
-  if (!text.empty()) out.emplace_back(label, text);
+void AddFact(std::string_view label, std::string_view text, std::string& out) {
+  if (text.empty()) return;
+  if (!out.empty()) out += " · ";
+  out.append(label).append(": ").append(text);
 }
 
 // The catalog sends no price as 0, which is no offer to give the thing away.
-void AddPrice(std::string_view label, std::int64_t cents, std::vector<CardFact>& out) {
-  out.emplace_back(label, cents > 0 ? pages::Price(cents) : std::string("not given"));
+void AddPrice(std::string_view label, std::int64_t cents, std::string& out) {
+  AddFact(label, cents > 0 ? pages::Price(cents) : std::string("not given"), out);
 }
 
 void AddText(std::string_view label, const std::string& text, std::vector<LabeledText>& out) {
@@ -34,46 +36,46 @@ void AddText(std::string_view label, const std::string& text, std::vector<Labele
 
 }  // namespace
 
-std::string_view record_type_name(const CardFact*) { return "search.CardFact"; }
-
-platform::tmpl::member_table<CardFact> record_members(const CardFact*) {
-  static constexpr std::pair<std::string_view, platform::tmpl::value CardFact::*> kFields[] = {
-      {"Label", &CardFact::label}, {"Text", &CardFact::text}};
-  return kFields;
+std::string Facts(const swagger::ModelsDataModel& r) {
+  std::string out;
+  AddFact("Format", r.Dtype, out);
+  AddFact(r.Protocol.size() == 1 ? "Protocol" : "Protocols", Joined(r.Protocol), out);
+  return out;
 }
 
-void AddFacts(const swagger::ModelsDataModel& r, std::vector<CardFact>& out) {
-  AddText("Format", r.Dtype, out);
-  AddText(r.Protocol.size() == 1 ? "Protocol" : "Protocols", Joined(r.Protocol), out);
-}
-
-void AddFacts(const swagger::ModelsComputingModel& r, std::vector<CardFact>& out) {
-  AddText("Owner", r.Owner, out);
-  AddText("Licence", r.License, out);
+std::string Facts(const swagger::ModelsComputingModel& r) {
+  std::string out;
+  AddFact("Owner", r.Owner, out);
+  AddFact("Licence", r.License, out);
   if (const auto& needs = r.ExecutionRequirements) {
-    if (needs->Cpus > 0) out.emplace_back("Cores", pages::Thousands(needs->Cpus));
-    if (needs->Gpus > 0) out.emplace_back("GPUs", pages::Thousands(needs->Gpus));
+    if (needs->Cpus > 0) AddFact("Cores", pages::Thousands(needs->Cpus), out);
+    if (needs->Gpus > 0) AddFact("GPUs", pages::Thousands(needs->Gpus), out);
   }
   AddPrice("Price", r.Price, out);
+  return out;
 }
 
-void AddFacts(const swagger::ModelsDatacenterModel& r, std::vector<CardFact>& out) {
+std::string Facts(const swagger::ModelsDatacenterModel& r) {
+  std::string out;
   std::string site = r.Owner;
   if (!r.Acronym.empty()) site += site.empty() ? r.Acronym : " (" + r.Acronym + ")";
-  AddText("Site", site, out);
+  AddFact("Site", site, out);
   if (!r.Gpu.empty()) {
     std::string gpus = pages::Thousands(static_cast<std::int64_t>(r.Gpu.size())) + " × ";
     gpus += r.Gpu.front().Model.empty() ? "GPU" : r.Gpu.front().Model;
     if (r.Gpu.size() > 1 && r.Gpu.back().Model != r.Gpu.front().Model) gpus += " and others";
-    out.emplace_back("GPUs", std::move(gpus));
+    AddFact("GPUs", gpus, out);
   }
   AddPrice("Booking price", r.BookingPrice, out);
+  return out;
 }
 
-void AddFacts(const swagger::ModelsStorageModel& r, std::vector<CardFact>& out) {
-  if (r.Size > 0) out.emplace_back("Size", pages::Gibibytes(r.Size));
-  AddText("Datacenter", r.DCacronym, out);
+std::string Facts(const swagger::ModelsStorageModel& r) {
+  std::string out;
+  if (r.Size > 0) AddFact("Size", pages::Gibibytes(r.Size), out);
+  AddFact("Datacenter", r.DCacronym, out);
   AddPrice("Booking price", r.BookingPrice, out);
+  return out;
 }
 
 void AddOtherTexts(const swagger::ModelsDataModel& r, std::vector<LabeledText>& out) {

@@ -11,25 +11,16 @@
 #include "api-client/zu-catalog/model_data_model.hpp"
 #include "api-client/zu-catalog/model_datacenter_model.hpp"
 #include "api-client/zu-catalog/model_storage_model.hpp"
-#include "platform/tmpl/value.hpp"
 
 namespace search {
 
-// One fact of a card; a template reads .Label and .Text.
-struct CardFact {
-  CardFact(std::string_view label_text, std::string fact_text)
-      : label(label_text), text(std::move(fact_text)) {}
-  platform::tmpl::value label, text;
-};
-std::string_view record_type_name(const CardFact*);
-platform::tmpl::member_table<CardFact> record_members(const CardFact*);
-
-// The facts of a record in the order a card shows them; a fact the record lacks is left out,
-// but for the price of a kind that has one.
-void AddFacts(const swagger::ModelsDataModel& r, std::vector<CardFact>& out);
-void AddFacts(const swagger::ModelsComputingModel& r, std::vector<CardFact>& out);
-void AddFacts(const swagger::ModelsDatacenterModel& r, std::vector<CardFact>& out);
-void AddFacts(const swagger::ModelsStorageModel& r, std::vector<CardFact>& out);
+// The facts of a record in the order a card shows them, as one line ("Owner: UniA · Licence:
+// MIT · Price: €1.20"): a card shows them as text, which costs a page little. A fact the
+// record lacks is left out, but for the price of a kind that has one.
+std::string Facts(const swagger::ModelsDataModel& r);
+std::string Facts(const swagger::ModelsComputingModel& r);
+std::string Facts(const swagger::ModelsDatacenterModel& r);
+std::string Facts(const swagger::ModelsStorageModel& r);
 
 // A searched text of a record with what a card calls it.
 struct LabeledText {

@@ -85,7 +85,7 @@ path with the hit's name, and the browser comes back to this page. */}}<form met
 </div>
 {{with $.Short}}<p class="mb-0 mt-1 text-body-secondary text-break">{{with $.ShortMarks}}{{template "marked" .}}{{else}}{{.}}{{end}}</p>{{end}}{{with $.Excerpt}}
 <p class="mb-0 mt-1 small text-break result-excerpt">{{$.ExcerptLabel}}: {{template "marked" .}}</p>{{end}}{{with $.Facts}}
-<dl class="result-facts small mb-0 mt-1">{{range .}}<div><dt>{{.Label}}</dt><dd>{{.Text}}</dd></div>{{end}}</dl>{{end}}
+<p class="mb-0 mt-1 small text-break result-facts">{{.}}</p>{{end}}
 </div>
 <button class="btn btn-sm btn-outline-primary flex-shrink-0" type="submit" formaction="{{$.Path}}" name="name" value="{{$.Name}}">Add to workspace</button>
 </li>

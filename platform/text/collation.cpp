@@ -1,11 +1,12 @@
 #include "platform/text/collation.hpp"
 
 #include <unicode/ucol.h>
-#include <unicode/uiter.h>
+#include <unicode/ustring.h>
 
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace platform::text {
 
@@ -32,18 +33,27 @@ UCollator* ThreadCollator() {
 }  // namespace
 
 void append_sort_key(std::string_view text, std::string& out) {
-  UCharIterator iterator;
-  uiter_setUTF8(&iterator, text.data(), static_cast<std::int32_t>(text.size()));
-  std::uint32_t state[2] = {0, 0};
-  // The key in parts, so that it needs no UTF-16 copy of the text.
+  // The whole key at once from UTF-16, which ICU makes far faster than in parts from UTF-8.
+  thread_local std::u16string utf16;
+  utf16.resize(text.size());  // UTF-8 never has fewer code units than UTF-16
+  std::int32_t length = 0;
+  UErrorCode error = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(utf16.data(), static_cast<std::int32_t>(utf16.size()), &length,
+                       text.data(), static_cast<std::int32_t>(text.size()), 0xFFFD, nullptr,
+                       &error);
+  if (U_FAILURE(error)) return;
+  const std::size_t at = out.size();
+  std::int32_t room = static_cast<std::int32_t>(2 * text.size() + 16);
   for (;;) {
-    std::uint8_t part[64];
-    UErrorCode error = U_ZERO_ERROR;
-    const std::int32_t n = ucol_nextSortKeyPart(ThreadCollator(), &iterator, state, part,
-                                                sizeof part, &error);
-    if (U_FAILURE(error) || n <= 0) return;
-    out.append(reinterpret_cast<const char*>(part), static_cast<std::size_t>(n));
-    if (n < static_cast<std::int32_t>(sizeof part)) return;
+    out.resize(at + static_cast<std::size_t>(room));
+    const std::int32_t n =
+        ucol_getSortKey(ThreadCollator(), utf16.data(), length,
+                        reinterpret_cast<std::uint8_t*>(out.data() + at), room);
+    if (n <= room) {
+      out.resize(at + static_cast<std::size_t>(n > 0 ? n - 1 : 0));  // without its final 0
+      return;
+    }
+    room = n;
   }
 }
 

@@ -451,12 +451,9 @@ TEST(SearchView, SortsNamesByUnicodeCollation) {
                                              "İzmir", "Ölkanne", "Oslo", "Zebra"}));
 }
 
-// A card's facts as "Label: text; ...".
+// A card's facts; empty without any.
 std::string Facts(const value& hit) {
-  std::string out;
-  for (const auto& fact : List(hit, "Facts"))
-    out += (out.empty() ? "" : "; ") + Text(fact, "Label") + ": " + Text(fact, "Text");
-  return out;
+  return Field(hit, "Facts").is_null() ? "" : Text(hit, "Facts");
 }
 
 TEST(SearchView, CardsShowTheFactsOfEachKind) {
@@ -483,16 +480,16 @@ TEST(SearchView, CardsShowTheFactsOfEachKind) {
     facts[Text(hit, "ID")] = Facts(hit);
   EXPECT_EQ(facts,
             (std::map<std::string, std::string>{
-                {"d1", "Format: netcdf; Protocols: https, opendap"},
+                {"d1", "Format: netcdf · Protocols: https, opendap"},
                 {"d2", ""},
                 {"c1",
-                 "Owner: Nordsee Marine Institute; Licence: GPL-3.0; Cores: 32; GPUs: 2; Price: "
-                 "€1.20"},
+                 "Owner: Nordsee Marine Institute · Licence: GPL-3.0 · Cores: 32 · GPUs: 2 · "
+                 "Price: €1.20"},
                 {"c2", "Price: not given"},
                 {"dc1",
-                 "Site: Nordlicht Climate Institute (NCH); GPUs: 2 × NVIDIA H100; Booking price: "
-                 "€32,000,000.00"},
-                {"s1", "Size: 1.5 TiB; Datacenter: NCH; Booking price: €9.00"}}));
+                 "Site: Nordlicht Climate Institute (NCH) · GPUs: 2 × NVIDIA H100 · Booking "
+                 "price: €32,000,000.00"},
+                {"s1", "Size: 1.5 TiB · Datacenter: NCH · Booking price: €9.00"}}));
 }
 
 std::vector<std::string> SortLabels(const value& view) {
