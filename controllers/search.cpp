@@ -22,7 +22,7 @@ asio::awaitable<void> SearchController::Get() {
       swagger::Background(), search->Word, services().SearchAnswers);
   if (found.err) {
     platform::log::warning(found.err.Error());
-    ShowCatalogUnavailable(*this);
+    ShowCatalogUnavailable(*this, search->Word);
     co_return;
   }
   auto list = portal::RecordValue(std::move(found.value));

@@ -52,6 +52,8 @@ const http::param_list& controller::query() const { return context().query; }
 
 std::string_view controller::method() const { return context().method; }
 std::string_view controller::path() const { return context().path; }
+
+std::string_view controller::target() const { return context().request.head.target(); }
 std::string_view controller::route_pattern() const { return context().route_pattern; }
 
 std::string_view controller::header(std::string_view name) const {

@@ -52,6 +52,7 @@ class controller {
   const http::param_list& query() const;
   std::string_view method() const;  // as received, upper case
   std::string_view path() const;    // the decoded path
+  std::string_view target() const;  // the path and query as received
   // The pattern of the route that matched, e.g. "/details/data/:id".
   std::string_view route_pattern() const;
   std::string_view header(std::string_view name) const;
