@@ -74,6 +74,23 @@ async function menuFaults(page, signedIn) {
   return faults;
 }
 
+// The links of the search page's choices and facets smaller than 24 × 24 px.
+async function smallTargets(page) {
+  await page.locator('.facets-disclosure > summary').click();
+  return page.locator('.result-sort a, .per-page a, .facet-link, .page-link, .clear-filters').evaluateAll((links) =>
+    links.filter((a) => a.getClientRects().length > 0)
+      .map((a) => [a.textContent.trim(), a.getBoundingClientRect()])
+      .filter(([, r]) => r.width < 24 || r.height < 24)
+      .map(([text, r]) => `${text}: ${Math.round(r.width)}×${Math.round(r.height)}`));
+}
+
+test('on a phone the search page\'s links are targets of 24 × 24 px at least', async () => {
+  const page = await env.browser.newPage({ viewport: { width: 390, height: 900 } });
+  await page.goto(`${env.stack.portalUrl}/search?q=&per_page=10&kind=data`, { waitUntil: 'load' });
+  assert.deepEqual(await smallTargets(page), []);
+  await page.close();
+});
+
 for (const signedIn of [false, true]) {
   const who = signedIn ? 'signed in' : 'not signed in';
   test(`${who}: no page scrolls sideways and the header's menu can be reached`, async () => {
