@@ -15,6 +15,7 @@
 #include "controllers/catalog_failure.hpp"
 #include "controllers/notice.hpp"
 #include "controllers/record_routes.hpp"
+#include "controllers/related_records.hpp"
 #include "models/config.hpp"
 #include "platform/log/log.hpp"
 #include "platform/text/ascii.hpp"
@@ -69,6 +70,7 @@ asio::awaitable<void> DetailsController::GetElementInfo(const models::ResourceKi
   if (!fetched.err) {
     if (const auto* unit = std::get_if<swagger::ModelsComputingModel>(&fetched.value))
       co_await AddInputsAndOutputs(api, *unit, data());
+    co_await AddRelatedRecords(api, fetched.value, data());
     data()["data"] = portal::RecordValue(std::move(fetched.value));
     const std::string portal = models::PortalAddress(services().Site);
     std::string_view portal_host = portal;

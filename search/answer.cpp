@@ -179,8 +179,26 @@ SearchAnswer::SearchAnswer(const value& found)
   }
   for (std::size_t h = 0, begin = 0; h < hits_.size(); begin = ends[h++])
     hits_[h].values = std::span<const FacetValue>(values_).subspan(begin, ends[h] - begin);
+  for (const auto& hit : hits_) {
+    const auto* dc = hit.kind->word == "datacenter"
+                         ? static_cast<const swagger::ModelsDatacenterModel*>(hit.record)
+                         : nullptr;
+    if (!dc || dc->Acronym.empty()) continue;
+    auto same = std::find_if(datacenter_names_.begin(), datacenter_names_.end(),
+                             [&](const auto& known) { return known.first == dc->Acronym; });
+    if (same == datacenter_names_.end())
+      datacenter_names_.emplace_back(dc->Acronym, dc->Name);
+    else
+      same->second = {};  // two datacenters of one acronym: neither names it
+  }
   facts_made_.reset(new std::once_flag[hits_.size()]);
   facts_.resize(hits_.size());
+}
+
+std::string_view SearchAnswer::datacenter_name(std::string_view acronym) const {
+  for (const auto& [a, name] : datacenter_names_)
+    if (a == acronym) return name;
+  return {};
 }
 
 const std::string& SearchAnswer::facts(std::size_t h) const {

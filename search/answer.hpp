@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "models/resource_kinds.hpp"
@@ -82,6 +83,9 @@ class SearchAnswer {
   std::span<const std::uint32_t> in_order(Order order) const;
   // The number of hits with each distinct value, by id; counted when a page first asks.
   std::span<const std::size_t> hits_per_value() const;
+  // The name of the one datacenter of the answer with that acronym; empty when there is none
+  // or more than one.
+  std::string_view datacenter_name(std::string_view acronym) const;
   // The facts of hits[h]'s card, made when a page first shows it.
   const std::string& facts(std::size_t h) const;
   // Where the words of a search occur in the hits' texts, kept while the answer lives; null
@@ -99,6 +103,7 @@ class SearchAnswer {
   mutable std::array<std::vector<std::uint32_t>, kOrders> orders_;
   mutable std::once_flag counted_;
   mutable std::vector<std::size_t> hits_per_value_;
+  std::vector<std::pair<std::string_view, std::string_view>> datacenter_names_;  // by acronym
   std::unique_ptr<std::once_flag[]> facts_made_;
   mutable std::vector<std::string> facts_;
   MarksByWord marks_;

@@ -207,9 +207,14 @@ unsigned Failed(const Hit& hit, const ChosenIds& chosen) {
   return failed;
 }
 
-std::string ValueLabel(Facet facet, std::string_view v) {
+std::string ValueLabel(const SearchAnswer& answer, Facet facet, std::string_view v) {
   if (facet == Kind) return models::FindResourceKind(v)->plural;
   if (facet == Gpu) return v == "yes" ? "Has GPUs" : "No GPUs";
+  if (facet == Datacenter) {
+    // "Nordlicht Compute Hall (NCH)" when the answer holds the one datacenter of the acronym.
+    const std::string_view name = answer.datacenter_name(v);
+    if (!name.empty()) return std::string(name) + " (" + std::string(v) + ")";
+  }
   return std::string(v);
 }
 
@@ -448,6 +453,7 @@ struct FacetParts {
 
 // Adds the values of every facet that has any to show.
 std::vector<FacetParts> AddFacetValues(const State& state, const Links& links,
+                                       const SearchAnswer& answer,
                                        const std::array<std::vector<Count>, kFacets>& counts,
                                        std::vector<FacetValueView>& out) {
   std::vector<FacetParts> facets;
@@ -459,7 +465,8 @@ std::vector<FacetParts> AddFacetValues(const State& state, const Links& links,
       if (c.n == 0 && !chosen) continue;
       if (out.size() - parts.shown.begin >= kValuesShown)
         parts.more_open = parts.more_open || chosen;
-      out.push_back({std::string(c.v), ValueLabel(facet, c.v), links.Toggled(f, c.v), c.n, chosen});
+      out.push_back(
+          {std::string(c.v), ValueLabel(answer, facet, c.v), links.Toggled(f, c.v), c.n, chosen});
     }
     if (out.size() == parts.shown.begin) continue;
     parts.shown.end = std::min(out.size(), parts.shown.begin + kValuesShown);
@@ -469,11 +476,12 @@ std::vector<FacetParts> AddFacetValues(const State& state, const Links& links,
   return facets;
 }
 
-void AddChips(const State& state, const Links& links, std::vector<ChipView>& out) {
+void AddChips(const State& state, const Links& links, const SearchAnswer& answer,
+              std::vector<ChipView>& out) {
   for (std::size_t f = 0; f < kFacets; ++f)
     for (const auto& v : state.filters[f])
       out.push_back({kFacetInfo[f].parameter, kFacetInfo[f].label, v,
-                     ValueLabel(static_cast<Facet>(f), v), links.Toggled(f, v)});
+                     ValueLabel(answer, static_cast<Facet>(f), v), links.Toggled(f, v)});
 }
 
 // A hit as the page shows it. A record rather than a map: a page holds up to 100 of them, all
@@ -569,8 +577,8 @@ value SearchView(const value& found, const platform::http::param_list& query,
   }
   parts->facet_values.reserve(answer->distinct().size());
   parts->choices.reserve(kSorts.size() + kPerPageChoices.size() + 2 * kPageLinksAround + 1);
-  const auto facet_parts = AddFacetValues(state, links, counts, parts->facet_values);
-  AddChips(state, links, parts->chips);
+  const auto facet_parts = AddFacetValues(state, links, *answer, counts, parts->facet_values);
+  AddChips(state, links, *answer, parts->chips);
   auto& choices = parts->choices;
   for (std::size_t i = 0; i < kSorts.size(); ++i)
     if (priced || kSorts[i].order != Order::Price)

@@ -522,6 +522,29 @@ TEST(SearchView, PriceSortIsOfferedOnlyOverPricesAndPutsTheUnpricedLast) {
                                               "Price: not given"}));
 }
 
+TEST(SearchView, DatacenterValuesAreLabelledWithTheDatacentersName) {
+  swagger::ModelsSearchResult r;
+  for (const auto& [id, acronym] : {std::pair{"dc1", "NCH"}, {"dc2", "TWO"}, {"dc3", "TWO"}}) {
+    auto dc = Named<swagger::ModelsDatacenterModel>(id, std::string("Hall ") + id);
+    dc.Acronym = acronym;
+    r.Datacenter.push_back(dc);
+  }
+  for (const char* acronym : {"NCH", "TWO", "FAR"}) {
+    auto s = Named<swagger::ModelsStorageModel>(std::string("s-") + acronym, "Store");
+    s.DCacronym = acronym;
+    r.Storage.push_back(s);
+  }
+  std::map<std::string, std::string> labels;
+  const value view = ViewOf(portal::RecordValue(std::move(r)), {{"datacenter", "NCH"}});
+  for (const auto& facet : List(view, "Facets"))
+    if (Text(facet, "Key") == "datacenter")
+      for (const auto& v : List(facet, "Values")) labels[Text(v, "Value")] = Text(v, "Label");
+  // The one datacenter of an acronym names it; two, or none in the answer, leave it bare.
+  EXPECT_EQ(labels, (std::map<std::string, std::string>{
+                        {"NCH", "Hall dc1 (NCH)"}, {"TWO", "TWO"}, {"FAR", "FAR"}}));
+  EXPECT_EQ(Text(List(view, "Chips")[0], "Label"), "Hall dc1 (NCH)");
+}
+
 TEST(SearchView, AHitCountsOnceForAValueItsRecordRepeats) {
   swagger::ModelsSearchResult r;
   r.Data = {Data("d1", "Twice", "csv", {"http", "http", "ftp"}), Data("d2", "Once", "csv", {"http"})};
