@@ -86,6 +86,13 @@ bool SameText(const std::string& given, const std::string& expected) {
          CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
 }
 
+// A local path that a browser signed out may open, else empty: the user page needs a sign-in.
+std::string PublicPage(const std::string& next) {
+  if (!platform::web::is_local_path(next)) return "";
+  const std::string_view path = std::string_view(next).substr(0, next.find_first_of("?#"));
+  return path == "/user" || path == SignedOutPath ? "" : next;
+}
+
 // Where a sign-in started from next comes back to: a local path, else the user page.
 std::string Landing(const std::string& next) {
   return platform::web::is_local_path(next) ? next : "/user";
@@ -267,18 +274,30 @@ asio::awaitable<void> OidcController::Logout() {
   const std::string idToken = session().get("id_token").value_or("");
   session().destroy();
 
+  // The page signed out from, when a browser signed out may see it; else home.
+  const std::string next = PublicPage(get_string("next"));
   const auto clients = services().SignIn.load();
   const std::string endSession = clients->provider ? clients->provider->end_session_endpoint : "";
   if (endSession.empty() || idToken.empty()) {
-    redirect("/", 303);
+    redirect(platform::web::location_escape(next.empty() ? "/" : next), 303);
     co_return;
   }
-  const platform::http::form_values params{
+  // The provider sends the browser back to a fixed address (the home page, or the page that
+  // passes on to the one signed out from), naming that page in "state".
+  platform::http::form_values params{
       {"id_token_hint", {idToken}},
-      {"post_logout_redirect_uri", {PortalURL(services().Site) + "/"}},
+      {"post_logout_redirect_uri",
+       {PortalURL(services().Site) + (next.empty() ? "/" : SignedOutPath)}},
       {"client_id", {ClientID}}};
+  if (!next.empty()) params["state"] = {next};
   const char* joiner = endSession.find('?') == std::string::npos ? "?" : "&";
   redirect(endSession + joiner + platform::http::form_encode(params), 303);
+}
+
+asio::awaitable<void> OidcController::SignedOut() {
+  const std::string next = PublicPage(get_string("state"));
+  redirect(platform::web::location_escape(next.empty() ? "/" : next), 303);
+  co_return;
 }
 
 }  // namespace controllers

@@ -41,7 +41,7 @@
 <ul class="dropdown-menu dropdown-menu-end" aria-labelledby="account-menu">
 <li><a class="dropdown-item" href="/user">Account</a></li>
 <li><hr class="dropdown-divider"></li>
-<li><form method="post" action="/logout"><button class="dropdown-item" type="submit">Sign out</button></form></li>
+<li><form method="post" action="/logout"><input type="hidden" name="next" value="{{.SignInNext}}"><button class="dropdown-item" type="submit">Sign out</button></form></li>
 </ul>
 </li>
 {{else}}<li class="nav-item"><a class="btn btn-sm btn-outline-light ms-xl-1 mt-2 mt-xl-0" href="/oidc?next={{.SignInNext}}">Sign in</a></li>

@@ -845,6 +845,46 @@ TEST_F(SignIn, SigningOutEndsTheSessionHereAndAtTheProvider) {
   EXPECT_THAT(b.get(portal->url("/logout")).body, HasSubstr("You are not signed in"));
 }
 
+// Signing out comes back to the page it was asked from when a browser signed out may see it:
+// through the provider, which names it in "state", or at once without an end-session endpoint.
+TEST_F(SignIn, SigningOutReturnsToThePublicPageItStartedFrom) {
+  const std::string done = "http://" + sign_in_host() + ":8080/logout/done";
+  const struct {
+    std::string next, through, landing;
+  } cases[] = {
+      {"/search?q=x&kind=data", done, "/search?q=x&kind=data"},
+      {"/user", "http://" + sign_in_host() + ":8080/", "/"},
+      {"https://evil.example/", "http://" + sign_in_host() + ":8080/", "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.next);
+    test_browser b;
+    ASSERT_EQ(sign_in(b, "alice@example.org").status, 302u);
+    client_response r = b.post_form(portal->url("/logout"), "next=" + query_escape(c.next));
+    ASSERT_EQ(r.status, 303u);
+    const std::string location = r.header("Location");
+    EXPECT_EQ(query_param(location, "post_logout_redirect_uri"), c.through);
+    if (c.through == done) {
+      EXPECT_EQ(query_param(location, "state"), c.next);
+      client_response back = b.get(portal->url("/logout/done?state=" + query_escape(c.next)));
+      EXPECT_EQ(back.status, 303u);
+      EXPECT_EQ(back.header("Location"), c.landing);
+    }
+  }
+  // The page that passes on leads only to public pages of this site.
+  test_browser b;
+  for (const char* state : {"%2Fuser", "https%3A%2F%2Fevil.example%2F", "%2F%2Fevil.example", ""})
+    EXPECT_EQ(b.get(portal->url(std::string("/logout/done?state=") + state)).header("Location"), "/")
+        << state;
+
+  provider->behave({.end_session_path = ""});
+  test_browser direct;
+  ASSERT_EQ(sign_in(direct, "alice@example.org").status, 302u);
+  client_response r = direct.post_form(portal->url("/logout"), "next=%2Fmap");
+  EXPECT_EQ(r.status, 303u);
+  EXPECT_EQ(r.header("Location"), "/map");
+}
+
 TEST_F(SignIn, SigningOutWithoutAProviderEndpointGoesHome) {
   provider->behave({.end_session_path = ""});
   test_browser b;
