@@ -180,6 +180,7 @@ SearchAnswer::SearchAnswer(const value& found)
   for (std::size_t h = 0, begin = 0; h < hits_.size(); begin = ends[h++])
     hits_[h].values = std::span<const FacetValue>(values_).subspan(begin, ends[h] - begin);
   for (const auto& hit : hits_) {
+    priced_ = priced_ || hit.price.has_value();
     const auto* dc = hit.kind->word == "datacenter"
                          ? static_cast<const swagger::ModelsDatacenterModel*>(hit.record)
                          : nullptr;

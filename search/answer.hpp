@@ -83,6 +83,8 @@ class SearchAnswer {
   std::span<const std::uint32_t> in_order(Order order) const;
   // The number of hits with each distinct value, by id; counted when a page first asks.
   std::span<const std::size_t> hits_per_value() const;
+  // Whether any hit has a price.
+  bool priced() const { return priced_; }
   // The name of the one datacenter of the answer with that acronym; empty when there is none
   // or more than one.
   std::string_view datacenter_name(std::string_view acronym) const;
@@ -103,6 +105,7 @@ class SearchAnswer {
   mutable std::array<std::vector<std::uint32_t>, kOrders> orders_;
   mutable std::once_flag counted_;
   mutable std::vector<std::size_t> hits_per_value_;
+  bool priced_ = false;
   std::vector<std::pair<std::string_view, std::string_view>> datacenter_names_;  // by acronym
   std::unique_ptr<std::once_flag[]> facts_made_;
   mutable std::vector<std::string> facts_;

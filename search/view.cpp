@@ -551,9 +551,12 @@ value SearchView(const value& found, const platform::http::param_list& query,
     for (std::size_t h = 0; h < hits.size(); ++h) failed[h] = Failed(hits[h], chosen);
   const auto counts = CountValues(*answer, failed, filtered);
   // A price sort only where the hits listed carry prices to sort by.
-  bool priced = false;
-  for (std::size_t h = 0; h < hits.size() && !priced; ++h)
-    priced = failed[h] == 0 && hits[h].price.has_value();
+  bool priced = answer->priced();
+  if (filtered) {
+    priced = false;
+    for (std::size_t h = 0; h < hits.size() && !priced; ++h)
+      priced = failed[h] == 0 && hits[h].price.has_value();
+  }
   if (!priced && kSorts[state.sort].order == Order::Price) state.sort = 0;
 
   std::vector<const Hit*> matching;

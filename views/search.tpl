@@ -84,8 +84,8 @@ path with the hit's name, and the browser comes back to this page. */}}<form met
 <span class="badge rtype rtype-{{$.Word}}">{{$.Word}}</span>
 </div>
 {{with $.Short}}<p class="mb-0 mt-1 text-body-secondary text-break">{{with $.ShortMarks}}{{template "marked" .}}{{else}}{{.}}{{end}}</p>{{end}}{{with $.Excerpt}}
-<p class="mb-0 mt-1 small text-break result-excerpt">{{$.ExcerptLabel}}: {{template "marked" .}}</p>{{end}}{{with $.Facts}}
-<p class="mb-0 mt-1 small text-break result-facts">{{.}}</p>{{end}}
+<p class="result-excerpt">{{$.ExcerptLabel}}: {{template "marked" .}}</p>{{end}}{{with $.Facts}}
+<p class="result-facts">{{.}}</p>{{end}}
 </div>
 <button class="btn btn-sm btn-outline-primary flex-shrink-0" type="submit" formaction="{{$.Path}}" name="name" value="{{$.Name}}">Add to workspace</button>
 </li>
