@@ -28,8 +28,9 @@ std::string WayBackLabel(std::string_view target) {
   if (!platform::web::is_local_path(target)) return "the home page";
   const std::string_view path = target.substr(0, target.find_first_of("?#"));
   for (const auto& [prefix, label] : kPages) {
-    const bool whole = prefix.ends_with('/') ? path.starts_with(prefix) && path.size() > prefix.size()
-                                             : path == prefix;
+    const bool whole = prefix.ends_with('/')
+                           ? path.starts_with(prefix) && path.size() > prefix.size()
+                           : path == prefix;
     if (whole) return std::string(label);
   }
   return path == "/" ? "the home page" : "the page you came from";

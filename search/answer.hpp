@@ -48,7 +48,7 @@ struct Hit {
   const std::string* short_description = nullptr;
   const std::string* logo = nullptr;
   std::string path;  // of the record's page: /details/<kind>/<ID as a path segment>
-  std::optional<std::int64_t> price;  // none when the catalog gives none (or 0)
+  std::optional<std::int64_t> price;   // none when the catalog gives none (or 0)
   std::span<const FacetValue> values;  // a part of SearchAnswer::values
 
   // The record as a template value whose share is taken of owner. Pages running at once on

@@ -38,17 +38,15 @@ void append_sort_key(std::string_view text, std::string& out) {
   utf16.resize(text.size());  // UTF-8 never has fewer code units than UTF-16
   std::int32_t length = 0;
   UErrorCode error = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(utf16.data(), static_cast<std::int32_t>(utf16.size()), &length,
-                       text.data(), static_cast<std::int32_t>(text.size()), 0xFFFD, nullptr,
-                       &error);
+  u_strFromUTF8WithSub(utf16.data(), static_cast<std::int32_t>(utf16.size()), &length, text.data(),
+                       static_cast<std::int32_t>(text.size()), 0xFFFD, nullptr, &error);
   if (U_FAILURE(error)) return;
   const std::size_t at = out.size();
   std::int32_t room = static_cast<std::int32_t>(2 * text.size() + 16);
   for (;;) {
     out.resize(at + static_cast<std::size_t>(room));
-    const std::int32_t n =
-        ucol_getSortKey(ThreadCollator(), utf16.data(), length,
-                        reinterpret_cast<std::uint8_t*>(out.data() + at), room);
+    const std::int32_t n = ucol_getSortKey(ThreadCollator(), utf16.data(), length,
+                                           reinterpret_cast<std::uint8_t*>(out.data() + at), room);
     if (n <= room) {
       out.resize(at + static_cast<std::size_t>(n > 0 ? n - 1 : 0));  // without its final 0
       return;

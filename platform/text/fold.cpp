@@ -52,8 +52,8 @@ void FoldCodePoint(UChar32 c, std::string& out) {
     if (IsMark(d)) continue;
     UChar folded[8];
     error = U_ZERO_ERROR;
-    const std::int32_t n = u_strFoldCase(folded, 8, decomposed + start, i - start,
-                                         U_FOLD_CASE_DEFAULT, &error);
+    const std::int32_t n =
+        u_strFoldCase(folded, 8, decomposed + start, i - start, U_FOLD_CASE_DEFAULT, &error);
     if (U_FAILURE(error)) continue;
     for (std::int32_t j = 0; j < n;) {
       UChar32 f;
@@ -76,8 +76,8 @@ void FoldInto(std::string_view text, std::string& out, Each each) {
       UChar32 c;
       U8_NEXT(bytes, i, size, c);
       if (c < 0)
-        out.append(text.substr(static_cast<std::size_t>(start),
-                               static_cast<std::size_t>(i - start)));
+        out.append(
+            text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
       else
         FoldCodePoint(c, out);
     }

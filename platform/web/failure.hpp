@@ -10,7 +10,7 @@ namespace platform::web {
 struct failure {
   failure() = default;
   failure(unsigned status_code, std::string title_text = {}, std::string message_text = {},
-                   std::string retry_link = {})
+          std::string retry_link = {})
       : status(status_code),
         title(std::move(title_text)),
         message(std::move(message_text)),

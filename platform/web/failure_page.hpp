@@ -26,9 +26,7 @@ class failure_pages {
   // (true when the page offers a search box), "SearchWord" and "FailurePage" (true) beside the
   // frame's keys. An execution error is logged and answered with the built-in page.
   http::server_response render(const failure& f, const frame_request& request) const;
-  http::server_response render(unsigned status) const {
-    return render(failure(status), nullptr);
-  }
+  http::server_response render(unsigned status) const { return render(failure(status), nullptr); }
 
  private:
   const tmpl::template_set* templates_;

@@ -79,12 +79,21 @@ TEST_F(RecordPageTest, AStorageOfferAndItsDatacenterLinkEachOther) {
     std::string shown, hidden;
   };
   const std::vector<Case> cases{
-      {"one datacenter of the acronym", "/details/storage/s1", {site, Resource("dc3", "Else")},
-       "<a href=\"/details/datacenter/dc1\">North &amp; Centre Hall</a> (N&amp;C H)", "dc2"},
-      {"two of them", "/details/storage/s1", {site, namesake}, "<dd>N&amp;C H</dd>",
+      {"one datacenter of the acronym",
+       "/details/storage/s1",
+       {site, Resource("dc3", "Else")},
+       "<a href=\"/details/datacenter/dc1\">North &amp; Centre Hall</a> (N&amp;C H)",
+       "dc2"},
+      {"two of them",
+       "/details/storage/s1",
+       {site, namesake},
+       "<dd>N&amp;C H</dd>",
        "/details/datacenter/"},
-      {"the datacenter's offers", "/details/datacenter/dc1", {site},
-       "<li><a href=\"/details/storage/s1\">Scratch</a></li>", "/details/storage/s2"},
+      {"the datacenter's offers",
+       "/details/datacenter/dc1",
+       {site},
+       "<li><a href=\"/details/storage/s1\">Scratch</a></li>",
+       "/details/storage/s2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,7 +109,6 @@ TEST_F(RecordPageTest, AStorageOfferAndItsDatacenterLinkEachOther) {
 }
 
 TEST_F(RecordPageTest, WebLocationsAreLinks) {
-
   struct Case {
     std::string location;
     std::string shown;

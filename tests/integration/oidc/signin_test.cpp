@@ -874,7 +874,8 @@ TEST_F(SignIn, SigningOutReturnsToThePublicPageItStartedFrom) {
   // The page that passes on leads only to public pages of this site.
   test_browser b;
   for (const char* state : {"%2Fuser", "https%3A%2F%2Fevil.example%2F", "%2F%2Fevil.example", ""})
-    EXPECT_EQ(b.get(portal->url(std::string("/logout/done?state=") + state)).header("Location"), "/")
+    EXPECT_EQ(b.get(portal->url(std::string("/logout/done?state=") + state)).header("Location"),
+              "/")
         << state;
 
   provider->behave({.end_session_path = ""});

@@ -443,12 +443,13 @@ TEST(SearchView, SortsNamesByUnicodeCollation) {
        {"Zebra", "Ölkanne", "apple", "İzmir", "Oslo", "Élan", "Ångström", "elan", "Eland"})
     r.Data.push_back(Data("d" + std::to_string(++n), name, "", {}));
   std::vector<std::string> names;
-  for (const auto& hit : List(ViewOf(portal::RecordValue(std::move(r)), {{"sort", "name"}}), "Hits"))
+  for (const auto& hit :
+       List(ViewOf(portal::RecordValue(std::move(r)), {{"sort", "name"}}), "Hits"))
     names.push_back(Text(hit, "Name"));
   // Accented letters beside their base letters, not after "z"; case alone ties, which keeps
   // the catalog's order.
-  EXPECT_EQ(names, (std::vector<std::string>{"Ångström", "apple", "elan", "Élan", "Eland",
-                                             "İzmir", "Ölkanne", "Oslo", "Zebra"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Ångström", "apple", "elan", "Élan", "Eland", "İzmir",
+                                             "Ölkanne", "Oslo", "Zebra"}));
 }
 
 // A card's facts; empty without any.
@@ -547,7 +548,8 @@ TEST(SearchView, DatacenterValuesAreLabelledWithTheDatacentersName) {
 
 TEST(SearchView, AHitCountsOnceForAValueItsRecordRepeats) {
   swagger::ModelsSearchResult r;
-  r.Data = {Data("d1", "Twice", "csv", {"http", "http", "ftp"}), Data("d2", "Once", "csv", {"http"})};
+  r.Data = {Data("d1", "Twice", "csv", {"http", "http", "ftp"}),
+            Data("d2", "Once", "csv", {"http"})};
   const Counts counts = FacetCounts(ViewOf(portal::RecordValue(std::move(r)), {}));
   EXPECT_EQ(counts.at("protocol"), (std::map<std::string, long long>{{"http", 2}, {"ftp", 1}}));
 }
