@@ -76,14 +76,14 @@ path with the hit's name, and the browser comes back to this page. */}}<form met
 
 {{define "marked"}}{{range .}}{{.Plain}}{{with .Mark}}<mark>{{.}}</mark>{{end}}{{end}}{{end}}
 
-{{define "search-hit"}}{{/* $ is the hit throughout, whatever the dot is. */}}<li class="list-group-item d-flex gap-3 align-items-start py-3 result">
+{{define "search-hit"}}{{/* $ is the hit throughout, whatever the dot is. */}}<li class="list-group-item result">
 {{with $.Logo}}<img class="resource-logo flex-shrink-0" src="{{.}}" alt="" width="48" height="48" loading="lazy">{{else}}<span class="resource-logo flex-shrink-0 d-inline-flex align-items-center justify-content-center text-body-secondary" aria-hidden="true"></span>{{end}}
 <div class="flex-grow-1 min-w-0">
-<div class="d-flex flex-wrap align-items-center gap-2">
+<div class="result-title">
 <h2 class="h6 mb-0 text-break"><a class="result-link" href="{{$.Path}}">{{with $.NameMarks}}{{template "marked" .}}{{else}}{{with $.Name}}{{.}}{{else}}Unnamed resource{{end}}{{end}}</a></h2>
 <span class="badge rtype rtype-{{$.Word}}">{{$.Word}}</span>
 </div>
-{{with $.Short}}<p class="mb-0 mt-1 text-body-secondary text-break">{{with $.ShortMarks}}{{template "marked" .}}{{else}}{{.}}{{end}}</p>{{end}}{{with $.Excerpt}}
+{{with $.Short}}<p class="result-short">{{with $.ShortMarks}}{{template "marked" .}}{{else}}{{.}}{{end}}</p>{{end}}{{with $.Excerpt}}
 <p class="result-excerpt">{{$.ExcerptLabel}}: {{template "marked" .}}</p>{{end}}{{with $.Facts}}
 <p class="result-facts">{{.}}</p>{{end}}
 </div>
