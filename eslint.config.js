@@ -7,8 +7,8 @@ import globals from 'globals';
 // What mxClient.min.js defines and the editor uses.
 const mxGraphGlobals = Object.fromEntries([
   'mxCell', 'mxClient', 'mxClipboard', 'mxCodec', 'mxCodecRegistry', 'mxConstants', 'mxEvent',
-  'mxGraph', 'mxHierarchicalLayout', 'mxImageExport', 'mxOutline', 'mxRubberband',
-  'mxSvgCanvas2D', 'mxUndoManager', 'mxUtils',
+  'mxGraph', 'mxHierarchicalLayout', 'mxImageExport', 'mxOutline', 'mxRectangle', 'mxRubberband',
+  'mxSvgCanvas2D', 'mxUndoManager', 'mxUtils', 'mxVertexHandler',
 ].map((name) => [name, 'readonly']));
 
 export default [

@@ -16,6 +16,7 @@
 #include "controllers/dcat.hpp"
 #include "controllers/notice.hpp"
 #include "controllers/record_routes.hpp"
+#include "controllers/related_records.hpp"
 #include "models/config.hpp"
 #include "platform/text/ascii.hpp"
 #include "platform/web/local_path.hpp"
@@ -77,6 +78,7 @@ asio::awaitable<void> DetailsController::GetElementInfo(const models::ResourceKi
     }
     if (const auto* unit = std::get_if<swagger::ModelsComputingModel>(&fetched.value))
       co_await AddInputsAndOutputs(api, CatalogContext(), *unit, data());
+    co_await AddRelatedRecords(api, fetched.value, data());
     data()["data"] = portal::RecordValue(std::move(fetched.value));
     const std::string portal = models::PortalAddress(services().Site);
     std::string_view portal_host = portal;

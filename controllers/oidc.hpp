@@ -13,6 +13,11 @@ class OidcController : public PortalController {
   asio::awaitable<void> Connect();     // starts a sign-in at the provider
   asio::awaitable<void> Callback();    // completes it
   asio::awaitable<void> Logout();      // signs out here and at the provider
+  asio::awaitable<void> SignedOut();   // back from the provider: on to the page signed out from
 };
+
+// Where the provider sends a browser that signed out from a page it goes back to; the
+// provider must accept it as a post-logout redirect address.
+inline constexpr const char* SignedOutPath = "/logout/done";
 
 }  // namespace controllers

@@ -21,7 +21,7 @@ asio::awaitable<void> SearchController::Get() {
       CatalogContext(), search->Word, services().SearchAnswers);
   if (found.err) {
     services().CatalogWarnings.warn(found.err.Error(), request_id());
-    ShowCatalogUnavailable(*this, found.err);
+    ShowCatalogUnavailable(*this, found.err, search->Word);
     co_return;
   }
   auto list = portal::RecordValue(std::move(found.value));

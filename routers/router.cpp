@@ -81,6 +81,7 @@ void Init(platform::web::router& r, const models::PortalSettings& site) {
   r.add<OidcController>      ("/oidc-callback",    "*:Callback",   {{"Callback", &OidcController::Callback}});
   r.add<OidcController>      ("/logout",           "post:Logout",  {{"Logout", &OidcController::Logout}})
       = {.refuse_cross_site = true};
+  r.add<OidcController>      (controllers::SignedOutPath, "get:SignedOut", {{"SignedOut", &OidcController::SignedOut}});
   r.add<UserController>      ("/user");
   r.add<WorkflowController>  ("/workflow/save",    "*:Save",       {{"Save", &WorkflowController::Save}})
       = {.body_limit = site.WorkflowSaveLimit, .refuse_cross_site = true};

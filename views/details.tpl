@@ -134,7 +134,7 @@
 <h2 class="h6 card-title" id="facts-heading">At a glance</h2>
 <dl class="mb-0 small">
 <dt>Identifier</dt><dd><code class="text-break">{{getID .}}</code></dd>
-{{with .Type_}}<dt>Kind</dt><dd>{{.}}</dd>{{end}}
+{{range resourceKinds}}{{if eq .Word $t}}<dt>Kind</dt><dd>{{.Singular}}</dd>{{end}}{{end}}
 {{if eq $t "computing"}}
 {{with .Owner}}<dt>Owner</dt><dd>{{.}}</dd>{{end}}
 {{with .License}}<dt>Licence</dt><dd>{{.}}</dd>{{end}}
@@ -143,8 +143,9 @@
 {{with .Acronym}}<dt>Acronym</dt><dd>{{.}}</dd>{{end}}
 {{with .Owner}}<dt>Owner</dt><dd>{{.}}</dd>{{end}}
 {{with .BookingPrice}}<dt>Booking price</dt><dd>{{price .}}</dd>{{end}}
+{{with $.Hosted}}<dt>Storage offers here</dt><dd><ul class="list-unstyled mb-0">{{range .}}<li><a href="{{.Path}}">{{.Name}}</a></li>{{end}}</ul></dd>{{end}}
 {{else if eq $t "storage"}}
-{{with .DCacronym}}<dt>Datacenter</dt><dd><a href="/search?q={{.}}">{{.}}</a></dd>{{end}}
+{{with .DCacronym}}<dt>Datacenter</dt><dd>{{with $.Datacenter}}<a href="{{.Path}}">{{.Name}}</a> ({{end}}{{.}}{{if $.Datacenter}}){{end}}</dd>{{end}}
 {{with .BookingPrice}}<dt>Booking price</dt><dd>{{price .}}</dd>{{end}}
 {{else if eq $t "data"}}
 {{with .Dtype}}<dt>Data type</dt><dd>{{.}}</dd>{{end}}

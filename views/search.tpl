@@ -1,3 +1,5 @@
+{{define "skip-links"}}{{if .Search.AnswerTotal}}<a class="visually-hidden-focusable skip-link" href="#results">Skip to results</a>
+{{end}}{{end -}}
 {{define "title"}}{{with .Search.Word}}"{{.}}" · {{end}}Search{{end -}}
 {{define "description"}}<meta name="description" content="{{with .Search.Word}}Resources matching “{{.}}”{{else}}Every resource{{end}} in the zuscout catalog: data sets, computing units, storage offers and datacenters.">
 {{end -}}
@@ -21,25 +23,7 @@
 {{end}}{{end}}
 {{if $s.AnswerTotal}}
 <div class="row g-4">
-<div class="col-lg-3">
-{{/* Folded on a phone, so that the hits come first; always open beside them on a wide screen. */}}<details class="facets-disclosure">
-<summary class="btn btn-sm btn-outline-secondary">Narrow the results</summary>
-<section class="facets" aria-labelledby="facets-heading">
-<h2 class="h6 text-uppercase text-body-secondary facets-title" id="facets-heading">Narrow the results</h2>
-{{range $f := $s.Facets}}<div class="facet mb-3" id="facet-{{.Key}}">
-<h3 class="h6 mb-1" id="facet-{{.Key}}-heading">{{.Label}}</h3>
-<ul class="list-unstyled mb-1 facet-values" aria-labelledby="facet-{{.Key}}-heading">
-{{range .Values}}{{template "facet-value" .}}{{end}}</ul>
-{{with .More}}{{if $f.MoreOpen}}<details class="facet-more" open>{{else}}<details class="facet-more">{{end}}
-<summary class="small">Show all</summary>
-<ul class="list-unstyled mb-0 facet-values">
-{{range .}}{{template "facet-value" .}}{{end}}</ul>
-</details>
-{{end}}</div>
-{{end}}</section>
-</details>
-</div>
-<div class="col-lg-9 min-w-0">
+<div class="col-lg-9 min-w-0" id="results" tabindex="-1">
 <div class="d-flex flex-wrap align-items-baseline justify-content-between gap-2 mb-2">
 <h1 class="h5 mb-0" id="results-heading" aria-live="polite">{{if $s.Total}}<span class="result-range">{{$s.From}}–{{$s.To}}</span> of <span class="result-total">{{$s.TotalText}}</span> {{if eq $s.Total 1}}resource{{else}}resources{{end}}{{else}}No resources match these filters{{end}}{{with $s.Word}} for “{{.}}”{{end}}</h1>
 <nav class="small result-sort" aria-label="Sort">Sort:
@@ -63,6 +47,25 @@ path with the hit's name, and the browser comes back to this page. */}}<form met
 {{range $s.Choices.PerPage}}{{if .Current}}<a class="fw-semibold" href="{{.Href}}" aria-current="true">{{.Number}}</a>{{else}}<a href="{{.Href}}">{{.Number}}</a>{{end}}
 {{end}}</nav>
 </div>
+<div class="col-lg-3 order-first">
+{{/* After the hits, so that the keyboard reaches them first, though shown before them;
+     folded on a phone, always open beside them on a wide screen. */}}<details class="facets-disclosure">
+<summary class="btn btn-sm btn-outline-secondary">Narrow the results</summary>
+<section class="facets" aria-labelledby="facets-heading">
+<h2 class="h6 text-uppercase text-body-secondary facets-title" id="facets-heading">Narrow the results</h2>
+{{range $f := $s.Facets}}<div class="facet mb-3" id="facet-{{.Key}}">
+<h3 class="h6 mb-1" id="facet-{{.Key}}-heading">{{.Label}}</h3>
+<ul class="list-unstyled mb-1 facet-values" aria-labelledby="facet-{{.Key}}-heading">
+{{range .Values}}{{template "facet-value" .}}{{end}}</ul>
+{{with .More}}{{if $f.MoreOpen}}<details class="facet-more" open>{{else}}<details class="facet-more">{{end}}
+<summary class="small">Show all</summary>
+<ul class="list-unstyled mb-0 facet-values">
+{{range .}}{{template "facet-value" .}}{{end}}</ul>
+</details>
+{{end}}</div>
+{{end}}</section>
+</details>
+</div>
 </div>
 {{else}}
 <div class="empty-state text-center py-5" id="no-results">
@@ -80,14 +83,16 @@ path with the hit's name, and the browser comes back to this page. */}}<form met
 
 {{define "marked"}}{{range .}}{{.Plain}}{{with .Mark}}<mark>{{.}}</mark>{{end}}{{end}}{{end}}
 
-{{define "search-hit"}}{{/* $ is the hit throughout, whatever the dot is. */}}<li class="list-group-item d-flex gap-3 align-items-start py-3 result">
+{{define "search-hit"}}{{/* $ is the hit throughout, whatever the dot is. */}}<li class="list-group-item result">
 {{with $.Logo}}<img class="resource-logo flex-shrink-0" src="{{.}}" alt="" width="48" height="48" loading="lazy">{{else}}<span class="resource-logo flex-shrink-0 d-inline-flex align-items-center justify-content-center text-body-secondary" aria-hidden="true"></span>{{end}}
 <div class="flex-grow-1 min-w-0">
-<div class="d-flex flex-wrap align-items-center gap-2">
+<div class="result-title">
 <h2 class="h6 mb-0 text-break"><a class="result-link" href="{{$.Path}}">{{with $.NameMarks}}{{template "marked" .}}{{else}}{{with $.Name}}{{.}}{{else}}Unnamed resource{{end}}{{end}}</a></h2>
 <span class="badge rtype rtype-{{$.Word}}">{{$.Word}}</span>
 </div>
-{{with $.Short}}<p class="mb-0 mt-1 text-body-secondary text-break">{{with $.ShortMarks}}{{template "marked" .}}{{else}}{{.}}{{end}}</p>{{end}}
+{{with $.Short}}<p class="result-short">{{with $.ShortMarks}}{{template "marked" .}}{{else}}{{.}}{{end}}</p>{{end}}{{with $.Excerpt}}
+<p class="result-excerpt">{{$.ExcerptLabel}}: {{template "marked" .}}</p>{{end}}{{with $.Facts}}
+<p class="result-facts">{{.}}</p>{{end}}
 </div>
 <button class="btn btn-sm btn-outline-primary flex-shrink-0" type="submit" formaction="{{$.Path}}" name="name" value="{{$.Name}}">Add to workspace</button>
 </li>

@@ -42,7 +42,8 @@ const secret = process.env.OIDC_CLIENT_SECRET;
 if (!secret) fail('set OIDC_CLIENT_SECRET to the client secret of "zunova-search"');
 let portalHome;
 try {
-  // Signing out at the portal comes back to the portal's home page.
+  // Signing out at the portal comes back to the portal's home page, or to the page that passes
+  // on to the page signed out from.
   portalHome = new URL('/', args['redirect-uri']).href;
 } catch {
   fail(`--redirect-uri ${args['redirect-uri']} is not a URL`);
@@ -64,7 +65,7 @@ const provider = new Provider(issuer, {
     client_id: 'zunova-search',
     client_secret: secret,
     redirect_uris: [args['redirect-uri']],
-    post_logout_redirect_uris: [portalHome],
+    post_logout_redirect_uris: [portalHome, new URL('/logout/done', portalHome).href],
     grant_types: ['authorization_code'],
     response_types: ['code'],
     token_endpoint_auth_method: 'client_secret_basic',

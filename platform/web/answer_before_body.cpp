@@ -14,7 +14,7 @@ namespace bhttp = http::beast::http;
 
 head_verdict answer_before_body(const router& routes, const static_files* statics,
                                 const bhttp::request_header<>& head) {
-  auto refused = [](unsigned status) { return head_verdict{failure{status, {}, {}, {}}}; };
+  auto refused = [](unsigned status) { return head_verdict{failure(status)}; };
   const std::string_view method = head.method_string();
   const std::string_view target = head.target();
   const auto path_end = std::min(target.find('?'), target.size());

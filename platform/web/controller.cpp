@@ -52,6 +52,8 @@ const http::param_list& controller::query() const { return context().query; }
 
 std::string_view controller::method() const { return context().method; }
 std::string_view controller::path() const { return context().path; }
+
+std::string_view controller::target() const { return context().request.head.target(); }
 std::string_view controller::route_pattern() const { return context().route_pattern; }
 
 std::string_view controller::header(std::string_view name) const {
@@ -132,8 +134,12 @@ void controller::show_failure(unsigned status, std::string title, std::string me
 
 void controller::show_failure(unsigned status, std::string title, std::string message,
                               std::string retry) {
+  show_failure(failure(status, std::move(title), std::move(message), std::move(retry)));
+}
+
+void controller::show_failure(failure f) {
   auto& c = context();
-  c.failure = failure{status, std::move(title), std::move(message), std::move(retry)};
+  c.failure = std::move(f);
   c.started = true;
 }
 

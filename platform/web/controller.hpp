@@ -12,6 +12,7 @@
 
 #include "platform/http/codec.hpp"
 #include "platform/tmpl/value.hpp"
+#include "platform/web/failure.hpp"
 #include "platform/web/session.hpp"
 
 namespace platform::web {
@@ -51,6 +52,7 @@ class controller {
   const http::param_list& query() const;
   std::string_view method() const;  // as received, upper case
   std::string_view path() const;    // the decoded path
+  std::string_view target() const;  // the path and query as received
   // The pattern of the route that matched, e.g. "/details/data/:id".
   std::string_view route_pattern() const;
   std::string_view header(std::string_view name) const;
@@ -84,6 +86,8 @@ class controller {
   void show_failure(unsigned status, std::string title, std::string message);
   // The same with a link offered as "Try again".
   void show_failure(unsigned status, std::string title, std::string message, std::string retry);
+  // The same with every way on that f offers.
+  void show_failure(failure f);
   bool response_started() const;
 
   // Set up by the framework before Prepare.

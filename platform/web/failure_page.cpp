@@ -64,6 +64,9 @@ http::server_response plain_failure_page(const failure& f) {
       std::to_string(f.status) + " " + title + "</h1>\n";
   if (!f.message.empty()) body += "<p>" + html_escape(f.message) + "</p>\n";
   if (!f.retry.empty()) body += "<p><a href=\"" + html_escape(f.retry) + "\">Try again</a></p>\n";
+  if (!f.back.empty())
+    body += "<p><a href=\"" + html_escape(f.back) + "\">Back to " + html_escape(f.back_label) +
+            "</a></p>\n";
   body += "</main>\n</body>\n</html>\n";
   return html_answer(f.status, std::move(body));
 }
@@ -80,6 +83,10 @@ http::server_response failure_pages::render(const failure& f, const frame_reques
                  {"Title", title_of(f)},
                  {"Message", f.message},
                  {"Retry", f.retry},
+                 {"Back", f.back},
+                 {"BackLabel", f.back_label},
+                 {"SearchBox", f.search_word.has_value()},
+                 {"SearchWord", f.search_word.value_or("")},
                  {"FailurePage", true}};
   templates_->add_language(data, request.language);
   if (frame_) frame_(data, request);

@@ -11,19 +11,11 @@
 #include "platform/http/server.hpp"
 #include "platform/i18n/catalogs.hpp"
 #include "platform/tmpl/engine.hpp"
+#include "platform/web/failure.hpp"
 #include "platform/web/page_frame.hpp"
 #include "platform/web/page_templates.hpp"
 
 namespace platform::web {
-
-// The title and message are source texts (marked with i18n::N_ where they are written), which
-// a failure template translates into the page's language.
-struct failure {
-  unsigned status = 500;
-  std::string title;    // empty: the status's reason phrase
-  std::string message;  // a sentence for the reader; may be empty
-  std::string retry;    // a link offered as "Try again"; may be empty
-};
 
 // "Not Found" for 404; "Error" for a status without a standard phrase.
 std::string reason_phrase(unsigned status);
@@ -40,12 +32,11 @@ class failure_pages {
   failure_pages(const page_templates* templates, std::string template_name, page_frame frame);
 
   // The template, in the request's language, sees "Status", "Title", "Message", "Retry",
+  // "Back", "BackLabel", "SearchBox" (true when the page offers a search box), "SearchWord",
   // "FailurePage" (true) and "Lang" beside the frame's keys. An execution error is logged and
   // answered with the built-in page.
   http::server_response render(const failure& f, const frame_request& request) const;
-  http::server_response render(unsigned status) const {
-    return render({status, {}, {}, {}}, nullptr);
-  }
+  http::server_response render(unsigned status) const { return render(failure(status), nullptr); }
 
   // Failures of requests whose raw path is prefix or lies below it ("/api/v1") are answered
   // by answerer; the first registered prefix that holds the path wins.

@@ -69,11 +69,9 @@ void log_about(const request_context& ctx, log::level l, std::string_view messag
 session* session_of(request_context& ctx) { return ctx.session ? &*ctx.session : nullptr; }
 
 failure session_unavailable_failure() {
-  return {503,
-          i18n::N_("Session unavailable"),
-          i18n::N_("Your session cannot be reached just now, so this page cannot be shown. "
-                   "Please try again in a moment."),
-          {}};
+  return failure(503, i18n::N_("Session unavailable"),
+                 i18n::N_("Your session cannot be reached just now, so this page cannot be shown. "
+                          "Please try again in a moment."));
 }
 
 // The languages pages are offered in; none when there are no templates.
@@ -160,7 +158,7 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
   if (!error.empty()) {
     // Nothing of a partly rendered page goes out.
     log_about(ctx, log::level::error, chain + error);
-    ctx.failure = failure{500, {}, {}, {}};
+    ctx.failure = failure(500);
     return;
   }
   // The site frame shows who is signed in: no cache may keep such a page.

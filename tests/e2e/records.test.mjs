@@ -28,11 +28,12 @@ test('a record links back to its results and on to the data sets it reads', asyn
   assert.equal(await location.getAttribute('href'), 'https://files.nordsee-marine.example/argo/');
 
   await page.goto(env.stack.portalUrl + '/details/storage/stor-nch-archive', { waitUntil: 'load' });
-  const datacenter = page.locator('aside a', { hasText: 'NCH' });
-  assert.equal(await datacenter.getAttribute('href'), '/search?q=NCH');
-  await Promise.all([page.waitForURL(/\/search\?q=NCH$/), datacenter.click()]);
-  assert.ok(await page.locator('.result-link', { hasText: 'Nordlicht Compute Hall' }).count() >= 1,
-    'the search finds the datacenter');
+  // The offer's datacenter is that datacenter's own page, which lists the offers it hosts.
+  const datacenter = page.locator('aside a', { hasText: 'Nordlicht Compute Hall' });
+  assert.equal(await datacenter.getAttribute('href'), '/details/datacenter/dc-nordlicht');
+  await Promise.all([page.waitForURL(/\/details\/datacenter\/dc-nordlicht$/), datacenter.click()]);
+  assert.equal(await page.locator('aside a', { hasText: 'NCH Parallel Scratch' }).getAttribute('href'),
+    '/details/storage/stor-nch-parallel');
   assert.deepEqual(problems, []);
   await page.close();
 });

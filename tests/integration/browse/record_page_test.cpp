@@ -57,13 +57,58 @@ TEST_F(RecordPageTest, AUnitWithoutInputsOrOutputsMakesNoLookUp) {
   EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/computing/c1"});
 }
 
-TEST_F(RecordPageTest, DatacenterAcronymAndWebLocationsAreLinks) {
+// One search for the acronym ties a storage offer and its datacenter: the offer links to the
+// datacenter when exactly one has that acronym, and the datacenter lists the offers naming it.
+TEST_F(RecordPageTest, AStorageOfferAndItsDatacenterLinkEachOther) {
   auto storage = Resource("s1", "Scratch");
   storage["DCacronym"] = "N&C H";
-  AnswerByTarget({{"/v1/storage/s1", {200, Json(storage)}}});
-  auto page = App().get("/details/storage/s1");
-  EXPECT_NE(At(page.body, "<a href=\"/search?q=N%26C%20H\">N&amp;C H</a>"), std::string::npos);
+  auto other = Resource("s2", "Other");
+  other["DCacronym"] = "N&C";
+  auto site = Resource("dc1", "North & Centre Hall");
+  site["acronym"] = "N&C H";
+  auto namesake = Resource("dc2", "Namesake");
+  namesake["acronym"] = "N&C H";
+  const std::string search = "/v1/search/byWord?word=N%26C+H";
+  const auto answer = [&](boost::json::array datacenters) {
+    return Json(boost::json::object{{"datacenter", std::move(datacenters)},
+                                    {"storage", boost::json::array{storage, other}}});
+  };
+  struct Case {
+    std::string what, path;
+    boost::json::array datacenters;
+    std::string shown, hidden;
+  };
+  const std::vector<Case> cases{
+      {"one datacenter of the acronym",
+       "/details/storage/s1",
+       {site, Resource("dc3", "Else")},
+       "<a href=\"/details/datacenter/dc1\">North &amp; Centre Hall</a> (N&amp;C H)",
+       "dc2"},
+      {"two of them",
+       "/details/storage/s1",
+       {site, namesake},
+       "<dd>N&amp;C H</dd>",
+       "/details/datacenter/"},
+      {"the datacenter's offers",
+       "/details/datacenter/dc1",
+       {site},
+       "<li><a href=\"/details/storage/s1\">Scratch</a></li>",
+       "/details/storage/s2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnswerByTarget({{"/v1/storage/s1", {200, Json(storage)}},
+                    {"/v1/datacenter/dc1", {200, Json(site)}},
+                    {search, {200, answer(c.datacenters)}}});
+    auto page = App().get(c.path);
+    ASSERT_EQ(page.status, 200u);
+    EXPECT_NE(At(page.body, c.shown), std::string::npos) << page.body;
+    EXPECT_EQ(At(page.body, c.hidden), std::string::npos);
+    EXPECT_EQ(CallTargets().back(), "GET " + search);
+  }
+}
 
+TEST_F(RecordPageTest, WebLocationsAreLinks) {
   struct Case {
     std::string location;
     std::string shown;
