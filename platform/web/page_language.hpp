@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/http/codec.hpp"
+#include "platform/http/server.hpp"
 #include "platform/i18n/negotiation.hpp"
 
 namespace platform::web {
