@@ -18,6 +18,7 @@
 #include "platform/ops/metrics.hpp"
 #include "platform/web/local_path.hpp"
 #include "platform/web/request_context.hpp"
+#include "controllers/own_work.hpp"
 #include "platform/web/session.hpp"
 
 namespace controllers {
@@ -115,6 +116,7 @@ void Complete(platform::web::controller& c, const oidc::id_token& token,
   c.session().protect();
   c.session().set("login", claims.Email);
   c.session().set("subject", token.subject);
+  c.session().set("issuer", token.issuer);
   c.session().set("id_token", rawIDToken);
   // A session id planted before sign-in must not carry the signed-in session.
   c.session().regenerate_id();
@@ -249,6 +251,7 @@ asio::awaitable<void> OidcController::Callback() {
   }
 
   Complete(*this, *verified.value, rawIDToken, *pending);
+  co_await RecordSignIn(*this, services());
 }
 
 asio::awaitable<void> OidcController::Logout() {

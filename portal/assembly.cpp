@@ -37,7 +37,8 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
                                                         const models::Config& config,
                                                         const models::PortalSettings& site,
                                                         std::shared_ptr<swagger::APIClient> catalog,
-                                                        const std::filesystem::path& deployment) {
+                                                        const std::filesystem::path& deployment,
+                                                        std::shared_ptr<store::work_store> store) {
   web.view_path = deployment / "views";
   web.static_mappings = {{"/static", deployment / "static"}, {"/swagger", deployment / "swagger"}};
   web.sessions_on = true;
@@ -49,7 +50,7 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
   web.allowed_hosts.push_back(platform::web::url_host(models::PortalAddress(site)));
 
   auto app = std::make_unique<platform::web::application>(std::move(web));
-  app->keep_services(std::make_shared<Services>(config, site, catalog));
+  app->keep_services(std::make_shared<Services>(config, site, catalog, std::move(store)));
   routers::Init(app->routes(), site);
   pages::RegisterFunctions(app->functions());
   pages::RegisterAssetFunction(app->functions(), [&web = *app](std::string_view url_path) {
@@ -58,6 +59,16 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
   app->set_page_frame(pages::SiteFrame(site));
   app->add_readiness_check("catalog", CatalogReadiness(std::move(catalog)));
   return app;
+}
+
+store::result<std::unique_ptr<store::work_store>> OpenStore(const models::PortalSettings& site) {
+  store::options o;
+  o.connections = site.DatabaseConnections;
+  o.per_account = {.versions_kept = site.WorkflowVersionsKept,
+                   .max_workflows = site.AccountMaxWorkflows,
+                   .max_versions = site.AccountMaxVersions,
+                   .max_bytes = site.AccountMaxBytes};
+  return store::work_store::open(site.Database, o);
 }
 
 }  // namespace portal

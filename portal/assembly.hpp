@@ -8,6 +8,7 @@
 #include "api-client/zu-catalog/client.hpp"
 #include "models/config.hpp"
 #include "platform/web/application.hpp"
+#include "store/work_store.hpp"
 
 namespace portal {
 
@@ -16,9 +17,15 @@ namespace portal {
 // functions, site frame and failure pages, sessions, static files (/static, /swagger,
 // /favicon.ico, /robots.txt), the security headers of every answer, /healthz, /readyz (the
 // catalog answers) and /metrics. Templates and static files are read from views/, static/ and
-// swagger/ under deployment (empty: the working directory).
+// swagger/ under deployment (empty: the working directory). Users' own work is kept in store
+// (null: the pages that need it answer 503).
 std::unique_ptr<platform::web::application> BuildPortal(
     platform::web::settings web, const models::Config& config, const models::PortalSettings& site,
-    std::shared_ptr<swagger::APIClient> catalog, const std::filesystem::path& deployment = {});
+    std::shared_ptr<swagger::APIClient> catalog, const std::filesystem::path& deployment = {},
+    std::shared_ptr<store::work_store> store = nullptr);
+
+// The store the `database` setting names, opened and brought up to date with the account
+// limits of site; an error (a database newer than this program included) as the store says.
+store::result<std::unique_ptr<store::work_store>> OpenStore(const models::PortalSettings& site);
 
 }  // namespace portal

@@ -1,6 +1,6 @@
 // What the portal's controllers share for the life of the application: its configuration, the
 // catalog client and the caches of its answers, the sign-in clients and key, the writer of the
-// workflow graph and the sitemap's pages. The assembly builds it, the application keeps it,
+// workflow graph, the sitemap's pages and the store of users' own work. The assembly builds it, the application keeps it,
 // and the router hands it to every controller it makes (PortalController::services()).
 #pragma once
 
@@ -13,13 +13,16 @@
 #include "controllers/sitemap_pages.hpp"
 #include "controllers/workflow_file.hpp"
 #include "models/config.hpp"
+#include "platform/log/rate_limited.hpp"
 #include "search/answer.hpp"
+#include "store/work_store.hpp"
 
 namespace portal {
 
 struct Services {
   Services(models::Config config, models::PortalSettings site,
-           std::shared_ptr<swagger::APIClient> catalog);
+           std::shared_ptr<swagger::APIClient> catalog,
+           std::shared_ptr<store::work_store> store = nullptr);
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
@@ -34,6 +37,11 @@ struct Services {
   const std::string PendingKey;  // seals pending sign-ins
   controllers::GraphWriter GraphWriter;
   controllers::LastSitemapPages Sitemap;
+  // Users' workspaces and workflows; null: every page that needs it answers 503. Released
+  // after the server's threads, as the services are.
+  const std::shared_ptr<store::work_store> Store;
+  // One warning a minute while the database does not answer.
+  platform::log::rate_limited_warning StoreWarning{std::chrono::minutes(1)};
 };
 
 }  // namespace portal

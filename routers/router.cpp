@@ -15,6 +15,7 @@
 #include "controllers/sitemap.hpp"
 #include "controllers/user.hpp"
 #include "controllers/workflow.hpp"
+#include "controllers/workflows.hpp"
 #include "controllers/workspace.hpp"
 #include "platform/log/log.hpp"
 
@@ -86,6 +87,7 @@ void Init(platform::web::router& r, const models::PortalSettings& site) {
 
   r.mount<DetailsController>  ("/details",   DetailsController::Declarations());
   r.mount<WorkspaceController>("/workspace", WorkspaceController::Declarations());
+  r.mount<WorkflowsController>("/workflows", WorkflowsController::Declarations());
   r.mount<ApiController>      ("/api/v1",    ApiController::Declarations());
   r.mount<SitemapController>  ("/",          SitemapController::Declarations());
   // clang-format on

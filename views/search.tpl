@@ -11,7 +11,6 @@
 </div>
 </form>
 {{with .Notice}}{{if .Failed}}<div class="alert alert-danger notice" role="alert">{{.Text}}</div>
-{{else}}<div class="alert alert-success notice" role="status">{{.Text}} <a href="{{.Path}}">{{.Name}}</a> to your <a href="/workspace">workspace</a>.</div>
 {{end}}{{end}}
 {{if $s.AnswerTotal}}
 <div class="row g-4">
@@ -49,7 +48,16 @@
 path with the hit's name, and the browser comes back to this page. */}}<form method="post">
 <input type="hidden" name="return_to" value="{{$s.Self}}">
 <ul class="list-group result-list">
-{{range .}}{{template "search-hit" .}}{{end}}</ul>
+{{range $hit := .}}<li class="list-group-item d-flex gap-3 align-items-start py-3 result" id="hit-{{.Word}}-{{.ID}}">
+{{template "search-hit" .}}
+<div class="flex-shrink-0 d-flex flex-column align-items-end gap-1 hit-workspace">
+{{if index $.Mine .Path}}<span class="small fw-semibold text-success in-workspace">In your workspace</span>
+<button class="btn btn-sm btn-outline-danger" type="submit" formaction="/workspace/remove?kind={{.Word}}" name="id" value="{{.ID}}">Remove</button>
+{{else}}<button class="btn btn-sm btn-outline-primary" type="submit" formaction="{{.Path}}" name="name" value="{{.Name}}">Add to workspace</button>
+{{end}}{{with $.Notice}}{{if eq .Path $hit.Path}}<p class="small mb-0 hit-notice" role="status" tabindex="-1" autofocus>{{.Text}} <a href="/workspace">open the workspace</a></p>
+{{end}}{{end}}</div>
+</li>
+{{end}}</ul>
 </form>
 {{end}}
 {{if gt $s.Pages 1}}{{template "pager" $s.Pager}}{{end}}
@@ -74,8 +82,7 @@ path with the hit's name, and the browser comes back to this page. */}}<form met
 
 {{define "marked"}}{{range .}}{{.Plain}}{{with .Mark}}<mark>{{.}}</mark>{{end}}{{end}}{{end}}
 
-{{define "search-hit"}}{{/* $ is the hit throughout, whatever the dot is. */}}<li class="list-group-item d-flex gap-3 align-items-start py-3 result">
-{{with $.Logo}}<img class="resource-logo flex-shrink-0" src="{{.}}" alt="" width="48" height="48" loading="lazy">{{else}}<span class="resource-logo flex-shrink-0 d-inline-flex align-items-center justify-content-center text-body-secondary" aria-hidden="true"></span>{{end}}
+{{define "search-hit"}}{{/* $ is the hit throughout, whatever the dot is. */}}{{with $.Logo}}<img class="resource-logo flex-shrink-0" src="{{.}}" alt="" width="48" height="48" loading="lazy">{{else}}<span class="resource-logo flex-shrink-0 d-inline-flex align-items-center justify-content-center text-body-secondary" aria-hidden="true"></span>{{end}}
 <div class="flex-grow-1 min-w-0">
 <div class="d-flex flex-wrap align-items-center gap-2">
 <h2 class="h6 mb-0 text-break"><a class="result-link" href="{{$.Path}}">{{with $.NameMarks}}{{template "marked" .}}{{else}}{{with $.Name}}{{.}}{{else}}Unnamed resource{{end}}{{end}}</a></h2>
@@ -83,8 +90,6 @@ path with the hit's name, and the browser comes back to this page. */}}<form met
 </div>
 {{with $.Short}}<p class="mb-0 mt-1 text-body-secondary text-break">{{with $.ShortMarks}}{{template "marked" .}}{{else}}{{.}}{{end}}</p>{{end}}
 </div>
-<button class="btn btn-sm btn-outline-primary flex-shrink-0" type="submit" formaction="{{$.Path}}" name="name" value="{{$.Name}}">Add to workspace</button>
-</li>
 {{end}}
 
 {{define "pager"}}<nav class="mt-3" aria-label="Result pages">

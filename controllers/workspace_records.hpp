@@ -1,0 +1,40 @@
+// The current records of a workspace's items, fetched from the catalog with one multi-ID call
+// per kind, all kinds at once.
+#pragma once
+
+#include <boost/asio/awaitable.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api-client/zu-catalog/client.hpp"
+#include "api-client/zu-catalog/resource_record.hpp"
+#include "models/resource_kinds.hpp"
+
+namespace controllers {
+
+struct WorkspaceEntry {
+  std::string id;
+  // Empty when the catalog no longer holds the record, or its call failed (group's failed).
+  std::optional<swagger::ResourceRecord> record;
+};
+
+struct WorkspaceKindIds {
+  const models::ResourceKind* kind;
+  std::vector<std::string> ids;
+};
+
+struct WorkspaceRecords {
+  const models::ResourceKind* kind;
+  std::vector<WorkspaceEntry> entries;  // in the order of the IDs asked for
+  bool failed = false;                  // the catalog's call failed (its error was warned of)
+};
+
+// The records of each group's IDs; groups without IDs are left out.
+boost::asio::awaitable<std::vector<WorkspaceRecords>> FetchWorkspaceRecords(
+    swagger::APIClient& api, std::vector<WorkspaceKindIds> groups);
+
+// The IDs of the catalog's shared workspace, by kind in the kinds' order.
+std::vector<WorkspaceKindIds> SharedWorkspaceIds(const swagger::ModelsWorkspace& workspace);
+
+}  // namespace controllers
