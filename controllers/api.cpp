@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "api-client/zu-catalog/api_search.hpp"
-#include "api-client/zu-catalog/api_workspace.hpp"
 #include "api-client/zu-catalog/client.hpp"
 #include "controllers/record_routes.hpp"
 #include "controllers/search_text.hpp"
@@ -67,32 +66,6 @@ asio::awaitable<void> ApiController::GetRecord(const models::ResourceKind& kind,
   }
 }
 
-asio::awaitable<void> ApiController::GetWorkspace() {
-  auto& api = *services().Catalog;
-  auto workspace = co_await api.WorkspaceApi.WorkspaceControllerGetWorkspace(swagger::Background());
-  if (workspace.err) {
-    platform::log::warning(workspace.err.Error());
-    Fail(502, kCatalogUnavailable);
-    co_return;
-  }
-  // The same calls as the workspace page, but a group that fails fails the answer: a program
-  // cannot tell a list cut short from a whole one.
-  boost::json::object groups;
-  for (const auto& kind : models::ResourceKinds()) {
-    boost::json::array& records = groups[kind.word].emplace_array();
-    const auto& ids = workspace.value.*kind.workspaceIds;
-    if (ids.empty()) continue;
-    auto fetched = co_await kind.fetchMany(api, ids);
-    if (fetched.err) {
-      platform::log::warning(fetched.err.Error());
-      Fail(502, kCatalogUnavailable);
-      co_return;
-    }
-    for (const auto& record : fetched.value) records.push_back(models::RecordJSON(record));
-  }
-  Answer(200, groups);
-}
-
 asio::awaitable<void> ApiController::Unknown() {
   if (method() == "OPTIONS") {
     // A preflight: reading is all the API allows, from anywhere.
@@ -109,7 +82,6 @@ std::vector<platform::web::declared_route<ApiController>> ApiController::Declara
   std::vector<platform::web::declared_route<ApiController>> routes;
   routes.push_back({"GetSearch", "/search", {"GET", "HEAD"}, &ApiController::GetSearch});
   AddRecordRoutes(routes, "GetRecord", {"GET", "HEAD"}, &ApiController::GetRecord);
-  routes.push_back({"GetWorkspace", "/workspace", {"GET", "HEAD"}, &ApiController::GetWorkspace});
   routes.push_back({"Unknown", "/*", {"GET", "HEAD", "OPTIONS"}, &ApiController::Unknown});
   return routes;
 }

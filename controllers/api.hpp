@@ -1,5 +1,5 @@
-// The portal's read-only JSON API under /api/v1: the search, records by kind and ID, and the
-// workspace.
+// The portal's read-only JSON API under /api/v1: the search and records by kind and ID (the
+// workspace and workflows: api_own_work.hpp).
 // Every answer is JSON, errors included ({"error": "..."}, with the status the page would
 // have), and may be read from any origin, without credentials.
 #pragma once
@@ -24,8 +24,6 @@ class ApiController : public PortalController {
   asio::awaitable<void> GetSearch();
   // GET /api/v1/<kind>/<id>: the record as the catalog holds it.
   asio::awaitable<void> GetRecord(const models::ResourceKind& kind, std::string id);
-  // GET /api/v1/workspace: the workspace's records, one list per kind.
-  asio::awaitable<void> GetWorkspace();
   // Any other path under the namespace: 404, or the answer to a cross-origin preflight.
   asio::awaitable<void> Unknown();
 

@@ -256,21 +256,26 @@ asio::awaitable<void> OidcController::Callback() {
 
 asio::awaitable<void> OidcController::Logout() {
   // Another site's request never gets here: the route refuses cross-site requests.
-  const std::string idToken = session().get("id_token").value_or("");
-  session().destroy();
+  SignOut(*this, services());
+  co_return;
+}
 
-  const auto clients = services().SignIn.load();
+void SignOut(platform::web::controller& c, portal::Services& services) {
+  const std::string idToken = c.session().get("id_token").value_or("");
+  c.session().destroy();
+
+  const auto clients = services.SignIn.load();
   const std::string endSession = clients->provider ? clients->provider->end_session_endpoint : "";
   if (endSession.empty() || idToken.empty()) {
-    redirect("/", 303);
-    co_return;
+    c.redirect("/", 303);
+    return;
   }
   const platform::http::form_values params{
       {"id_token_hint", {idToken}},
-      {"post_logout_redirect_uri", {PortalURL(services().Site) + "/"}},
+      {"post_logout_redirect_uri", {PortalURL(services.Site) + "/"}},
       {"client_id", {ClientID}}};
   const char* joiner = endSession.find('?') == std::string::npos ? "?" : "&";
-  redirect(endSession + joiner + platform::http::form_encode(params), 303);
+  c.redirect(endSession + joiner + platform::http::form_encode(params), 303);
 }
 
 }  // namespace controllers

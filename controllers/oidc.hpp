@@ -15,4 +15,7 @@ class OidcController : public PortalController {
   asio::awaitable<void> Logout();      // signs out here and at the provider
 };
 
+// Ends the browser's session and sends it on to the provider's sign-out (or home).
+void SignOut(platform::web::controller& c, portal::Services& services);
+
 }  // namespace controllers

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "controllers/account_data.hpp"
 #include "controllers/api.hpp"
+#include "controllers/api_own_work.hpp"
 #include "controllers/details.hpp"
 #include "controllers/login.hpp"
 #include "controllers/oidc.hpp"
@@ -88,6 +90,8 @@ void Init(platform::web::router& r, const models::PortalSettings& site) {
   r.mount<DetailsController>  ("/details",   DetailsController::Declarations());
   r.mount<WorkspaceController>("/workspace", WorkspaceController::Declarations());
   r.mount<WorkflowsController>("/workflows", WorkflowsController::Declarations());
+  r.mount<AccountDataController>("/user",    AccountDataController::Declarations());
+  r.mount<OwnWorkApiController>("/api/v1",  OwnWorkApiController::Declarations());
   r.mount<ApiController>      ("/api/v1",    ApiController::Declarations());
   r.mount<SitemapController>  ("/",          SitemapController::Declarations());
   // clang-format on

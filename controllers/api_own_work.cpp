@@ -1,0 +1,153 @@
+#include "controllers/api_own_work.hpp"
+
+#include <boost/json/serialize.hpp>
+#include <utility>
+
+#include "api-client/zu-catalog/api_workspace.hpp"
+#include "controllers/own_work.hpp"
+#include "controllers/workspace_records.hpp"
+#include "platform/log/log.hpp"
+#include "store/export_json.hpp"
+#include "store/work_store.hpp"
+
+namespace controllers {
+
+namespace json = boost::json;
+
+namespace {
+
+constexpr std::string_view kCatalogSilent =
+    "The catalog could not be reached or did not answer properly.";
+constexpr std::string_view kSignInFirst = "Sign in to read your own workflows.";
+
+}  // namespace
+
+void OwnWorkApiController::Answer(unsigned status, const json::value& body, bool shared) {
+  set_status(status);
+  if (shared) {
+    // The shared workspace is public: any page may read it, without the browser's cookies.
+    set_header("Access-Control-Allow-Origin", "*");
+  } else {
+    set_header("Cache-Control", "private, no-store");
+  }
+  set_header("Vary", "Cookie");
+  write_body(json::serialize(body), "application/json");
+}
+
+void OwnWorkApiController::Fail(unsigned status, std::string_view message) {
+  Answer(status, json::object{{"error", message}}, false);
+}
+
+asio::awaitable<void> OwnWorkApiController::GetWorkspace() {
+  auto account = SignedInAccount(*this);
+  std::vector<WorkspaceKindIds> ids;
+  if (account) {
+    if (!services().Store) {
+      Fail(503, "This portal keeps no workspaces of its own users.");
+      co_return;
+    }
+    auto items = co_await services().Store->list_workspace(*account);
+    NoteStoreOutcome(services(), items ? nullptr : &items.error());
+    if (!items) {
+      const StoreFailure failure = DescribeStoreError(items.error(), services().Site);
+      Fail(failure.status, failure.message);
+      co_return;
+    }
+    for (const auto& kind : models::ResourceKinds()) {
+      WorkspaceKindIds group{&kind, {}};
+      for (const auto& kept : *items)
+        if (store::kind_word(kept.kind) == kind.word)
+          for (const auto& item : kept.items) group.ids.push_back(item.record_id);
+      ids.push_back(std::move(group));
+    }
+  } else {
+    auto shared = co_await services().Catalog->WorkspaceApi.WorkspaceControllerGetWorkspace(
+        swagger::Background());
+    if (shared.err) {
+      platform::log::warning(shared.err.Error());
+      Fail(502, kCatalogSilent);
+      co_return;
+    }
+    ids = SharedWorkspaceIds(shared.value);
+  }
+  json::object answer{{"shared", !account}};
+  for (const auto& kind : models::ResourceKinds()) answer[kind.word].emplace_array();
+  json::array missing;
+  // A group that fails fails the answer: a program cannot tell a list cut short from a whole.
+  for (auto& group : co_await FetchWorkspaceRecords(*services().Catalog, std::move(ids))) {
+    if (group.failed) {
+      Fail(502, kCatalogSilent);
+      co_return;
+    }
+    auto& records = answer[group.kind->word].as_array();
+    for (const auto& entry : group.entries) {
+      if (entry.record)
+        records.push_back(models::RecordJSON(*entry.record));
+      else
+        missing.push_back({{"kind", group.kind->word}, {"id", entry.id}});
+    }
+  }
+  if (account) answer["missing"] = std::move(missing);
+  Answer(200, answer, !account);
+}
+
+asio::awaitable<void> OwnWorkApiController::ListWorkflows() {
+  auto account = SignedInAccount(*this);
+  if (!account) {
+    Fail(401, kSignInFirst);
+    co_return;
+  }
+  if (!services().Store) {
+    Fail(503, "This portal keeps no workflows of its own users.");
+    co_return;
+  }
+  auto listed = co_await services().Store->list_workflows(*account);
+  NoteStoreOutcome(services(), listed ? nullptr : &listed.error());
+  if (!listed) {
+    const StoreFailure failure = DescribeStoreError(listed.error(), services().Site);
+    Fail(failure.status, failure.message);
+    co_return;
+  }
+  json::array workflows;
+  for (const auto& w : *listed) workflows.push_back(store::summary_json(w));
+  Answer(200, json::object{{"workflows", std::move(workflows)}}, false);
+}
+
+asio::awaitable<void> OwnWorkApiController::GetWorkflow(std::string id) {
+  auto account = SignedInAccount(*this);
+  if (!account) {
+    Fail(401, kSignInFirst);
+    co_return;
+  }
+  const auto number = NumberParameter(id);
+  if (!number) {
+    Fail(404, "No such workflow.");
+    co_return;
+  }
+  if (!services().Store) {
+    Fail(503, "This portal keeps no workflows of its own users.");
+    co_return;
+  }
+  auto detail = co_await services().Store->get_workflow(*account, *number);
+  NoteStoreOutcome(services(), detail ? nullptr : &detail.error());
+  if (!detail) {
+    const StoreFailure failure = DescribeStoreError(detail.error(), services().Site);
+    Fail(failure.status, failure.message);
+    co_return;
+  }
+  json::object answer = store::summary_json(detail->summary);
+  json::array versions;
+  for (const auto& v : detail->versions) versions.push_back(store::version_json(v));
+  answer["versions"] = std::move(versions);
+  Answer(200, answer, false);
+}
+
+std::vector<platform::web::declared_route<OwnWorkApiController>>
+OwnWorkApiController::Declarations() {
+  using C = OwnWorkApiController;
+  return {{"GetWorkspace", "/workspace", {"GET", "HEAD"}, &C::GetWorkspace},
+          {"ListWorkflows", "/workflows", {"GET", "HEAD"}, &C::ListWorkflows},
+          {"GetWorkflow", "/workflows/:id", {"GET", "HEAD"}, &C::GetWorkflow}};
+}
+
+}  // namespace controllers
