@@ -35,7 +35,7 @@ void OwnWorkApiController::Answer(unsigned status, const json::value& body, bool
 }
 
 void OwnWorkApiController::Fail(unsigned status, std::string_view message) {
-  Answer(status, json::object{{"error", message}}, false);
+  Answer(status, json::object{{"error", message}}, !SignedInAccount(*this));
 }
 
 asio::awaitable<void> OwnWorkApiController::GetWorkspace() {
@@ -72,22 +72,17 @@ asio::awaitable<void> OwnWorkApiController::GetWorkspace() {
   }
   json::object answer{{"shared", !account}};
   for (const auto& kind : models::ResourceKinds()) answer[kind.word].emplace_array();
-  json::array missing;
   // A group that fails fails the answer: a program cannot tell a list cut short from a whole.
-  for (auto& group : co_await FetchWorkspaceRecords(*services().Catalog, std::move(ids))) {
+  for (auto& group : co_await FetchWorkspaceRecords(*services().Catalog, std::move(ids),
+                                                    RecordsBy::as_answered)) {
     if (group.failed) {
       Fail(502, kCatalogSilent);
       co_return;
     }
     auto& records = answer[group.kind->word].as_array();
-    for (const auto& entry : group.entries) {
-      if (entry.record)
-        records.push_back(models::RecordJSON(*entry.record));
-      else
-        missing.push_back({{"kind", group.kind->word}, {"id", entry.id}});
-    }
+    for (const auto& entry : group.entries)
+      if (entry.record) records.push_back(models::RecordJSON(*entry.record));
   }
-  if (account) answer["missing"] = std::move(missing);
   Answer(200, answer, !account);
 }
 

@@ -18,8 +18,8 @@ class OwnWorkApiController : public PortalController {
  public:
   using PortalController::PortalController;
   static constexpr std::string_view controller_name = "OwnWorkApiController";
-  // GET /api/v1/workspace: {"shared": bool, "<kind>": [records]...}; signed in, also
-  // "missing": [{"kind", "id"}] for items the catalog holds no more.
+  // GET /api/v1/workspace: {"shared": bool, "<kind>": [records]...}, the records the
+  // catalog holds (the page shows the items it no longer holds as well).
   asio::awaitable<void> GetWorkspace();
   // GET /api/v1/workflows: {"workflows": [summary...]}, last saved first; 401 for a visitor.
   asio::awaitable<void> ListWorkflows();

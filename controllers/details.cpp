@@ -114,9 +114,9 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(const models::Resourc
     own = *kept;
   }
   const bool failed = !own && added.err;
-  const char* said = !own ? "Added to the shared workspace:"
-                     : *own == store::workspace_add::added ? "Added to your workspace:"
-                                                           : "Already in your workspace:";
+  const char* said = !own ? "Added to the shared workspace"
+                     : *own == store::workspace_add::added ? "Added to your workspace"
+                                                           : "Already in your workspace";
   std::string name = get_string("name");
   if (name.empty()) name = "this resource";
   // A form on a result page says where it came from; the browser goes back there, to the hit
@@ -127,7 +127,8 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(const models::Resourc
       show_failure(502, "Not added to your workspace", kNotAdded);
       co_return;
     }
-    LeaveNotice(*this, {false, said, std::move(name), models::DetailsPath(word, id)});
+    // A visitor's add makes no session: the shared workspace page shows what it added.
+    if (own) LeaveNotice(*this, {false, said, std::move(name), models::DetailsPath(word, id)});
     // See other: the browser shows the workspace with a GET, and a reload does not post again.
     redirect("/workspace", 303);
     co_return;

@@ -114,7 +114,7 @@ asio::awaitable<void> WorkflowsController::Rename(std::string id) {
     co_return;
   }
   NoteStoreOutcome(services(), nullptr);
-  LeaveNotice(*this, {false, "Renamed the workflow.", "", ""});
+  LeaveNotice(*this, {false, "Renamed the workflow", "", ""});
   const std::string return_to = get_string("return_to");
   redirect(platform::web::is_local_path(return_to) ? platform::web::location_escape(return_to)
                                                    : "/workflows",
@@ -135,7 +135,7 @@ asio::awaitable<void> WorkflowsController::Duplicate(std::string id) {
     co_return;
   }
   NoteStoreOutcome(services(), nullptr);
-  LeaveNotice(*this, {false, "Made a copy:", copy->name, EditorPath(copy->id)});
+  LeaveNotice(*this, {false, "Made a copy", copy->name, EditorPath(copy->id)});
   redirect("/workflows", 303);
 }
 
@@ -163,7 +163,7 @@ asio::awaitable<void> WorkflowsController::Delete(std::string id) {
     co_return;
   }
   NoteStoreOutcome(services(), nullptr);
-  LeaveNotice(*this, {false, "Deleted the workflow.", "", ""});
+  LeaveNotice(*this, {false, "Deleted the workflow", "", ""});
   redirect("/workflows", 303);
 }
 
@@ -185,7 +185,7 @@ asio::awaitable<void> WorkflowsController::Revert(std::string id) {
   NoteStoreOutcome(services(), nullptr);
   LeaveNotice(*this, {false,
                       "Version " + std::to_string(reverted->current_version) +
-                          " now holds the graph of version " + std::to_string(*version) + ".",
+                          " now holds the graph of version " + std::to_string(*version),
                       "", ""});
   redirect(HistoryPath(*number), 303);
 }

@@ -71,7 +71,9 @@ asio::awaitable<void> WorkspaceController::ShowOwn(const store::account_key& acc
   }
   std::size_t total = 0;
   data()["Groups"] =
-      GroupValues(co_await FetchWorkspaceRecords(*services().Catalog, std::move(ids)), total);
+      GroupValues(co_await FetchWorkspaceRecords(*services().Catalog, std::move(ids),
+                                                  RecordsBy::matched_ids),
+                  total);
   data()["Total"] = total;
   data()["Own"] = true;
   set_template("workspace.tpl");
@@ -86,9 +88,8 @@ asio::awaitable<void> WorkspaceController::ShowShared() {
     co_return;
   }
   // A group whose call fails costs a warning, not the page.
-  auto fetched = co_await FetchWorkspaceRecords(api, SharedWorkspaceIds(workspace.value));
-  for (auto& group : fetched)
-    std::erase_if(group.entries, [](const WorkspaceEntry& e) { return !e.record; });
+  auto fetched = co_await FetchWorkspaceRecords(api, SharedWorkspaceIds(workspace.value),
+                                                RecordsBy::as_answered);
   std::erase_if(fetched, [](const WorkspaceRecords& g) { return g.entries.empty(); });
   std::size_t total = 0;
   data()["Groups"] = GroupValues(std::move(fetched), total);
@@ -117,7 +118,7 @@ asio::awaitable<void> WorkspaceController::RemoveItem() {
     co_return;
   }
   NoteStoreOutcome(services(), nullptr);
-  LeaveNotice(*this, {false, removed ? "Removed from your workspace." : "It was not in your workspace.",
+  LeaveNotice(*this, {false, removed ? "Removed from your workspace" : "It was not in your workspace",
                       get_string("name"), models::DetailsPath(store::kind_word(*kind), id)});
   // Back to the page the form was on, at the item's hit when it is a results page.
   const std::string return_to = get_string("return_to");
@@ -150,7 +151,7 @@ asio::awaitable<void> WorkspaceController::Clear() {
     co_return;
   }
   NoteStoreOutcome(services(), nullptr);
-  LeaveNotice(*this, {false, "Cleared your workspace.", "", ""});
+  LeaveNotice(*this, {false, "Cleared your workspace", "", ""});
   redirect("/workspace", 303);
 }
 

@@ -20,9 +20,14 @@ const std::string& RecordID(const swagger::ResourceRecord& record) {
 }
 
 WorkspaceRecords Matched(WorkspaceKindIds group,
-                         swagger::Result<std::vector<swagger::ResourceRecord>> fetched) {
+                         swagger::Result<std::vector<swagger::ResourceRecord>> fetched,
+                         RecordsBy by) {
   WorkspaceRecords out{group.kind, {}, static_cast<bool>(fetched.err)};
   if (fetched.err) platform::log::warning(fetched.err.Error());
+  if (by == RecordsBy::as_answered) {
+    for (auto& record : fetched.value) out.entries.push_back({RecordID(record), std::move(record)});
+    return out;
+  }
   for (auto& id : group.ids) {
     WorkspaceEntry entry{std::move(id), std::nullopt};
     for (auto& record : fetched.value)
@@ -38,7 +43,7 @@ WorkspaceRecords Matched(WorkspaceKindIds group,
 }  // namespace
 
 asio::awaitable<std::vector<WorkspaceRecords>> FetchWorkspaceRecords(
-    swagger::APIClient& api, std::vector<WorkspaceKindIds> groups) {
+    swagger::APIClient& api, std::vector<WorkspaceKindIds> groups, RecordsBy by) {
   std::erase_if(groups, [](const WorkspaceKindIds& g) { return g.ids.empty(); });
   std::vector<WorkspaceRecords> out;
   if (groups.empty()) co_return out;
@@ -54,7 +59,7 @@ asio::awaitable<std::vector<WorkspaceRecords>> FetchWorkspaceRecords(
           .async_wait(asio::experimental::wait_for_all(), asio::use_awaitable);
   for (std::size_t i = 0; i < groups.size(); ++i) {
     if (failures[i]) std::rethrow_exception(failures[i]);
-    out.push_back(Matched(std::move(groups[i]), std::move(answers[i])));
+    out.push_back(Matched(std::move(groups[i]), std::move(answers[i]), by));
   }
   co_return out;
 }

@@ -26,13 +26,17 @@ struct WorkspaceKindIds {
 
 struct WorkspaceRecords {
   const models::ResourceKind* kind;
-  std::vector<WorkspaceEntry> entries;  // in the order of the IDs asked for
+  // Matched: in the order of the IDs asked for, each once; else the records as they came.
+  std::vector<WorkspaceEntry> entries;
   bool failed = false;                  // the catalog's call failed (its error was warned of)
 };
 
-// The records of each group's IDs; groups without IDs are left out.
+enum class RecordsBy { matched_ids, as_answered };
+
+// The records of each group's IDs; groups without IDs are left out. Matched to the IDs, an
+// entry without a record is one the catalog no longer holds (or did not answer for).
 boost::asio::awaitable<std::vector<WorkspaceRecords>> FetchWorkspaceRecords(
-    swagger::APIClient& api, std::vector<WorkspaceKindIds> groups);
+    swagger::APIClient& api, std::vector<WorkspaceKindIds> groups, RecordsBy by);
 
 // The IDs of the catalog's shared workspace, by kind in the kinds' order.
 std::vector<WorkspaceKindIds> SharedWorkspaceIds(const swagger::ModelsWorkspace& workspace);

@@ -10,7 +10,8 @@
 <button class="btn btn-primary px-4" type="submit">Search</button>
 </div>
 </form>
-{{with .Notice}}{{if .Failed}}<div class="alert alert-danger notice" role="alert">{{.Text}}</div>
+{{/* A notice about a hit of this page is shown beside it, any other one here. */}}{{$beside := false}}{{with .Notice}}{{range $s.Hits}}{{if eq .Path $.Notice.Path}}{{$beside = true}}{{end}}{{end}}{{end}}{{with .Notice}}{{if .Failed}}<div class="alert alert-danger notice" role="alert">{{.Text}}</div>
+{{else if not $beside}}<div class="alert alert-success notice" role="status">{{.Text}}: <a href="{{.Path}}">{{.Name}}</a>.</div>
 {{end}}{{end}}
 {{if $s.AnswerTotal}}
 <div class="row g-4">
@@ -49,12 +50,11 @@ path with the hit's name, and the browser comes back to this page. */}}<form met
 <input type="hidden" name="return_to" value="{{$s.Self}}">
 <ul class="list-group result-list">
 {{range $hit := .}}<li class="list-group-item d-flex gap-3 align-items-start py-3 result" id="hit-{{.Word}}-{{.ID}}">
-{{template "search-hit" .}}
-<div class="flex-shrink-0 d-flex flex-column align-items-end gap-1 hit-workspace">
-{{if index $.Mine .Path}}<span class="small fw-semibold text-success in-workspace">In your workspace</span>
+{{template "search-hit" .}}<div class="flex-shrink-0 d-flex flex-column align-items-end gap-1 hit-workspace">
+{{if and $.Mine (index $.Mine .Path)}}<span class="small fw-semibold text-success in-workspace">In your workspace</span>
 <button class="btn btn-sm btn-outline-danger" type="submit" formaction="/workspace/remove?kind={{.Word}}" name="id" value="{{.ID}}">Remove</button>
 {{else}}<button class="btn btn-sm btn-outline-primary" type="submit" formaction="{{.Path}}" name="name" value="{{.Name}}">Add to workspace</button>
-{{end}}{{with $.Notice}}{{if eq .Path $hit.Path}}<p class="small mb-0 hit-notice" role="status" tabindex="-1" autofocus>{{.Text}} <a href="/workspace">open the workspace</a></p>
+{{end}}{{with $.Notice}}{{if eq .Path $hit.Path}}<p class="small mb-0 hit-notice" role="status" tabindex="-1" autofocus>{{.Text}}. <a href="/workspace">Open the workspace</a></p>
 {{end}}{{end}}</div>
 </li>
 {{end}}</ul>

@@ -8,8 +8,9 @@ wherever it stands; first, its modules are on their way while mxGraph loads its 
 {{template "header" .}}
 <main id="main" class="flex-grow-1">
 <link rel="stylesheet" href="{{asset "/static/css/workflow.css"}}">
-<div class="container-fluid py-4 px-lg-4" id="workflow-editor" data-save-url="/workflow/save" data-graph-url="/workflow/graph">
+<div class="container-fluid py-4 px-lg-4" id="workflow-editor" data-save-url="/workflow/save" data-graph-url="/workflow/graph" data-own="{{if .SignedInAs}}1{{end}}">
 <h1 class="h2 mb-2">Workflow editor</h1>
+{{template "workflow-owner" .}}
 <div class="text-body-secondary mb-3" id="workflow-help">
 <p class="mb-1">Draw how the resources of your workflow work together. Place a box for each resource from the panel:
 press <kbd>Enter</kbd> on a resource or drag it onto the diagram. Drag a box from its middle to move it, and from near its

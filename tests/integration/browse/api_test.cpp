@@ -177,6 +177,7 @@ TEST_F(ApiTest, TheWorkspaceComesGroupedByKind) {
   auto answer = App().get("/api/v1/workspace");
   EXPECT_EQ(answer.status, 200u);
   boost::json::object want{
+      {"shared", true},
       {"data", boost::json::array{record("data"), {{"ID", "d2"}, {"name", "Second"}}}},
       {"computing", boost::json::array{record("computing")}},
       {"datacenter", boost::json::array{}},

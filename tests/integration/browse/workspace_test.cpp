@@ -31,7 +31,8 @@ TEST_F(WorkspaceTest, EmptyWorkspaceCostsOneCallAndShowsTheEmptyState) {
     auto page = App().get(path);
     EXPECT_EQ(page.status, 200u);
     EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/workspace/list"});
-    EXPECT_NE(At(page.body, "Your workspace is empty"), std::string::npos);
+    EXPECT_NE(At(page.body, "The shared workspace is empty"), std::string::npos);
+    EXPECT_NE(At(page.body, "Sign in to keep a workspace of your own"), std::string::npos);
     EXPECT_NE(At(page.body, "href=\"/search?q=\""), std::string::npos);
     EXPECT_TRUE(App().take_texts().empty());
   }
