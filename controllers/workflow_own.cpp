@@ -68,11 +68,11 @@ asio::awaitable<void> WorkflowController::GraphOwn(const store::account_key& acc
   auto* work = StoreOf(*this, services());
   if (!work) co_return;
   auto opened = co_await work->open_version(account, *id, version);
-  auto detail = opened ? co_await work->get_workflow(account, *id) : store::result<store::workflow_detail>(opened.error());
-  if (!opened || !detail) {
-    const auto& failed = opened ? detail.error() : opened.error();
-    NoteStoreOutcome(services(), &failed);
-    const StoreFailure failure = DescribeStoreError(failed, services().Site);
+  store::result<store::workflow_detail> detail{opened ? store::error{} : opened.error()};
+  if (opened) detail = co_await work->get_workflow(account, *id);
+  if (!detail) {
+    NoteStoreOutcome(services(), &detail.error());
+    const StoreFailure failure = DescribeStoreError(detail.error(), services().Site);
     show_failure(failure.status, "", failure.message);
     co_return;
   }

@@ -127,9 +127,9 @@ asio::awaitable<void> WorkflowsController::Duplicate(std::string id) {
   auto* work = StoreOf(*this, services());
   if (!work) co_return;
   auto detail = co_await work->get_workflow(account_, *number);
-  auto copy = detail ? co_await work->duplicate_workflow(account_, *number,
-                                                          "Copy of " + detail->summary.name)
-                     : store::result<store::workflow_summary>(detail.error());
+  store::result<store::workflow_summary> copy{detail ? store::error{} : detail.error()};
+  if (detail)
+    copy = co_await work->duplicate_workflow(account_, *number, "Copy of " + detail->summary.name);
   if (!copy) {
     ShowStoreFailure(*this, services(), copy.error());
     co_return;

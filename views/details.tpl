@@ -31,6 +31,7 @@
 <button class="btn btn-outline-danger w-100" type="submit">Remove from workspace</button>
 </form>
 {{else}}<form method="post">
+<input type="hidden" name="name" value="{{getName .}}">
 <button class="btn btn-primary w-100" type="submit">Add to workspace</button>
 </form>{{end}}
 <a class="btn btn-outline-primary" href="/workflow#add={{$t}}:{{getID .}}:{{getName .}}">Open in workflow editor</a>
