@@ -12,7 +12,7 @@ const asOwner = (program, args) => (process.getuid() === 0
   ? ['runuser', ['-u', 'nobody', '--', join(BIN, program), ...args]]
   : [join(BIN, program), args]);
 
-// startPostgres({ address }) -> { url, start(), stop(signal), remove() }: stop and start again
+// startPostgres({ address }) -> { url, start(), stop(), remove() }: stop and start again
 // keep the data, remove() stops the server and deletes it.
 export async function startPostgres({ address }) {
   const dir = mkdtempSync(join(tmpdir(), 'zuscout-postgres-'));
@@ -33,7 +33,15 @@ export async function startPostgres({ address }) {
        '-c', 'fsync=off', '-c', 'full_page_writes=off']),
     { ready: /database system is ready to accept connections/ });
   };
-  server.stop = (signal = 'SIGTERM') => stopProcess(server.proc, signal);
+  // pg_ctl waits until the server is gone (runuser may end before it); the process then too.
+  server.stop = async () => {
+    if (!server.proc || server.proc.exited) return;
+    try {
+      execFileSync(...asOwner('pg_ctl', ['-D', data, '-m', 'fast', '-w', 'stop']), { stdio: 'ignore' });
+    } finally {
+      await stopProcess(server.proc);
+    }
+  };
   server.remove = async () => {
     await server.stop();
     rmSync(dir, { recursive: true, force: true });
