@@ -22,12 +22,8 @@ asio::awaitable<platform::tmpl::map> OwnWorkCounts(platform::web::controller& c,
 }
 
 asio::awaitable<void> AccountDataController::Prepare() {
-  auto account = SignedInAccount(*this);
-  if (!account) {
-    redirect("/login?next=/user", 302);
-    co_return;
-  }
-  account_ = std::move(*account);
+  if (auto account = SignedInOrToLogin(*this, "/user")) account_ = std::move(*account);
+  co_return;
 }
 
 asio::awaitable<void> AccountDataController::Download() {
@@ -38,11 +34,7 @@ asio::awaitable<void> AccountDataController::Download() {
     // Nothing kept yet: the file still says whose it is.
     all = store::account_export{{0, account_, session().get("login").value_or(""), {}}, {}, {}};
   }
-  if (!all) {
-    ShowStoreFailure(*this, services(), all.error());
-    co_return;
-  }
-  NoteStoreOutcome(services(), nullptr);
+  if (StoreCallFailed(*this, services(), all)) co_return;
   set_header("Cache-Control", "no-store");
   set_header("Content-Disposition", "attachment; filename=\"zuscout-my-data.json\"");
   write_body(boost::json::serialize(store::export_json(*all)), "application/json");
@@ -54,7 +46,10 @@ asio::awaitable<void> AccountDataController::DeleteAll() {
                          "Your workspace and every workflow with all its versions will be deleted "
                          "from the portal, and you will be signed out. This cannot be undone: "
                          "download your data first to keep a copy.",
-                         "/user/delete", {}, "Delete my data and sign out", "/user"});
+                         "/user/delete",
+                         {},
+                         "Delete my data and sign out",
+                         "/user"});
     co_return;
   }
   auto* work = StoreOf(*this, services());

@@ -38,28 +38,30 @@ void OwnWorkApiController::Fail(unsigned status, std::string_view message) {
   Answer(status, json::object{{"error", message}}, !SignedInAccount(*this));
 }
 
+store::work_store* OwnWorkApiController::Store() {
+  if (!services().Store)
+    Fail(503, "This portal keeps no workspaces or workflows of its own users.");
+  return services().Store.get();
+}
+
+template <class T>
+bool OwnWorkApiController::Failed(const store::result<T>& answered) {
+  NoteStoreOutcome(services(), answered ? nullptr : &answered.error());
+  if (answered) return false;
+  const StoreFailure failure = DescribeStoreError(answered.error(), services().Site);
+  Fail(failure.status, failure.message);
+  return true;
+}
+
 asio::awaitable<void> OwnWorkApiController::GetWorkspace() {
   auto account = SignedInAccount(*this);
   std::vector<WorkspaceKindIds> ids;
   if (account) {
-    if (!services().Store) {
-      Fail(503, "This portal keeps no workspaces of its own users.");
-      co_return;
-    }
-    auto items = co_await services().Store->list_workspace(*account);
-    NoteStoreOutcome(services(), items ? nullptr : &items.error());
-    if (!items) {
-      const StoreFailure failure = DescribeStoreError(items.error(), services().Site);
-      Fail(failure.status, failure.message);
-      co_return;
-    }
-    for (const auto& kind : models::ResourceKinds()) {
-      WorkspaceKindIds group{&kind, {}};
-      for (const auto& kept : *items)
-        if (store::kind_word(kept.kind) == kind.word)
-          for (const auto& item : kept.items) group.ids.push_back(item.record_id);
-      ids.push_back(std::move(group));
-    }
+    auto* work = Store();
+    if (!work) co_return;
+    auto items = co_await work->list_workspace(*account);
+    if (Failed(items)) co_return;
+    ids = OwnWorkspaceIds(*items);
   } else {
     auto shared = co_await services().Catalog->WorkspaceApi.WorkspaceControllerGetWorkspace(
         swagger::Background());
@@ -92,17 +94,10 @@ asio::awaitable<void> OwnWorkApiController::ListWorkflows() {
     Fail(401, kSignInFirst);
     co_return;
   }
-  if (!services().Store) {
-    Fail(503, "This portal keeps no workflows of its own users.");
-    co_return;
-  }
-  auto listed = co_await services().Store->list_workflows(*account);
-  NoteStoreOutcome(services(), listed ? nullptr : &listed.error());
-  if (!listed) {
-    const StoreFailure failure = DescribeStoreError(listed.error(), services().Site);
-    Fail(failure.status, failure.message);
-    co_return;
-  }
+  auto* work = Store();
+  if (!work) co_return;
+  auto listed = co_await work->list_workflows(*account);
+  if (Failed(listed)) co_return;
   json::array workflows;
   for (const auto& w : *listed) workflows.push_back(store::summary_json(w));
   Answer(200, json::object{{"workflows", std::move(workflows)}}, false);
@@ -119,17 +114,10 @@ asio::awaitable<void> OwnWorkApiController::GetWorkflow(std::string id) {
     Fail(404, "No such workflow.");
     co_return;
   }
-  if (!services().Store) {
-    Fail(503, "This portal keeps no workflows of its own users.");
-    co_return;
-  }
-  auto detail = co_await services().Store->get_workflow(*account, *number);
-  NoteStoreOutcome(services(), detail ? nullptr : &detail.error());
-  if (!detail) {
-    const StoreFailure failure = DescribeStoreError(detail.error(), services().Site);
-    Fail(failure.status, failure.message);
-    co_return;
-  }
+  auto* work = Store();
+  if (!work) co_return;
+  auto detail = co_await work->get_workflow(*account, *number);
+  if (Failed(detail)) co_return;
   json::object answer = store::summary_json(detail->summary);
   json::array versions;
   for (const auto& v : detail->versions) versions.push_back(store::version_json(v));

@@ -9,6 +9,7 @@
 
 #include "controllers/portal_controller.hpp"
 #include "platform/web/router.hpp"
+#include "store/result.hpp"
 
 namespace controllers {
 
@@ -32,6 +33,11 @@ class OwnWorkApiController : public PortalController {
  private:
   void Answer(unsigned status, const boost::json::value& body, bool shared);
   void Fail(unsigned status, std::string_view message);
+  // The store, or null after answering 503: the portal was built without one.
+  store::work_store* Store();
+  // Whether a store call failed, then answered with its error.
+  template <class T>
+  bool Failed(const store::result<T>& answered);
 };
 
 }  // namespace controllers

@@ -11,12 +11,12 @@
 namespace controllers {
 
 struct Confirmation {
-  std::string title;    // "Clear your workspace?"
-  std::string message;  // what will be lost
-  std::string action;   // where the confirmed form posts
+  std::string title;                                        // "Clear your workspace?"
+  std::string message;                                      // what will be lost
+  std::string action;                                       // where the confirmed form posts
   std::vector<std::pair<std::string, std::string>> fields;  // posted again
-  std::string button;   // "Clear the workspace"
-  std::string cancel;   // where Cancel leads
+  std::string button;                                       // "Clear the workspace"
+  std::string cancel;                                       // where Cancel leads
 };
 
 // Whether the form was posted from its confirmation page.

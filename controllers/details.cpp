@@ -106,15 +106,11 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(const models::Resourc
     auto* work = StoreOf(*this, services());
     if (!work) co_return;
     auto kept = co_await work->add_item(*account, *store::item_kind_named(word), id);
-    if (!kept) {
-      ShowStoreFailure(*this, services(), kept.error());
-      co_return;
-    }
-    NoteStoreOutcome(services(), nullptr);
+    if (StoreCallFailed(*this, services(), kept)) co_return;
     own = *kept;
   }
   const bool failed = !own && added.err;
-  const char* said = !own ? "Added to the shared workspace"
+  const char* said = !own                                  ? "Added to the shared workspace"
                      : *own == store::workspace_add::added ? "Added to your workspace"
                                                            : "Already in your workspace";
   std::string name = get_string("name");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "controllers/own_work.hpp"
 #include "controllers/pending_sign_in.hpp"
 #include "controllers/sign_in_clients.hpp"
 #include "models/config.hpp"
@@ -18,7 +19,6 @@
 #include "platform/ops/metrics.hpp"
 #include "platform/web/local_path.hpp"
 #include "platform/web/request_context.hpp"
-#include "controllers/own_work.hpp"
 #include "platform/web/session.hpp"
 
 namespace controllers {

@@ -28,6 +28,13 @@ std::optional<store::account_key> SignedInAccount(platform::web::controller& c) 
   return AccountOf(c.opened_session());
 }
 
+std::optional<store::account_key> SignedInOrToLogin(platform::web::controller& c,
+                                                    std::string_view next) {
+  auto account = SignedInAccount(c);
+  if (!account) c.redirect("/login?next=" + std::string(next), 302);
+  return account;
+}
+
 asio::awaitable<void> RecordSignIn(platform::web::controller& c, portal::Services& services) {
   // The session the sign-in has just written, which the request did not bring.
   auto account = AccountOf(&c.session());
@@ -82,7 +89,8 @@ StoreFailure DescribeStoreError(const store::error& e, const models::PortalSetti
       return {409, "Limit reached", std::move(message)};
     }
     case not_found:
-      return {404, "Not found", "Your account keeps nothing of that name. It may have been removed."};
+      return {404, "Not found",
+              "Your account keeps nothing of that name. It may have been removed."};
     case invalid:
       return {400, "Not accepted", "The request was not accepted: " + e.message + "."};
     case read_only:

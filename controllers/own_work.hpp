@@ -20,6 +20,10 @@ namespace asio = boost::asio;
 // change, they do not); nullopt for a visitor. Never creates a session.
 std::optional<store::account_key> SignedInAccount(platform::web::controller& c);
 
+// The signed-in account, or nullopt after sending a visitor to sign in and come back to next.
+std::optional<store::account_key> SignedInOrToLogin(platform::web::controller& c,
+                                                    std::string_view next);
+
 // Records the account the browser has just signed in with. A database that does not answer
 // costs a warning, not the sign-in: the account is made by its first save as well.
 asio::awaitable<void> RecordSignIn(platform::web::controller& c, portal::Services& services);
@@ -56,5 +60,18 @@ asio::awaitable<platform::tmpl::map> OwnWorkspacePaths(platform::web::controller
 // The failure page for a failed store call, after NoteStoreOutcome.
 void ShowStoreFailure(platform::web::controller& c, portal::Services& services,
                       const store::error& e);
+
+// Whether a store call failed, then answered with the failure page; either way its outcome
+// is noted (NoteStoreOutcome).
+template <class T>
+bool StoreCallFailed(platform::web::controller& c, portal::Services& services,
+                     const store::result<T>& answered) {
+  if (!answered) {
+    ShowStoreFailure(c, services, answered.error());
+    return true;
+  }
+  NoteStoreOutcome(services, nullptr);
+  return false;
+}
 
 }  // namespace controllers

@@ -108,7 +108,8 @@ std::vector<std::string> GraphSummaryLines(const std::vector<GraphCell>& cells) 
 }
 
 std::int64_t BoxCount(const std::vector<GraphCell>& cells) {
-  return std::count_if(cells.begin(), cells.end(), [](const GraphCell& c) { return c.rType.has_value(); });
+  return std::count_if(cells.begin(), cells.end(),
+                       [](const GraphCell& c) { return c.rType.has_value(); });
 }
 
 }  // namespace controllers

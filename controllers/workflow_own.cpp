@@ -38,7 +38,8 @@ asio::awaitable<void> WorkflowController::SaveOwn(const store::account_key& acco
     const auto id = NumberParameter(workflow);
     const auto base = NumberParameter(get_string("version"));
     if (!id || !base) {
-      AnswerJson(*this, 400, {{"error", "A save names its workflow and the version it started from."}});
+      AnswerJson(*this, 400,
+                 {{"error", "A save names its workflow and the version it started from."}});
       co_return;
     }
     saved = co_await work->save_version(account, *id, *base, std::move(xml), boxes);

@@ -33,12 +33,8 @@ platform::tmpl::map SummaryValue(const store::workflow_summary& w) {
 }  // namespace
 
 asio::awaitable<void> WorkflowsController::Prepare() {
-  auto account = SignedInAccount(*this);
-  if (!account) {
-    redirect("/login?next=/workflows", 302);
-    co_return;
-  }
-  account_ = std::move(*account);
+  if (auto account = SignedInOrToLogin(*this, "/workflows")) account_ = std::move(*account);
+  co_return;
 }
 
 std::optional<std::int64_t> WorkflowsController::WorkflowNumber(std::string_view id) {
@@ -51,11 +47,7 @@ asio::awaitable<void> WorkflowsController::List() {
   auto* work = StoreOf(*this, services());
   if (!work) co_return;
   auto listed = co_await work->list_workflows(account_);
-  if (!listed) {
-    ShowStoreFailure(*this, services(), listed.error());
-    co_return;
-  }
-  NoteStoreOutcome(services(), nullptr);
+  if (StoreCallFailed(*this, services(), listed)) co_return;
   platform::tmpl::list workflows;
   for (const auto& w : *listed) workflows.push_back(SummaryValue(w));
   data()["Workflows"] = std::move(workflows);
@@ -69,11 +61,7 @@ asio::awaitable<void> WorkflowsController::Create() {
   std::string name = get_string("name");
   if (name.empty()) name = "Untitled";
   auto made = co_await work->create_workflow(account_, std::move(name), kEmptyGraph, 0);
-  if (!made) {
-    ShowStoreFailure(*this, services(), made.error());
-    co_return;
-  }
-  NoteStoreOutcome(services(), nullptr);
+  if (StoreCallFailed(*this, services(), made)) co_return;
   redirect(EditorPath(made->id), 303);
 }
 
@@ -83,11 +71,7 @@ asio::awaitable<void> WorkflowsController::History(std::string id) {
   auto* work = StoreOf(*this, services());
   if (!work) co_return;
   auto detail = co_await work->get_workflow(account_, *number);
-  if (!detail) {
-    ShowStoreFailure(*this, services(), detail.error());
-    co_return;
-  }
-  NoteStoreOutcome(services(), nullptr);
+  if (StoreCallFailed(*this, services(), detail)) co_return;
   platform::tmpl::list versions;
   for (const auto& v : detail->versions) {
     const std::string open = EditorPath(*number) + "&version=" + std::to_string(v.number);
@@ -109,11 +93,7 @@ asio::awaitable<void> WorkflowsController::Rename(std::string id) {
   auto* work = StoreOf(*this, services());
   if (!work) co_return;
   auto renamed = co_await work->rename_workflow(account_, *number, get_string("name"));
-  if (!renamed) {
-    ShowStoreFailure(*this, services(), renamed.error());
-    co_return;
-  }
-  NoteStoreOutcome(services(), nullptr);
+  if (StoreCallFailed(*this, services(), renamed)) co_return;
   LeaveNotice(*this, {false, "Renamed the workflow", "", ""});
   const std::string return_to = get_string("return_to");
   redirect(platform::web::is_local_path(return_to) ? platform::web::location_escape(return_to)
@@ -130,11 +110,7 @@ asio::awaitable<void> WorkflowsController::Duplicate(std::string id) {
   store::result<store::workflow_summary> copy{detail ? store::error{} : detail.error()};
   if (detail)
     copy = co_await work->duplicate_workflow(account_, *number, "Copy of " + detail->summary.name);
-  if (!copy) {
-    ShowStoreFailure(*this, services(), copy.error());
-    co_return;
-  }
-  NoteStoreOutcome(services(), nullptr);
+  if (StoreCallFailed(*this, services(), copy)) co_return;
   LeaveNotice(*this, {false, "Made a copy", copy->name, EditorPath(copy->id)});
   redirect("/workflows", 303);
 }
@@ -146,23 +122,18 @@ asio::awaitable<void> WorkflowsController::Delete(std::string id) {
   if (!work) co_return;
   if (!Confirmed(*this)) {
     auto detail = co_await work->get_workflow(account_, *number);
-    if (!detail) {
-      ShowStoreFailure(*this, services(), detail.error());
-      co_return;
-    }
+    if (StoreCallFailed(*this, services(), detail)) co_return;
     AskToConfirm(*this, {"Delete “" + detail->summary.name + "”?",
                          "The workflow and every version it keeps will be deleted. This cannot "
                          "be undone; export it from the editor first to keep a copy.",
-                         HistoryPath(*number) + "/delete", {}, "Delete the workflow",
+                         HistoryPath(*number) + "/delete",
+                         {},
+                         "Delete the workflow",
                          "/workflows"});
     co_return;
   }
   auto deleted = co_await work->delete_workflow(account_, *number);
-  if (!deleted) {
-    ShowStoreFailure(*this, services(), deleted.error());
-    co_return;
-  }
-  NoteStoreOutcome(services(), nullptr);
+  if (StoreCallFailed(*this, services(), deleted)) co_return;
   LeaveNotice(*this, {false, "Deleted the workflow", "", ""});
   redirect("/workflows", 303);
 }
@@ -178,11 +149,7 @@ asio::awaitable<void> WorkflowsController::Revert(std::string id) {
   auto* work = StoreOf(*this, services());
   if (!work) co_return;
   auto reverted = co_await work->revert_workflow(account_, *number, *version);
-  if (!reverted) {
-    ShowStoreFailure(*this, services(), reverted.error());
-    co_return;
-  }
-  NoteStoreOutcome(services(), nullptr);
+  if (StoreCallFailed(*this, services(), reverted)) co_return;
   LeaveNotice(*this, {false,
                       "Version " + std::to_string(reverted->current_version) +
                           " now holds the graph of version " + std::to_string(*version),

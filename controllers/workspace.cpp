@@ -56,23 +56,11 @@ asio::awaitable<void> WorkspaceController::ShowOwn(const store::account_key& acc
   auto* work = StoreOf(*this, services());
   if (!work) co_return;
   auto items = co_await work->list_workspace(account);
-  if (!items) {
-    ShowStoreFailure(*this, services(), items.error());
-    co_return;
-  }
-  NoteStoreOutcome(services(), nullptr);
-  std::vector<WorkspaceKindIds> ids;
-  for (const auto& kind : models::ResourceKinds()) {
-    WorkspaceKindIds group{&kind, {}};
-    for (const auto& kept : *items)
-      if (store::kind_word(kept.kind) == kind.word)
-        for (const auto& item : kept.items) group.ids.push_back(item.record_id);
-    ids.push_back(std::move(group));
-  }
+  if (StoreCallFailed(*this, services(), items)) co_return;
   std::size_t total = 0;
   data()["Groups"] =
-      GroupValues(co_await FetchWorkspaceRecords(*services().Catalog, std::move(ids),
-                                                  RecordsBy::matched_ids),
+      GroupValues(co_await FetchWorkspaceRecords(*services().Catalog, OwnWorkspaceIds(*items),
+                                                 RecordsBy::matched_ids),
                   total);
   data()["Total"] = total;
   data()["Own"] = true;
@@ -118,8 +106,9 @@ asio::awaitable<void> WorkspaceController::RemoveItem() {
     co_return;
   }
   NoteStoreOutcome(services(), nullptr);
-  LeaveNotice(*this, {false, removed ? "Removed from your workspace" : "It was not in your workspace",
-                      get_string("name"), models::DetailsPath(store::kind_word(*kind), id)});
+  LeaveNotice(*this,
+              {false, removed ? "Removed from your workspace" : "It was not in your workspace",
+               get_string("name"), models::DetailsPath(store::kind_word(*kind), id)});
   // Back to the page the form was on, at the item's hit when it is a results page.
   const std::string return_to = get_string("return_to");
   redirect(platform::web::is_local_path(return_to)
@@ -140,17 +129,16 @@ asio::awaitable<void> WorkspaceController::Clear() {
     AskToConfirm(*this, {"Clear your workspace?",
                          "Every resource you collected will be removed from your workspace. The "
                          "catalog's records stay as they are.",
-                         "/workspace/clear", {}, "Clear the workspace", "/workspace"});
+                         "/workspace/clear",
+                         {},
+                         "Clear the workspace",
+                         "/workspace"});
     co_return;
   }
   auto* work = StoreOf(*this, services());
   if (!work) co_return;
   auto cleared = co_await work->clear_workspace(*account);
-  if (!cleared) {
-    ShowStoreFailure(*this, services(), cleared.error());
-    co_return;
-  }
-  NoteStoreOutcome(services(), nullptr);
+  if (StoreCallFailed(*this, services(), cleared)) co_return;
   LeaveNotice(*this, {false, "Cleared your workspace", "", ""});
   redirect("/workspace", 303);
 }
@@ -158,7 +146,10 @@ asio::awaitable<void> WorkspaceController::Clear() {
 std::vector<platform::web::declared_route<WorkspaceController>>
 WorkspaceController::Declarations() {
   return {{"GetWorkspace", "/", {"GET"}, &WorkspaceController::GetWorkspace},
-          {"RemoveItem", "/remove", {"POST"}, &WorkspaceController::RemoveItem,
+          {"RemoveItem",
+           "/remove",
+           {"POST"},
+           &WorkspaceController::RemoveItem,
            {.refuse_cross_site = true}},
           {"Clear", "/clear", {"POST"}, &WorkspaceController::Clear, {.refuse_cross_site = true}}};
 }

@@ -48,8 +48,8 @@ asio::awaitable<std::vector<WorkspaceRecords>> FetchWorkspaceRecords(
   std::vector<WorkspaceRecords> out;
   if (groups.empty()) co_return out;
   auto executor = co_await asio::this_coro::executor;
-  using Fetch = decltype(asio::co_spawn(executor, groups[0].kind->fetchMany(api, {}),
-                                        asio::deferred));
+  using Fetch =
+      decltype(asio::co_spawn(executor, groups[0].kind->fetchMany(api, {}), asio::deferred));
   std::vector<Fetch> fetches;
   for (const auto& group : groups)
     fetches.push_back(
@@ -62,6 +62,18 @@ asio::awaitable<std::vector<WorkspaceRecords>> FetchWorkspaceRecords(
     out.push_back(Matched(std::move(groups[i]), std::move(answers[i]), by));
   }
   co_return out;
+}
+
+std::vector<WorkspaceKindIds> OwnWorkspaceIds(const store::workspace& items) {
+  std::vector<WorkspaceKindIds> groups;
+  for (const auto& kind : models::ResourceKinds()) {
+    WorkspaceKindIds group{&kind, {}};
+    for (const auto& kept : items)
+      if (store::kind_word(kept.kind) == kind.word)
+        for (const auto& item : kept.items) group.ids.push_back(item.record_id);
+    groups.push_back(std::move(group));
+  }
+  return groups;
 }
 
 std::vector<WorkspaceKindIds> SharedWorkspaceIds(const swagger::ModelsWorkspace& workspace) {

@@ -10,6 +10,7 @@
 #include "api-client/zu-catalog/client.hpp"
 #include "api-client/zu-catalog/resource_record.hpp"
 #include "models/resource_kinds.hpp"
+#include "store/records.hpp"
 
 namespace controllers {
 
@@ -28,7 +29,7 @@ struct WorkspaceRecords {
   const models::ResourceKind* kind;
   // Matched: in the order of the IDs asked for, each once; else the records as they came.
   std::vector<WorkspaceEntry> entries;
-  bool failed = false;                  // the catalog's call failed (its error was warned of)
+  bool failed = false;  // the catalog's call failed (its error was warned of)
 };
 
 enum class RecordsBy { matched_ids, as_answered };
@@ -37,6 +38,9 @@ enum class RecordsBy { matched_ids, as_answered };
 // entry without a record is one the catalog no longer holds (or did not answer for).
 boost::asio::awaitable<std::vector<WorkspaceRecords>> FetchWorkspaceRecords(
     swagger::APIClient& api, std::vector<WorkspaceKindIds> groups, RecordsBy by);
+
+// The IDs of a user's own workspace, by kind in the kinds' order.
+std::vector<WorkspaceKindIds> OwnWorkspaceIds(const store::workspace& items);
 
 // The IDs of the catalog's shared workspace, by kind in the kinds' order.
 std::vector<WorkspaceKindIds> SharedWorkspaceIds(const swagger::ModelsWorkspace& workspace);

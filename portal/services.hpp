@@ -1,7 +1,8 @@
 // What the portal's controllers share for the life of the application: its configuration, the
 // catalog client and the caches of its answers, the sign-in clients and key, the writer of the
-// workflow graph, the sitemap's pages and the store of users' own work. The assembly builds it, the application keeps it,
-// and the router hands it to every controller it makes (PortalController::services()).
+// workflow graph, the sitemap's pages and the store of users' own work. The assembly builds it, the
+// application keeps it, and the router hands it to every controller it makes
+// (PortalController::services()).
 #pragma once
 
 #include <memory>

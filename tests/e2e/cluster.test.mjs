@@ -14,7 +14,7 @@ import { startCluster } from '../lib/cluster.mjs';
 import { ownLoopbackAddress, PORTAL_PORT, PROVIDER_PORT } from '../lib/loopback.mjs';
 import { repoRoot } from '../lib/portal_workdir.mjs';
 import { startProcess, stopProcess } from '../lib/processes.mjs';
-import { launchBrowser } from './lib/stack.mjs';
+import { launchBrowser, signInWithDemoProvider } from './lib/stack.mjs';
 
 const buildDir = process.env.ZUSCOUT_BUILD_DIR ?? join(repoRoot, 'build');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -85,13 +85,8 @@ test('a workflow saved through one instance is listed by the others', async () =
   const context = await browser.newContext();
   await context.route((url) => url.hostname !== address, (route) => route.abort());
   const page = await context.newPage();
-  await page.goto(`${cluster.url}/oidc?next=/user`);
-  await page.waitForURL((url) => url.port === String(PROVIDER_PORT));
-  await page.fill('input[name="login"]', 'ada');
-  await page.fill('input[name="password"]', 'any password');
-  await page.click('button[type="submit"]');
-  await page.getByRole('button', { name: 'Continue' }).click();
-  await page.waitForURL(`${cluster.url}/user`);
+  await signInWithDemoProvider(page, { portalUrl: cluster.url, providerUrl: `http://${address}:${PROVIDER_PORT}` },
+    'ada', '/oidc?next=/user', '/user');
 
   const first = cluster.instances[0];
   // The editor's form, escaped once more as the editor does.

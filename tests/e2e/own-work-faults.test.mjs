@@ -4,7 +4,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { startPostgres } from '../lib/postgres.mjs';
-import { launchBrowser, startStack } from './lib/stack.mjs';
+import { launchBrowser, signInWithDemoProvider, startStack } from './lib/stack.mjs';
 
 let postgres, stack, browser;
 
@@ -26,13 +26,7 @@ test('database down: its pages 503 with one warning, the rest works, and it reco
   const context = await browser.newContext();
   await context.route((url) => url.hostname !== stack.address, (route) => route.abort());
   const page = await context.newPage();
-  await page.goto(`${stack.portalUrl}/oidc?next=/workflows`);
-  await page.waitForURL((url) => url.href.startsWith(`${stack.providerUrl}/interaction/`));
-  await page.fill('input[name="login"]', 'alice');
-  await page.fill('input[name="password"]', 'any password');
-  await page.click('button[type="submit"]');
-  await page.getByRole('button', { name: 'Continue' }).click();
-  await page.waitForURL(`${stack.portalUrl}/workflows`);
+  await signInWithDemoProvider(page, stack, 'alice', '/oidc?next=/workflows', '/workflows');
   assert.equal((await page.locator('h1').textContent()).trim(), 'Your workflows');
 
   await postgres.stop();

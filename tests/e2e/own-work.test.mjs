@@ -5,7 +5,7 @@
 // reach the choice a conflicting save offers.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { watchPage, stackAndBrowser } from './lib/stack.mjs';
+import { signInWithDemoProvider, stackAndBrowser, watchPage } from './lib/stack.mjs';
 
 const env = stackAndBrowser({ catalog: true, provider: true });
 
@@ -22,14 +22,7 @@ async function loopbackContext() {
 async function signedIn(login) {
   const context = await loopbackContext();
   const page = await context.newPage();
-  await page.goto(`${env.stack.portalUrl}/login`);
-  await page.locator('main').getByRole('link', { name: 'Sign in', exact: true }).click();
-  await page.waitForURL((url) => url.href.startsWith(`${env.stack.providerUrl}/interaction/`));
-  await page.fill('input[name="login"]', login);
-  await page.fill('input[name="password"]', 'any password');
-  await page.click('button[type="submit"]');
-  await page.getByRole('button', { name: 'Continue' }).click();
-  await page.waitForURL(`${env.stack.portalUrl}/user`);
+  await signInWithDemoProvider(page, env.stack, login, '/oidc?next=/user', '/user');
   return { context, page };
 }
 
