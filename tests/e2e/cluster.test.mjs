@@ -85,7 +85,7 @@ test('a workflow saved through one instance is listed by the others', async () =
   const context = await browser.newContext();
   await context.route((url) => url.hostname !== address, (route) => route.abort());
   const page = await context.newPage();
-  await signInWithDemoProvider(page, { portalUrl: cluster.url, providerUrl: `http://${address}:${PROVIDER_PORT}` },
+  await signInWithDemoProvider(page, { portalUrl: cluster.url, providerUrl: `http://${address}:${PROVIDER_PORT}/dex` },
     'ada', '/oidc?next=/user', '/user');
 
   const first = cluster.instances[0];
