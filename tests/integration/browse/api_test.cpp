@@ -186,9 +186,9 @@ TEST_F(ApiTest, TheWorkspaceComesGroupedByKind) {
   EXPECT_EQ(Body(answer), boost::json::value(want));
   ExpectOpenToAnyOrigin(answer);
   // Empty groups cost no call.
-  EXPECT_EQ(CallTargets(),
-            (std::vector<std::string>{"GET /v1/workspace/list", "GET /v1/data/multi/%5Bd1%20d2%5D",
-                                      "GET /v1/computing/multi/%5Bc1%5D"}));
+  EXPECT_EQ(CallTargetsThenAtOnce(),
+            (std::vector<std::string>{"GET /v1/workspace/list", "GET /v1/computing/multi/%5Bc1%5D",
+                                      "GET /v1/data/multi/%5Bd1%20d2%5D"}));
 }
 
 TEST_F(ApiTest, AGroupThatFailsFailsTheWorkspace) {

@@ -1,10 +1,15 @@
 // The API's description against its real answers: every documented path and status is
 // answered as described, every documented field is there, nothing undocumented is.
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "tests/integration/browse/fixture.hpp"
 #include "tests/integration/browse/full_records.hpp"
+#include "tests/support/http_exchange.hpp"
 
 namespace browse_test {
 namespace {
@@ -83,7 +88,42 @@ struct Scene {
   std::string api_path;  // as documented: "/data/{id}"
   std::string target;    // what the test asks
   std::map<std::string, std::vector<std::pair<std::string, catalog_reply>>> by_status;
+  std::map<std::string, std::string> cookie_by_status = {};  // signed in for these statuses
+  std::map<std::string, std::string> target_by_status = {};  // another target for these
 };
+
+// A signed-in account with one workflow of one version, made in the portal's store: the
+// Cookie header of its session and the workflow's number.
+std::pair<std::string, std::int64_t> SceneAccount() {
+  const store::account_key account{"http://scene.test/dex", "scene"};
+  boost::asio::io_context io;
+  store::result<store::workflow_summary> made;
+  boost::asio::co_spawn(
+      io,
+      [&]() -> boost::asio::awaitable<void> {
+        made = co_await Store().create_workflow(
+            account, "Scene",
+            R"(<mxGraphModel><root><mxCell id="0"/><mxCell id="1" parent="0"/></root></mxGraphModel>)",
+            0);
+      },
+      boost::asio::detached);
+  io.run();
+  if (!made) throw std::runtime_error(made.error().message);
+  return {App().signed_in_cookie(account.issuer, account.subject, "scene@example.org"), made->id};
+}
+
+// A signed-in caller's workflows: 200 for them, 401 for a visitor, 404 for a number they have no
+// workflow of.
+std::vector<Scene> WorkflowScenes() {
+  const auto [cookie, id] = SceneAccount();
+  const std::string one = "/api/v1/workflows/" + std::to_string(id);
+  return {{"/workflows", "/api/v1/workflows", {{"200", {}}, {"401", {}}}, {{"200", cookie}}, {}},
+          {"/workflows/{id}",
+           one,
+           {{"200", {}}, {"401", {}}, {"404", {}}},
+           {{"200", cookie}, {"404", cookie}},
+           {{"404", "/api/v1/workflows/999999999"}}}};
+}
 
 // Every kind's full record, and a query under which every facet, filter and hit list of the
 // search has members: GPUs keep the computing unit and the datacenter, whose name is marked.
@@ -129,6 +169,7 @@ std::vector<Scene> Scenes() {
   scenes.push_back({"/workspace",
                     "/api/v1/workspace",
                     {{"200", workspace_ok}, {"502", {{"/v1/workspace/list", {500, "boom"}}}}}});
+  for (auto& scene : WorkflowScenes()) scenes.push_back(std::move(scene));
   return scenes;
 }
 
@@ -147,7 +188,14 @@ TEST_F(OpenApiTest, EveryDocumentedAnswerIsAnsweredAsDocumented) {
       auto how = scene.by_status.find(std::string(status));
       ASSERT_NE(how, scene.by_status.end()) << "no scene for this status";
       AnswerByTarget(how->second);
-      auto answer = App().get(scene.target);
+      platform::http::client_request asked;
+      asked.method = "GET";
+      auto target = scene.target_by_status.find(std::string(status));
+      asked.url = App().url(target == scene.target_by_status.end() ? scene.target : target->second);
+      if (auto cookie = scene.cookie_by_status.find(std::string(status));
+          cookie != scene.cookie_by_status.end())
+        asked.headers = {{"Cookie", cookie->second}};
+      auto answer = test_support::exchange(asked);
       EXPECT_EQ(std::to_string(answer.status), std::string(status));
       const object& content = response.at("content").as_object();
       ASSERT_TRUE(content.contains(answer.header("Content-Type")));
