@@ -35,7 +35,7 @@ are kept in this browser. <em>Export XML</em> downloads graph.xml, which <em>Ope
 <h2 class="h5 card-title" id="panel-title">Resources</h2>
 <p class="small text-body-secondary" id="panel-hint">Enter or drag places the resource on the diagram.</p>
 
-<h3 class="h6 mt-3">Your workspace</h3>
+<h3 class="h6 mt-3">{{if .SignedInAs}}Your workspace{{else}}The shared workspace{{end}}</h3>
 <div id="workspace-resources"><p class="small text-body-secondary mb-0">Loading the workspace…</p></div>
 
 <h3 class="h6 mt-4">Search the catalog</h3>

@@ -171,6 +171,15 @@ test('named workflows: saved, reopened, an old version opened and reverted; othe
   const anonymous = await seen.request.get(`${env.stack.portalUrl}/api/v1/workflows`);
   assert.equal(anonymous.status(), 401);
 
+  // From the editor's search: into her workspace, which the panel then lists.
+  await page.fill('#catalog-q', 'scratch');
+  await page.locator('#catalog-search button[type="submit"]').click();
+  await page.getByRole('button', { name: `Add ${SCRATCH.name} to the workspace` }).click();
+  await page.locator('#workflow-status', { hasText: `Added ${SCRATCH.name} to the workspace.` }).waitFor();
+  await page.locator('#workspace-resources .resource-entry', { hasText: SCRATCH.name }).waitFor();
+  const kept = await (await page.request.get(`${env.stack.portalUrl}/api/v1/workspace`)).json();
+  assert.deepEqual(kept.storage.map((r) => r.ID), [SCRATCH.id]);
+
   // Not signed in: the one shared sketch, labelled as such.
   await openEditor(seen);
   assert.match(await seen.locator('.shared-sketch').textContent(), /shared sketch/);
