@@ -2,9 +2,10 @@
 // user's workspace and workflows are theirs alone, the visitor sees the shared ones labelled as
 // such; adding from the results comes back to the hit; remove and clear; a workflow named,
 // saved, reopened after a reload, an old version opened and reverted; two tabs on one workflow
-// reach the choice a conflicting save offers.
+// reach the choice a conflicting save offers; the account page's download and deletion.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { signInWithDemoProvider, stackAndBrowser, watchPage } from './lib/stack.mjs';
 
 const env = stackAndBrowser({ catalog: true, provider: true });
@@ -223,5 +224,41 @@ test('two tabs on one workflow: the later save is offered reload, overwrite or a
     two.waitForResponse((r) => r.url().endsWith('/workflow/save')),
     two.getByRole('button', { name: 'Overwrite it with this drawing' }).click()]);
   assert.equal((await overwritten.json()).version, 5);
+  await context.close();
+});
+
+test('the account page: counts, download of everything, and deleting it all signs out', async () => {
+  const { context, page } = await signedIn('dora');
+  await addFromRecordPage(page, ARGO);
+  await openEditor(page);
+  await place(page, ARGO);
+  const made = await save(page);
+  await place(page, SCRATCH);
+  await save(page);
+
+  await go(page, '/user');
+  assert.equal((await page.locator('#own-workspace-count').textContent()).trim(), '1 resource in your workspace');
+  assert.equal((await page.locator('#own-workflow-count').textContent()).trim(), '1 workflow');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-my-data')]);
+  assert.equal(download.suggestedFilename(), 'zuscout-my-data.json');
+  const mine = JSON.parse(readFileSync(await download.path(), 'utf8'));
+  assert.equal(mine.account.subject, 'dora');
+  assert.deepEqual(mine.workspace.map((i) => [i.kind, i.id]), [[ARGO.kind, ARGO.id]]);
+  assert.deepEqual(mine.workflows.map((w) => [w.id, w.versions.map((v) => v.version)]), [[made.workflow, [1, 2]]]);
+  assert.match(mine.workflows[0].versions[1].graph, new RegExp(SCRATCH.id));
+
+  await page.click('#delete-my-data');
+  assert.equal((await page.locator('h1').textContent()).trim(), 'Delete your data?');
+  await page.click('#confirm-button');
+  // Signed out here, then at the provider, which sends the browser home.
+  await page.waitForURL((url) => url.href.startsWith(`${env.stack.providerUrl}/session/end`));
+  await page.getByRole('button', { name: 'Yes, sign me out' }).click();
+  await page.waitForURL(`${env.stack.portalUrl}/`);
+  await go(page, '/user');
+  assert.equal(new URL(page.url()).pathname, '/login', 'signed out');
+
+  await signInWithDemoProvider(page, env.stack, 'dora', '/oidc?next=/user', '/user');
+  assert.equal((await page.locator('#own-workspace-count').textContent()).trim(), '0 resources in your workspace');
+  assert.equal((await page.locator('#own-workflow-count').textContent()).trim(), '0 workflows');
   await context.close();
 });
