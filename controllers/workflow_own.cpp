@@ -68,16 +68,11 @@ asio::awaitable<void> WorkflowController::GraphOwn(const store::account_key& acc
   }
   auto* work = StoreOf(*this, services());
   if (!work) co_return;
+  // The version, then which one is the newest.
   auto opened = co_await work->open_version(account, *id, version);
-  store::result<store::workflow_detail> detail{opened ? store::error{} : opened.error()};
-  if (opened) detail = co_await work->get_workflow(account, *id);
-  if (!detail) {
-    NoteStoreOutcome(services(), &detail.error());
-    const StoreFailure failure = DescribeStoreError(detail.error(), services().Site);
-    show_failure(failure.status, "", failure.message);
-    co_return;
-  }
-  NoteStoreOutcome(services(), nullptr);
+  if (StoreCallFailed(*this, services(), opened)) co_return;
+  auto detail = co_await work->get_workflow(account, *id);
+  if (StoreCallFailed(*this, services(), detail)) co_return;
   set_header("X-Workflow-Version", std::to_string(opened->info.number));
   set_header("X-Workflow-Current", std::to_string(detail->summary.current_version));
   SendGraph(std::move(opened->graph));

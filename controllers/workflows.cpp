@@ -107,9 +107,9 @@ asio::awaitable<void> WorkflowsController::Duplicate(std::string id) {
   auto* work = StoreOf(*this, services());
   if (!work) co_return;
   auto detail = co_await work->get_workflow(account_, *number);
-  store::result<store::workflow_summary> copy{detail ? store::error{} : detail.error()};
-  if (detail)
-    copy = co_await work->duplicate_workflow(account_, *number, "Copy of " + detail->summary.name);
+  if (StoreCallFailed(*this, services(), detail)) co_return;
+  auto copy =
+      co_await work->duplicate_workflow(account_, *number, "Copy of " + detail->summary.name);
   if (StoreCallFailed(*this, services(), copy)) co_return;
   LeaveNotice(*this, {false, "Made a copy", copy->name, EditorPath(copy->id)});
   redirect("/workflows", 303);

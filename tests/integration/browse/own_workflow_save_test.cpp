@@ -1,7 +1,9 @@
 // A signed-in user's saves through /workflow/save, on a portal of its own whose store keeps at
 // most two workflows and few bytes per account: a new workflow, a version over the one the
 // editor started from, 409 over an older one, a graph no editor opens refused with nothing
-// kept, another account's workflow not found, and the limits answered with clear errors.
+// kept, another account's workflow not found, the limits answered with clear errors; the list
+// page's rename, duplicate and delete (after confirming).
+#include <algorithm>
 #include <boost/json.hpp>
 #include <filesystem>
 #include <memory>
@@ -148,6 +150,36 @@ TEST_F(OwnWorkflowSaveTest, WhatIsNotKeptGetsAClearError) {
   EXPECT_EQ(third.status, 409u);
   EXPECT_NE(Json(third).at("error").as_string().find("at most 2 workflows"), std::string::npos);
   EXPECT_EQ(Listed(cy), 2u);
+}
+
+TEST_F(OwnWorkflowSaveTest, RenameDuplicateAndDeleteAfterConfirming) {
+  const std::string eve = Cookie("eve");
+  auto made = Save(eve, Graph(2), {{"name", {"Draft"}}});
+  ASSERT_EQ(made.status, 200u);
+  const std::string path = "/workflows/" + std::to_string(Json(made).at("workflow").as_int64());
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& w : Json(Send("GET", "/api/v1/workflows", eve)).at("workflows").as_array())
+      out.emplace_back(w.at("name").as_string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(Send("POST", path + "/rename", eve, "name=Ocean+run").status, 303u);
+  EXPECT_EQ(names(), std::vector<std::string>{"Ocean run"});
+  EXPECT_EQ(Send("POST", path + "/rename", eve, "name=").status, 400u) << "a name is needed";
+  EXPECT_EQ(Send("POST", path + "/duplicate", eve).status, 303u);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Copy of Ocean run", "Ocean run"}));
+
+  auto asked = Send("POST", path + "/delete", eve);
+  EXPECT_EQ(asked.status, 200u);
+  EXPECT_NE(asked.body.find("Delete “Ocean run”?"), std::string::npos);
+  EXPECT_EQ(names().size(), 2u) << "nothing deleted before confirming";
+  EXPECT_EQ(Send("POST", path + "/delete", eve, "confirmed=yes").status, 303u);
+  EXPECT_EQ(names(), std::vector<std::string>{"Copy of Ocean run"});
+  // A visitor is sent to sign in, and changes nothing.
+  auto visitor = Send("POST", path + "/rename", "", "name=Mine");
+  EXPECT_EQ(visitor.status, 302u);
+  EXPECT_EQ(visitor.header("Location"), "/login?next=/workflows");
 }
 
 }  // namespace
