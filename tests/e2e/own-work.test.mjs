@@ -175,7 +175,7 @@ test('named workflows: saved, reopened, an old version opened and reverted; othe
   // From the editor's search: into her workspace, which the panel then lists.
   await page.fill('#catalog-q', 'scratch');
   await page.locator('#catalog-search button[type="submit"]').click();
-  await page.getByRole('button', { name: `Add ${SCRATCH.name} to the workspace` }).click();
+  await page.getByRole('button', { name: `Add to workspace: ${SCRATCH.name}` }).click();
   await page.locator('#workflow-status', { hasText: `Added ${SCRATCH.name} to the workspace.` }).waitFor();
   await page.locator('#workspace-resources .resource-entry', { hasText: SCRATCH.name }).waitFor();
   const kept = await (await page.request.get(`${env.stack.portalUrl}/api/v1/workspace`)).json();

@@ -66,7 +66,7 @@ export function setUpPanel(editor) {
     if (addable) {
       const add = element('button', 'btn btn-sm btn-link p-0 resource-entry-add', 'Add to workspace');
       add.type = 'button';
-      add.setAttribute('aria-label', 'Add ' + found.name + ' to the workspace');
+      add.setAttribute('aria-label', 'Add to workspace: ' + found.name);
       add.addEventListener('click', () => addToWorkspace(found, add));
       item.append(add);
     }
