@@ -12,7 +12,7 @@ namespace controllers {
 
 asio::awaitable<platform::tmpl::map> OwnWorkCounts(platform::web::controller& c,
                                                    portal::Services& services) {
-  auto account = SignedInAccount(c);
+  auto account = SignedInAccount(c, services.Site);
   if (!account || !services.Store) co_return platform::tmpl::map{{"Unavailable", true}};
   auto counts = co_await services.Store->counts(*account);
   NoteStoreOutcome(services, counts ? nullptr : &counts.error());
@@ -22,7 +22,8 @@ asio::awaitable<platform::tmpl::map> OwnWorkCounts(platform::web::controller& c,
 }
 
 asio::awaitable<void> AccountDataController::Prepare() {
-  if (auto account = SignedInOrToLogin(*this, "/user")) account_ = std::move(*account);
+  if (auto account = SignedInOrToLogin(*this, services().Site, "/user"))
+    account_ = std::move(*account);
   co_return;
 }
 

@@ -35,7 +35,7 @@ void OwnWorkApiController::Answer(unsigned status, const json::value& body, bool
 }
 
 void OwnWorkApiController::Fail(unsigned status, std::string_view message) {
-  Answer(status, json::object{{"error", message}}, !SignedInAccount(*this));
+  Answer(status, json::object{{"error", message}}, !SignedInAccount(*this, services().Site));
 }
 
 store::work_store* OwnWorkApiController::Store() {
@@ -54,7 +54,7 @@ bool OwnWorkApiController::Failed(const store::result<T>& answered) {
 }
 
 asio::awaitable<void> OwnWorkApiController::GetWorkspace() {
-  auto account = SignedInAccount(*this);
+  auto account = SignedInAccount(*this, services().Site);
   std::vector<WorkspaceKindIds> ids;
   if (account) {
     auto* work = Store();
@@ -89,7 +89,7 @@ asio::awaitable<void> OwnWorkApiController::GetWorkspace() {
 }
 
 asio::awaitable<void> OwnWorkApiController::ListWorkflows() {
-  auto account = SignedInAccount(*this);
+  auto account = SignedInAccount(*this, services().Site);
   if (!account) {
     Fail(401, kSignInFirst);
     co_return;
@@ -104,7 +104,7 @@ asio::awaitable<void> OwnWorkApiController::ListWorkflows() {
 }
 
 asio::awaitable<void> OwnWorkApiController::GetWorkflow(std::string id) {
-  auto account = SignedInAccount(*this);
+  auto account = SignedInAccount(*this, services().Site);
   if (!account) {
     Fail(401, kSignInFirst);
     co_return;

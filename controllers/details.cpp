@@ -102,7 +102,7 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(const models::Resourc
   if (added.err) platform::log::warning(added.err.Error());
   // A signed-in user's add is theirs: it succeeds when their workspace keeps it.
   std::optional<store::workspace_add> own;
-  if (auto account = SignedInAccount(*this)) {
+  if (auto account = SignedInAccount(*this, services().Site)) {
     auto* work = StoreOf(*this, services());
     if (!work) co_return;
     auto kept = co_await work->add_item(*account, *store::item_kind_named(word), id);

@@ -13,31 +13,37 @@ namespace controllers {
 
 namespace {
 
-std::optional<store::account_key> AccountOf(platform::web::session* session) {
+// Sessions signed in before the issuer was kept name the provider the settings name, the one
+// that signed them in.
+std::optional<store::account_key> AccountOf(platform::web::session* session,
+                                            const models::PortalSettings& site) {
   if (!session) return std::nullopt;
   std::string login = session->get("login").value_or("");
   std::string subject = session->get("subject").value_or("");
+  if (login.empty() || subject.empty()) return std::nullopt;
   std::string issuer = session->get("issuer").value_or("");
-  if (login.empty() || subject.empty() || issuer.empty()) return std::nullopt;
+  if (issuer.empty()) issuer = models::IssuerOrigin(site) + "/dex";
   return store::account_key{std::move(issuer), std::move(subject)};
 }
 
 }  // namespace
 
-std::optional<store::account_key> SignedInAccount(platform::web::controller& c) {
-  return AccountOf(c.opened_session());
+std::optional<store::account_key> SignedInAccount(platform::web::controller& c,
+                                                  const models::PortalSettings& site) {
+  return AccountOf(c.opened_session(), site);
 }
 
 std::optional<store::account_key> SignedInOrToLogin(platform::web::controller& c,
+                                                    const models::PortalSettings& site,
                                                     std::string_view next) {
-  auto account = SignedInAccount(c);
+  auto account = SignedInAccount(c, site);
   if (!account) c.redirect("/login?next=" + std::string(next), 302);
   return account;
 }
 
 asio::awaitable<void> RecordSignIn(platform::web::controller& c, portal::Services& services) {
   // The session the sign-in has just written, which the request did not bring.
-  auto account = AccountOf(&c.session());
+  auto account = AccountOf(&c.session(), services.Site);
   if (!account || !services.Store) co_return;
   auto recorded = co_await services.Store->sign_in(*account, c.session().get("login").value_or(""));
   NoteStoreOutcome(services, recorded ? nullptr : &recorded.error());
@@ -120,7 +126,7 @@ void NoteStoreOutcome(portal::Services& services, const store::error* failed) {
 asio::awaitable<platform::tmpl::map> OwnWorkspacePaths(platform::web::controller& c,
                                                        portal::Services& services) {
   platform::tmpl::map paths;
-  auto account = SignedInAccount(c);
+  auto account = SignedInAccount(c, services.Site);
   if (!account || !services.Store) co_return paths;
   auto items = co_await services.Store->list_workspace(*account);
   NoteStoreOutcome(services, items ? nullptr : &items.error());

@@ -18,10 +18,12 @@ namespace asio = boost::asio;
 
 // The signed-in browser's account: the issuer and subject its sign-in gave (the address can
 // change, they do not); nullopt for a visitor. Never creates a session.
-std::optional<store::account_key> SignedInAccount(platform::web::controller& c);
+std::optional<store::account_key> SignedInAccount(platform::web::controller& c,
+                                                  const models::PortalSettings& site);
 
 // The signed-in account, or nullopt after sending a visitor to sign in and come back to next.
 std::optional<store::account_key> SignedInOrToLogin(platform::web::controller& c,
+                                                    const models::PortalSettings& site,
                                                     std::string_view next);
 
 // Records the account the browser has just signed in with. A database that does not answer

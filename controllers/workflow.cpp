@@ -25,7 +25,7 @@ void WorkflowController::SendGraph(std::string xml) {
 
 asio::awaitable<void> WorkflowController::Graph() {
   if (!get_string("workflow").empty()) {
-    if (auto account = SignedInAccount(*this)) {
+    if (auto account = SignedInAccount(*this, services().Site)) {
       co_await GraphOwn(*account);
     } else {
       show_failure(404, "", "Sign in to open your own workflows.");

@@ -54,7 +54,7 @@ asio::awaitable<void> WorkflowController::Save() {
     set_status(400);
     co_return;
   }
-  if (auto account = SignedInAccount(*this)) {
+  if (auto account = SignedInAccount(*this, services().Site)) {
     co_await SaveOwn(*account, std::move(*xml), BoxCount(*cells));
     co_return;
   }

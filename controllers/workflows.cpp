@@ -33,7 +33,8 @@ platform::tmpl::map SummaryValue(const store::workflow_summary& w) {
 }  // namespace
 
 asio::awaitable<void> WorkflowsController::Prepare() {
-  if (auto account = SignedInOrToLogin(*this, "/workflows")) account_ = std::move(*account);
+  if (auto account = SignedInOrToLogin(*this, services().Site, "/workflows"))
+    account_ = std::move(*account);
   co_return;
 }
 

@@ -46,7 +46,7 @@ platform::tmpl::list GroupValues(std::vector<WorkspaceRecords> fetched, std::siz
 
 asio::awaitable<void> WorkspaceController::GetWorkspace() {
   data()["Notice"] = TakeNotice(*this);
-  if (auto account = SignedInAccount(*this))
+  if (auto account = SignedInAccount(*this, services().Site))
     co_await ShowOwn(*account);
   else
     co_await ShowShared();
@@ -86,7 +86,7 @@ asio::awaitable<void> WorkspaceController::ShowShared() {
 }
 
 asio::awaitable<void> WorkspaceController::RemoveItem() {
-  auto account = SignedInAccount(*this);
+  auto account = SignedInAccount(*this, services().Site);
   if (!account) {
     show_failure(403, "Sign in first",
                  "Only your own workspace can be changed here: sign in to keep one.");
@@ -119,7 +119,7 @@ asio::awaitable<void> WorkspaceController::RemoveItem() {
 }
 
 asio::awaitable<void> WorkspaceController::Clear() {
-  auto account = SignedInAccount(*this);
+  auto account = SignedInAccount(*this, services().Site);
   if (!account) {
     show_failure(403, "Sign in first",
                  "Only your own workspace can be changed here: sign in to keep one.");

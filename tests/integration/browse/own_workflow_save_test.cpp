@@ -182,5 +182,16 @@ TEST_F(OwnWorkflowSaveTest, RenameDuplicateAndDeleteAfterConfirming) {
   EXPECT_EQ(visitor.header("Location"), "/login?next=/workflows");
 }
 
+TEST_F(OwnWorkflowSaveTest, ASessionWithoutItsIssuerIsTheConfiguredProvidersAccount) {
+  // Signed in by an earlier build, which kept no issuer in the session.
+  const std::string earlier = portal_->signed_in_cookie("", "fay", "fay@example.org");
+  ASSERT_EQ(Save(earlier, Graph(1)).status, 200u);
+  models::PortalSettings defaults;
+  const std::string now =
+      portal_->signed_in_cookie(models::IssuerOrigin(defaults) + "/dex", "fay", "fay@example.org");
+  EXPECT_EQ(Listed(now), 1u);
+  EXPECT_EQ(Listed(Cookie("fay")), 0u) << "another provider's fay is another account";
+}
+
 }  // namespace
 }  // namespace browse_test
