@@ -38,10 +38,14 @@ asio::awaitable<void> WorkflowsController::Prepare() {
   co_return;
 }
 
-std::optional<std::int64_t> WorkflowsController::WorkflowNumber(std::string_view id) {
-  auto number = NumberParameter(id);
-  if (!number) show_failure(404, "Not found", "Your account keeps no workflow of that number.");
-  return number;
+store::work_store* WorkflowsController::WorkflowStore(std::string_view id, std::int64_t& number) {
+  const auto parsed = NumberParameter(id);
+  if (!parsed) {
+    show_failure(404, "Not found", "Your account keeps no workflow of that number.");
+    return nullptr;
+  }
+  number = *parsed;
+  return StoreOf(*this, services());
 }
 
 asio::awaitable<void> WorkflowsController::List() {
@@ -67,15 +71,14 @@ asio::awaitable<void> WorkflowsController::Create() {
 }
 
 asio::awaitable<void> WorkflowsController::History(std::string id) {
-  const auto number = WorkflowNumber(id);
-  if (!number) co_return;
-  auto* work = StoreOf(*this, services());
+  std::int64_t number = 0;
+  auto* work = WorkflowStore(id, number);
   if (!work) co_return;
-  auto detail = co_await work->get_workflow(account_, *number);
+  auto detail = co_await work->get_workflow(account_, number);
   if (StoreCallFailed(*this, services(), detail)) co_return;
   platform::tmpl::list versions;
   for (const auto& v : detail->versions) {
-    const std::string open = EditorPath(*number) + "&version=" + std::to_string(v.number);
+    const std::string open = EditorPath(number) + "&version=" + std::to_string(v.number);
     versions.push_back(platform::tmpl::map{{"Number", v.number},
                                            {"Saved", ShownTime(v.saved)},
                                            {"Boxes", v.boxes},
@@ -89,11 +92,10 @@ asio::awaitable<void> WorkflowsController::History(std::string id) {
 }
 
 asio::awaitable<void> WorkflowsController::Rename(std::string id) {
-  const auto number = WorkflowNumber(id);
-  if (!number) co_return;
-  auto* work = StoreOf(*this, services());
+  std::int64_t number = 0;
+  auto* work = WorkflowStore(id, number);
   if (!work) co_return;
-  auto renamed = co_await work->rename_workflow(account_, *number, get_string("name"));
+  auto renamed = co_await work->rename_workflow(account_, number, get_string("name"));
   if (StoreCallFailed(*this, services(), renamed)) co_return;
   LeaveNotice(*this, {false, "Renamed the workflow", "", ""});
   const std::string return_to = get_string("return_to");
@@ -103,59 +105,56 @@ asio::awaitable<void> WorkflowsController::Rename(std::string id) {
 }
 
 asio::awaitable<void> WorkflowsController::Duplicate(std::string id) {
-  const auto number = WorkflowNumber(id);
-  if (!number) co_return;
-  auto* work = StoreOf(*this, services());
+  std::int64_t number = 0;
+  auto* work = WorkflowStore(id, number);
   if (!work) co_return;
-  auto detail = co_await work->get_workflow(account_, *number);
+  auto detail = co_await work->get_workflow(account_, number);
   if (StoreCallFailed(*this, services(), detail)) co_return;
   auto copy =
-      co_await work->duplicate_workflow(account_, *number, "Copy of " + detail->summary.name);
+      co_await work->duplicate_workflow(account_, number, "Copy of " + detail->summary.name);
   if (StoreCallFailed(*this, services(), copy)) co_return;
   LeaveNotice(*this, {false, "Made a copy", copy->name, EditorPath(copy->id)});
   redirect("/workflows", 303);
 }
 
 asio::awaitable<void> WorkflowsController::Delete(std::string id) {
-  const auto number = WorkflowNumber(id);
-  if (!number) co_return;
-  auto* work = StoreOf(*this, services());
+  std::int64_t number = 0;
+  auto* work = WorkflowStore(id, number);
   if (!work) co_return;
   if (!Confirmed(*this)) {
-    auto detail = co_await work->get_workflow(account_, *number);
+    auto detail = co_await work->get_workflow(account_, number);
     if (StoreCallFailed(*this, services(), detail)) co_return;
     AskToConfirm(*this, {"Delete “" + detail->summary.name + "”?",
                          "The workflow and every version it keeps will be deleted. This cannot "
                          "be undone; export it from the editor first to keep a copy.",
-                         HistoryPath(*number) + "/delete",
+                         HistoryPath(number) + "/delete",
                          {},
                          "Delete the workflow",
                          "/workflows"});
     co_return;
   }
-  auto deleted = co_await work->delete_workflow(account_, *number);
+  auto deleted = co_await work->delete_workflow(account_, number);
   if (StoreCallFailed(*this, services(), deleted)) co_return;
   LeaveNotice(*this, {false, "Deleted the workflow", "", ""});
   redirect("/workflows", 303);
 }
 
 asio::awaitable<void> WorkflowsController::Revert(std::string id) {
-  const auto number = WorkflowNumber(id);
-  if (!number) co_return;
   const auto version = NumberParameter(get_string("version"));
   if (!version) {
     show_failure(400, "Not reverted", "The form named no version to go back to.");
     co_return;
   }
-  auto* work = StoreOf(*this, services());
+  std::int64_t number = 0;
+  auto* work = WorkflowStore(id, number);
   if (!work) co_return;
-  auto reverted = co_await work->revert_workflow(account_, *number, *version);
+  auto reverted = co_await work->revert_workflow(account_, number, *version);
   if (StoreCallFailed(*this, services(), reverted)) co_return;
   LeaveNotice(*this, {false,
                       "Version " + std::to_string(reverted->current_version) +
                           " now holds the graph of version " + std::to_string(*version),
                       "", ""});
-  redirect(HistoryPath(*number), 303);
+  redirect(HistoryPath(number), 303);
 }
 
 std::vector<platform::web::declared_route<WorkflowsController>>

@@ -7,6 +7,7 @@
 #include "controllers/portal_controller.hpp"
 #include "platform/web/router.hpp"
 #include "store/records.hpp"
+#include "store/work_store.hpp"
 
 namespace controllers {
 
@@ -33,8 +34,9 @@ class WorkflowsController : public PortalController {
   static std::vector<platform::web::declared_route<WorkflowsController>> Declarations();
 
  private:
-  // The workflow number of the path; nullopt after answering 404.
-  std::optional<std::int64_t> WorkflowNumber(std::string_view id);
+  // The store, with number set to the workflow number of the path; null after answering 404
+  // (no number) or 503 (no store).
+  store::work_store* WorkflowStore(std::string_view id, std::int64_t& number);
   store::account_key account_;
 };
 
