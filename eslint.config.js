@@ -7,12 +7,14 @@ import globals from 'globals';
 // What mxClient.min.js defines and the editor uses.
 const mxGraphGlobals = Object.fromEntries([
   'mxCell', 'mxClient', 'mxClipboard', 'mxCodec', 'mxCodecRegistry', 'mxConstants', 'mxEvent',
-  'mxGraph', 'mxHierarchicalLayout', 'mxImageExport', 'mxOutline', 'mxRubberband',
-  'mxSvgCanvas2D', 'mxUndoManager', 'mxUtils',
+  'mxGraph', 'mxHierarchicalLayout', 'mxImageExport', 'mxOutline', 'mxRectangle', 'mxRubberband',
+  'mxSvgCanvas2D', 'mxUndoManager', 'mxUtils', 'mxVertexHandler',
 ].map((name) => [name, 'readonly']));
 
 export default [
-  { ignores: ['build/', 'node_modules/', 'static/vendor/'] },
+  // Every build folder (build, build-asan, build-tsan, build-release, ...): a sanitizer build
+  // writes into its own while the lint runs.
+  { ignores: ['build*/', 'node_modules/', 'static/vendor/'] },
   js.configs.recommended,
   {
     files: ['static/js/workflow/**/*.js'],
@@ -23,7 +25,7 @@ export default [
     languageOptions: { sourceType: 'script', globals: globals.browser },
   },
   {
-    files: ['swagger/init.js'],
+    files: ['swagger/init.js', 'swagger/catalog.js'],
     languageOptions: {
       sourceType: 'script',
       globals: { ...globals.browser, SwaggerUIBundle: 'readonly', SwaggerUIStandalonePreset: 'readonly' },

@@ -8,6 +8,7 @@
 #include "models/config_table.hpp"
 #include "platform/conf/layered.hpp"
 #include "platform/log/log.hpp"
+#include "platform/ops/process_metrics.hpp"
 #include "portal/assembly.hpp"
 #include "routers/router.hpp"
 
@@ -52,12 +53,15 @@ int main() {
     platform::log::critical("Unable to read conf/app.conf: " + error);
     return EXIT_FAILURE;
   }
+  platform::web::configure_log(*web);
   // The route table's registration begins at initialisation, before the configuration's lines;
   // its routes follow once the settings they take (the save's body limit) are read.
   routers::RemoveCommentsFile();
   loadConfig();
+  platform::ops::set_build_info("zuscout", ZUSCOUT_VERSION);
   const models::Config& config = models::GetConfig();
   swagger::CreateZUCatalogAPI(config.ZuCatalogUrl, config.ZuCatalogToken);
+  swagger::ZUCatalogAPI->cfg->Timeout = config.ZuCatalogTimeout;
   // Users' own work: the start stops when its database cannot be opened or is newer than
   // this program, rather than serving pages that would all fail.
   auto opened = portal::OpenStore(models::GetPortalSettings());
@@ -68,6 +72,6 @@ int main() {
   }
   std::shared_ptr<store::work_store> work = std::move(*opened);
   auto app = portal::BuildPortal(std::move(*web), config, models::GetPortalSettings(),
-                                 swagger::ZUCatalogAPI, {}, std::move(work));
+                                 swagger::ZUCatalogAPI, {}, {}, std::move(work));
   return app->run();
 }

@@ -498,8 +498,14 @@ http {
   if (runs('render')) {
     // A search's first page: its answer prepared, then viewed and rendered.
     const render = gbench('render_bench');
-    const perRecordNs = (medianOf(render, 'BM_RenderSearch') + medianOf(render, 'BM_PrepareSearchAnswer')) * 1e6 / 10000;
+    const perRecordNs = (medianOf(render, 'BM_RenderSearch/0') + medianOf(render, 'BM_PrepareSearchAnswer')) * 1e6 / 10000;
     rows.push({ cells: ['render', `${perRecordNs.toFixed(0)} ns/record`, '', '', '', '', '<= 1 us per record'], met: perRecordNs <= 1000 });
+    // The same page in German and in French against the English one.
+    const english = medianOf(render, 'BM_RenderSearch/0');
+    for (const [arg, name] of [[1, 'render de'], [2, 'render fr']]) {
+      const ours = medianOf(render, `BM_RenderSearch/${arg}`);
+      rows.push({ cells: [name, `${(ours * 1000).toFixed(1)} us`, `English ${(english * 1000).toFixed(1)} us`, (ours / english).toFixed(2), '', '', '<= 1.05 x English'], met: ours <= 1.05 * english });
+    }
   }
   rmSync(work, { recursive: true, force: true });
 

@@ -1,12 +1,11 @@
 #include "controllers/api_own_work.hpp"
 
-#include <boost/json/serialize.hpp>
 #include <utility>
 
 #include "api-client/zu-catalog/api_workspace.hpp"
+#include "controllers/api_problem.hpp"
 #include "controllers/own_work.hpp"
 #include "controllers/workspace_records.hpp"
-#include "platform/log/log.hpp"
 #include "store/export_json.hpp"
 #include "store/work_store.hpp"
 
@@ -22,20 +21,17 @@ constexpr std::string_view kSignInFirst = "Sign in to read your own workflows.";
 
 }  // namespace
 
-void OwnWorkApiController::Answer(unsigned status, const json::value& body, bool shared) {
-  set_status(status);
-  if (shared) {
-    // The shared workspace is public: any page may read it, without the browser's cookies.
-    set_header("Access-Control-Allow-Origin", "*");
-  } else {
-    set_header("Cache-Control", "private, no-store");
-  }
+void OwnWorkApiController::Answer(const json::value& body, bool shared) {
+  // The answer differs by the browser's session.
   set_header("Vary", "Cookie");
-  write_body(json::serialize(body), "application/json");
+  AnswerApiData(*this, body, shared ? ApiReaders::anyone : ApiReaders::account);
 }
 
 void OwnWorkApiController::Fail(unsigned status, std::string_view message) {
-  Answer(status, json::object{{"error", message}}, !SignedInAccount(*this, services().Site));
+  set_header("Vary", "Cookie");
+  AnswerApiProblem(
+      *this, status, message,
+      SignedInAccount(*this, services().Site) ? ApiReaders::account : ApiReaders::anyone);
 }
 
 store::work_store* OwnWorkApiController::Store() {
@@ -63,11 +59,11 @@ asio::awaitable<void> OwnWorkApiController::GetWorkspace() {
     if (Failed(items)) co_return;
     ids = OwnWorkspaceIds(*items);
   } else {
-    auto shared = co_await services().Catalog->WorkspaceApi.WorkspaceControllerGetWorkspace(
-        swagger::Background());
+    auto shared =
+        co_await services().Catalog->WorkspaceApi.WorkspaceControllerGetWorkspace(CatalogContext());
     if (shared.err) {
-      platform::log::warning(shared.err.Error());
-      Fail(502, kCatalogSilent);
+      services().CatalogWarnings.warn(shared.err.Error(), request_id());
+      Fail(shared.err.TimedOut() ? 504 : 502, kCatalogSilent);
       co_return;
     }
     ids = SharedWorkspaceIds(shared.value);
@@ -75,17 +71,19 @@ asio::awaitable<void> OwnWorkApiController::GetWorkspace() {
   json::object answer{{"shared", !account}};
   for (const auto& kind : models::ResourceKinds()) answer[kind.word].emplace_array();
   // A group that fails fails the answer: a program cannot tell a list cut short from a whole.
-  for (auto& group : co_await FetchWorkspaceRecords(*services().Catalog, std::move(ids),
-                                                    RecordsBy::as_answered)) {
+  const WorkspaceFetch fetch{*services().Catalog, CatalogContext(), services().CatalogWarnings,
+                             request_id()};
+  for (auto& group :
+       co_await FetchWorkspaceRecords(fetch, std::move(ids), RecordsBy::as_answered)) {
     if (group.failed) {
-      Fail(502, kCatalogSilent);
+      Fail(group.timed_out ? 504 : 502, kCatalogSilent);
       co_return;
     }
     auto& records = answer[group.kind->word].as_array();
     for (const auto& entry : group.entries)
       if (entry.record) records.push_back(models::RecordJSON(*entry.record));
   }
-  Answer(200, answer, !account);
+  Answer(answer, !account);
 }
 
 asio::awaitable<void> OwnWorkApiController::ListWorkflows() {
@@ -100,7 +98,7 @@ asio::awaitable<void> OwnWorkApiController::ListWorkflows() {
   if (Failed(listed)) co_return;
   json::array workflows;
   for (const auto& w : *listed) workflows.push_back(store::summary_json(w));
-  Answer(200, json::object{{"workflows", std::move(workflows)}}, false);
+  Answer(json::object{{"workflows", std::move(workflows)}}, false);
 }
 
 asio::awaitable<void> OwnWorkApiController::GetWorkflow(std::string id) {
@@ -122,7 +120,7 @@ asio::awaitable<void> OwnWorkApiController::GetWorkflow(std::string id) {
   json::array versions;
   for (const auto& v : detail->versions) versions.push_back(store::version_json(v));
   answer["versions"] = std::move(versions);
-  Answer(200, answer, false);
+  Answer(answer, false);
 }
 
 std::vector<platform::web::declared_route<OwnWorkApiController>>

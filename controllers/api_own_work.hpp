@@ -1,7 +1,7 @@
 // The JSON API's answers about users' own work, under /api/v1: the workspace (the caller's
 // own when signed in, the shared one otherwise) and the caller's workflows. Reads only.
-// Errors are JSON ({"error": "..."}) with the status the page would have. Answers about an
-// account are private: never cached by others, never readable by another origin.
+// Errors are problem details (api_problem.hpp) with the status the page would have. Answers
+// about an account are private: never cached by others, never readable by another origin.
 #pragma once
 
 #include <boost/json/value.hpp>
@@ -31,7 +31,7 @@ class OwnWorkApiController : public PortalController {
   static std::vector<platform::web::declared_route<OwnWorkApiController>> Declarations();
 
  private:
-  void Answer(unsigned status, const boost::json::value& body, bool shared);
+  void Answer(const boost::json::value& body, bool shared);
   void Fail(unsigned status, std::string_view message);
   // The store, or null after answering 503: the portal was built without one.
   store::work_store* Store();

@@ -13,11 +13,12 @@
 #include "api-client/zu-catalog/model_data_model.hpp"
 #include "controllers/back_to_results.hpp"
 #include "controllers/catalog_failure.hpp"
+#include "controllers/dcat.hpp"
 #include "controllers/notice.hpp"
 #include "controllers/own_work.hpp"
 #include "controllers/record_routes.hpp"
+#include "controllers/related_records.hpp"
 #include "models/config.hpp"
-#include "platform/log/log.hpp"
 #include "platform/text/ascii.hpp"
 #include "platform/web/local_path.hpp"
 #include "portal/record_values.hpp"
@@ -31,7 +32,7 @@ namespace {
 // entry's "ID" and, when the catalog holds a data set of that ID, its "Name" (the ID when the
 // data set has none); the others name formats, not records. A catalog that fails this
 // look-up leaves every entry without a name rather than failing the page.
-asio::awaitable<void> AddInputsAndOutputs(swagger::APIClient& api,
+asio::awaitable<void> AddInputsAndOutputs(swagger::APIClient& api, swagger::Context ctx,
                                           const swagger::ModelsComputingModel& unit,
                                           platform::tmpl::map& page) {
   std::vector<std::string> ids;
@@ -40,7 +41,7 @@ asio::awaitable<void> AddInputsAndOutputs(swagger::APIClient& api,
       if (!id.empty() && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   std::map<std::string, std::string, std::less<>> names;
   if (!ids.empty()) {
-    auto found = co_await models::FindResourceKind("data")->fetchMany(api, ids);
+    auto found = co_await models::FindResourceKind("data")->fetchMany(api, ctx, ids);
     if (!found.err)
       for (const auto& record : found.value)
         if (const auto* data_set = std::get_if<swagger::ModelsDataModel>(&record))
@@ -67,10 +68,19 @@ constexpr const char* kNotAdded =
 asio::awaitable<void> DetailsController::GetElementInfo(const models::ResourceKind& kind,
                                                         std::string id) {
   auto& api = *services().Catalog;
-  auto fetched = co_await kind.fetchOne(api, id);
+  auto fetched = co_await kind.fetchOne(api, CatalogContext(), id);
   if (!fetched.err) {
+    if (const auto* data_set = std::get_if<swagger::ModelsDataModel>(&fetched.value)) {
+      // A data set's page is also its DCAT-AP description, for a client that asks for RDF.
+      set_header("Vary", "Accept");
+      if (const RdfForm* form = RdfFormAsked(header("Accept"))) {
+        AnswerRdf(*this, *form, pages::DatasetGraph(PublisherOf(services().Site), *data_set));
+        co_return;
+      }
+    }
     if (const auto* unit = std::get_if<swagger::ModelsComputingModel>(&fetched.value))
-      co_await AddInputsAndOutputs(api, *unit, data());
+      co_await AddInputsAndOutputs(api, CatalogContext(), *unit, data());
+    co_await AddRelatedRecords(api, fetched.value, data());
     data()["data"] = portal::RecordValue(std::move(fetched.value));
     const std::string portal = models::PortalAddress(services().Site);
     std::string_view portal_host = portal;
@@ -89,7 +99,7 @@ asio::awaitable<void> DetailsController::GetElementInfo(const models::ResourceKi
     show_failure(404, "Resource not found",
                  "The catalog holds no " + what + " with this ID. It may have been removed.");
   } else {
-    ShowCatalogUnavailable(*this);
+    ShowCatalogUnavailable(*this, fetched.err);
   }
 }
 
@@ -98,8 +108,8 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(const models::Resourc
   const std::string& word = kind.word;
   // Every add reaches the catalog's own workspace, which other systems read.
   auto added = co_await services().Catalog->WorkspaceApi.WorkspaceControllerAddModelToWorkspace(
-      swagger::Background(), id, word);
-  if (added.err) platform::log::warning(added.err.Error());
+      CatalogContext(), id, word);
+  if (added.err) services().CatalogWarnings.warn(added.err.Error(), request_id());
   // A signed-in user's add is theirs: it succeeds when their workspace keeps it.
   std::optional<store::workspace_add> own;
   if (auto account = SignedInAccount(*this, services().Site)) {

@@ -12,6 +12,7 @@
 #include "controllers/own_work.hpp"
 #include "controllers/pending_sign_in.hpp"
 #include "controllers/sign_in_clients.hpp"
+#include "controllers/way_back.hpp"
 #include "models/config.hpp"
 #include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
@@ -30,15 +31,10 @@ namespace json = boost::json;
 
 constexpr const char* ClientID = "zunova-search";
 
-std::string IssuerURL(const models::PortalSettings& site) {
-  return models::IssuerOrigin(site) + "/dex";
-}
+using models::IssuerURL;
+using models::RedirectURL;
 
 std::string PortalURL(const models::PortalSettings& site) { return models::RedirectOrigin(site); }
-
-std::string RedirectURL(const models::PortalSettings& site) {
-  return PortalURL(site) + "/oidc-callback";
-}
 
 // Callbacks by outcome: signed_in, expired, cancelled, unverified, failed.
 void CountSignIn(const std::string& outcome) {
@@ -86,6 +82,13 @@ bool SameText(const std::string& given, const std::string& expected) {
          CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
 }
 
+// A local path that a browser signed out may open, else empty: the user page needs a sign-in.
+std::string PublicPage(const std::string& next) {
+  if (!platform::web::is_local_path(next)) return "";
+  const std::string_view path = std::string_view(next).substr(0, next.find_first_of("?#"));
+  return path == "/user" || path == SignedOutPath ? "" : next;
+}
+
 // Where a sign-in started from next comes back to: a local path, else the user page.
 std::string Landing(const std::string& next) {
   return platform::web::is_local_path(next) ? next : "/user";
@@ -94,6 +97,9 @@ std::string Landing(const std::string& next) {
 constexpr const char* NotConfirmed =
     "The sign-in service did not confirm who you are, so you are not signed in. Please try "
     "again; if it keeps failing, contact the portal's operators.";
+constexpr const char* Unreachable =
+    "The sign-in service cannot be reached just now, so you cannot sign in. Searching and "
+    "browsing the catalog still work.";
 
 std::string TryAgainURL(const std::string& next) {
   return "/oidc?next=" + platform::http::query_escape(next);
@@ -106,10 +112,11 @@ void Complete(platform::web::controller& c, const oidc::id_token& token,
   if (claims.VerifiedGiven && !claims.Verified) {
     platform::log::print_line("oidc: the provider has not verified the e-mail address");
     CountSignIn("unverified");
-    c.show_failure(500, "Address not verified",
-                   "The sign-in service has not confirmed your e-mail address, so you are not "
-                   "signed in. Confirm it there first, then try again.",
-                   TryAgainURL(pending.Next));
+    c.show_failure(FailureWithWayBack(
+        403, "Address not verified",
+        "The sign-in service has not confirmed your e-mail address, so you are not signed in. "
+        "Confirm it there first, then try again.",
+        TryAgainURL(pending.Next), pending.Next));
     return;
   }
   // Signed-in sessions never make room for anonymous ones.
@@ -173,10 +180,8 @@ asio::awaitable<void> OidcController::Connect() {
 
   const auto clients = co_await SetUpClients(services(), std::move(ctx));
   if (!clients) {
-    show_failure(500, "Sign-in unavailable",
-                 "The sign-in service cannot be reached just now, so you cannot sign in. "
-                 "Searching and browsing the catalog still work.",
-                 TryAgainURL(next));
+    show_failure(
+        FailureWithWayBack(502, "Sign-in unavailable", Unreachable, TryAgainURL(next), next));
     co_return;
   }
 
@@ -200,25 +205,33 @@ asio::awaitable<void> OidcController::Callback() {
                     co_await TakeState(context().sessions, pending->State);
   if (!fits) {
     CountSignIn("expired");
-    show_failure(400, "Sign-in expired",
-                 "This sign-in was finished already, started in another window, or took longer "
-                 "than ten minutes. Nothing was changed; please start it again.",
-                 TryAgainURL(pending ? pending->Next : ""));
+    const std::string next = pending ? pending->Next : "";
+    show_failure(FailureWithWayBack(
+        400, "Sign-in expired",
+        "This sign-in was finished already, started in another window, or took longer than ten "
+        "minutes. Nothing was changed; please start it again.",
+        TryAgainURL(next), next));
     co_return;
   }
   const std::string retry = TryAgainURL(pending->Next);
+  // Neither a refusal nor the provider's silence is a fault of the portal's: a cancel, a code
+  // the provider refuses or a token that does not verify answers 400, a provider that cannot
+  // be reached 502.
+  const auto fail = [&](unsigned status, std::string title, const char* message) {
+    show_failure(FailureWithWayBack(status, std::move(title), message, retry, pending->Next));
+  };
 
   const std::shared_ptr<const SignInClients> clients = co_await ClientsForCallback(services());
   if (!clients) {
     CountSignIn("failed");
-    show_failure(500, "Sign-in failed", NotConfirmed, retry);
+    fail(502, "Sign-in unavailable", Unreachable);
     co_return;
   }
   // A callback naming another issuer answers a request made to another provider (mix-up).
   if (const std::string iss = get_string("iss"); !iss.empty() && iss != clients->provider->issuer) {
     platform::log::print_line("oidc: the callback names another issuer");
     CountSignIn("failed");
-    show_failure(500, "Sign-in failed", NotConfirmed, retry);
+    fail(400, "Sign-in failed", NotConfirmed);
     co_return;
   }
 
@@ -228,13 +241,13 @@ asio::awaitable<void> OidcController::Callback() {
     platform::log::print_line(exchanged.error);
     const bool cancelled = get_string("error") == "access_denied";
     CountSignIn(cancelled ? "cancelled" : "failed");
-    if (cancelled) {
-      show_failure(500, "Sign-in cancelled",
-                   "The sign-in was cancelled at the sign-in service, so you are not signed in.",
-                   retry);
-    } else {
-      show_failure(500, "Sign-in failed", NotConfirmed, retry);
-    }
+    if (cancelled)
+      fail(400, "Sign-in cancelled",
+           "The sign-in was cancelled at the sign-in service, so you are not signed in.");
+    else if (exchanged.unreachable)
+      fail(502, "Sign-in unavailable", Unreachable);
+    else
+      fail(400, "Sign-in failed", NotConfirmed);
     co_return;
   }
 
@@ -246,7 +259,7 @@ asio::awaitable<void> OidcController::Callback() {
   if (!verified.value) {
     platform::log::print_line(verified.error);
     CountSignIn("failed");
-    show_failure(500, "Sign-in failed", NotConfirmed, retry);
+    fail(400, "Sign-in failed", NotConfirmed);
     co_return;
   }
 
@@ -264,18 +277,30 @@ void SignOut(platform::web::controller& c, portal::Services& services) {
   const std::string idToken = c.session().get("id_token").value_or("");
   c.session().destroy();
 
+  // The page signed out from, when a browser signed out may see it; else home.
+  const std::string next = PublicPage(c.get_string("next"));
   const auto clients = services.SignIn.load();
   const std::string endSession = clients->provider ? clients->provider->end_session_endpoint : "";
   if (endSession.empty() || idToken.empty()) {
-    c.redirect("/", 303);
+    c.redirect(platform::web::location_escape(next.empty() ? "/" : next), 303);
     return;
   }
-  const platform::http::form_values params{
+  // The provider sends the browser back to a fixed address (the home page, or the page that
+  // passes on to the one signed out from), naming that page in "state".
+  platform::http::form_values params{
       {"id_token_hint", {idToken}},
-      {"post_logout_redirect_uri", {PortalURL(services.Site) + "/"}},
+      {"post_logout_redirect_uri",
+       {PortalURL(services.Site) + (next.empty() ? "/" : SignedOutPath)}},
       {"client_id", {ClientID}}};
+  if (!next.empty()) params["state"] = {next};
   const char* joiner = endSession.find('?') == std::string::npos ? "?" : "&";
   c.redirect(endSession + joiner + platform::http::form_encode(params), 303);
+}
+
+asio::awaitable<void> OidcController::SignedOut() {
+  const std::string next = PublicPage(get_string("state"));
+  redirect(platform::web::location_escape(next.empty() ? "/" : next), 303);
+  co_return;
 }
 
 }  // namespace controllers

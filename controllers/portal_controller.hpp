@@ -14,6 +14,13 @@ class PortalController : public platform::web::controller {
 
  protected:
   portal::Services& services() const { return services_; }
+  // The context of this page's catalog calls: all of them together end by zu-catalog-timeout
+  // after the request arrived, and they carry the request's trace.
+  swagger::Context CatalogContext() const {
+    return swagger::Background()
+        .WithValue(swagger::ContextDeadline, arrived() + services_.Config.ZuCatalogTimeout)
+        .WithValue(swagger::ContextTraceparent, trace_parent());
+  }
 
  private:
   portal::Services& services_;

@@ -6,7 +6,6 @@
 #include "controllers/notice.hpp"
 #include "controllers/own_work.hpp"
 #include "controllers/search_text.hpp"
-#include "platform/log/log.hpp"
 #include "portal/record_values.hpp"
 #include "search/view.hpp"
 
@@ -20,10 +19,10 @@ asio::awaitable<void> SearchController::Get() {
   }
   // The word goes to the catalog as typed: an empty one lists everything.
   auto found = co_await services().Catalog->SearchApi.SharedSearchByWord(
-      swagger::Background(), search->Word, services().SearchAnswers);
+      CatalogContext(), search->Word, services().SearchAnswers);
   if (found.err) {
-    platform::log::warning(found.err.Error());
-    ShowCatalogUnavailable(*this);
+    services().CatalogWarnings.warn(found.err.Error(), request_id());
+    ShowCatalogUnavailable(*this, found.err, search->Word);
     co_return;
   }
   auto list = portal::RecordValue(std::move(found.value));

@@ -11,7 +11,6 @@
 #include "controllers/sitemap_xml.hpp"
 #include "models/config.hpp"
 #include "models/resource_kinds.hpp"
-#include "platform/log/log.hpp"
 #include "portal/record_values.hpp"
 
 namespace controllers {
@@ -41,11 +40,11 @@ asio::awaitable<void> SitemapController::Answer(std::string part) {
   const std::string base = models::PortalAddress(services().Site);
   auto pages = services().Sitemap.load();
   if (!pages || std::chrono::steady_clock::now() - pages->made >= kSitemapLifetime) {
-    auto found = co_await services().Catalog->SearchApi.SearchControllerSearchByWord(
-        swagger::Background(), "");
+    auto found =
+        co_await services().Catalog->SearchApi.SearchControllerSearchByWord(CatalogContext(), "");
     if (found.err) {
-      platform::log::warning(found.err.Error());
-      ShowCatalogUnavailable(*this);
+      services().CatalogWarnings.warn(found.err.Error(), request_id());
+      ShowCatalogUnavailable(*this, found.err);
       co_return;
     }
     auto made = std::make_shared<const SitemapPages>(
@@ -69,16 +68,21 @@ asio::awaitable<void> SitemapController::GetPart(std::string part) {
 }
 
 asio::awaitable<void> SitemapController::GetRobots() {
+  // Disallow lines first: some crawlers take the first line that matches, not the longest.
+  const std::string portal = models::PortalAddress(services().Site);
   write_body(
       "User-agent: *\n"
-      "Allow: /\n"
       "Disallow: /oidc\n"
       "Disallow: /oidc-callback\n"
       "Disallow: /workflow/save\n"
       "Disallow: /api/\n"
+      "Allow: /\n"
       "\n"
+      "# The catalog in DCAT-AP: " +
+      portal +
+      "/catalog.ttl (also .jsonld and .rdf)\n"
       "Sitemap: " +
-      models::PortalAddress(services().Site) + "/sitemap.xml\n");
+      portal + "/sitemap.xml\n");
   co_return;
 }
 

@@ -11,7 +11,6 @@
 #include "controllers/own_work.hpp"
 #include "controllers/workspace_records.hpp"
 #include "models/resource_kinds.hpp"
-#include "platform/log/log.hpp"
 #include "platform/web/local_path.hpp"
 #include "portal/record_values.hpp"
 #include "store/work_store.hpp"
@@ -58,10 +57,12 @@ asio::awaitable<void> WorkspaceController::ShowOwn(const store::account_key& acc
   auto items = co_await work->list_workspace(account);
   if (StoreCallFailed(*this, services(), items)) co_return;
   std::size_t total = 0;
-  data()["Groups"] =
-      GroupValues(co_await FetchWorkspaceRecords(*services().Catalog, OwnWorkspaceIds(*items),
-                                                 RecordsBy::matched_ids),
-                  total);
+  // A named argument: a coroutine argument built in place is destroyed twice (GCC 12).
+  const WorkspaceFetch fetch{*services().Catalog, CatalogContext(), services().CatalogWarnings,
+                             request_id()};
+  data()["Groups"] = GroupValues(
+      co_await FetchWorkspaceRecords(fetch, OwnWorkspaceIds(*items), RecordsBy::matched_ids),
+      total);
   data()["Total"] = total;
   data()["Own"] = true;
   set_template("workspace.tpl");
@@ -69,14 +70,16 @@ asio::awaitable<void> WorkspaceController::ShowOwn(const store::account_key& acc
 
 asio::awaitable<void> WorkspaceController::ShowShared() {
   auto& api = *services().Catalog;
-  auto workspace = co_await api.WorkspaceApi.WorkspaceControllerGetWorkspace(swagger::Background());
+  auto workspace = co_await api.WorkspaceApi.WorkspaceControllerGetWorkspace(CatalogContext());
   if (workspace.err) {
-    platform::log::warning(workspace.err.Error());
-    ShowCatalogUnavailable(*this);
+    services().CatalogWarnings.warn(workspace.err.Error(), request_id());
+    ShowCatalogUnavailable(*this, workspace.err);
     co_return;
   }
   // A group whose call fails costs a warning, not the page.
-  auto fetched = co_await FetchWorkspaceRecords(api, SharedWorkspaceIds(workspace.value),
+  const WorkspaceFetch fetch{*services().Catalog, CatalogContext(), services().CatalogWarnings,
+                             request_id()};
+  auto fetched = co_await FetchWorkspaceRecords(fetch, SharedWorkspaceIds(workspace.value),
                                                 RecordsBy::as_answered);
   std::erase_if(fetched, [](const WorkspaceRecords& g) { return g.entries.empty(); });
   std::size_t total = 0;

@@ -7,8 +7,6 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <utility>
 
-#include "platform/log/log.hpp"
-
 namespace controllers {
 
 namespace asio = boost::asio;
@@ -21,9 +19,10 @@ const std::string& RecordID(const swagger::ResourceRecord& record) {
 
 WorkspaceRecords Matched(WorkspaceKindIds group,
                          swagger::Result<std::vector<swagger::ResourceRecord>> fetched,
-                         RecordsBy by) {
+                         RecordsBy by, const WorkspaceFetch& fetch) {
   WorkspaceRecords out{group.kind, {}, static_cast<bool>(fetched.err)};
-  if (fetched.err) platform::log::warning(fetched.err.Error());
+  if (fetched.err) fetch.warnings.warn(fetched.err.Error(), fetch.request_id);
+  out.timed_out = fetched.err.TimedOut();
   if (by == RecordsBy::as_answered) {
     for (auto& record : fetched.value) out.entries.push_back({RecordID(record), std::move(record)});
     return out;
@@ -43,23 +42,23 @@ WorkspaceRecords Matched(WorkspaceKindIds group,
 }  // namespace
 
 asio::awaitable<std::vector<WorkspaceRecords>> FetchWorkspaceRecords(
-    swagger::APIClient& api, std::vector<WorkspaceKindIds> groups, RecordsBy by) {
+    WorkspaceFetch fetch, std::vector<WorkspaceKindIds> groups, RecordsBy by) {
   std::erase_if(groups, [](const WorkspaceKindIds& g) { return g.ids.empty(); });
   std::vector<WorkspaceRecords> out;
   if (groups.empty()) co_return out;
   auto executor = co_await asio::this_coro::executor;
-  using Fetch =
-      decltype(asio::co_spawn(executor, groups[0].kind->fetchMany(api, {}), asio::deferred));
+  using Fetch = decltype(asio::co_spawn(
+      executor, groups[0].kind->fetchMany(fetch.api, fetch.context, {}), asio::deferred));
   std::vector<Fetch> fetches;
   for (const auto& group : groups)
-    fetches.push_back(
-        asio::co_spawn(executor, group.kind->fetchMany(api, group.ids), asio::deferred));
+    fetches.push_back(asio::co_spawn(
+        executor, group.kind->fetchMany(fetch.api, fetch.context, group.ids), asio::deferred));
   auto [order, failures, answers] =
       co_await asio::experimental::make_parallel_group(std::move(fetches))
           .async_wait(asio::experimental::wait_for_all(), asio::use_awaitable);
   for (std::size_t i = 0; i < groups.size(); ++i) {
     if (failures[i]) std::rethrow_exception(failures[i]);
-    out.push_back(Matched(std::move(groups[i]), std::move(answers[i]), by));
+    out.push_back(Matched(std::move(groups[i]), std::move(answers[i]), by, fetch));
   }
   co_return out;
 }

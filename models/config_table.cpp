@@ -1,5 +1,7 @@
 #include "models/config_table.hpp"
 
+#include <boost/url/parse.hpp>
+
 #include <cstdint>
 
 #include "platform/conf/value_forms.hpp"
@@ -31,6 +33,25 @@ Form SaveLimitForm() {
           }};
 }
 
+// An absolute http or https URL without query or fragment; an empty one keeps the URL built
+// from the host settings.
+template <class Field>
+Form AddressForm(Field field) {
+  return {"an http or https URL", "",
+          [field](ConfigTargets& t, std::string_view text, std::string&) {
+            if (!text.empty()) {
+              auto url = boost::urls::parse_absolute_uri(text);
+              if (!url || (url->scheme() != "http" && url->scheme() != "https") ||
+                  url->host().empty() || url->has_query() || url->has_fragment())
+                return false;
+            }
+            std::string& target = *field(t);
+            target = std::string(text);
+            while (target.ends_with('/')) target.pop_back();
+            return true;
+          }};
+}
+
 }  // namespace
 
 const conf::setting_table<ConfigTargets>& ConfigTable() {
@@ -43,16 +64,36 @@ const conf::setting_table<ConfigTargets>& ConfigTable() {
        "the access token sent verbatim in the catalog requests' authorization header; never "
        "logged",
        conf::text<T>("text", [](T& t) { return &t.Catalog.ZuCatalogToken; })},
+      {"zu-catalog-timeout", "10",
+       "seconds one catalog call may take, and all the calls of one page together; a page whose "
+       "call runs out answers 504 at once",
+       conf::duration<std::chrono::seconds, T>("seconds", 1, 600,
+                                               [](T& t) { return &t.Catalog.ZuCatalogTimeout; })},
       {"website", "https://www.example.org", "the site named in the page footers",
        conf::text<T>("a URL", [](T& t) { return &t.Site.Website; })},
       {"email", "contact@example.org", "the contact address in the page footers",
        conf::text<T>("an e-mail address", [](T& t) { return &t.Site.Email; })},
+      {"operator", "Example Research Infrastructure",
+       "who runs the portal: the publisher of the DCAT-AP catalog, whose contact point is the "
+       "email setting",
+       conf::text<T>("a name", [](T& t) { return &t.Site.Operator; })},
       {"oidc-issuer-host", "127.0.0.1",
-       "the sign-in provider's host; the issuer is http://<host>:5556/dex",
+       "the sign-in provider's host; the issuer is http://<host>:5556/dex unless oidc-issuer-url "
+       "names it",
        conf::text<T>("a host", [](T& t) { return &t.Site.OidcIssuerHost; })},
       {"oidc-redirect-host", "127.0.0.1",
-       "the portal's host as browsers see it; the callback is http://<host>:8080/oidc-callback",
+       "the portal's host as browsers see it; the callback is http://<host>:8080/oidc-callback "
+       "unless oidc-redirect-url names it",
        conf::text<T>("a host", [](T& t) { return &t.Site.OidcRedirectHost; })},
+      {"oidc-issuer-url", "",
+       "the sign-in provider's whole issuer URL, e.g. https://login.example.org/realms/x; empty: "
+       "built from oidc-issuer-host",
+       AddressForm([](T& t) { return &t.Site.OidcIssuerUrl; })},
+      {"oidc-redirect-url", "",
+       "the whole URL the provider sends browsers back to, which must reach the portal's "
+       "/oidc-callback, e.g. https://portal.example.org/oidc-callback; empty: built from "
+       "oidc-redirect-host",
+       AddressForm([](T& t) { return &t.Site.OidcRedirectUrl; })},
       {"oidc-client-secret", "",
        "the secret the provider issued to the client zunova-search; empty: sign-in fails (a "
        "warning at start); never logged",

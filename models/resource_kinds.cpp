@@ -20,16 +20,17 @@ using platform::tmpl::value;
 // Service is the client's member for one family of operations, Operation one of its calls.
 template <auto Service, auto Operation>
 boost::asio::awaitable<swagger::Result<swagger::ResourceRecord>> FetchOne(swagger::APIClient& api,
+                                                                          swagger::Context ctx,
                                                                           std::string id) {
-  auto fetched = co_await ((api.*Service).*Operation)(swagger::Background(), std::move(id));
+  auto fetched = co_await ((api.*Service).*Operation)(std::move(ctx), std::move(id));
   co_return swagger::Result<swagger::ResourceRecord>{
       std::move(fetched.value), std::move(fetched.response), std::move(fetched.err)};
 }
 
 template <auto Service, auto Operation>
 boost::asio::awaitable<swagger::Result<std::vector<swagger::ResourceRecord>>> FetchMany(
-    swagger::APIClient& api, std::vector<std::string> ids) {
-  auto fetched = co_await ((api.*Service).*Operation)(swagger::Background(), std::move(ids));
+    swagger::APIClient& api, swagger::Context ctx, std::vector<std::string> ids) {
+  auto fetched = co_await ((api.*Service).*Operation)(std::move(ctx), std::move(ids));
   std::vector<swagger::ResourceRecord> records;
   records.reserve(fetched.value.size());
   for (auto& record : fetched.value) records.emplace_back(std::move(record));
@@ -112,6 +113,16 @@ std::string DetailsPath(std::string_view word, std::string_view id) {
   std::string path;
   path.reserve(kDetails.size() + word.size() + 1 + id.size() + 16);
   path.append(kDetails).append(word).append("/");
+  platform::http::append_path_segment_escaped(path, id);
+  return path;
+}
+
+std::string ApiRecordPath(std::string_view word, std::string_view id) {
+  std::string path = "/api/v1/";
+  path.append(word);
+  if (id.empty() || id == "." || id == "..")
+    return path + "?id=" + platform::http::query_escape(id);
+  path.append("/");
   platform::http::append_path_segment_escaped(path, id);
   return path;
 }

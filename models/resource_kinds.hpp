@@ -28,13 +28,14 @@ struct ResourceKind {
   std::string recordType;   // "swagger.ModelsDataModel"
   std::string searchField;  // the ModelsSearchResult list of this kind, "Data"
   std::vector<std::string> swagger::ModelsWorkspace::*workspaceIds;
-  // The record of an ID; a NotFound error when the catalog holds none.
+  // The record of an ID; a NotFound error when the catalog holds none. The calls go with ctx
+  // (deadline, trace).
   boost::asio::awaitable<swagger::Result<swagger::ResourceRecord>> (*fetchOne)(
-      swagger::APIClient& api, std::string id);
+      swagger::APIClient& api, swagger::Context ctx, std::string id);
   // The records of a list of IDs, each in the record type the catalog answers with; after an
   // error, those that came with it (as a rule none).
   boost::asio::awaitable<swagger::Result<std::vector<swagger::ResourceRecord>>> (*fetchMany)(
-      swagger::APIClient& api, std::vector<std::string> ids);
+      swagger::APIClient& api, swagger::Context ctx, std::vector<std::string> ids);
   // Sets out to one of the record's texts, shared with the record; false when v holds no
   // record of this kind's type (look-alikes and other records do not count).
   bool (*readText)(const platform::tmpl::value& v, ResourceText which, platform::tmpl::value& out);
@@ -46,6 +47,10 @@ std::span<const ResourceKind> ResourceKinds();
 
 // The path of a record's page: /details/<word>/<ID as a path segment>.
 std::string DetailsPath(std::string_view word, std::string_view id);
+
+// The record's API path: /api/v1/<word>/<ID as a path segment>, or /api/v1/<word>?id=<ID> for
+// the IDs a path cannot carry (empty, "." and "..", which URL parsers remove as dot segments).
+std::string ApiRecordPath(std::string_view word, std::string_view id);
 
 // "/<word>/:id" for each kind, in the kinds' order: the record routes of a namespace. They
 // live as long as the program, as route declarations need.

@@ -29,11 +29,13 @@ std::string SignInNext(std::string_view target) {
 
 platform::web::page_frame SiteFrame(const models::PortalSettings& site) {
   // Made once: every page then shares these texts instead of copying them.
-  return [website = Shared(site.Website), email = Shared(site.Email)](
+  return [website = Shared(site.Website), email = Shared(site.Email),
+          portal = Shared(models::PortalAddress(site))](
              platform::tmpl::map& data, const platform::web::frame_request& request) {
     using platform::web::add_frame_value;
     add_frame_value(data, "Website", website);
     add_frame_value(data, "Email", email);
+    add_frame_value(data, "PortalURL", portal);  // for canonical links
     std::string login;
     if (request.browser_session) login = request.browser_session->get("login").value_or("");
     add_frame_value(data, "SignedInAs", std::move(login));

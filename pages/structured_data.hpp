@@ -6,12 +6,18 @@
 
 namespace pages {
 
-// The schema.org Dataset of a data set record, published at url: name, description,
-// identifier, url, and its distribution (format, and the location when it is a web link);
+// The schema.org description of a record published at url in the portal at portal, in the type
+// that fits its kind, each with identifier, name, url and a description always (the short
+// description or the name when it has none):
+// - a data set's Dataset: keywords (kind, format, protocols), the catalog it is in, and a
+//   DataDownload when its location is a web address, with the format's media type where known;
+// - a computing unit's SoftwareApplication, with its licence and its owner as creator;
+// - a datacenter's Place, within its owner; a storage offer's Service.
 // nil for any other value.
-platform::tmpl::value DatasetLD(const platform::tmpl::value& record, const std::string& url);
+platform::tmpl::value RecordLD(const platform::tmpl::value& record, const std::string& url,
+                               const std::string& portal);
 
-// Enters datasetJSONLD (a record and its page's address) into the function table.
+// Enters recordJSONLD (a record, its page's address and the portal's) into the function table.
 void RegisterStructuredData(platform::tmpl::function_table& functions);
 
 }  // namespace pages

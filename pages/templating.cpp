@@ -8,6 +8,7 @@
 #include "models/resource_kinds.hpp"
 #include "pages/record_format.hpp"
 #include "pages/structured_data.hpp"
+#include "pages/translation_functions.hpp"
 #include "platform/http/codec.hpp"
 #include "platform/log/log.hpp"
 #include "portal/record_values.hpp"
@@ -134,7 +135,7 @@ void RegisterFunctions(platform::tmpl::function_table& functions) {
   functions.add("searchResourceToList", search_resource_to_list);
   functions.add("resourceKinds", resource_kinds);
   functions.add("pathescape", path_escape);
-  RegisterFormatFunctions(functions);
+  RegisterLanguageFunctions(functions, SourceLanguage());
   RegisterStructuredData(functions);
 }
 

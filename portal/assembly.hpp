@@ -17,12 +17,14 @@ namespace portal {
 // functions, site frame and failure pages, sessions, static files (/static, /swagger,
 // /favicon.ico, /robots.txt), the security headers of every answer, /healthz, /readyz (the
 // catalog answers) and /metrics. Templates and static files are read from views/, static/ and
-// swagger/ under deployment (empty: the working directory). Users' own work is kept in store
-// (null: the pages that need it answer 503).
+// swagger/ under deployment (empty: the working directory), the compiled message catalogs of
+// the pages' languages, and the editor's texts in them (/static/i18n/<lang>.json), from catalogs
+// (empty: locale/ there). Users' own work is kept in store (null: the pages that need it answer
+// 503).
 std::unique_ptr<platform::web::application> BuildPortal(
     platform::web::settings web, const models::Config& config, const models::PortalSettings& site,
     std::shared_ptr<swagger::APIClient> catalog, const std::filesystem::path& deployment = {},
-    std::shared_ptr<store::work_store> store = nullptr);
+    const std::filesystem::path& catalogs = {}, std::shared_ptr<store::work_store> store = nullptr);
 
 // The store the `database` setting names, opened and brought up to date with the account
 // limits of site; an error (a database newer than this program included) as the store says.

@@ -8,12 +8,16 @@ namespace {
 
 constexpr auto ProbeFreshFor = std::chrono::seconds(3);
 constexpr const char* ProbeID = "readiness-probe";
+// A catalog slower than this counts as failing: the answer about it must not wait on it.
+constexpr auto ProbeTimeout = std::chrono::seconds(1);
 
 boost::asio::awaitable<std::optional<std::string>> ProbeCatalog(
     std::shared_ptr<swagger::APIClient> catalog) {
   std::string id = ProbeID;
-  auto answer =
-      co_await catalog->DataApi.DataControllerGetDataByID(swagger::Background(), std::move(id));
+  auto answer = co_await catalog->DataApi.DataControllerGetDataByID(
+      swagger::Background().WithValue(swagger::ContextDeadline,
+                                      std::chrono::steady_clock::now() + ProbeTimeout),
+      std::move(id));
   if (answer.response && answer.response->status < 500) co_return std::nullopt;
   co_return answer.err ? answer.err.Error() : std::string("no answer");
 }

@@ -43,6 +43,9 @@ struct Services {
   const std::shared_ptr<store::work_store> Store;
   // One warning a minute while the database does not answer.
   platform::log::rate_limited_warning StoreWarning{std::chrono::minutes(1)};
+  // Catalog faults in the log: one line when a fault begins, then one per
+  // Config.CatalogWarningInterval at most.
+  platform::log::rate_limited_warning CatalogWarnings{Config.CatalogWarningInterval};
 };
 
 }  // namespace portal

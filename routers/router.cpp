@@ -9,6 +9,7 @@
 #include "controllers/account_data.hpp"
 #include "controllers/api.hpp"
 #include "controllers/api_own_work.hpp"
+#include "controllers/dcat.hpp"
 #include "controllers/details.hpp"
 #include "controllers/login.hpp"
 #include "controllers/oidc.hpp"
@@ -43,6 +44,8 @@ constexpr PlainPage kPlainPages[] = {
     {"/partner",          "item.tpl"},
     {"/item",             "item.tpl"},
     {"/item/add",         "item_add.tpl",   "*"},
+    {"/swagger",          "swagger.tpl"},
+    {"/swagger/catalog",  "swagger_catalog.tpl"},
 };
 // clang-format on
 
@@ -81,6 +84,7 @@ void Init(platform::web::router& r, const models::PortalSettings& site) {
   r.add<OidcController>      ("/oidc-callback",    "*:Callback",   {{"Callback", &OidcController::Callback}});
   r.add<OidcController>      ("/logout",           "post:Logout",  {{"Logout", &OidcController::Logout}})
       = {.refuse_cross_site = true};
+  r.add<OidcController>      (controllers::SignedOutPath, "get:SignedOut", {{"SignedOut", &OidcController::SignedOut}});
   r.add<UserController>      ("/user");
   r.add<WorkflowController>  ("/workflow/save",    "*:Save",       {{"Save", &WorkflowController::Save}})
       = {.body_limit = site.WorkflowSaveLimit, .refuse_cross_site = true};
@@ -94,6 +98,7 @@ void Init(platform::web::router& r, const models::PortalSettings& site) {
   r.mount<OwnWorkApiController>("/api/v1",  OwnWorkApiController::Declarations());
   r.mount<ApiController>      ("/api/v1",    ApiController::Declarations());
   r.mount<SitemapController>  ("/",          SitemapController::Declarations());
+  r.mount<DcatController>     ("/",          DcatController::Declarations());
   // clang-format on
 }
 

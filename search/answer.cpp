@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "api-client/zu-catalog/model_search_result.hpp"
-#include "platform/text/ascii.hpp"
+#include "platform/text/collation.hpp"
 #include "portal/record_values.hpp"
 #include "search/value_counts.hpp"
 
@@ -18,12 +18,23 @@ using platform::tmpl::value;
 
 // Where a hit's values go while the answer is read: the facet and the text, whose id is given
 // once every value is known.
+// A hit counts once for a value however often its record lists it.
 struct Reading {
   std::vector<std::pair<Facet, std::string_view>> values;
+  std::size_t hit_begin = 0;  // where the values of the hit being read begin
   void Add(Facet facet, std::string_view v) {
-    if (!v.empty()) values.emplace_back(facet, v);
+    if (v.empty()) return;
+    const std::pair<Facet, std::string_view> added{facet, v};
+    if (std::find(values.begin() + static_cast<std::ptrdiff_t>(hit_begin), values.end(), added) ==
+        values.end())
+      values.push_back(added);
   }
 };
+
+// The catalog sends no price as 0.
+std::optional<std::int64_t> PriceOf(std::int64_t cents) {
+  return cents > 0 ? std::optional<std::int64_t>(cents) : std::nullopt;
+}
 
 std::string_view YesNo(bool yes) { return yes ? "yes" : "no"; }
 
@@ -36,16 +47,16 @@ void Describe(const swagger::ModelsComputingModel& r, Hit& hit, Reading& reading
   reading.Add(Owner, r.Owner);
   reading.Add(Licence, r.License);
   reading.Add(Gpu, YesNo(r.ExecutionRequirements && r.ExecutionRequirements->Gpus > 0));
-  hit.price = r.Price;
+  hit.price = PriceOf(r.Price);
 }
 void Describe(const swagger::ModelsDatacenterModel& r, Hit& hit, Reading& reading) {
   reading.Add(Owner, r.Owner);
   reading.Add(Gpu, YesNo(!r.Gpu.empty()));
-  hit.price = r.BookingPrice;
+  hit.price = PriceOf(r.BookingPrice);
 }
 void Describe(const swagger::ModelsStorageModel& r, Hit& hit, Reading& reading) {
   reading.Add(Datacenter, r.DCacronym);
-  hit.price = r.BookingPrice;
+  hit.price = PriceOf(r.BookingPrice);
 }
 
 template <class Record>
@@ -55,11 +66,23 @@ value RecordValue(const std::shared_ptr<const void>& owner, const void* record) 
 }
 
 template <class Record>
+std::string FactsOf(const void* record) {
+  return Facts(*static_cast<const Record*>(record));
+}
+
+template <class Record>
+void OtherTextsOf(const void* record, std::vector<LabeledText>& out) {
+  AddOtherTexts(*static_cast<const Record*>(record), out);
+}
+
+template <class Record>
 bool DescribeAs(const value& record, Hit& hit, Reading& reading) {
   const Record* r = record.as<Record>();
   if (!r) return false;
   hit.record = r;
   hit.as_value = RecordValue<Record>;
+  hit.facts = FactsOf<Record>;
+  hit.other_texts = OtherTextsOf<Record>;
   hit.id = &r->ID;
   hit.name = &r->Name;
   hit.short_description = &r->ShortDescription;
@@ -68,20 +91,21 @@ bool DescribeAs(const value& record, Hit& hit, Reading& reading) {
   return true;
 }
 
-// Every hit's name folded to ASCII lower case, in one block: the name sorts compare these with
-// memcmp rather than folding both names again at every comparison.
-class FoldedNames {
+// Every hit's name as its collation key, in one block: the name sorts compare these with
+// memcmp rather than collating both names again at every comparison.
+class NameKeys {
  public:
-  explicit FoldedNames(const std::vector<Hit>& hits) {
-    std::size_t total = 0;
-    for (const auto& h : hits) total += h.name->size();
-    text_.resize(total);
-    names_.reserve(hits.size());
-    char* out = text_.data();
+  explicit NameKeys(const std::vector<Hit>& hits) {
+    std::vector<std::size_t> ends;
+    ends.reserve(hits.size());
+    text_.reserve(hits.size() * 24);
     for (const auto& h : hits) {
-      names_.emplace_back(out, h.name->size());
-      for (char c : *h.name) *out++ = platform::text::to_lower(c);
+      platform::text::append_sort_key(*h.name, text_);
+      ends.push_back(text_.size());
     }
+    names_.reserve(hits.size());
+    for (std::size_t i = 0, begin = 0; i < ends.size(); begin = ends[i++])
+      names_.emplace_back(text_.data() + begin, ends[i] - begin);
   }
   std::string_view operator[](std::uint32_t hit) const { return names_[hit]; }
 
@@ -127,6 +151,7 @@ SearchAnswer::SearchAnswer(const value& found)
       Hit hit;
       hit.kind = kind;
       const std::size_t before = reading.values.size();
+      reading.hit_begin = before;
       reading.Add(Kind, kind->word);
       if (DescribeAs<swagger::ModelsDataModel>(record, hit, reading) ||
           DescribeAs<swagger::ModelsComputingModel>(record, hit, reading) ||
@@ -154,6 +179,32 @@ SearchAnswer::SearchAnswer(const value& found)
   }
   for (std::size_t h = 0, begin = 0; h < hits_.size(); begin = ends[h++])
     hits_[h].values = std::span<const FacetValue>(values_).subspan(begin, ends[h] - begin);
+  for (const auto& hit : hits_) {
+    priced_ = priced_ || hit.price.has_value();
+    const auto* dc = hit.kind->word == "datacenter"
+                         ? static_cast<const swagger::ModelsDatacenterModel*>(hit.record)
+                         : nullptr;
+    if (!dc || dc->Acronym.empty()) continue;
+    auto same = std::find_if(datacenter_names_.begin(), datacenter_names_.end(),
+                             [&](const auto& known) { return known.first == dc->Acronym; });
+    if (same == datacenter_names_.end())
+      datacenter_names_.emplace_back(dc->Acronym, dc->Name);
+    else
+      same->second = {};  // two datacenters of one acronym: neither names it
+  }
+  facts_made_.reset(new std::once_flag[hits_.size()]);
+  facts_.resize(hits_.size());
+}
+
+std::string_view SearchAnswer::datacenter_name(std::string_view acronym) const {
+  for (const auto& [a, name] : datacenter_names_)
+    if (a == acronym) return name;
+  return {};
+}
+
+const std::string& SearchAnswer::facts(std::size_t h) const {
+  std::call_once(facts_made_[h], [&] { facts_[h] = hits_[h].facts(hits_[h].record); });
+  return facts_[h];
 }
 
 std::span<const std::uint32_t> SearchAnswer::in_order(Order order) const {
@@ -163,7 +214,7 @@ std::span<const std::uint32_t> SearchAnswer::in_order(Order order) const {
     switch (order) {
       case Order::Name:
       case Order::NameDescending: {
-        const FoldedNames names(hits_);
+        const NameKeys names(hits_);
         const bool descending = order == Order::NameDescending;
         sorted = Sorted(hits_.size(), [&](std::uint32_t a, std::uint32_t b) {
           const int c = names[a].compare(names[b]);

@@ -12,11 +12,13 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "models/resource_kinds.hpp"
 #include "platform/memo/recently_used.hpp"
 #include "platform/tmpl/value.hpp"
+#include "search/hit_card.hpp"
 #include "search/hit_marks.hpp"
 
 namespace search {
@@ -46,7 +48,7 @@ struct Hit {
   const std::string* short_description = nullptr;
   const std::string* logo = nullptr;
   std::string path;  // of the record's page: /details/<kind>/<ID as a path segment>
-  std::optional<std::int64_t> price;
+  std::optional<std::int64_t> price;   // none when the catalog gives none (or 0)
   std::span<const FacetValue> values;  // a part of SearchAnswer::values
 
   // The record as a template value whose share is taken of owner. Pages running at once on
@@ -59,6 +61,9 @@ struct Hit {
   const void* record = nullptr;
   platform::tmpl::value (*as_value)(const std::shared_ptr<const void>& owner,
                                     const void* record) = nullptr;
+  // What the record's card shows, and the texts an excerpt can come from (hit_card.hpp).
+  std::string (*facts)(const void* record) = nullptr;
+  void (*other_texts)(const void* record, std::vector<LabeledText>& out) = nullptr;
 };
 
 class SearchAnswer {
@@ -78,6 +83,13 @@ class SearchAnswer {
   std::span<const std::uint32_t> in_order(Order order) const;
   // The number of hits with each distinct value, by id; counted when a page first asks.
   std::span<const std::size_t> hits_per_value() const;
+  // Whether any hit has a price.
+  bool priced() const { return priced_; }
+  // The name of the one datacenter of the answer with that acronym; empty when there is none
+  // or more than one.
+  std::string_view datacenter_name(std::string_view acronym) const;
+  // The facts of hits[h]'s card, made when a page first shows it.
+  const std::string& facts(std::size_t h) const;
   // Where the words of a search occur in the hits' texts, kept while the answer lives; null
   // when the answer keeps marks for too many other words.
   const HitMarks* marks(std::string_view word) const { return marks_.For(word, hits_); }
@@ -93,6 +105,10 @@ class SearchAnswer {
   mutable std::array<std::vector<std::uint32_t>, kOrders> orders_;
   mutable std::once_flag counted_;
   mutable std::vector<std::size_t> hits_per_value_;
+  bool priced_ = false;
+  std::vector<std::pair<std::string_view, std::string_view>> datacenter_names_;  // by acronym
+  std::unique_ptr<std::once_flag[]> facts_made_;
+  mutable std::vector<std::string> facts_;
   MarksByWord marks_;
 };
 

@@ -1,4 +1,6 @@
-// Where the words of one search occur in the names and short descriptions of an answer's hits.
+// Where the words of one search occur in the names and short descriptions of an answer's hits,
+// and, for a hit found by another of its texts (its owner, its description), a short excerpt of
+// that text with the words marked.
 // The pages of a search (its pages, sorts and filters) receive the same answer and show the
 // same marks: each hit is marked when a page first shows it, then read by the others.
 #pragma once
@@ -22,8 +24,10 @@ struct Hit;
 class HitMarks {
  public:
   // One hit's texts as lists of MarkedPiece records; empty when no word occurs in the text.
+  // The excerpt is empty when the name or short description holds a word.
   struct Marked {
-    platform::tmpl::list name, short_description;
+    platform::tmpl::list name, short_description, excerpt;
+    platform::tmpl::value excerpt_label;  // what the excerpt is of ("Owner"); null without one
   };
 
   // hits outlive the marks (the answer keeps both).

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "models/resource_kinds.hpp"
-#include "platform/http/codec.hpp"
 
 namespace search {
 
@@ -79,7 +78,7 @@ boost::json::object HitJSON(const value& hit, std::string_view portal) {
           {"logo", Text(logo)},
           {"path", path},
           {"url", std::string(portal) + path},
-          {"api_path", "/api/v1/" + word + "/" + platform::http::path_segment_escape(id)},
+          {"api_path", models::ApiRecordPath(word, id)},
           {"name_parts", Parts(name, Field(hit, "NameMarks"))},
           {"short_description_parts", Parts(short_description, Field(hit, "ShortMarks"))}};
 }

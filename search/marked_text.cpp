@@ -8,6 +8,7 @@
 #endif
 
 #include "platform/text/ascii.hpp"
+#include "platform/text/fold.hpp"
 
 namespace search {
 
@@ -58,9 +59,12 @@ SearchWords::SearchWords(std::string_view word) {
     std::size_t start = i;
     while (i < word.size() && !IsSpace(word[i])) ++i;
     if (i == start) continue;
-    std::string folded = platform::text::to_lower(word.substr(start, i - start));
-    if (std::find(folded_.begin(), folded_.end(), folded) == folded_.end())
+    std::string folded = platform::text::fold(word.substr(start, i - start));
+    if (folded.empty()) continue;  // accents alone
+    if (std::find(folded_.begin(), folded_.end(), folded) == folded_.end()) {
+      ascii_ = ascii_ && platform::text::is_ascii(folded);
       folded_.push_back(std::move(folded));
+    }
     if (folded_.size() == kMostWords) break;
   }
 }
@@ -78,10 +82,21 @@ void SearchWords::Mark(std::string_view text, std::vector<MarkedPiece>& out) con
   // A buffer of this thread's that the next call reuses.
   thread_local std::vector<std::pair<std::size_t, std::size_t>> matches;  // [begin, end)
   matches.clear();
-  for (const std::string_view needle : folded_) {
-    for (auto at = FindFolded(text, needle, 0); at != std::string_view::npos;
-         at = FindFolded(text, needle, at + 1))
-      matches.emplace_back(at, at + needle.size());
+  if (platform::text::is_ascii(text)) {
+    // Folding ASCII changes no byte's place: the text is searched as it is.
+    for (const std::string_view needle : folded_) {
+      if (!ascii_ && !platform::text::is_ascii(needle)) continue;
+      for (auto at = FindFolded(text, needle, 0); at != std::string_view::npos;
+           at = FindFolded(text, needle, at + 1))
+        matches.emplace_back(at, at + needle.size());
+    }
+  } else {
+    const platform::text::folded_text folded(text);
+    const std::string_view haystack = folded.text();
+    for (const std::string_view needle : folded_)
+      for (auto at = haystack.find(needle); at != std::string_view::npos;
+           at = haystack.find(needle, at + 1))
+        matches.push_back(folded.source(at, at + needle.size()));
   }
   if (matches.empty()) return;
   std::sort(matches.begin(), matches.end());

@@ -25,19 +25,21 @@ platform::tmpl::member_table<MarkedPiece> record_members(const MarkedPiece*);
 // The words of a search, which mark where they occur in the texts of its hits.
 class SearchWords {
  public:
-  // The words are the pieces of word between white space, each counted once whatever the case
-  // of its ASCII letters; past the first kMostWords, words mark nothing: each costs a scan of
-  // every text shown.
+  // The words are the pieces of word between white space, each counted once whatever its case
+  // and accents; past the first kMostWords, words mark nothing: each costs a scan of every text
+  // shown.
   explicit SearchWords(std::string_view word);
   static constexpr std::size_t kMostWords = 16;
 
   // Appends to out the pieces that in order give text back, each mark a match; appends nothing
-  // when no word occurs in text, which is then shown as it is. Matching ignores the case of
-  // ASCII letters; overlapping matches join.
+  // when no word occurs in text, which is then shown as it is. Matching ignores case and accents
+  // the Unicode way (platform/text/fold.hpp) and marks whole characters; overlapping matches
+  // join.
   void Mark(std::string_view text, std::vector<MarkedPiece>& out) const;
 
  private:
-  std::vector<std::string> folded_;  // ASCII letters in lower case
+  std::vector<std::string> folded_;  // each word folded
+  bool ascii_ = true;                // every folded word is ASCII
 };
 
 }  // namespace search

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -59,10 +60,14 @@ struct State {
   long long page = 1;
 };
 
+// A number too large to hold is the largest one: a page past any end is still the last page.
 std::optional<long long> PositiveNumber(std::string_view text) {
   long long n = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (error != std::errc() || end != text.data() + text.size() || n < 1) return std::nullopt;
+  if (end != text.data() + text.size()) return std::nullopt;
+  if (error == std::errc::result_out_of_range && !text.starts_with('-'))
+    return std::numeric_limits<long long>::max();
+  if (error != std::errc() || n < 1) return std::nullopt;
   return n;
 }
 
@@ -114,6 +119,8 @@ class Links {
   }
 
   std::string Self() const { return Href({}); }
+  // The search for the word alone: what search engines are pointed to.
+  const std::string& Plain() const { return start_; }
   std::string Page(long long page) const { return Href({.page = page}); }
   std::string Sorted(std::size_t sort) const { return Href({.page = 1, .sort = sort}); }
   std::string Sized(int per_page) const { return Href({.page = 1, .per_page = per_page}); }
@@ -207,9 +214,14 @@ unsigned Failed(const Hit& hit, const ChosenIds& chosen) {
   return failed;
 }
 
-std::string ValueLabel(Facet facet, std::string_view v) {
+std::string ValueLabel(const SearchAnswer& answer, Facet facet, std::string_view v) {
   if (facet == Kind) return models::FindResourceKind(v)->plural;
   if (facet == Gpu) return v == "yes" ? "Has GPUs" : "No GPUs";
+  if (facet == Datacenter) {
+    // "Nordlicht Compute Hall (NCH)" when the answer holds the one datacenter of the acronym.
+    const std::string_view name = answer.datacenter_name(v);
+    if (!name.empty()) return std::string(name) + " (" + std::string(v) + ")";
+  }
   return std::string(v);
 }
 
@@ -364,6 +376,12 @@ value Kept(const std::shared_ptr<const void>& owner, const list& l) {
   return value(std::shared_ptr<const list>(owner, &l));
 }
 
+// A hit's facts, which live as long as owner; null when there are none.
+value Facts(const std::shared_ptr<const void>& owner, const std::string& facts) {
+  if (facts.empty()) return {};
+  return shared_text(owner, facts);
+}
+
 // A facet with the values it shows at once and those behind "show all".
 struct FacetView {
   value key, label, values, more, more_open;
@@ -402,13 +420,14 @@ constexpr std::array<std::pair<std::string_view, value ChoicesView::*>, 2> kChoi
 
 // The whole page.
 struct PageView {
-  value word, self, answer_total, total, total_text, from, to, page, per_page, pages, sort, hits,
-      facets, chips, clear_href, pager, choices;
+  value word, self, plain, answer_total, total, total_text, from, to, page, per_page, pages, sort,
+      hits, facets, chips, clear_href, pager, choices;
 };
 std::string_view record_type_name(const PageView*) { return "search.SearchPage"; }
-constexpr std::array<std::pair<std::string_view, value PageView::*>, 17> kPageFields{{
+constexpr std::array<std::pair<std::string_view, value PageView::*>, 18> kPageFields{{
     {"Word", &PageView::word},
     {"Self", &PageView::self},
+    {"Plain", &PageView::plain},
     {"AnswerTotal", &PageView::answer_total},
     {"Total", &PageView::total},
     {"TotalText", &PageView::total_text},
@@ -442,6 +461,7 @@ struct FacetParts {
 
 // Adds the values of every facet that has any to show.
 std::vector<FacetParts> AddFacetValues(const State& state, const Links& links,
+                                       const SearchAnswer& answer,
                                        const std::array<std::vector<Count>, kFacets>& counts,
                                        std::vector<FacetValueView>& out) {
   std::vector<FacetParts> facets;
@@ -453,7 +473,8 @@ std::vector<FacetParts> AddFacetValues(const State& state, const Links& links,
       if (c.n == 0 && !chosen) continue;
       if (out.size() - parts.shown.begin >= kValuesShown)
         parts.more_open = parts.more_open || chosen;
-      out.push_back({std::string(c.v), ValueLabel(facet, c.v), links.Toggled(f, c.v), c.n, chosen});
+      out.push_back(
+          {std::string(c.v), ValueLabel(answer, facet, c.v), links.Toggled(f, c.v), c.n, chosen});
     }
     if (out.size() == parts.shown.begin) continue;
     parts.shown.end = std::min(out.size(), parts.shown.begin + kValuesShown);
@@ -463,11 +484,12 @@ std::vector<FacetParts> AddFacetValues(const State& state, const Links& links,
   return facets;
 }
 
-void AddChips(const State& state, const Links& links, std::vector<ChipView>& out) {
+void AddChips(const State& state, const Links& links, const SearchAnswer& answer,
+              std::vector<ChipView>& out) {
   for (std::size_t f = 0; f < kFacets; ++f)
     for (const auto& v : state.filters[f])
       out.push_back({kFacetInfo[f].parameter, kFacetInfo[f].label, v,
-                     ValueLabel(static_cast<Facet>(f), v), links.Toggled(f, v)});
+                     ValueLabel(answer, static_cast<Facet>(f), v), links.Toggled(f, v)});
 }
 
 // A hit as the page shows it. A record rather than a map: a page holds up to 100 of them, all
@@ -475,7 +497,7 @@ void AddChips(const State& state, const Links& links, std::vector<ChipView>& out
 // (.Record) only when read.
 struct HitView {
   HitView(const Hit& hit, const std::shared_ptr<const void>& owner, value name_marks,
-          value short_marks)
+          value short_marks, value facts, value excerpt, value excerpt_label)
       : hit(&hit),
         word(platform::tmpl::static_text(hit.kind->word)),
         id(platform::tmpl::shared_text(owner, *hit.id)),
@@ -484,18 +506,23 @@ struct HitView {
         logo(platform::tmpl::shared_text(owner, *hit.logo)),
         path(platform::tmpl::shared_text(owner, hit.path)),
         name_marks(std::move(name_marks)),
-        short_marks(std::move(short_marks)) {}
+        short_marks(std::move(short_marks)),
+        facts(std::move(facts)),
+        excerpt(std::move(excerpt)),
+        excerpt_label(std::move(excerpt_label)) {}
 
   const Hit* hit;
   value word, id, name, short_description, logo;
   value path;
   value name_marks, short_marks;  // null when no word occurs in the text
+  value facts;                    // text; null when the record gives none
+  value excerpt, excerpt_label;   // null unless another text holds the word
 };
 
 std::string_view record_type_name(const HitView*) { return "search.SearchHit"; }
 
 // The fields a template reads.
-constexpr std::array<std::pair<std::string_view, value HitView::*>, 8> kHitFields{{
+constexpr std::array<std::pair<std::string_view, value HitView::*>, 11> kHitFields{{
     {"Logo", &HitView::logo},
     {"Path", &HitView::path},
     {"Word", &HitView::word},
@@ -504,6 +531,9 @@ constexpr std::array<std::pair<std::string_view, value HitView::*>, 8> kHitField
     {"Short", &HitView::short_description},
     {"NameMarks", &HitView::name_marks},
     {"ShortMarks", &HitView::short_marks},
+    {"Facts", &HitView::facts},
+    {"Excerpt", &HitView::excerpt},
+    {"ExcerptLabel", &HitView::excerpt_label},
 }};
 
 platform::tmpl::member_table<HitView> record_members(const HitView*) { return kHitFields; }
@@ -528,6 +558,14 @@ value SearchView(const value& found, const platform::http::param_list& query,
   if (filtered)
     for (std::size_t h = 0; h < hits.size(); ++h) failed[h] = Failed(hits[h], chosen);
   const auto counts = CountValues(*answer, failed, filtered);
+  // A price sort only where the hits listed carry prices to sort by.
+  bool priced = answer->priced();
+  if (filtered) {
+    priced = false;
+    for (std::size_t h = 0; h < hits.size() && !priced; ++h)
+      priced = failed[h] == 0 && hits[h].price.has_value();
+  }
+  if (!priced && kSorts[state.sort].order == Order::Price) state.sort = 0;
 
   std::vector<const Hit*> matching;
   matching.reserve(hits.size());
@@ -550,11 +588,12 @@ value SearchView(const value& found, const platform::http::param_list& query,
   }
   parts->facet_values.reserve(answer->distinct().size());
   parts->choices.reserve(kSorts.size() + kPerPageChoices.size() + 2 * kPageLinksAround + 1);
-  const auto facet_parts = AddFacetValues(state, links, counts, parts->facet_values);
-  AddChips(state, links, parts->chips);
+  const auto facet_parts = AddFacetValues(state, links, *answer, counts, parts->facet_values);
+  AddChips(state, links, *answer, parts->chips);
   auto& choices = parts->choices;
   for (std::size_t i = 0; i < kSorts.size(); ++i)
-    choices.push_back({kSorts[i].label, 0, links.Sorted(i), i == state.sort});
+    if (priced || kSorts[i].order != Order::Price)
+      choices.push_back({kSorts[i].label, 0, links.Sorted(i), i == state.sort});
   const Span sorts{0, choices.size()};
   for (int n : kPerPageChoices) choices.push_back({"", n, links.Sized(n), n == state.per_page});
   const Span sizes{sorts.end, choices.size()};
@@ -574,9 +613,11 @@ value SearchView(const value& found, const platform::http::param_list& query,
   hit_views->reserve(static_cast<std::size_t>(last - first));
   const std::shared_ptr<const void> owner = parts;
   for (long long i = first; i < last; ++i) {
-    const auto& marked = parts->marks->of(static_cast<std::size_t>(matching[i] - hits.data()));
+    const auto h = static_cast<std::size_t>(matching[i] - hits.data());
+    const auto& marked = parts->marks->of(h);
     hit_views->emplace_back(*matching[i], owner, Kept(owner, marked.name),
-                            Kept(owner, marked.short_description));
+                            Kept(owner, marked.short_description), Facts(owner, answer->facts(h)),
+                            Kept(owner, marked.excerpt), marked.excerpt_label);
   }
 
   auto facets = std::make_shared<std::vector<FacetView>>();
@@ -594,6 +635,7 @@ value SearchView(const value& found, const platform::http::param_list& query,
   return platform::tmpl::make_record(PageView{
       state.word,
       links.Self(),
+      links.Plain(),
       hits.size(),
       total,
       Grouped(static_cast<std::size_t>(total)),

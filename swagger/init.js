@@ -1,16 +1,11 @@
-// Starts Swagger UI on the portal's API and the catalog's interface. A file of its own, so
-// the page needs no inline script. ?urls.primaryName=zu-catalog opens the catalog's first.
-// That one query value is read here: Swagger UI's own reading of the query
-// (queryConfigEnabled) would also take a configUrl, and so load any document, a visitor's
-// saved one included, as the page's configuration.
-const documents = [
-  { url: '/swagger/api-v1.json', name: 'zuscout API' },
-  { url: '/swagger/swagger.json', name: 'zu-catalog' },
-];
-const primaryName = new URLSearchParams(window.location.search).get('urls.primaryName');
+// Starts Swagger UI on the portal's API (the catalog's interface has a page of its own,
+// catalog.js). A file of its own, so the page needs no inline script. Swagger UI's own reading
+// of the query (queryConfigEnabled) stays off: it would also take a configUrl, and so load any
+// document, a visitor's saved one included, as the page's configuration.
 window.ui = SwaggerUIBundle({
-  urls: documents,
-  ...(documents.some((d) => d.name === primaryName) ? { 'urls.primaryName': primaryName } : {}),
+  urls: [
+    { url: '/swagger/api-v1.json', name: 'zuscout API' },
+  ],
   dom_id: '#swagger-ui',
   presets: [SwaggerUIBundle.presets.apis, SwaggerUIStandalonePreset],
   layout: 'StandaloneLayout',

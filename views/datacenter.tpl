@@ -16,10 +16,11 @@
 </div>
 <div class="col-md-6">
 <h2 class="h5">Find one</h2>
-<p>Search for a site's name, its acronym's owner, or simply for “datacenter” to list them all.</p>
+<p><a href="/search?q=&amp;kind=datacenter">List all datacenters</a>, or search for a site's name, its acronym or its owner.</p>
 <form class="d-flex gap-2" role="search" action="/search" method="get">
 <label class="visually-hidden" for="dc-q">Search datacenters</label>
-<input class="form-control" type="search" id="dc-q" name="q" value="datacenter">
+<input type="hidden" name="kind" value="datacenter">
+<input class="form-control" type="search" id="dc-q" name="q">
 <button class="btn btn-primary" type="submit">Search</button>
 </form>
 <p class="mt-3 mb-0"><a href="/map">See where they are on the map</a>.</p>

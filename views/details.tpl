@@ -1,7 +1,7 @@
 {{define "title"}}{{with getName .data}}{{.}}{{else}}Resource details{{end}}{{end}}
-{{define "head"}}{{with .data}}{{with getShortDescription .}}<meta name="description" content="{{.}}">
-{{else}}{{with .Description}}<meta name="description" content="{{.}}">
-{{end}}{{end}}{{end}}{{with .Canonical}}<link rel="canonical" href="{{.}}">
+{{define "description"}}{{with .data}}<meta name="description" content="{{with getShortDescription .}}{{.}}{{else}}{{with .Description}}{{.}}{{else}}{{with getName .}}{{.}}{{else}}A resource{{end}} in the zuscout catalog.{{end}}{{end}}">
+{{end}}{{end -}}
+{{define "head"}}{{with .Canonical}}<link rel="canonical" href="{{.}}">
 {{end}}{{end}}
 {{/* A computing unit's inputs or outputs: data sets link to their pages. */}}
 {{define "io"}}<ul class="list-unstyled">{{range .}}<li>{{if .Name}}<a href="/details/data/{{.ID}}">{{.Name}}</a>{{else}}<code>{{.ID}}</code>{{end}}</li>{{end}}</ul>{{end}}
@@ -9,7 +9,7 @@
 <main id="main" class="flex-grow-1">
 <div class="container py-4">
 {{with .data}}{{$t := getType .}}
-{{if eq $t "data"}}<script type="application/ld+json">{{datasetJSONLD . $.Canonical}}</script>{{end}}
+<script type="application/ld+json">{{recordJSONLD . $.Canonical $.PortalURL}}</script>
 <nav aria-label="Breadcrumb">
 <ol class="breadcrumb small">
 <li class="breadcrumb-item"><a href="/">Home</a></li>
@@ -139,7 +139,7 @@
 <h2 class="h6 card-title" id="facts-heading">At a glance</h2>
 <dl class="mb-0 small">
 <dt>Identifier</dt><dd><code class="text-break">{{getID .}}</code></dd>
-{{with .Type_}}<dt>Kind</dt><dd>{{.}}</dd>{{end}}
+{{range resourceKinds}}{{if eq .Word $t}}<dt>Kind</dt><dd>{{.Singular}}</dd>{{end}}{{end}}
 {{if eq $t "computing"}}
 {{with .Owner}}<dt>Owner</dt><dd>{{.}}</dd>{{end}}
 {{with .License}}<dt>Licence</dt><dd>{{.}}</dd>{{end}}
@@ -148,8 +148,9 @@
 {{with .Acronym}}<dt>Acronym</dt><dd>{{.}}</dd>{{end}}
 {{with .Owner}}<dt>Owner</dt><dd>{{.}}</dd>{{end}}
 {{with .BookingPrice}}<dt>Booking price</dt><dd>{{price .}}</dd>{{end}}
+{{with $.Hosted}}<dt>Storage offers here</dt><dd><ul class="list-unstyled mb-0">{{range .}}<li><a href="{{.Path}}">{{.Name}}</a></li>{{end}}</ul></dd>{{end}}
 {{else if eq $t "storage"}}
-{{with .DCacronym}}<dt>Datacenter</dt><dd><a href="/search?q={{.}}">{{.}}</a></dd>{{end}}
+{{with .DCacronym}}<dt>Datacenter</dt><dd>{{with $.Datacenter}}<a href="{{.Path}}">{{.Name}}</a> ({{end}}{{.}}{{if $.Datacenter}}){{end}}</dd>{{end}}
 {{with .BookingPrice}}<dt>Booking price</dt><dd>{{price .}}</dd>{{end}}
 {{else if eq $t "data"}}
 {{with .Dtype}}<dt>Data type</dt><dd>{{.}}</dd>{{end}}

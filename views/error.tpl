@@ -1,15 +1,26 @@
-{{- /* Failure pages (404, 405, 502, ...): "Status", "Title", "Message" and "Retry" (a link
-       offered as "Try again", may be empty) beside the frame. */ -}}
+{{- /* Failure pages (404, 405, 502, ...): "Status", "Title", "Message", "Retry" (a link
+       offered as "Try again", may be empty), "Back" and "BackLabel" (the way back to where the
+       reader was, may be empty) and "SearchBox" with "SearchWord" (the failed search, kept in a
+       box) beside the frame. A page with a way back is an outcome, not a fault: it shows no
+       error number. */ -}}
 {{template "header" .}}
 <main id="main" class="flex-grow-1">
 <div class="container py-5 failure-page">
-<p class="text-body-secondary mb-1">Error {{.Status}}</p>
-<h1 class="h3">{{.Title}}</h1>
-{{with .Message}}<p class="lead">{{.}}</p>{{end}}
-<div class="d-flex flex-wrap gap-2 mt-4">
+{{if not .Back}}<p class="text-body-secondary mb-1">Error {{.Status}}</p>
+{{end}}<h1 class="h3">{{T .Title}}</h1>
+{{with .Message}}<p class="lead">{{T .}}</p>{{end}}
+{{if .SearchBox}}<form class="failure-search mt-3" role="search" action="/search" method="get">
+<label class="form-label" for="failure-q">Search the catalog</label>
+<div class="input-group">
+<input class="form-control" type="search" id="failure-q" name="q" value="{{.SearchWord}}" autocomplete="off">
+<button class="btn btn-outline-primary" type="submit">Search</button>
+</div>
+</form>
+{{end}}<div class="d-flex flex-wrap gap-2 mt-4">
 {{with .Retry}}<a class="btn btn-primary" href="{{.}}">Try again</a>
-<a class="btn btn-outline-primary" href="/search?q=">Search the catalog</a>
-{{else}}<a class="btn btn-primary" href="/search?q=">Search the catalog</a>
+{{with $.Back}}<a class="btn btn-outline-primary" href="{{.}}">Back to {{$.BackLabel}}</a>
+{{else}}<a class="btn btn-outline-primary" href="/search?q=">Search the catalog</a>
+{{end}}{{else}}<a class="btn btn-primary" href="/search?q=">Search the catalog</a>
 {{end}}
 <a class="btn btn-outline-secondary" href="/workspace">Your workspace</a>
 <a class="btn btn-link" href="/">Home</a>

@@ -1,5 +1,9 @@
 {{define "title"}}Find research resources{{end}}
-{{template "header" .}}
+{{define "head"}}<link rel="canonical" href="{{.PortalURL}}/">
+<link rel="alternate" type="text/turtle" href="/catalog.ttl" title="The catalog in DCAT-AP">
+<link rel="alternate" type="application/ld+json" href="/catalog.jsonld" title="The catalog in DCAT-AP">
+<link rel="alternate" type="application/rdf+xml" href="/catalog.rdf" title="The catalog in DCAT-AP">
+{{end}}{{template "header" .}}
 <main id="main" class="flex-grow-1">
 <section class="hero">
 <div class="container py-5">
@@ -23,7 +27,7 @@
 <article class="card h-100 type-card type-data">
 <div class="card-body">
 <span class="badge rtype rtype-data mb-2">data</span>
-<h3 class="h5 card-title">Data sets</h3>
+<h3 class="h5 card-title"><a class="stretched-link" href="/search?q=&amp;kind=data">Data sets</a></h3>
 <p class="card-text">Published collections: observations, simulations, corpora. Each record says what the data is, where it lives and which protocols reach it.</p>
 </div>
 </article>
@@ -32,7 +36,7 @@
 <article class="card h-100 type-card type-computing">
 <div class="card-body">
 <span class="badge rtype rtype-computing mb-2">computing</span>
-<h3 class="h5 card-title">Computing units</h3>
+<h3 class="h5 card-title"><a class="stretched-link" href="/search?q=&amp;kind=computing">Computing units</a></h3>
 <p class="card-text">Processing steps you can run: their inputs and outputs, the CPUs, GPUs and memory they need, their code repository and licence.</p>
 </div>
 </article>
@@ -41,7 +45,7 @@
 <article class="card h-100 type-card type-storage">
 <div class="card-body">
 <span class="badge rtype rtype-storage mb-2">storage</span>
-<h3 class="h5 card-title">Storage offers</h3>
+<h3 class="h5 card-title"><a class="stretched-link" href="/search?q=&amp;kind=storage">Storage offers</a></h3>
 <p class="card-text">Places to keep results: size, redundancy, encryption, throughput and what booking costs.</p>
 </div>
 </article>
@@ -50,8 +54,8 @@
 <article class="card h-100 type-card type-datacenter">
 <div class="card-body">
 <span class="badge rtype rtype-datacenter mb-2">datacenter</span>
-<h3 class="h5 card-title">Datacenters</h3>
-<p class="card-text">Where work runs: processors, graphics cards, memory and hosts of each site. <a href="/datacenter">About datacenters</a>.</p>
+<h3 class="h5 card-title"><a class="stretched-link" href="/search?q=&amp;kind=datacenter">Datacenters</a></h3>
+<p class="card-text">Where work runs: processors, graphics cards, memory and hosts of each site.</p>
 </div>
 </article>
 </div>
@@ -64,8 +68,9 @@
 <li><strong>Search</strong> for a word and open a result to read its full record.</li>
 <li><strong>Add</strong> what you need to your <a href="/workspace">workspace</a>.</li>
 <li><strong>Draw</strong> a workflow that links your resources in the <a href="/workflow">workflow editor</a>.</li>
-<li><strong>Plan</strong> when it runs on the <a href="/schedule">schedule</a>.</li>
+<li><strong>Save</strong> it; the <a href="/schedule">schedule</a> page tells what planning its runs takes.</li>
 </ol>
+<p class="small text-body-secondary mb-0">For harvesters: the catalog's data sets in DCAT-AP as <a href="/catalog.ttl">Turtle</a>, <a href="/catalog.jsonld">JSON-LD</a> and <a href="/catalog.rdf">RDF/XML</a>; for programs, the <a href="/swagger/">JSON API</a>.</p>
 </section>
 </main>
 {{template "footer" .}}

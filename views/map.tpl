@@ -22,8 +22,8 @@
 <h2 class="h5">Using the map</h2>
 <p>Each site runs one or more datacenters. Keep data and computing close together: a workflow that moves less data finishes sooner.</p>
 <ul>
-<li><a href="/search?q=datacenter">List all datacenters</a></li>
-<li><a href="/search?q=storage">List all storage offers</a></li>
+<li><a href="/search?q=&amp;kind=datacenter">List all datacenters</a></li>
+<li><a href="/search?q=&amp;kind=storage">List all storage offers</a></li>
 <li><a href="/datacenter">What a datacenter record tells you</a></li>
 </ul>
 </div>

@@ -3,7 +3,7 @@
 <main id="main" class="flex-grow-1">
 <div class="container py-5">
 <h1 class="h2 mb-3">Schedule</h1>
-<p class="lead">Plan when a workflow runs and for how long its resources are booked.</p>
+<p class="lead">What planning a workflow takes: when it runs and for how long its resources are booked. The portal does not book runs itself yet; this page says what a schedule holds.</p>
 <div class="row g-4 mt-1">
 <div class="col-lg-7">
 <div class="card h-100">

@@ -1,4 +1,12 @@
-{{define "title"}}{{with .Search.Word}}"{{.}}" · {{end}}Search{{end}}{{define "scripts"}}{{/* none: the page works without a script */}}{{end}}
+{{define "skip-links"}}{{if .Search.AnswerTotal}}<a class="visually-hidden-focusable skip-link" href="#results">Skip to results</a>
+{{end}}{{end -}}
+{{define "title"}}{{with .Search.Word}}"{{.}}" · {{end}}Search{{end -}}
+{{define "description"}}<meta name="description" content="{{with .Search.Word}}Resources matching “{{.}}”{{else}}Every resource{{end}} in the zuscout catalog: data sets, computing units, storage offers and datacenters.">
+{{end -}}
+{{/* A filtered, sorted or paged search is one of endless variants: engines index the plain one. */ -}}
+{{define "head"}}{{if ne .Search.Self .Search.Plain}}<meta name="robots" content="noindex, follow">
+{{end}}<link rel="canonical" href="{{.PortalURL}}{{.Search.Plain}}">
+{{end}}{{define "scripts"}}{{/* none: the page works without a script */}}{{end}}
 {{template "header" .}}
 <main id="main" class="flex-grow-1">
 <div class="container py-4">
@@ -15,8 +23,41 @@
 {{end}}{{end}}
 {{if $s.AnswerTotal}}
 <div class="row g-4">
-<div class="col-lg-3">
-{{/* Folded on a phone, so that the hits come first; always open beside them on a wide screen. */}}<details class="facets-disclosure">
+<div class="col-lg-9 min-w-0" id="results" tabindex="-1">
+<div class="d-flex flex-wrap align-items-baseline justify-content-between gap-2 mb-2">
+<h1 class="h5 mb-0" id="results-heading" aria-live="polite">{{if $s.Total}}<span class="result-range">{{$s.From}}–{{$s.To}}</span> of <span class="result-total">{{$s.TotalText}}</span> {{if eq $s.Total 1}}resource{{else}}resources{{end}}{{else}}No resources match these filters{{end}}{{with $s.Word}} for “{{.}}”{{end}}</h1>
+<nav class="small result-sort" aria-label="Sort">Sort:
+{{range $s.Choices.Sorts}}{{if .Current}}<a class="fw-semibold" href="{{.Href}}" aria-current="true">{{.Label}}</a>{{else}}<a href="{{.Href}}">{{.Label}}</a>{{end}}
+{{end}}</nav>
+</div>
+{{with $s.Chips}}<div class="d-flex flex-wrap align-items-center gap-2 mb-3 filter-chips" role="group" aria-label="Active filters">
+{{range .}}<a class="badge rounded-pill text-bg-light border filter-chip" href="{{.Href}}" aria-label="Remove filter {{.Facet}}: {{.Label}}">{{.Facet}}: {{.Label}} <span aria-hidden="true">×</span></a>
+{{end}}<a class="small clear-filters" href="{{$s.ClearHref}}">Clear all</a>
+</div>
+{{end}}
+{{with $s.Hits}}{{/* One form for every "Add to workspace" button: each posts to its hit's details
+path with the hit's name, and the browser comes back to this page. */}}<form method="post">
+<input type="hidden" name="return_to" value="{{$s.Self}}">
+<ul class="list-group result-list">
+{{range $hit := .}}{{/* Focusable, so that an add or remove that returns here (#hit-...) lands on it. */}}<li class="list-group-item result" id="hit-{{.Word}}-{{.ID}}" tabindex="-1">
+{{template "search-hit" .}}<div class="flex-shrink-0 d-flex flex-column align-items-end gap-1 hit-workspace">
+{{if and $.Mine (index $.Mine .Path)}}<span class="small fw-semibold text-success in-workspace">In your workspace</span>
+<button class="btn btn-sm btn-outline-danger" type="submit" formaction="/workspace/remove?kind={{.Word}}" name="id" value="{{.ID}}">Remove</button>
+{{else}}<button class="btn btn-sm btn-outline-primary" type="submit" formaction="{{.Path}}" name="name" value="{{.Name}}">Add to workspace</button>
+{{end}}{{with $.Notice}}{{if eq .Path $hit.Path}}<p class="small mb-0 hit-notice" role="status">{{.Text}}. <a href="/workspace">Open the workspace</a></p>
+{{end}}{{end}}</div>
+</li>
+{{end}}</ul>
+</form>
+{{end}}
+{{if gt $s.Pages 1}}{{template "pager" $s.Pager}}{{end}}
+<nav class="small mt-3 text-body-secondary per-page" aria-label="Hits per page">Per page:
+{{range $s.Choices.PerPage}}{{if .Current}}<a class="fw-semibold" href="{{.Href}}" aria-current="true">{{.Number}}</a>{{else}}<a href="{{.Href}}">{{.Number}}</a>{{end}}
+{{end}}</nav>
+</div>
+<div class="col-lg-3 order-first">
+{{/* After the hits, so that the keyboard reaches them first, though shown before them;
+     folded on a phone, always open beside them on a wide screen. */}}<details class="facets-disclosure">
 <summary class="btn btn-sm btn-outline-secondary">Narrow the results</summary>
 <section class="facets" aria-labelledby="facets-heading">
 <h2 class="h6 text-uppercase text-body-secondary facets-title" id="facets-heading">Narrow the results</h2>
@@ -32,38 +73,6 @@
 {{end}}</div>
 {{end}}</section>
 </details>
-</div>
-<div class="col-lg-9 min-w-0">
-<div class="d-flex flex-wrap align-items-baseline justify-content-between gap-2 mb-2">
-<h1 class="h5 mb-0" id="results-heading" aria-live="polite">{{if $s.Total}}<span class="result-range">{{$s.From}}–{{$s.To}}</span> of <span class="result-total">{{$s.TotalText}}</span> {{if eq $s.Total 1}}resource{{else}}resources{{end}}{{else}}No resources match these filters{{end}}{{with $s.Word}} for “{{.}}”{{end}}</h1>
-<nav class="small result-sort" aria-label="Sort">Sort:
-{{range $s.Choices.Sorts}}{{if .Current}}<a class="fw-semibold" href="{{.Href}}" aria-current="true">{{.Label}}</a>{{else}}<a href="{{.Href}}">{{.Label}}</a>{{end}}
-{{end}}</nav>
-</div>
-{{with $s.Chips}}<div class="d-flex flex-wrap align-items-center gap-2 mb-3 filter-chips" aria-label="Active filters">
-{{range .}}<a class="badge rounded-pill text-bg-light border filter-chip" href="{{.Href}}" aria-label="Remove filter {{.Facet}}: {{.Label}}">{{.Facet}}: {{.Label}} <span aria-hidden="true">×</span></a>
-{{end}}<a class="small clear-filters" href="{{$s.ClearHref}}">Clear all</a>
-</div>
-{{end}}
-{{with $s.Hits}}{{/* One form for every "Add to workspace" button: each posts to its hit's details
-path with the hit's name, and the browser comes back to this page. */}}<form method="post">
-<input type="hidden" name="return_to" value="{{$s.Self}}">
-<ul class="list-group result-list">
-{{range $hit := .}}{{/* Focusable, so that an add or remove that returns here (#hit-...) lands on it. */}}<li class="list-group-item d-flex gap-3 align-items-start py-3 result" id="hit-{{.Word}}-{{.ID}}" tabindex="-1">
-{{template "search-hit" .}}<div class="flex-shrink-0 d-flex flex-column align-items-end gap-1 hit-workspace">
-{{if and $.Mine (index $.Mine .Path)}}<span class="small fw-semibold text-success in-workspace">In your workspace</span>
-<button class="btn btn-sm btn-outline-danger" type="submit" formaction="/workspace/remove?kind={{.Word}}" name="id" value="{{.ID}}">Remove</button>
-{{else}}<button class="btn btn-sm btn-outline-primary" type="submit" formaction="{{.Path}}" name="name" value="{{.Name}}">Add to workspace</button>
-{{end}}{{with $.Notice}}{{if eq .Path $hit.Path}}<p class="small mb-0 hit-notice" role="status">{{.Text}}. <a href="/workspace">Open the workspace</a></p>
-{{end}}{{end}}</div>
-</li>
-{{end}}</ul>
-</form>
-{{end}}
-{{if gt $s.Pages 1}}{{template "pager" $s.Pager}}{{end}}
-<nav class="small mt-3 text-body-secondary per-page" aria-label="Hits per page">Per page:
-{{range $s.Choices.PerPage}}{{if .Current}}<a class="fw-semibold" href="{{.Href}}" aria-current="true">{{.Number}}</a>{{else}}<a href="{{.Href}}">{{.Number}}</a>{{end}}
-{{end}}</nav>
 </div>
 </div>
 {{else}}
@@ -84,11 +93,13 @@ path with the hit's name, and the browser comes back to this page. */}}<form met
 
 {{define "search-hit"}}{{/* $ is the hit throughout, whatever the dot is. */}}{{with $.Logo}}<img class="resource-logo flex-shrink-0" src="{{.}}" alt="" width="48" height="48" loading="lazy">{{else}}<span class="resource-logo flex-shrink-0 d-inline-flex align-items-center justify-content-center text-body-secondary" aria-hidden="true"></span>{{end}}
 <div class="flex-grow-1 min-w-0">
-<div class="d-flex flex-wrap align-items-center gap-2">
+<div class="result-title">
 <h2 class="h6 mb-0 text-break"><a class="result-link" href="{{$.Path}}">{{with $.NameMarks}}{{template "marked" .}}{{else}}{{with $.Name}}{{.}}{{else}}Unnamed resource{{end}}{{end}}</a></h2>
 <span class="badge rtype rtype-{{$.Word}}">{{$.Word}}</span>
 </div>
-{{with $.Short}}<p class="mb-0 mt-1 text-body-secondary text-break">{{with $.ShortMarks}}{{template "marked" .}}{{else}}{{.}}{{end}}</p>{{end}}
+{{with $.Short}}<p class="result-short">{{with $.ShortMarks}}{{template "marked" .}}{{else}}{{.}}{{end}}</p>{{end}}{{with $.Excerpt}}
+<p class="result-excerpt">{{$.ExcerptLabel}}: {{template "marked" .}}</p>{{end}}{{with $.Facts}}
+<p class="result-facts">{{.}}</p>{{end}}
 </div>
 {{end}}
 

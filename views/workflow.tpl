@@ -11,10 +11,13 @@ wherever it stands; first, its modules are on their way while mxGraph loads its 
 <div class="container-fluid py-4 px-lg-4" id="workflow-editor" data-save-url="/workflow/save" data-graph-url="/workflow/graph" data-own="{{if .SignedInAs}}1{{end}}">
 <h1 class="h2 mb-2">Workflow editor</h1>
 {{template "workflow-owner" .}}
-<div class="text-body-secondary mb-3" id="workflow-help">
+<details class="text-body-secondary mb-3 help-fold" id="help-fold" open>
+<summary>How to draw a workflow</summary>
+<div id="workflow-help">
 <p class="mb-1">Draw how the resources of your workflow work together. Place a box for each resource from the panel:
-press <kbd>Enter</kbd> on a resource or drag it onto the diagram. Drag a box from its middle to move it, and from near its
-border to another box to link them (or <kbd>Ctrl</kbd>-click two boxes, <kbd>⌘</kbd>-click on a Mac, and press
+tap or click a resource, press <kbd>Enter</kbd> on it, or drag it onto the diagram. Drag a box from its middle to move it,
+and from near its border to another box to link them. On a touch screen, tap a box, tap <em>Link selected</em>, then tap
+the box to link it to (with a mouse, <kbd>Ctrl</kbd>-click two boxes, <kbd>⌘</kbd>-click on a Mac, and press
 <em>Link selected</em>). Links between kinds that do not usually follow each other are drawn dashed.</p>
 <p class="mb-0"><em>Save</em> keeps the workflow on the portal, where this editor opens it again; changes not saved yet
 are kept in this browser. <em>Export XML</em> downloads graph.xml, which <em>Open file</em> loads again.</p>
@@ -27,13 +30,14 @@ are kept in this browser. <em>Export XML</em> downloads graph.xml, which <em>Ope
 </ul>
 </details>
 </div>
+</details>
 
 <div class="row g-3">
 <div class="col-lg-3">
 <section class="card workflow-panel" aria-labelledby="panel-title">
-<div class="card-body">
-<h2 class="h5 card-title" id="panel-title">Resources</h2>
-<p class="small text-body-secondary" id="panel-hint">Enter or drag places the resource on the diagram.</p>
+<details class="card-body panel-fold" id="panel-fold" open>
+<summary class="card-title"><h2 class="h5 d-inline" id="panel-title">Resources</h2></summary>
+<p class="small text-body-secondary" id="panel-hint">A tap, a click, Enter or a drag places the resource on the diagram.</p>
 
 <h3 class="h6 mt-3">{{if .SignedInAs}}Your workspace{{else}}The shared workspace{{end}}</h3>
 <div id="workspace-resources"><p class="small text-body-secondary mb-0">Loading the workspace…</p></div>
@@ -75,11 +79,11 @@ are kept in this browser. <em>Export XML</em> downloads graph.xml, which <em>Ope
 <button type="submit" class="btn btn-sm btn-outline-primary">Place</button>
 </div>
 </form>
-</div>
+</details>
 </section>
 </div>
 
-<div class="col-lg-9">
+{{/* On a phone the canvas comes first, the folded panel below it. */}}<div class="col-lg-9 order-first order-lg-0">
 <div class="btn-toolbar gap-2 mb-2" role="toolbar" aria-label="Workflow actions">
 <div class="btn-group btn-group-sm" role="group" aria-label="Edit">
 <button type="button" class="btn btn-outline-secondary" id="undo" title="Ctrl+Z">Undo</button>

@@ -1,6 +1,7 @@
 // The settings of one catalog client.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -17,6 +18,8 @@ struct Configuration {
   std::map<std::string, std::string> DefaultHeader;  // added to every request, after all others
   std::string UserAgent;                             // empty: no User-Agent line at all
   platform::http::client* HTTPClient = nullptr;      // null: the shared default client
+  // How long each call waits for its whole answer; zero: as long as it takes.
+  std::chrono::milliseconds Timeout{0};
 };
 
 }  // namespace swagger

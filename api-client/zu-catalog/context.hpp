@@ -2,6 +2,7 @@
 #pragma once
 
 #include <any>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -29,6 +30,13 @@ inline constexpr contextKey ContextOAuth2{"token"};
 inline constexpr contextKey ContextBasicAuth{"basic"};
 // Under ContextAccessToken: a bearer access token as std::string.
 inline constexpr contextKey ContextAccessToken{"accesstoken"};
+
+// Under ContextDeadline: a std::chrono::steady_clock::time_point by which every call made with
+// the context has its answer or fails as timed out, whatever the client's own timeout.
+inline constexpr contextKey ContextDeadline{"deadline"};
+// Under ContextTraceparent: a W3C Trace Context traceparent value (std::string), sent with
+// every call so that the catalog's logs meet the caller's.
+inline constexpr contextKey ContextTraceparent{"traceparent"};
 
 // Credentials for HTTP Basic authorization; never sent as a body.
 struct BasicAuth {

@@ -13,7 +13,8 @@ enum class ErrorKind {
   None,            // no error
   NotFound,        // the catalog answered 404: it holds no such record
   Status,          // any other status of 300 or more
-  Unreachable,     // no answer came back: refused, broken off, timed out, redirected in a loop
+  Unreachable,     // no answer came back: refused, broken off, redirected in a loop
+  TimedOut,        // no whole answer within the call's time (zu-catalog-timeout, the page's)
   BadAnswer,       // an answer below 300 that does not decode into the records asked for
   InvalidRequest,  // the request could not be built, so nothing was sent
 };
@@ -48,7 +49,7 @@ class GenericSwaggerError {
 class error {
  public:
   error() = default;  // no error
-  // A failure without an answer's status: Unreachable, BadAnswer or InvalidRequest.
+  // A failure without an answer's status: Unreachable, TimedOut, BadAnswer or InvalidRequest.
   error(ErrorKind kind, std::string text) : text_(std::move(text)), kind_(kind) {}
   error(GenericSwaggerError e)
       : text_(e.Error()),
@@ -62,6 +63,8 @@ class error {
   std::string Error() const { return text_; }
   // The status error when this is one, else null.
   const GenericSwaggerError* swagger() const { return swagger_.get(); }
+  // The call ran out of time: the page answers 504 rather than 502.
+  bool TimedOut() const { return kind_ == ErrorKind::TimedOut; }
 
  private:
   std::string text_;

@@ -2,7 +2,9 @@
 
 #include <prometheus/counter.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "platform/ops/metrics.hpp"
 
@@ -40,6 +42,20 @@ void CountCall(std::string_view operation, const Response& answer,
                              {{"operation", operation}, {"outcome", outcome}}, 1, took);
 }
 
+// The earlier of the client's timeout for one call and the context's deadline; none when
+// neither is set.
+std::optional<std::chrono::steady_clock::time_point> CallDeadline(const APIClient& client,
+                                                                  const Context& ctx) {
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  if (client.cfg->Timeout.count() > 0)
+    deadline = std::chrono::steady_clock::now() + client.cfg->Timeout;
+  if (const std::any* v = ctx.Value(ContextDeadline)) {
+    if (const auto* until = std::any_cast<std::chrono::steady_clock::time_point>(v))
+      deadline = deadline ? std::min(*deadline, *until) : *until;
+  }
+  return deadline;
+}
+
 boost::asio::awaitable<Response> Send(const APIClient& client, const Context& ctx,
                                       std::string method, std::string url,
                                       platform::http::form_values query, HeaderParams headers) {
@@ -47,10 +63,12 @@ boost::asio::awaitable<Response> Send(const APIClient& client, const Context& ct
   PreparedRequest prepared =
       client.prepareRequest(&ctx, url, method, nullptr, headers, query, {}, "", "");
   if (prepared.err) co_return Response{std::nullopt, prepared.err};
+  prepared.request->deadline = CallDeadline(client, ctx);
 
   platform::http::client_result sent = co_await client.callAPI(std::move(*prepared.request));
   if (!sent.ok())
-    co_return Response{std::move(sent.response), Error(ErrorKind::Unreachable, sent.error)};
+    co_return Response{std::move(sent.response),
+                       Error(sent.timed_out ? ErrorKind::TimedOut : ErrorKind::Unreachable, sent.error)};
   if (!sent.response)
     co_return Response{std::nullopt, Error(ErrorKind::Unreachable, "no response from " + url)};
 

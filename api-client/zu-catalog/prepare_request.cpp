@@ -77,6 +77,10 @@ Error apply_context(const Context& ctx, header_list& headers) {
     if (const std::string* token = std::any_cast<std::string>(v))
       headers.emplace_back("Authorization", "Bearer " + *token);
   }
+  if (const std::any* v = ctx.Value(ContextTraceparent)) {
+    if (const std::string* trace = std::any_cast<std::string>(v); trace && !trace->empty())
+      set_header(headers, "traceparent", *trace);
+  }
   return {};
 }
 

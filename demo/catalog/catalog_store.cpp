@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "demo/catalog/record_schema.hpp"
-#include "platform/text/ascii.hpp"
+#include "platform/text/fold.hpp"
 
 namespace catalog_demo {
 namespace {
@@ -23,7 +23,7 @@ std::string_view text_of(const json::object& record, std::string_view key) {
 std::string search_text(const json::object& record) {
   std::string out;
   auto add = [&out](std::string_view text) {
-    out += platform::text::to_lower(text);
+    out += platform::text::fold(text);
     out += '\0';  // a word never matches across two fields
   };
   for (std::string_view key : {"ID", "name", "short_description", "description", "type", "owner",
@@ -36,7 +36,8 @@ std::string search_text(const json::object& record) {
   return out;
 }
 
-// The pieces of a search word between white space, lower-cased.
+// The pieces of a search word between white space, folded as the records' texts are (case
+// and accents the Unicode way), as the portal marks them.
 std::vector<std::string> search_pieces(std::string_view word) {
   std::vector<std::string> out;
   std::size_t i = 0;
@@ -45,7 +46,7 @@ std::vector<std::string> search_pieces(std::string_view word) {
     while (i < word.size() && space(word[i])) ++i;
     const std::size_t start = i;
     while (i < word.size() && !space(word[i])) ++i;
-    if (i > start) out.push_back(platform::text::to_lower(word.substr(start, i - start)));
+    if (i > start) out.push_back(platform::text::fold(word.substr(start, i - start)));
   }
   return out;
 }

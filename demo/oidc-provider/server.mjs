@@ -5,13 +5,13 @@
 //
 //   OIDC_CLIENT_SECRET=<secret> node demo/oidc-provider/server.mjs \
 //     [--port 5556] [--issuer-host 127.0.0.1] [--redirect-uri http://127.0.0.1:8080/oidc-callback]
+//     [--mount-path /dex]
 import crypto from 'node:crypto';
 import http from 'node:http';
 import { parseArgs } from 'node:util';
 
 import Provider from 'oidc-provider';
 
-const mountPath = '/dex';
 
 function fail(message) {
   process.stderr.write(`oidc provider: ${message}\n`);
@@ -25,12 +25,16 @@ try {
       port: { type: 'string', default: '5556' },
       'issuer-host': { type: 'string', default: '127.0.0.1' },
       'redirect-uri': { type: 'string', default: 'http://127.0.0.1:8080/oidc-callback' },
+      // Where the endpoints live, as providers such as Keycloak keep them (/realms/<name>).
+      'mount-path': { type: 'string', default: '/dex' },
     },
   }));
 } catch (err) {
   fail(err.message);
 }
 
+const mountPath = args['mount-path'];
+if (!/^(\/[A-Za-z0-9._~-]+)+$/.test(mountPath)) fail(`--mount-path ${mountPath} is not a path such as /dex or /realms/x`);
 const port = Number(args.port);
 if (!Number.isInteger(port) || port < 1 || port > 65535) fail(`--port ${args.port} is not a port number`);
 const host = args['issuer-host'];
@@ -38,7 +42,8 @@ const secret = process.env.OIDC_CLIENT_SECRET;
 if (!secret) fail('set OIDC_CLIENT_SECRET to the client secret of "zunova-search"');
 let portalHome;
 try {
-  // Signing out at the portal comes back to the portal's home page.
+  // Signing out at the portal comes back to the portal's home page, or to the page that passes
+  // on to the page signed out from.
   portalHome = new URL('/', args['redirect-uri']).href;
 } catch {
   fail(`--redirect-uri ${args['redirect-uri']} is not a URL`);
@@ -60,7 +65,7 @@ const provider = new Provider(issuer, {
     client_id: 'zunova-search',
     client_secret: secret,
     redirect_uris: [args['redirect-uri']],
-    post_logout_redirect_uris: [portalHome],
+    post_logout_redirect_uris: [portalHome, new URL('/logout/done', portalHome).href],
     grant_types: ['authorization_code'],
     response_types: ['code'],
     token_endpoint_auth_method: 'client_secret_basic',

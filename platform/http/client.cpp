@@ -1,11 +1,17 @@
 #include "platform/http/client.hpp"
 
 #include "platform/http/connection_pool.hpp"
+#include "platform/http/kept_sockets.hpp"
 #include "platform/http/proxy.hpp"
 #include "platform/http/request_head.hpp"
 #include "platform/http/round_trip.hpp"
 #include "platform/text/ascii.hpp"
 
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
 
@@ -21,6 +27,11 @@ std::string method_word(std::string_view method) {
   std::string word = text::to_lower(method);
   if (!word.empty()) word[0] = text::to_upper(word[0]);
   return word;
+}
+
+// 'Get "http://host/path": ', as errors begin.
+std::string error_prefix(const client_request& request) {
+  return method_word(request.method) + " \"" + detail::shown_url(request.url) + "\": ";
 }
 
 bool is_redirect(unsigned status) {
@@ -103,14 +114,25 @@ client::~client() = default;
 std::size_t client::connections_opened() const { return impl_->opened.load(); }
 
 asio::awaitable<client_result> client::send(client_request request) {
+  if (request.method.empty()) request.method = "GET";
+  if (!request.deadline) co_return co_await send_unbounded(std::move(request));
+  using namespace asio::experimental::awaitable_operators;
+  asio::steady_timer timer(co_await asio::this_coro::executor, *request.deadline);
+  const std::string what = error_prefix(request);
+  // The loser is cancelled: a timed-out exchange ends with its connection, which is not reused.
+  auto first =
+      co_await (send_unbounded(std::move(request)) || timer.async_wait(asio::use_awaitable));
+  if (first.index() == 0) co_return std::get<0>(std::move(first));
+  co_return client_result{std::nullopt, what + "context deadline exceeded", true};
+}
+
+asio::awaitable<client_result> client::send_unbounded(client_request request) {
   // The coroutine may outlive a moment in which the client is destroyed.
   const auto self = impl_;
-  if (request.method.empty()) request.method = "GET";
-  const std::string op = method_word(request.method);
   const detail::transport transport{std::shared_ptr<detail::connection_pool>(self, &self->pool), self->opened,
                                     self->options.connect_timeout};
   auto fail = [&](const std::string& what) {
-    return client_result{std::nullopt, op + " \"" + detail::shown_url(request.url) + "\": " + what};
+    return client_result{std::nullopt, error_prefix(request) + what};
   };
 
   for (unsigned redirects = 0;; ++redirects) {
@@ -144,6 +166,22 @@ asio::awaitable<client_result> client::send(client_request request) {
       co_return fail("stopped after " + std::to_string(redirects) + " redirects");
     }
     follow(request, result.response->status, target, std::move(next));
+  }
+}
+
+asio::awaitable<std::size_t> client::reap_idle() {
+  const auto self = impl_;  // as in send()
+  const std::size_t pooled = self->pool.reap();
+  co_return pooled + detail::kept_on(co_await asio::this_coro::executor).reap();
+}
+
+asio::awaitable<void> client::reap_idle_every(std::chrono::steady_clock::duration interval) {
+  asio::steady_timer timer(co_await asio::this_coro::executor);
+  for (;;) {
+    timer.expires_after(interval);
+    auto [ec] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+    if (ec) co_return;
+    co_await reap_idle();
   }
 }
 

@@ -30,6 +30,9 @@ struct client_request {
   header_list headers;   // sent in this order; repeated names are sent repeatedly
   std::string body;
   bool has_body = false; // send Content-Length: 0 for an empty body (POST, PUT and PATCH always do)
+  // When set, the whole answer (redirects included) must have arrived by then; else the
+  // exchange is given up, its connection closed, and the result is a timeout.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 struct client_response {
@@ -45,6 +48,7 @@ struct client_result {
   // Empty on success, else what failed, after the method and URL:
   // Get "http://127.0.0.1:1/v1/x": dial tcp 127.0.0.1:1: connect: connection refused
   std::string error;
+  bool timed_out = false;  // the request's deadline passed first
   bool ok() const { return error.empty(); }
 };
 
@@ -72,7 +76,16 @@ class client {
   // Connections opened so far (benchmarks and pool tests).
   std::size_t connections_opened() const;
 
+  // Closes the idle connections past the idle timeout or closed by their peer, in the pool and
+  // those the caller's io_context keeps; returns how many of them stay idle.
+  asio::awaitable<std::size_t> reap_idle();
+  // reap_idle every `interval`, for as long as the caller's io_context runs: without it, a
+  // connection the server closed waits in CLOSE-WAIT for the next request to its host. Run one
+  // on every thread that sends.
+  asio::awaitable<void> reap_idle_every(std::chrono::steady_clock::duration interval);
+
  private:
+  asio::awaitable<client_result> send_unbounded(client_request request);
   struct impl;
   std::shared_ptr<impl> impl_;
 };

@@ -40,6 +40,7 @@ struct connection_state {
   std::string scratch;  // the head of each answer
   tcp::endpoint remote;
   idle_connections& idle;
+  bool answered = false;  // a request was answered: the connection is one kept alive
 };
 
 bool is_parse_error(const beast::error_code& ec) {
@@ -224,12 +225,13 @@ unsigned refused_head(const bhttp::request_parser<bhttp::empty_body>& head) {
 
 asio::awaitable<next> serve_one(const connection_settings& s, connection_state& c) {
   const auto& o = s.options;
-  // Between requests the idle timeout applies; from the first byte on, the header timeout.
+  // Between requests the idle timeout applies; from the first byte on, the header timeout. A
+  // new connection that sends nothing gets the header timeout: it has no request to rest from.
   if (c.buffer.size() == 0) {
     // An idle connection holds no more than one chunk, whatever an earlier body needed.
     if (c.buffer.capacity() > read_chunk) c.buffer.shrink_to_fit();
     if (s.draining) co_return next::close;
-    c.stream.expires_after(o.idle_timeout);
+    c.stream.expires_after(c.answered ? o.idle_timeout : o.header_timeout);
     c.idle.add(c.stream);
     auto [ec, n] = co_await c.stream.async_read_some(c.buffer.prepare(read_chunk), use_tuple);
     c.idle.remove(c.stream);
@@ -331,6 +333,7 @@ asio::awaitable<void> serve_connection(connection_settings& settings, idle_conne
   for (;;) {
     switch (co_await serve_one(settings, c)) {
       case next::keep_alive:
+        c.answered = true;
         continue;
       case next::linger:
         co_await linger_close(c.stream);

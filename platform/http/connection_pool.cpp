@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace platform::http::detail {
@@ -46,6 +47,32 @@ std::optional<idle_connection> connection_pool::take_from(shard& s, const std::s
   }
   for (int fd : expired) ::close(fd);
   return found;
+}
+
+bool peer_closed(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) != 0;
+}
+
+std::size_t connection_pool::reap() {
+  const auto cutoff = std::chrono::steady_clock::now() - max_idle_time_;
+  std::size_t staying = 0;
+  for (auto& s : shards_) {
+    std::vector<int> gone;
+    {
+      std::lock_guard lock(s.mutex);
+      for (auto& [key, entries] : s.idle) {
+        std::erase_if(entries, [&](const entry& e) {
+          const bool over = e.since < cutoff || peer_closed(e.connection.fd);
+          if (over) gone.push_back(e.connection.fd);
+          return over;
+        });
+        staying += entries.size();
+      }
+    }
+    for (int fd : gone) ::close(fd);
+  }
+  return staying;
 }
 
 std::optional<idle_connection> connection_pool::take(const std::string& key) {

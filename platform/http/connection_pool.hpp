@@ -18,6 +18,10 @@
 
 namespace platform::http::detail {
 
+// Whether an idle connection has something to read: its peer closed it, or sent something no
+// request asked for; either way it is done.
+bool peer_closed(int fd);
+
 struct idle_connection {
   int fd = -1;
   bool v6 = false;
@@ -36,6 +40,11 @@ class connection_pool {
   std::optional<idle_connection> take(const std::string& key);
   // Keeps the connection for reuse, or closes it when key has enough idle ones.
   void put(const std::string& key, idle_connection connection);
+
+  // Closes the idle connections that are older than the idle time or that their peer closed
+  // (peer_closed): a server that restarted leaves none of them in CLOSE-WAIT. Returns how many
+  // stay.
+  std::size_t reap();
 
   // Whether it keeps any idle connection, and for how long at most.
   bool keeps_idle() const { return max_idle_per_shard_ > 0; }

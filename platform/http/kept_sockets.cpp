@@ -1,5 +1,8 @@
 #include "platform/http/kept_sockets.hpp"
 
+#include <boost/asio/execution/context.hpp>
+#include <boost/asio/query.hpp>
+
 #include <utility>
 
 namespace platform::http::detail {
@@ -46,6 +49,20 @@ bool kept_sockets::keep(const std::shared_ptr<connection_pool>& pool, std::strin
   return true;
 }
 
+std::size_t kept_sockets::reap() {
+  std::vector<entry> gone;  // closed once the lock is let go
+  std::lock_guard lock(mutex_);
+  const auto now = std::chrono::steady_clock::now();
+  std::erase_if(entries_, [&](entry& e) {
+    const auto pool = e.pool.lock();
+    if (pool && now - e.since <= pool->max_idle_time() && !peer_closed(e.socket.native_handle()))
+      return false;
+    gone.push_back(std::move(e));
+    return true;
+  });
+  return entries_.size();
+}
+
 void kept_sockets::shutdown() {
   std::vector<entry> leaving;
   {
@@ -54,6 +71,10 @@ void kept_sockets::shutdown() {
   }
   for (auto& e : leaving)
     if (auto pool = e.pool.lock()) hand_to_pool(*pool, e.key, e.socket);
+}
+
+kept_sockets& kept_on(const asio::any_io_executor& executor) {
+  return asio::use_service<kept_sockets>(asio::query(executor, asio::execution::context));
 }
 
 void hand_to_pool(connection_pool& pool, const std::string& key, asio::ip::tcp::socket& socket) {

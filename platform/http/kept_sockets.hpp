@@ -10,6 +10,7 @@
 
 #include "platform/http/connection_pool.hpp"
 
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/execution_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
@@ -41,6 +42,9 @@ class kept_sockets : public asio::execution_context::service {
   // when this io_context keeps enough.
   bool keep(const std::shared_ptr<connection_pool>& pool, std::string_view key,
             asio::ip::tcp::socket& socket);
+  // Closes the kept connections that are older than their pool's idle time or that their peer
+  // closed (connection_pool::reap); returns how many stay. Call on this io_context's thread.
+  std::size_t reap();
 
  private:
   void shutdown() override;
@@ -54,6 +58,9 @@ class kept_sockets : public asio::execution_context::service {
   std::mutex mutex_;
   std::vector<entry> entries_;  // the newest last
 };
+
+// The kept connections of the io_context an executor runs on.
+kept_sockets& kept_on(const asio::any_io_executor& executor);
 
 // Hands the connection to the pool as a bare descriptor that any thread may take up (closed
 // when the pool keeps enough).

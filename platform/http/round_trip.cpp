@@ -6,10 +6,8 @@
 #include "platform/http/use_tuple.hpp"
 
 #include <boost/asio/deferred.hpp>
-#include <boost/asio/execution/context.hpp>
 #include <boost/asio/experimental/parallel_group.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/query.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -162,10 +160,6 @@ asio::awaitable<exchange_outcome> exchange(tcp::socket& socket, std::string_view
     out.result.response = to_response(msg);
     co_return out;
   }
-}
-
-kept_sockets& kept_on(const asio::any_io_executor& ex) {
-  return asio::use_service<kept_sockets>(asio::query(ex, asio::execution::context));
 }
 
 // Kept open on this io_context when it has room, else handed to the pool.

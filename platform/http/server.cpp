@@ -201,4 +201,8 @@ std::size_t server::open_connections() const { return impl_->settings.open; }
 
 asio::io_context& server::context() { return *impl_->contexts.front(); }
 
+void server::spawn_on_every_thread(const std::function<asio::awaitable<void>()>& task) {
+  for (auto& context : impl_->contexts) asio::co_spawn(*context, task(), asio::detached);
+}
+
 }  // namespace platform::http

@@ -117,6 +117,9 @@ class server {
 
   // The context the listener runs on, for the server's own background tasks.
   asio::io_context& context();
+  // Starts a coroutine made by `task` on every thread's context, for upkeep each thread does
+  // for itself (the client connections it keeps). They end when the server stops.
+  void spawn_on_every_thread(const std::function<asio::awaitable<void>()>& task);
 
  private:
   struct impl;

@@ -15,10 +15,28 @@ enum class level { emergency, alert, critical, error, warning, notice, informati
 // The bracketed mark of a level: "[M]", "[A]", "[C]", "[E]", "[W]", "[N]", "[I]", "[D]".
 std::string_view mark(level l);
 
-// "2026/12/22 03:49:55.123 [I] message" in local time, without the line feed.
-std::string format_line(level l, std::string_view message);
+// How lines are written: "2026/12/22 03:49:55.123 [I] message" in local time, or one JSON
+// object a line, {"time":"2026-12-22T02:49:55.123Z","level":"info","message":"..."}, in UTC,
+// for log collectors.
+enum class line_format { text, json };
+
+// Lines of levels less severe than `least` are dropped, and all are written in `format`. Set
+// at start, before serving; informational lines in text by default.
+void configure(level least, line_format format);
+line_format current_format();
+bool enabled(level l);
+
+// The level's name in JSON lines and in settings: "emergency", "alert", "critical", "error",
+// "warning", "notice", "info", "debug".
+std::string_view name(level l);
+
+// A line in the configured format, without the line feed. A request's lines carry its id
+// ("request_id" in JSON, " (request <id>)" after the message in text).
+std::string format_line(level l, std::string_view message, std::string_view request_id = {});
 
 void write(level l, std::string_view message);
+// The same for a line about one request.
+void write_for_request(level l, std::string_view request_id, std::string_view message);
 
 inline void emergency(std::string_view m) { write(level::emergency, m); }
 inline void alert(std::string_view m) { write(level::alert, m); }

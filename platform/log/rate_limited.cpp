@@ -6,7 +6,7 @@
 
 namespace platform::log {
 
-void rate_limited_warning::warn(std::string_view message) {
+void rate_limited_warning::warn(std::string_view message, std::string_view request_id) {
   const auto now = std::chrono::steady_clock::now();
   std::size_t held_back = 0;
   {
@@ -21,7 +21,7 @@ void rate_limited_warning::warn(std::string_view message) {
   }
   std::string line(message);
   if (held_back > 0) line += " (" + std::to_string(held_back) + " more since the last warning)";
-  warning(line);
+  write_for_request(level::warning, request_id, line);
 }
 
 void rate_limited_warning::reset() {

@@ -14,7 +14,8 @@ class rate_limited_warning {
  public:
   explicit rate_limited_warning(std::chrono::steady_clock::duration interval) : interval_(interval) {}
 
-  void warn(std::string_view message);
+  // request_id: of the request that met the fault, written with the line.
+  void warn(std::string_view message, std::string_view request_id = {});
   // The fault is over: the next warning goes out at once.
   void reset();
 

@@ -91,7 +91,7 @@ asio::awaitable<token_result> round_trip(const context& ctx, const oauth2_config
   req.body = http::form_encode(form);
   req.has_body = true;
   http::client_result res = co_await ctx.client->send(std::move(req));
-  if (!res.ok()) co_return token_result{{}, "oauth2: cannot fetch token: " + res.error};
+  if (!res.ok()) co_return token_result{{}, "oauth2: cannot fetch token: " + res.error, true};
   co_return decode_token(*res.response);
 }
 

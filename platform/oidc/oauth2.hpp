@@ -39,7 +39,8 @@ struct token {
 
 struct token_result {
   std::optional<token> value;
-  std::string error;  // empty on success
+  std::string error;         // empty on success
+  bool unreachable = false;  // the token endpoint gave no answer (rather than refusing)
 };
 
 struct oauth2_config {

@@ -1,5 +1,7 @@
 #include "platform/ops/access_log.hpp"
 
+#include <boost/json/object.hpp>
+#include <boost/json/serialize.hpp>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,6 +35,10 @@ void append_quoted(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// Like the path, without the query: a referer such as /oidc-callback?code=... carries
+// credentials too.
+std::string_view referer_shown(std::string_view referer) { return referer.substr(0, referer.find('?')); }
+
 std::string clock_text(std::chrono::system_clock::time_point at) {
   const std::time_t t = std::chrono::system_clock::to_time_t(at);
   std::tm tm{};
@@ -65,15 +71,50 @@ std::string access_line(const access_entry& e) {
   out += ' ';
   out += std::to_string(e.bytes);
   out += ' ';
-  // Like the path, without the query: a referer such as /oidc-callback?code=... carries
-  // credentials too.
-  append_quoted(out, e.referer.substr(0, e.referer.find('?')));
+  append_quoted(out, referer_shown(e.referer));
   out += ' ';
   append_quoted(out, e.user_agent);
   char took[32];
   std::snprintf(took, sizeof took, " %.3f", std::chrono::duration<double>(e.took).count());
   out += took;
+  if (!e.request_id.empty()) {
+    out += ' ';
+    append_escaped(out, e.request_id);
+  }
   return out;
+}
+
+std::string access_json(const access_entry& e) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(e.at);
+  std::tm tm{};
+  ::gmtime_r(&t, &tm);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(e.at.time_since_epoch()).count() % 1000;
+  char at[64];
+  std::snprintf(at, sizeof at, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  // Boost.JSON writes any byte that is not valid UTF-8 as it is; the request's own texts go
+  // escaped as in the text lines, so a line is always valid JSON.
+  auto escaped = [](std::string_view text) {
+    std::string out;
+    append_escaped(out, text);
+    return out;
+  };
+  boost::json::object line{
+      {"time", at},
+      {"client", escaped(e.client)},
+      {"method", escaped(e.method)},
+      {"path", escaped(e.path)},
+      {"protocol", e.version == 10 ? "HTTP/1.0" : "HTTP/1.1"},
+      {"status", e.status},
+      {"bytes", e.bytes},
+      {"referer", escaped(referer_shown(e.referer))},
+      {"user_agent", escaped(e.user_agent)},
+      {"duration", std::chrono::duration<double>(e.took).count()},
+      {"route", e.route},
+      {"request_id", escaped(e.request_id)},
+  };
+  return boost::json::serialize(line);
 }
 
 access_log::~access_log() {
@@ -107,7 +148,7 @@ bool access_log::reopen(std::string& error) {
 
 void access_log::write(const access_entry& e) {
   if (!on_) return;
-  std::string line = access_line(e);
+  std::string line = json_ ? access_json(e) : access_line(e);
   line += '\n';
   std::shared_lock lock(swap_);
   // One write per line: lines of many threads never interleave. A failed write is dropped.

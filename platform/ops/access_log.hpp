@@ -21,12 +21,18 @@ struct access_entry {
   std::string_view user_agent;
   std::chrono::system_clock::time_point at;  // when the request arrived
   std::chrono::steady_clock::duration took{};
+  std::string_view request_id;  // the trace id, when the request has one
+  std::string_view route;       // the route table's pattern, "static", ...; empty: unknown
 };
 
 // `client - - [10/Oct/2026:13:55:36 +0000] "GET /path HTTP/1.1" 200 2326 "referer"
-// "agent" 0.012`, without the line feed. Quotes, backslashes and bytes outside printable
-// ASCII in the request's own texts are written as \xHH, so one request stays one line.
+// "agent" 0.012`, then the request id when there is one, without the line feed. Quotes,
+// backslashes and bytes outside printable ASCII in the request's own texts are written as
+// \xHH, so one request stays one line.
 std::string access_line(const access_entry& e);
+// The same as one JSON object: time (UTC, ISO 8601), client, method, path, protocol, status,
+// bytes, referer, user_agent, duration (seconds), route, request_id.
+std::string access_json(const access_entry& e);
 
 // Where the lines go: nowhere, standard output or a file (appended to, created when missing).
 class access_log {
@@ -42,6 +48,8 @@ class access_log {
   // cannot (the lines then go on to the file open before).
   bool reopen(std::string& error);
   bool on() const { return on_; }
+  // Lines as JSON objects (access_json) instead of the combined format.
+  void set_json(bool json) { json_ = json; }
 
   void write(const access_entry& e);
 
@@ -50,6 +58,7 @@ class access_log {
   int fd_ = -1;
   bool on_ = false;     // set by open(), before any line is written
   bool owned_ = false;  // fd_ is a file of our own (not standard output)
+  bool json_ = false;
   std::shared_mutex swap_;
 };
 

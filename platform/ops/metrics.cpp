@@ -4,6 +4,8 @@
 #include <prometheus/gauge.h>
 #include <prometheus/text_serializer.h>
 
+#include "platform/ops/process_metrics.hpp"
+
 #include <array>
 #include <unordered_map>
 
@@ -102,6 +104,7 @@ std::string metrics_text(std::size_t sessions, std::size_t open_connections) {
   auto& f = families();
   f.sessions.Set(static_cast<double>(sessions));
   f.connections.Set(static_cast<double>(open_connections));
+  update_process_metrics();
   return prometheus::TextSerializer().Serialize(registry().Collect());
 }
 

@@ -21,10 +21,19 @@ using function = std::function<value(std::span<const value> args, std::string& e
 class function_table {
  public:
   void add(std::string name, function f);
+  // A function whose value depends on its arguments alone: a call whose arguments are all
+  // literals is made once, when the template is parsed, and its value stands in the template
+  // (an error then fails the parse).
+  void add_constant(std::string name, function f);
   const function* find(std::string_view name) const;
+  bool is_constant(std::string_view name) const;
 
  private:
-  std::map<std::string, function, std::less<>> functions_;
+  struct entry {
+    function fn;
+    bool constant = false;
+  };
+  std::map<std::string, entry, std::less<>> functions_;
 };
 
 class template_set {

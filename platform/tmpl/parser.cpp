@@ -410,7 +410,7 @@ class parser {
                       "escaper \"" + out.name + "\" is only allowed at the end of a pipeline");
         cmd.args.push_back(std::move(out));
       }
-      if (!check_arity(cmd)) return false;
+      if (!check_arity(cmd) || !fold_constant(cmd)) return false;
       out = std::move(cmd);
       first = false;
       if (peek().kind != token_kind::pipe) return true;
@@ -455,6 +455,26 @@ class parser {
     if (!out.builtin_def) out.table_fn = functions_.find(t.text);
     if (!out.builtin_def && !out.table_fn)
       return fail(t.line, "function \"" + out.name + "\" not defined");
+    return true;
+  }
+
+  // A constant function's call with literal arguments becomes the literal of its value.
+  bool fold_constant(expr& e) {
+    if (e.kind != expr_kind::call || !e.table_fn || !functions_.is_constant(e.name)) return true;
+    std::vector<value> args;
+    args.reserve(e.args.size());
+    for (const expr& a : e.args) {
+      if (a.kind != expr_kind::literal) return true;
+      args.push_back(a.literal);
+    }
+    std::string error;
+    value folded = (*e.table_fn)(args, error);
+    if (!error.empty()) return fail(e.line, "error calling " + e.name + ": " + error);
+    const int line = e.line;
+    e = expr{};
+    e.kind = expr_kind::literal;
+    e.line = line;
+    e.literal = std::move(folded);
     return true;
   }
 

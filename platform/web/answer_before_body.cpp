@@ -1,6 +1,7 @@
 #include "platform/web/answer_before_body.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "platform/http/codec.hpp"
@@ -13,7 +14,7 @@ namespace bhttp = http::beast::http;
 
 head_verdict answer_before_body(const router& routes, const static_files* statics,
                                 const bhttp::request_header<>& head) {
-  auto refused = [](unsigned status) { return head_verdict{failure{status, {}, {}, {}}}; };
+  auto refused = [](unsigned status) { return head_verdict{failure(status)}; };
   const std::string_view method = head.method_string();
   const std::string_view target = head.target();
   const auto path_end = std::min(target.find('?'), target.size());
@@ -34,6 +35,14 @@ head_verdict answer_before_body(const router& routes, const static_files* static
   if (!match) return refused(404);
   const auto& policy = match->route->policy;
   if (policy.refuse_cross_site && is_cross_site(head)) return {cross_site_refusal()};
+  // Refused here rather than by the server, so that the route's namespace answers in its form.
+  const std::string_view length = head[bhttp::field::content_length];
+  std::uint64_t declared = 0;
+  const auto [end, unread] =
+      std::from_chars(length.data(), length.data() + length.size(), declared);
+  if (!length.empty() && unread == std::errc() && end == length.data() + length.size() &&
+      declared > policy.body_limit)
+    return refused(413);
   return {std::nullopt, policy.body_limit};
 }
 

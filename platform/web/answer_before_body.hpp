@@ -23,7 +23,8 @@ struct head_verdict {
 
 // Refused: 405 for a method outside the recognised ones, 400 for a path or query that does not
 // decode, 404 when no route takes the method and path (and, for GET and HEAD, no static file the
-// path), 403 for a cross-site request to a route that refuses them. Otherwise the body limit of
+// path), 403 for a cross-site request to a route that refuses them, 413 for a declared length
+// over the route's body limit. Otherwise the body limit of
 // the route (none for a static file). statics is null when the application has none.
 head_verdict answer_before_body(const router& routes, const static_files* statics,
                                 const http::beast::http::request_header<>& head);

@@ -13,7 +13,9 @@
 #include "platform/ops/networks.hpp"
 #include "platform/ops/readiness.hpp"
 #include "platform/tmpl/engine.hpp"
+#include "platform/web/failure_page.hpp"
 #include "platform/web/page_frame.hpp"
+#include "platform/web/page_templates.hpp"
 #include "platform/web/router.hpp"
 #include "platform/web/session.hpp"
 #include "platform/web/session_redis.hpp"
@@ -26,6 +28,8 @@ struct settings {
   std::string run_mode = "prod";
   std::filesystem::path view_path = "views";
   std::vector<std::string> template_extensions{"tpl", "html", "gohtml"};
+  // The languages pages are offered in, the default first; the templates are parsed for each.
+  std::vector<std::string> languages{"en"};
   std::vector<static_mapping> static_mappings{{"/static", "static"}};
   bool directory_listings = false;  // of static directories; off unless configured
   bool sessions_on = false;
@@ -41,11 +45,18 @@ struct settings {
   std::string failure_template;
   // Header fields every answer carries unless it sets the field itself (security policies).
   std::vector<std::pair<std::string, std::string>> response_headers;
-  // /healthz, /readyz and /metrics, answered before the route table.
+  // /healthz, /readyz, /health/dependencies and /metrics, answered before the route table.
   bool operations = false;
-  // How long a shutdown (SIGTERM, SIGINT) waits for the requests in flight.
+  // How long a shutdown (SIGTERM, SIGINT) keeps serving as usual, /readyz answering 503, while
+  // balancers and orchestrators take the instance out of their lists.
+  std::chrono::milliseconds shutdown_delay{0};
+  // How long a shutdown then waits for the requests in flight.
   std::chrono::milliseconds shutdown_timeout{std::chrono::seconds(10)};
   std::string access_log = "off";  // off, stdout or a file's path; reopened on SIGHUP
+  // The least severe log lines written: debug, info, warning or error.
+  std::string log_level = "info";
+  // text or json, for the log and the access log alike.
+  std::string log_format = "text";
   // Peers whose X-Forwarded-For and X-Forwarded-Proto are believed.
   std::vector<ops::network> trusted_proxies;
   // Clients besides loopback ones that may read /metrics.
@@ -62,6 +73,9 @@ std::optional<settings> load_settings(std::string& error);
 // (settings_table.hpp); a key of no row, or a value of the wrong form, is an error. With a
 // redis:// session_store, the Redis password comes from ZUSCOUT_REDIS_PASSWORD.
 std::optional<settings> load_settings(const std::filesystem::path& file, std::string& error);
+// Sets the log's level and format from the settings; prepare() does it too, so call it first
+// only for lines written before (those of the start-up).
+void configure_log(const settings& s);
 
 class application {
  public:
@@ -73,6 +87,8 @@ class application {
   tmpl::function_table& functions();
   // The site frame's data, added to every page and failure page before it renders.
   void set_page_frame(page_frame frame);
+  // What each of settings::languages adds to the template functions for its pages.
+  void set_language_functions(language_functions localize);
 
   // Keeps the services of the application's own code for as long as the application lives,
   // after its server and routes are gone, and provides them to the routes' controllers
@@ -85,8 +101,14 @@ class application {
     return kept;
   }
 
-  // A check /readyz runs (settings::operations); add before serving.
-  void add_readiness_check(std::string name, ops::readiness_check check);
+  // A shared service /health/dependencies checks (settings::operations); add before serving.
+  void add_dependency_check(std::string name, ops::readiness_check check);
+  // Upkeep that runs on every server thread while it serves, such as reaping the idle client
+  // connections that thread keeps; add before serving.
+  void add_thread_upkeep(std::function<asio::awaitable<void>()> task);
+  // The failures of requests under a path prefix answered by answerer instead of the failure
+  // page (see failure_pages::answer_under); add before serving.
+  void answer_failures_under(std::string prefix, failure_answerer answerer);
 
   // Prepares what serving needs (static files, sessions, templates, the access log) without
   // listening, for in-process use such as fuzzing through handle(). False when a template
@@ -95,8 +117,9 @@ class application {
 
   // Prepares error pages, the session store and its sweep, parses every template (a parse
   // failure: logged at the error level, returns 1), listens (a failure: logged at the
-  // critical level, returns 0) and serves until SIGTERM or SIGINT, which drain the server
-  // (returns 0 after; a second one ends the process at once). SIGHUP reopens the access log.
+  // critical level, returns 0) and serves until SIGTERM or SIGINT, which make /readyz answer
+  // 503, keep serving for shutdown_delay, then drain the server (returns 0 after; a second one
+  // ends the process at once). SIGHUP reopens the access log.
   int run();
 
   // For tests: prepare and listen on the configured port (0 = any), serve on background

@@ -8,10 +8,10 @@ namespace platform::web {
 
 namespace bhttp = http::beast::http;
 
-void vary_on_accept_encoding(bhttp::fields& headers) {
+void add_vary(bhttp::fields& headers, std::string_view field_name) {
   const auto found = headers.find(bhttp::field::vary);
   if (found == headers.end()) {
-    headers.set(bhttp::field::vary, "Accept-Encoding");
+    headers.set(bhttp::field::vary, field_name);
     return;
   }
   std::string_view list = found->value();
@@ -20,11 +20,13 @@ void vary_on_accept_encoding(bhttp::fields& headers) {
     std::string_view name = rest.substr(0, comma);
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (name == "*" || text::iequals(name, "Accept-Encoding")) return;
+    if (name == "*" || text::iequals(name, field_name)) return;
     rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
   }
-  headers.set(bhttp::field::vary, std::string(list) + ", Accept-Encoding");
+  headers.set(bhttp::field::vary, std::string(list) + ", " + std::string(field_name));
 }
+
+void vary_on_accept_encoding(bhttp::fields& headers) { add_vary(headers, "Accept-Encoding"); }
 
 void compress_answer(std::string_view accept_encoding, http::server_response& res) {
   // A part (206) is a range of the unencoded representation, so it stays as it is.

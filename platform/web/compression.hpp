@@ -7,6 +7,9 @@
 
 namespace platform::web {
 
+// Adds a header field's name to the answer's Vary, unless it is there already (or "*" is).
+void add_vary(http::beast::http::fields& headers, std::string_view field_name);
+
 // Adds Accept-Encoding to the answer's Vary, unless it is there already.
 void vary_on_accept_encoding(http::beast::http::fields& headers);
 

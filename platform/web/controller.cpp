@@ -52,11 +52,23 @@ const http::param_list& controller::query() const { return context().query; }
 
 std::string_view controller::method() const { return context().method; }
 std::string_view controller::path() const { return context().path; }
+
+std::string_view controller::target() const { return context().request.head.target(); }
 std::string_view controller::route_pattern() const { return context().route_pattern; }
 
 std::string_view controller::header(std::string_view name) const {
   return context().request.head[name];
 }
+
+std::string_view controller::request_id() const {
+  return context().trace ? std::string_view(context().trace->trace_id) : std::string_view{};
+}
+
+std::string controller::trace_parent() const {
+  return context().trace ? context().trace->traceparent() : std::string();
+}
+
+std::chrono::steady_clock::time_point controller::arrived() const { return context().arrived; }
 
 std::string controller::cookie(std::string_view name) const {
   return cookie_value(context().request.head[http::beast::http::field::cookie], name);
@@ -122,8 +134,12 @@ void controller::show_failure(unsigned status, std::string title, std::string me
 
 void controller::show_failure(unsigned status, std::string title, std::string message,
                               std::string retry) {
+  show_failure(failure(status, std::move(title), std::move(message), std::move(retry)));
+}
+
+void controller::show_failure(failure f) {
   auto& c = context();
-  c.failure = failure{status, std::move(title), std::move(message), std::move(retry)};
+  c.failure = std::move(f);
   c.started = true;
 }
 

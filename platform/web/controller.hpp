@@ -12,6 +12,7 @@
 
 #include "platform/http/codec.hpp"
 #include "platform/tmpl/value.hpp"
+#include "platform/web/failure.hpp"
 #include "platform/web/session.hpp"
 
 namespace platform::web {
@@ -51,9 +52,16 @@ class controller {
   const http::param_list& query() const;
   std::string_view method() const;  // as received, upper case
   std::string_view path() const;    // the decoded path
+  std::string_view target() const;  // the path and query as received
   // The pattern of the route that matched, e.g. "/details/data/:id".
   std::string_view route_pattern() const;
   std::string_view header(std::string_view name) const;
+  // The request's id in the logs (its W3C trace id); empty when it has none.
+  std::string_view request_id() const;
+  // The traceparent header the calls this request makes send on; empty without a trace.
+  std::string trace_parent() const;
+  // When the request arrived, its body read: deadlines of the work it does start here.
+  std::chrono::steady_clock::time_point arrived() const;
   // The value of a cookie the request carries; empty when absent.
   std::string cookie(std::string_view name) const;
   // Sets a cookie for `path` with HttpOnly and SameSite=Lax (and Secure when the session
@@ -78,6 +86,8 @@ class controller {
   void show_failure(unsigned status, std::string title, std::string message);
   // The same with a link offered as "Try again".
   void show_failure(unsigned status, std::string title, std::string message, std::string retry);
+  // The same with every way on that f offers.
+  void show_failure(failure f);
   bool response_started() const;
 
   // Set up by the framework before Prepare.

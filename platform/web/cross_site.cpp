@@ -36,8 +36,10 @@ bool is_cross_site(const bhttp::request_header<>& head, std::string_view scheme)
 }
 
 failure cross_site_refusal() {
-  return {403, "Forbidden",
-          "This request came from another site. Changes are taken only from the portal's own pages.",
+  return {403,
+          i18n::N_("Forbidden"),
+          i18n::N_("This request came from another site. Changes are taken only from the portal's "
+                   "own pages."),
           {}};
 }
 

@@ -24,7 +24,7 @@ http::server_response plain(unsigned status, std::string body,
 
 std::string_view operations_path(std::string_view method, std::string_view raw_path) {
   if (method != "GET" && method != "HEAD") return {};
-  for (std::string_view path : {"/healthz", "/readyz", "/metrics"}) {
+  for (std::string_view path : {"/healthz", "/readyz", "/health/dependencies", "/metrics"}) {
     if (raw_path == path) return path;
   }
   return {};
@@ -43,10 +43,13 @@ http::asio::awaitable<http::server_response> operations_answer(std::string_view 
   if (path == "/metrics")
     co_return plain(200, ops::metrics_text(state.sessions, state.open_connections),
                     "text/plain; version=0.0.4; charset=utf-8");
-  if (state.draining) co_return plain(503, "not ready: shutting down\n");
-  std::string failed;
-  if (state.checks) failed = co_await ops::failed_checks(*state.checks);
-  if (!failed.empty()) co_return plain(503, "not ready:\n" + failed);
+  if (path == "/health/dependencies") {
+    std::string failed;
+    if (state.dependencies) failed = co_await ops::failed_checks(*state.dependencies);
+    co_return failed.empty() ? plain(200, "ok\n") : plain(503, std::move(failed));
+  }
+  if (state.leaving) co_return plain(503, "not ready: shutting down\n");
+  if (!state.listening) co_return plain(503, "not ready: starting\n");
   co_return plain(200, "ready\n");
 }
 

@@ -1,6 +1,8 @@
 // The paths a load balancer and a monitoring system ask: /healthz (the process serves),
-// /readyz (it can answer pages: every readiness check passes and it is not draining) and
-// /metrics (the Prometheus text). Plain text, never stored by caches.
+// /readyz (this instance takes new requests: it listens and is not shutting down),
+// /health/dependencies (every shared service it needs answers) and /metrics (the Prometheus
+// text). Plain text, never stored by caches. A shared service that fails fails every instance
+// alike, so it does not make one unready: sending its requests elsewhere would not help.
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
@@ -15,8 +17,9 @@
 namespace platform::web {
 
 struct operations_state {
-  const std::vector<ops::named_check>* checks = nullptr;
-  bool draining = false;
+  const std::vector<ops::named_check>* dependencies = nullptr;
+  bool listening = false;
+  bool leaving = false;  // shutting down: told to stop, maybe still serving for a while
   std::size_t sessions = 0;
   std::size_t open_connections = 0;
 };

@@ -12,11 +12,13 @@ namespace platform::web {
 // The request a page answers, as the frame sees it.
 struct frame_request {
   // Implicit, so that a frame can be called with the session alone.
-  frame_request(session* s = nullptr, std::string_view t = {}) : browser_session(s), target(t) {}
+  frame_request(session* s = nullptr, std::string_view t = {}, std::size_t l = 0)
+      : browser_session(s), target(t), language(l) {}
   session* browser_session;  // null when the request carries no session
   // The target (path and query) of a page an action rendered; empty for failure pages, whose
   // links need not come back to a failing address.
   std::string_view target;
+  std::size_t language;  // the page's, by index among the application's languages
 };
 
 // Fills the frame's keys into a page's data before it renders; keys the action set already

@@ -1,6 +1,7 @@
 // The framework's state of one request, shared by the cycle and the controller base.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,8 @@
 
 #include "platform/http/codec.hpp"
 #include "platform/http/server.hpp"
+#include "platform/i18n/negotiation.hpp"
+#include "platform/ops/trace_context.hpp"
 #include "platform/tmpl/value.hpp"
 #include "platform/web/failure_page.hpp"
 #include "platform/web/session.hpp"
@@ -26,12 +29,16 @@ struct request_context {
   http::param_list form;            // fields of a form or multipart body
   http::param_list query;
   std::string_view scheme;  // "https" or "http" when a trusted proxy said so; else empty
+  const ops::trace_context* trace = nullptr;
+  std::chrono::steady_clock::time_point arrived;
 
   session_backend* sessions = nullptr;  // null when sessions are off
   std::string cookie_id;
   std::optional<web::session> session;  // opened on first use
   bool session_unavailable = false;     // the cookie's session could not be opened
 
+  // The page's language, by index among the application's, and what chose it.
+  i18n::language_choice language;
   tmpl::map data;
   std::string template_name;
 

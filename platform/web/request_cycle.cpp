@@ -8,6 +8,7 @@
 #include "platform/text/ascii.hpp"
 #include "platform/web/cookie.hpp"
 #include "platform/web/cross_site.hpp"
+#include "platform/web/page_language.hpp"
 #include "platform/web/request_body.hpp"
 #include "platform/web/request_context.hpp"
 #include "platform/web/route_lookup.hpp"
@@ -59,18 +60,37 @@ struct upload_files {
 // stay in memory beside them.
 void let_go_of_read_body(http::server_request& request) { std::string().swap(request.body); }
 
+// A log line about the request, with its id.
+void log_about(const request_context& ctx, log::level l, std::string_view message) {
+  log::write_for_request(l, ctx.trace ? std::string_view(ctx.trace->trace_id) : std::string_view{},
+                         message);
+}
+
 session* session_of(request_context& ctx) { return ctx.session ? &*ctx.session : nullptr; }
 
 failure session_unavailable_failure() {
-  return {503, "Session unavailable",
-          "Your session cannot be reached just now, so this page cannot be shown. Please try "
-          "again in a moment.",
-          {}};
+  return failure(503, i18n::N_("Session unavailable"),
+                 i18n::N_("Your session cannot be reached just now, so this page cannot be shown. "
+                          "Please try again in a moment."));
 }
 
-http::server_response failure_answer(const cycle_parts& parts, const failure& f, session* s) {
-  return parts.failures ? parts.failures->render(f, s) : plain_failure_page(f);
+// The languages pages are offered in; none when there are no templates.
+std::span<const std::string> languages_of(const cycle_parts& parts) {
+  return parts.templates ? parts.templates->languages() : std::span<const std::string>();
 }
+
+// A failure page in the request's language, and varying by what chose it; under a namespace
+// that answers failures in its own form, in that form.
+http::server_response failure_answer(const cycle_parts& parts, std::string_view raw_path,
+                                     const failure& f, session* s,
+                                     const i18n::language_choice& language) {
+  auto res = parts.failures ? parts.failures->render_at(raw_path, f, {s, {}, language.index})
+                            : plain_failure_page(f);
+  add_language_vary(res.headers, language, languages_of(parts).size());
+  return res;
+}
+
+std::string_view raw_path_of(std::string_view target) { return target.substr(0, target.find('?')); }
 
 // Every 405 names what the path does answer.
 void add_allow(const cycle_parts& parts, std::string_view path, http::server_response& res) {
@@ -88,7 +108,8 @@ std::string secured(std::string cookie, std::string_view scheme) {
 http::server_response finish(const cycle_parts& parts, request_context& ctx) {
   http::server_response res;
   if (ctx.failure) {
-    res = failure_answer(parts, *ctx.failure, session_of(ctx));
+    res = failure_answer(parts, raw_path_of(ctx.request.head.target()), *ctx.failure,
+                         session_of(ctx), ctx.language);
   } else {
     res.status = ctx.status != 0 ? ctx.status : 200;
     res.headers = std::move(ctx.headers);
@@ -119,28 +140,31 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
                          ? text::to_lower(controller_name) + "/" + text::to_lower(action_name) + ".tpl"
                          : ctx.template_name;
   std::string chain = where + " -> render \"" + name + "\": ";
-  if (!parts.templates || !parts.templates->contains(name)) {
-    log::critical(chain + "template not found");
+  if (!parts.templates || !parts.templates->for_language(ctx.language.index).contains(name)) {
+    log_about(ctx, log::level::critical, chain + "template not found");
     fail(ctx);
     return;
   }
+  const tmpl::template_set& templates = parts.templates->for_language(ctx.language.index);
+  parts.templates->add_language(ctx.data, ctx.language.index);
   if (parts.frame && *parts.frame)
-    (*parts.frame)(ctx.data, {session_of(ctx), ctx.request.head.target()});
+    (*parts.frame)(ctx.data, {session_of(ctx), ctx.request.head.target(), ctx.language.index});
   std::string out;
-  auto error = parts.templates->execute(name, tmpl::value(std::move(ctx.data)), out);
+  auto error = templates.execute(name, tmpl::value(std::move(ctx.data)), out);
   ctx.status = 200;
   if (ctx.headers.find(bhttp::field::content_type) == ctx.headers.end()) {
     ctx.headers.set(bhttp::field::content_type, "text/html; charset=utf-8");
   }
   if (!error.empty()) {
     // Nothing of a partly rendered page goes out.
-    log::error(chain + error);
-    ctx.failure = failure{500, {}, {}, {}};
+    log_about(ctx, log::level::error, chain + error);
+    ctx.failure = failure(500);
     return;
   }
   // The site frame shows who is signed in: no cache may keep such a page.
   if (ctx.headers.find(bhttp::field::cache_control) == ctx.headers.end())
     ctx.headers.set(bhttp::field::cache_control, "no-store");
+  add_language_vary(ctx.headers, ctx.language, parts.templates->languages().size());
   ctx.body = std::move(out);
 }
 
@@ -149,12 +173,17 @@ void render(const cycle_parts& parts, request_context& ctx, std::string_view con
 asio::awaitable<http::server_response> handle_request(cycle_parts parts,
                                                       http::server_request& request) {
   std::string_view method = request.head.method_string();
-  auto failed = [&parts](unsigned status, session* s = nullptr) {
-    return failure_answer(parts, failure{status, {}, {}, {}}, s);
-  };
+  // Chosen from the head, so that even a request refused before its query is read gets its
+  // failure page in the reader's language.
+  const i18n::language_choice language = languages_of(parts).size() > 1
+                                             ? page_language(request.head, languages_of(parts))
+                                             : i18n::language_choice{};
   std::string_view target = request.head.target();
   auto question = target.find('?');
-  std::string_view raw_path = target.substr(0, question);
+  std::string_view raw_path = raw_path_of(target);
+  auto failed = [&parts, raw_path, &language](unsigned status, session* s = nullptr) {
+    return failure_answer(parts, raw_path, failure{status, {}, {}, {}}, s, language);
+  };
   std::string_view raw_query =
       question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
   auto path = http::path_unescape(raw_path);
@@ -177,6 +206,9 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
   ctx.method = method;
   ctx.path = std::move(*path);
   ctx.scheme = parts.scheme;
+  ctx.trace = parts.trace;
+  ctx.arrived = parts.arrived;
+  ctx.language = language;
   std::string error;
   if (!raw_query.empty()) {
     auto query = http::form_decode(raw_query, error);
@@ -210,7 +242,7 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
   const auto& route = *match->route;
   if (parts.route_label) *parts.route_label = route.pattern;
   if (route.policy.refuse_cross_site && is_cross_site(request.head, ctx.scheme))
-    co_return failure_answer(parts, cross_site_refusal(), session_of(ctx));
+    co_return failure_answer(parts, raw_path, cross_site_refusal(), session_of(ctx), language);
   ctx.route_pattern = route.pattern;
   for (const auto& segment : route.segments) {
     if (segment.front() == ':') ctx.parameter_name = std::string_view(segment).substr(1);
@@ -246,10 +278,10 @@ asio::awaitable<http::server_response> handle_request(cycle_parts parts,
     // The store's client has logged the fault.
     ctx.failure = session_unavailable_failure();
   } catch (const std::exception& e) {
-    log::critical(step + ": " + e.what());
+    log_about(ctx, log::level::critical, step + ": " + e.what());
     fail(ctx);
   } catch (...) {
-    log::critical(step + ": unknown exception");
+    log_about(ctx, log::level::critical, step + ": unknown exception");
     fail(ctx);
   }
   // What the request changed in its session lasts before the answer goes out, or the answer

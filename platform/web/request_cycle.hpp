@@ -2,12 +2,15 @@
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
+#include <chrono>
 #include <filesystem>
 
 #include "platform/http/server.hpp"
+#include "platform/ops/trace_context.hpp"
 #include "platform/tmpl/engine.hpp"
 #include "platform/web/failure_page.hpp"
 #include "platform/web/page_frame.hpp"
+#include "platform/web/page_templates.hpp"
 #include "platform/web/router.hpp"
 #include "platform/web/session.hpp"
 #include "platform/web/static_files.hpp"
@@ -17,7 +20,7 @@ namespace platform::web {
 // What the cycle reads; all of it is read-only while serving, but for the session store.
 struct cycle_parts {
   const router* routes = nullptr;
-  const tmpl::template_set* templates = nullptr;  // null: no template exists
+  const page_templates* templates = nullptr;      // null: no template exists
   session_backend* sessions = nullptr;            // null: sessions are off
   const static_files* statics = nullptr;          // null: no static files
   std::filesystem::path spool_directory;          // for multipart file parts
@@ -29,6 +32,9 @@ struct cycle_parts {
   // Receives the pattern of the route that answered, "static" for a static file; left as it
   // is when none did.
   std::string_view* route_label = nullptr;
+  // The request's trace (its id in the logs, the traceparent of the calls it makes); null: none.
+  const ops::trace_context* trace = nullptr;
+  std::chrono::steady_clock::time_point arrived = std::chrono::steady_clock::now();
 };
 
 asio::awaitable<http::server_response> handle_request(cycle_parts parts,

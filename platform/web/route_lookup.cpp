@@ -30,7 +30,9 @@ std::string_view action_method(const router::route& route, std::string_view meth
 
 std::string allowed_methods(const router& routes, const static_files* statics,
                             std::string_view path) {
-  std::vector<std::string_view> allowed;
+  // A route ending in "*" takes what no other route of its method takes: where a route of its
+  // own names the path, the methods of such catch-alls are not the path's.
+  std::vector<std::string_view> allowed, caught;
   const bool static_file = statics && statics->serve(path, "", {});
   for (auto method : method_order) {
     if (static_file && (method == "GET" || method == "HEAD")) {
@@ -41,8 +43,10 @@ std::string allowed_methods(const router& routes, const static_files* statics,
     if (!match) continue;
     const auto& route = *match->route;
     if (route.verb_route ? method == "GET" || method == "HEAD" : route.action_for(method) != nullptr)
-      allowed.push_back(method);
+      (!route.segments.empty() && route.segments.back() == "*" ? caught : allowed)
+          .push_back(method);
   }
+  if (allowed.empty()) allowed = std::move(caught);
   if (std::find(allowed.begin(), allowed.end(), "GET") != allowed.end() &&
       std::find(allowed.begin(), allowed.end(), "HEAD") == allowed.end())
     allowed.insert(allowed.begin() + 1, "HEAD");

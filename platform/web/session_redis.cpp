@@ -1,6 +1,9 @@
 #include "platform/web/session_redis.hpp"
 
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 #include <atomic>
 #include <charconv>
@@ -22,6 +25,8 @@ constexpr std::string_view value_prefix = "k:";
 constexpr int refresh_share = 20;
 // The sessions each server thread keeps at most.
 constexpr std::size_t cache_capacity = 4096;
+// How often the sessions gauge is brought up to date.
+constexpr std::chrono::seconds session_count_interval{15};
 
 std::atomic<std::uint64_t> next_store_id{1};
 
@@ -274,6 +279,45 @@ asio::awaitable<std::optional<bool>> redis_session_store::use_once(std::string t
       "redis: recording a used token: " +
       (answer.is_error() ? answer.text : std::string("an answer of another kind")));
   co_return std::nullopt;
+}
+
+asio::awaitable<bool> redis_session_store::count_sessions() {
+  // The prefix is matched literally: its glob characters are escaped.
+  std::string pattern;
+  for (char c : redis_.key_prefix) {
+    if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\') pattern.push_back('\\');
+    pattern.push_back(c);
+  }
+  pattern.push_back('*');
+  std::size_t count = 0;
+  std::string cursor = "0";
+  do {
+    std::vector<redis::command> scan{{"SCAN", cursor, "MATCH", pattern, "COUNT", "1000"}};
+    auto answer = co_await client_.execute(std::move(scan));
+    if (!answer.ok()) co_return false;
+    const auto& r = answer.replies.at(0);
+    if (r.type != redis::reply::kind::array || r.elements.size() != 2 ||
+        r.elements[1].type != redis::reply::kind::array) {
+      client_.report_fault("redis: unexpected answer to SCAN");
+      co_return false;
+    }
+    cursor = r.elements[0].text;
+    // Session ids are base64url: a key with a ':' after the prefix is a used:<token> mark.
+    for (const auto& key : r.elements[1].elements)
+      if (key.text.find(':', redis_.key_prefix.size()) == std::string::npos) ++count;
+  } while (cursor != "0");
+  counted_.store(count, std::memory_order_relaxed);
+  co_return true;
+}
+
+asio::awaitable<void> redis_session_store::upkeep() {
+  asio::steady_timer timer(co_await asio::this_coro::executor);
+  for (;;) {
+    co_await count_sessions();
+    timer.expires_after(session_count_interval);
+    auto [ec] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+    if (ec) co_return;
+  }
 }
 
 }  // namespace platform::web

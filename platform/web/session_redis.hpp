@@ -13,6 +13,7 @@
 #pragma once
 
 #include <boost/asio/any_io_executor.hpp>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -48,9 +49,15 @@ class redis_session_store final : public session_backend {
   std::optional<session> open_at_once(std::string) override { return std::nullopt; }
   // PING.
   asio::awaitable<std::optional<std::string>> check() override;
-  // Redis expires sessions itself.
-  asio::awaitable<void> upkeep() override { co_return; }
-  std::size_t size() const override { return 0; }
+  // Redis expires sessions itself; the upkeep counts the sessions now and then
+  // (count_sessions), for the sessions gauge.
+  asio::awaitable<void> upkeep() override;
+  // The count of the last count_sessions: every instance sharing the store sees all sessions.
+  std::size_t size() const override { return counted_.load(std::memory_order_relaxed); }
+  // Counts the session keys under the prefix (not the used:<token> ones) with SCAN, a batch at
+  // a time, so that Redis is never held up for long; false (the count kept) when the server did
+  // not answer.
+  asio::awaitable<bool> count_sessions();
   // SET NX with the ttl under <prefix>used:<token>, which no session id has.
   asio::awaitable<std::optional<bool>> use_once(std::string token,
                                                 std::chrono::seconds ttl) override;
@@ -66,6 +73,7 @@ class redis_session_store final : public session_backend {
   redis_session_options redis_;
   redis::client client_;
   std::uint64_t id_;  // tells this store's caches from another's on one thread
+  std::atomic<std::size_t> counted_{0};
 };
 
 }  // namespace platform::web

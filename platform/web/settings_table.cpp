@@ -154,14 +154,26 @@ const conf::setting_table<settings_file>& settings_table() {
        "the most a Redis connection, and each answer, may take; also how long a thread trusts its "
        "cache while its invalidation connection is silent (with a redis:// session_store only)",
        store_timeout_form()},
+      {"shutdown_delay", "0",
+       "how long a shutdown (SIGTERM, SIGINT) keeps serving, /readyz answering 503, so that "
+       "balancers and orchestrators stop sending requests first",
+       conf::duration<seconds, file>("seconds", 0, 600,
+                                     [](file& f) { return &f.values.shutdown_delay; })},
       {"shutdown_timeout", "10",
-       "how long a shutdown (SIGTERM, SIGINT) waits for the requests in flight",
+       "how long a shutdown (SIGTERM, SIGINT) then waits for the requests in flight",
        conf::duration<seconds, file>("seconds", 0, 3600,
                                      [](file& f) { return &f.values.shutdown_timeout; })},
       {"access_log", "off",
        "one line per request in the combined log format; a file is appended to and reopened on "
        "SIGHUP",
        access_log_form()},
+      {"log_level", "info", "the least severe lines the log writes",
+       conf::choice<file>({"debug", "info", "warning", "error"},
+                          [](file& f) { return &f.values.log_level; })},
+      {"log_format", "text",
+       "the log's and the access log's lines: text, or one JSON object a line (UTC times) for "
+       "log collectors",
+       conf::choice<file>({"text", "json"}, [](file& f) { return &f.values.log_format; })},
       {"trusted_proxies", "",
        "peers whose X-Forwarded-For and X-Forwarded-Proto are believed, such as 10.0.0.0/8, "
        "127.0.0.1",

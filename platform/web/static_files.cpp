@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <shared_mutex>
 #include <span>
@@ -17,6 +18,7 @@
 #include "platform/text/http_date.hpp"
 #include "platform/web/accept_encoding.hpp"
 #include "platform/web/asset_names.hpp"
+#include "platform/web/byte_ranges.hpp"
 #include "platform/web/compression.hpp"
 #include "platform/web/content_type.hpp"
 #include "platform/web/entity_tag.hpp"
@@ -95,9 +97,45 @@ http::server_response file_answer(const representation& r, const static_request&
     res.status = 304;
     return res;
   }
+  res.headers.set(bhttp::field::accept_ranges, "bytes");
   res.headers.set(bhttp::field::content_type, r.content_type);
   if (r.gzipped) res.headers.set(bhttp::field::content_encoding, "gzip");
   return res;
+}
+
+// Turns a 200 file answer of size bytes into the answer to its Range: a 206 naming the part,
+// returned for the caller to send (at most longest bytes of it), or a 416 without a body.
+std::optional<byte_range> answer_range(http::server_response& res, const static_request& request,
+                                       std::uint64_t size, std::uint64_t longest) {
+  if (request.range.empty()) return std::nullopt;
+  const auto choice =
+      choose_range(request.range, request.if_range, size, res.headers[bhttp::field::etag],
+                   res.headers[bhttp::field::last_modified]);
+  if (choice.outcome == range_outcome::unsatisfiable) {
+    res.status = 416;
+    res.headers.erase(bhttp::field::content_type);
+    res.headers.set(bhttp::field::content_range, unsatisfied_range(size));
+    return std::nullopt;
+  }
+  if (choice.outcome != range_outcome::partial) return std::nullopt;
+  byte_range part = choice.range;
+  // A client asks again for what a shorter part leaves out.
+  if (part.length() > longest) part.last = part.first + longest - 1;
+  res.status = 206;
+  res.headers.set(bhttp::field::content_range, content_range(part, size));
+  return part;
+}
+
+// The most of an uncached file one part reads into memory.
+constexpr std::uint64_t longest_file_part = 16 * 1024 * 1024;
+
+std::optional<std::string> read_part(const fs::path& file, const byte_range& part) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes(part.length(), '\0');
+  if (!in.seekg(static_cast<std::streamoff>(part.first)) ||
+      !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+    return std::nullopt;
+  return bytes;
 }
 
 // The cache key of a mapping's path: the mapping's number, then the segments below its prefix.
@@ -141,7 +179,8 @@ resolved_entry resolve_under(const fs::path& dir, std::string_view rest) {
 
 static_request static_request_of(const bhttp::request_header<>& head) {
   return {head[bhttp::field::if_modified_since], head[bhttp::field::if_none_match],
-          head[bhttp::field::accept_encoding]};
+          head[bhttp::field::accept_encoding], head[bhttp::field::range],
+          head[bhttp::field::if_range]};
 }
 
 struct static_files::cache_entry {
@@ -260,11 +299,17 @@ struct static_files::cache {
 http::server_response static_files::cached_answer(const std::shared_ptr<const cache_entry>& e,
                                                   const static_request& request, caching how) {
   const bool varies = !e->gzipped.empty();
-  const bool packed = varies && accepts_gzip(request.accept_encoding);
+  // A part is a part of the file itself.
+  const bool packed = varies && request.range.empty() && accepts_gzip(request.accept_encoding);
   auto res = file_answer(
       {e->content_type, e->stamp.mtime.tv_sec, e->last_modified, packed ? e->gzip_etag : e->etag,
        how == caching::immutable ? immutable_caching : short_caching, varies, packed},
       request);
+  if (res.status != 200) return res;
+  if (auto part = answer_range(res, request, e->content.size(), e->content.size())) {
+    res.body = e->content.substr(part->first, part->length());
+    return res;
+  }
   // The content goes out from the cache itself, kept alive by the answer.
   if (res.status == 200) {
     res.shared_body = std::shared_ptr<const std::string>(e, packed ? &e->gzipped : &e->content);
@@ -294,7 +339,15 @@ std::optional<http::server_response> static_files::serve_file(const fs::path& fi
   const std::string etag = stamp_etag(st);
   auto res = file_answer({content_type_for(file), st.st_mtime, last_modified, etag, short_caching},
                          request);
-  if (res.status == 200) res.file = file;
+  if (res.status != 200) return res;
+  if (auto part =
+          answer_range(res, request, static_cast<std::uint64_t>(st.st_size), longest_file_part)) {
+    auto bytes = read_part(file, *part);
+    if (!bytes) return std::nullopt;
+    res.body = std::move(*bytes);
+  } else if (res.status == 200) {
+    res.file = file;
+  }
   return res;
 }
 

@@ -1,7 +1,8 @@
 // Static files: URL prefixes mapped to directories, /favicon.ico and /robots.txt, directory
 // listings, and an in-memory cache of small files revalidated by their modification time.
 // Cached files carry a strong ETag from their content, may be asked for by a content-stamped
-// name (asset_names.hpp) and keep a gzip copy made once when they are read.
+// name (asset_names.hpp) and keep a gzip copy made once when they are read. A single byte
+// range is answered with that part of the file, never gzipped.
 #pragma once
 
 #include <chrono>
@@ -48,6 +49,8 @@ struct static_request {
   std::string_view if_modified_since{};
   std::string_view if_none_match{};  // wins over If-Modified-Since when present
   std::string_view accept_encoding{};
+  std::string_view range{};  // a single byte range is answered 206 (byte_ranges.hpp)
+  std::string_view if_range{};
 };
 static_request static_request_of(const http::beast::http::request_header<>& head);
 

@@ -1,6 +1,7 @@
 // The compose cluster (Redis, the demo catalog, three portals, nginx) from deploy/compose.yaml, on
-// a loopback address of the test's own: a browser signs in across the instances, and a rolling
-// restart of the portals costs no request.
+// a loopback address of the test's own: a browser signs in across the instances, a rolling
+// restart of the portals costs no request, and the home page stays up while Redis is stopped
+// and while the catalog hangs.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -127,4 +128,40 @@ test('a rolling restart of the portals costs no request', async () => {
   await Promise.all(loops);
   assert.ok(tally.requests > 100, `only ${tally.requests} requests were made`);
   assert.deepEqual(tally.failures, []);
+});
+
+// Pages that need neither the catalog nor a session, each asked of every instance.
+async function plainPagesAnswer200(what) {
+  const base = `http://${address}:${PORTAL_PORT}`;
+  for (let i = 0; i < 6; i++) {
+    for (const path of ['/', '/login', '/static/css/site.css']) {
+      const r = await fetch(base + path);
+      await r.arrayBuffer();
+      assert.equal(r.status, 200, `${path} ${what}, request ${i + 1}`);
+    }
+  }
+}
+
+test('the home page stays at 200 while Redis is stopped', async () => {
+  await compose('stop', 'redis');
+  try {
+    await plainPagesAnswer200('with Redis stopped');
+  } finally {
+    await compose('start', 'redis');
+  }
+});
+
+test('the home page stays at 200 while the catalog hangs, and search fails alone', async () => {
+  const base = `http://${address}:${PORTAL_PORT}`;
+  await compose('pause', 'catalog');  // its connections are taken, never answered
+  try {
+    const search = fetch(`${base}/search?q=hung`);
+    await plainPagesAnswer200('with the catalog hung');
+    const r = await search;
+    await r.arrayBuffer();
+    assert.equal(r.status, 504, 'the search page gives up at its deadline');
+  } finally {
+    await compose('unpause', 'catalog');
+  }
+  await plainPagesAnswer200('with the catalog back');
 });

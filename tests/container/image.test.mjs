@@ -14,7 +14,8 @@ import { startDockerEngine } from './docker_engine.mjs';
 
 const run = promisify(execFile);
 const IMAGE = 'zuscout:test';
-const MAX_IMAGE_BYTES = 120 * 1000 * 1000;
+// 120 MB once, before the pages' languages: ICU's data alone is 31 MB of it now.
+const MAX_IMAGE_BYTES = 150 * 1000 * 1000;
 const PORTAL_PORT = 8080;
 const CATALOG_PORT = 49618;
 const READY_ATTEMPTS = 60;

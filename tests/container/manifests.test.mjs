@@ -50,11 +50,12 @@ test('the portal pods are probed, drained before they stop, and run without priv
   assert.equal(portal.livenessProbe.httpGet.path, '/healthz');
   assert.equal(portal.startupProbe.httpGet.path, '/healthz');
   assert.equal(portal.readinessProbe.httpGet.path, '/readyz');
-  assert.ok(portal.lifecycle.preStop, 'a pause before SIGTERM while endpoints update');
-  // The drain (conf/app.conf's shutdown_timeout) and the pause fit in the grace period.
+  // After SIGTERM the pod serves on while endpoints update (shutdown_delay), then drains
+  // (shutdown_timeout): both within the grace period.
   const conf = objects.find((o) => o.kind === 'ConfigMap').data['app.conf'];
   const drain = Number(conf.match(/^shutdown_timeout = (\d+)$/m)[1]);
-  const pause = Number(portal.lifecycle.preStop.exec.command.at(-1));
+  const pause = Number(conf.match(/^shutdown_delay = (\d+)$/m)?.[1]);
+  assert.ok(pause > 0, 'a pause before the drain while endpoints update');
   assert.ok(pod.terminationGracePeriodSeconds > drain + pause);
   assert.equal(pod.securityContext.runAsNonRoot, true);
   assert.equal(portal.securityContext.allowPrivilegeEscalation, false);

@@ -38,12 +38,13 @@ async function contextFor(target, viewport) {
 }
 
 // The violations axe-core finds on the page as it is now, the serious and critical ones apart.
-async function audit(page) {
+async function audit(page, foreign) {
   await page.addScriptTag({ path: axeScript });
-  const violations = await page.evaluate(async () => (await window.axe.run(document)).violations.map((v) => ({
+  const context = foreign ? { exclude: [[foreign]] } : null;
+  const violations = await page.evaluate(async (context) => (await window.axe.run(context ?? document)).violations.map((v) => ({
     rule: v.id, impact: v.impact, help: v.help,
     nodes: v.nodes.map((n) => ({ target: n.target.join(' '), summary: n.failureSummary })),
-  })));
+  })), context);
   return { failing: violations.filter((v) => failingImpacts.has(v.impact)), others: violations };
 }
 
@@ -54,12 +55,12 @@ function describe(violations) {
 
 // Opens `path` of `target`, expects `status` and an element matching `shows` (the state the page
 // is meant to be audited in), and fails on what axe finds there.
-async function checkPage(page, target, [path, status, shows], width) {
+async function checkPage(page, target, [path, status, shows, foreign], width) {
   const answer = await page.goto(target.portalUrl + path, { waitUntil: 'load' });
   assert.equal(answer.status(), status, `${path}: status`);
   assert.ok(await page.locator('main').count(), `${path} has a main landmark`);
   if (shows) assert.ok(await page.locator(shows).count(), `${path} shows ${shows}`);
-  const { failing } = await audit(page);
+  const { failing } = await audit(page, foreign);
   if (failing.length) {
     await page.screenshot({ path: artifactPath(`a11y-${width}-${path.replace(/\W+/g, '_')}.png`), fullPage: true });
   }
@@ -68,7 +69,7 @@ async function checkPage(page, target, [path, status, shows], width) {
 
 // path, status, what the page must show
 const anonymousPages = [
-  ...plainPages.map(({ path, shows }) => [path, 200, shows]),
+  ...plainPages.map(({ path, shows, foreign }) => [path, 200, shows, foreign]),
   ['/search?q=', 200, '.result'],
   ['/search?q=ocean', 200, '.result mark'],
   ['/search?q=&kind=computing&owner=Helix+Bioinformatics+Lab&sort=name', 200, '.filter-chip >> nth=1'],

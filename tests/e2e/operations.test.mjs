@@ -2,6 +2,7 @@
 // counters follow the requests made.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import parsePrometheusTextFormat from 'parse-prometheus-text-format';
 import { startStack } from './lib/stack.mjs';
 
@@ -64,4 +65,26 @@ test('the counters move with the requests, labelled by route pattern, never by r
   for (const route of routes) assert.doesNotMatch(route, /first-id|second-id|no\/such/);
   assert.ok(sample(afterRequests, 'http_open_connections', {}) >= 1);
   assert.equal(afterRequests.families.find((f) => f.name === 'http_sessions')?.type, 'GAUGE');
+});
+
+test('the process metrics and the build info are there, and promtool finds nothing to fault', async () => {
+  const now = await metrics();
+  assert.ok(sample(now, 'process_resident_memory_bytes', {}) > 1024 * 1024);
+  assert.ok(sample(now, 'process_open_fds', {}) >= 3);
+  assert.ok(sample(now, 'process_max_fds', {}) >= sample(now, 'process_open_fds', {}));
+  assert.ok(sample(now, 'process_cpu_seconds_total', {}) > 0);
+  const started = sample(now, 'process_start_time_seconds', {});
+  assert.ok(Math.abs(started - Date.now() / 1000) < 600, `started at ${started}`);
+  assert.equal(sample(now, 'zuscout_build_info', { version: 'dev' }), 1);
+  assert.equal(now.families.find((f) => f.name === 'process_cpu_seconds_total').type, 'COUNTER');
+  // promtool reads the text from standard input and exits non-zero on any problem it names.
+  const checked = spawnSync('promtool', ['check', 'metrics'], { input: now.text, encoding: 'utf8' });
+  assert.equal(checked.status, 0, `${checked.stdout}${checked.stderr}`);
+});
+
+test('health/dependencies answers ok while every dependency answers', async () => {
+  const res = await fetch(`${stack.portalUrl}/health/dependencies`);
+  assert.equal(res.status, 200);
+  assert.equal(await res.text(), 'ok\n');
+  assert.equal(res.headers.get('cache-control'), 'no-store');
 });

@@ -28,11 +28,12 @@ test('a record links back to its results and on to the data sets it reads', asyn
   assert.equal(await location.getAttribute('href'), 'https://files.nordsee-marine.example/argo/');
 
   await page.goto(env.stack.portalUrl + '/details/storage/stor-nch-archive', { waitUntil: 'load' });
-  const datacenter = page.locator('aside a', { hasText: 'NCH' });
-  assert.equal(await datacenter.getAttribute('href'), '/search?q=NCH');
-  await Promise.all([page.waitForURL(/\/search\?q=NCH$/), datacenter.click()]);
-  assert.ok(await page.locator('.result-link', { hasText: 'Nordlicht Compute Hall' }).count() >= 1,
-    'the search finds the datacenter');
+  // The offer's datacenter is that datacenter's own page, which lists the offers it hosts.
+  const datacenter = page.locator('aside a', { hasText: 'Nordlicht Compute Hall' });
+  assert.equal(await datacenter.getAttribute('href'), '/details/datacenter/dc-nordlicht');
+  await Promise.all([page.waitForURL(/\/details\/datacenter\/dc-nordlicht$/), datacenter.click()]);
+  assert.equal(await page.locator('aside a', { hasText: 'NCH Parallel Scratch' }).getAttribute('href'),
+    '/details/storage/stor-nch-parallel');
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -73,9 +74,15 @@ test('Swagger UI describes the portal API and the catalog without inline scripts
   await page.screenshot({ path: artifactPath('swagger-api.png'), fullPage: false });
 
   await page.goto(env.stack.portalUrl + '/', { waitUntil: 'load' });
-  await Promise.all([page.waitForURL(/\/swagger\/\?/), page.locator('footer a', { hasText: 'Catalog interface' }).click()]);
+  await Promise.all([page.waitForURL(/\/swagger\/catalog$/), page.locator('footer a', { hasText: 'Catalog interface' }).click()]);
   await page.locator('.info .title', { hasText: 'zu-catalog' }).waitFor({ timeout: 60000 });
   assert.ok(await page.locator('.opblock-summary-path', { hasText: '/search/byWord' }).count() >= 1);
+  // Its requests would go to the portal, which does not serve them: none is offered.
+  await page.locator('.opblock-summary-path', { hasText: '/search/byWord' }).first().click();
+  assert.equal(await page.locator('.try-out__btn').count(), 0);
+  // Both pages lead back to the portal, and load Swagger UI by its stamped name.
+  assert.equal(await page.locator('header a.navbar-brand').getAttribute('href'), '/');
+  assert.match(await page.locator('script[src*="swagger-ui-bundle"]').getAttribute('src'), /swagger-ui-bundle\.[0-9a-f]{8}\.js$/);
   assert.deepEqual(violations, []);
   assert.deepEqual(problems, []);
   await page.close();
@@ -100,9 +107,10 @@ test('the API documentation loads the portal\'s own documents only, whatever its
   const problems = watchPage(page);
   const fetched = [];
   page.on('request', (r) => { if (r.resourceType() === 'fetch' || r.resourceType() === 'xhr') fetched.push(new URL(r.url()).pathname); });
-  for (const [query, title] of [['?configUrl=/workflow/graph', 'zuscout API'],
-    ['?urls.primaryName=zu-catalog&configUrl=%2Fworkflow%2Fgraph&url=/workflow/graph', 'zu-catalog']]) {
-    await page.goto(env.stack.portalUrl + '/swagger/' + query, { waitUntil: 'load' });
+  for (const [path, title] of [['/swagger/?configUrl=/workflow/graph', 'zuscout API'],
+    ['/swagger/?urls.primaryName=zu-catalog&url=/workflow/graph', 'zuscout API'],
+    ['/swagger/catalog?configUrl=%2Fworkflow%2Fgraph&url=/workflow/graph', 'zu-catalog']]) {
+    await page.goto(env.stack.portalUrl + path, { waitUntil: 'load' });
     await page.locator('.info .title', { hasText: title }).waitFor({ timeout: 60000 });
   }
   assert.deepEqual([...new Set(fetched)].sort(), ['/swagger/api-v1.json', '/swagger/swagger.json']);

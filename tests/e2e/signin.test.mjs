@@ -1,6 +1,6 @@
 // Sign-in in a real browser against the demo provider: from the login page to the user page;
 // from a search results page back to the same page with the address in the header; signing
-// out here and at the provider; cancelling at the provider.
+// out here and at the provider, back to that page; cancelling at the provider.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { watchPage, artifactPath, stackAndBrowser } from './lib/stack.mjs';
@@ -30,13 +30,14 @@ const header = (page) => page.locator('header.site-header');
 const signedInAs = (page) => header(page).locator('.signed-in-as');
 
 // Through the header's account menu: sign out here, then confirm at the provider, which sends
-// the browser back to the portal's home page.
+// the browser back to the page it signed out from.
 async function signOut(page) {
+  const from = page.url();
   await header(page).locator('#account-menu').click();
   await header(page).getByRole('button', { name: 'Sign out' }).click();
   await page.waitForURL((url) => url.href.startsWith(`${env.stack.providerUrl}/session/end`));
   await page.getByRole('button', { name: 'Yes, sign me out' }).click();
-  await page.waitForURL(`${env.stack.portalUrl}/`);
+  await page.waitForURL(from);
 }
 
 const portalProblems = (problems) => problems.filter((p) => p.includes(env.stack.portalUrl));
@@ -83,6 +84,7 @@ test('from a search results page: sign in, land back there, sign out everywhere'
   await page.screenshot({ path: artifactPath('signed-in-header.png') });
 
   await signOut(page);
+  assert.equal(page.url(), results, 'signed out, back on the same results page');
   assert.equal(await signedInAs(page).count(), 0);
   assert.equal(await header(page).getByRole('link', { name: 'Sign in', exact: true }).count(), 1);
   await page.goto(`${env.stack.portalUrl}/user`);
@@ -108,9 +110,11 @@ test('cancelling at the provider ends on a page that says so and offers to try a
     page.waitForResponse((r) => r.url().startsWith(`${env.stack.portalUrl}/oidc-callback`)),
     page.getByRole('link', { name: '[ Cancel ]' }).click(),
   ]);
-  assert.equal(answer.status(), 500);
+  assert.equal(answer.status(), 400);
   assert.equal((await page.locator('main h1').textContent()).trim(), 'Sign-in cancelled');
   assert.match(await page.locator('main').textContent(), /cancelled at the sign-in service/);
+  assert.doesNotMatch(await page.locator('main').textContent(), /Error \d{3}/, 'no error number');
+  assert.equal(await page.locator('main').getByRole('link', { name: 'Back to the map' }).getAttribute('href'), '/map');
   assert.equal(await header(page).count(), 1, 'in the site frame');
   await page.screenshot({ path: artifactPath('signin-cancelled.png'), fullPage: true });
 

@@ -218,9 +218,15 @@ test('a link to the same box or a second one between two boxes is refused with i
   await drawLink(page, NORDLICHT.name, ARGO.name);
   await status(page, `Not linked: ${NORDLICHT.name} (datacenter) is already linked to ${ARGO.name} (data set).`);
 
+  // One box selected: the next box clicked is where the link goes, and the same box is refused.
   await label(page, ARGO.name).click();
   await page.getByRole('button', { name: 'Link selected' }).click();
-  await status(page, 'Select exactly two boxes');
+  await status(page, `Now tap or click the box to link ${ARGO.name}`);
+  await label(page, ARGO.name).click();
+  await status(page, 'Not linked: a box cannot be linked to itself.');
+  await page.locator('#workflow-graph').press('Escape');
+  await page.getByRole('button', { name: 'Link selected' }).click();
+  await status(page, 'Tap or click a box, press Link selected');
   await label(page, NORDLICHT.name).click();
   await label(page, ARGO.name).click({ modifiers: ['Control'] });
   await page.getByRole('button', { name: 'Link selected' }).click();
@@ -350,5 +356,48 @@ test('at phone width, a refused save is shown and leaves the changes unsaved', a
   await page.getByRole('button', { name: 'Save', exact: true }).click();
   await status(page, 'did not take the workflow (status 400)');
   assert.match(await page.title(), /^\* /);
+  await context.close();
+});
+
+// Places a resource found with the panel's search by tapping it, as on a phone.
+async function tapToPlace(page, resource) {
+  await page.fill('#catalog-q', resource.id);
+  await page.locator('#catalog-search').getByRole('button', { name: 'Search' }).tap();
+  await page.locator('#catalog-hits .resource-entry', { hasText: resource.name }).tap();
+  await status(page, `Placed ${resource.name}`);
+}
+
+// Whether the box of a label lies wholly in the window.
+async function inView(page, name) {
+  const box = await boxOf(page, name);
+  const { width, height } = page.viewportSize();
+  return box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height;
+}
+
+test('on a phone the canvas comes first, and taps place two boxes in view and link them', async () => {
+  const context = await env.browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  const { page, problems } = await openEditor(context);
+  const canvas = await page.locator('#workflow-graph').boundingBox();
+  assert.ok(canvas.y < 844, `the canvas starts on the first screen, not ${Math.round(canvas.y)} px down`);
+  assert.equal(await page.locator('#panel-fold').evaluate((d) => d.open), false, 'the panel starts folded');
+  await page.locator('#panel-fold > summary').tap();
+
+  await tapToPlace(page, ARGO);
+  await page.screenshot({ path: artifactPath('workflow-phone-placed.png') });
+  assert.ok(await inView(page, ARGO.name), 'the first box is in view');
+  await page.locator('#panel-fold').scrollIntoViewIfNeeded();
+  await tapToPlace(page, OCEAN);
+  assert.ok(await inView(page, OCEAN.name), 'the second box is in view');
+
+  const argo = await boxOf(page, ARGO.name);
+  await page.touchscreen.tap(argo.x + argo.width / 2, argo.y + argo.height / 2);
+  await page.getByRole('button', { name: 'Link selected' }).tap();
+  await status(page, `Now tap or click the box to link ${ARGO.name}`);
+  const ocean = await boxOf(page, OCEAN.name);
+  await page.touchscreen.tap(ocean.x + ocean.width / 2, ocean.y + ocean.height / 2);
+  await status(page, `Linked ${ARGO.name} (data set) to ${OCEAN.name} (computing unit).`);
+  await page.screenshot({ path: artifactPath('workflow-phone-linked.png') });
+  assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 390, 'nothing pushes the page sideways');
+  assert.deepEqual(problems, []);
   await context.close();
 });

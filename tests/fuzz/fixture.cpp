@@ -30,6 +30,8 @@ site make() {
   fs::create_symlink(s.root / "secret", s.statics / "out");
   fs::create_directories(s.spool);
   fs::create_directory_symlink(fs::path(ZUSCOUT_SOURCE_DIR) / "views", s.views);
+  // The compiled catalogs, so that requests choose among the pages' languages.
+  fs::create_directory_symlink(fs::path(ZUSCOUT_BUILD_DIR) / "locale", s.root / "locale");
   return s;
 }
 

@@ -9,7 +9,8 @@ namespace fuzz_fixture {
 struct site {
   std::filesystem::path root;     // everything below is in here
   std::filesystem::path statics;  // root/static: a.txt, dir/b.css, dir/sub/, out -> root/secret
-  std::filesystem::path views;    // root/views -> the source tree's views
+  std::filesystem::path views;    // root/views -> the source tree's views, root/locale -> the
+                                  // build's compiled catalogs
   std::filesystem::path spool;    // root/spool
 };
 

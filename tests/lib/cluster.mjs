@@ -30,12 +30,13 @@ async function waitForListener(proc, host, port, timeoutMs = 10000) {
   throw new Error(`nothing listens on ${host}:${port} after ${timeoutMs} ms`);
 }
 
-// startCluster({ address, buildDir, catalog: 'host:port', secret, instances: 3 })
+// startCluster({ address, buildDir, catalog: 'host:port', secret, instances: 3, env })
 //   -> { url, dir, graphFile, instances: [{ port, workdir, proc }], postgres, accessLog(),
-//        stopInstance(i, signal), startInstance(i), stop() }
+//        stopInstance(i, signal), startInstance(i), stopRedis(), stop() }
 // The instances keep users' own work in one PostgreSQL server of the cluster's own.
-// secret: the sign-in provider's client secret (its issuer is http://<address>:5556/dex).
-export async function startCluster({ address, buildDir, catalog, secret = '', instances = 3 }) {
+// secret: the sign-in provider's client secret (its issuer is http://<address>:5556/dex);
+// env: more of the portals' layered settings (ZUSCOUT__...).
+export async function startCluster({ address, buildDir, catalog, secret = '', instances = 3, env = {} }) {
   const dir = mkdtempSync(join(tmpdir(), 'zuscout-cluster-'));
   chmodSync(dir, 0o755);  // nginx's workers may run as another user
   const nginxDir = join(dir, 'nginx');
@@ -55,6 +56,7 @@ export async function startCluster({ address, buildDir, catalog, secret = '', in
     'ZUSCOUT__OIDC-CLIENT-SECRET': secret,
     'ZUSCOUT__OIDC-PENDING-KEY': randomBytes(32).toString('base64url'),
     'ZUSCOUT__GRAPH-FILE': graphFile,
+    ...env,
   };
 
   cluster.startInstance = async (i) => {
@@ -65,6 +67,7 @@ export async function startCluster({ address, buildDir, catalog, secret = '', in
   };
   cluster.stopInstance = (i, signal = 'SIGTERM') => stopProcess(cluster.instances[i].proc, signal);
   cluster.accessLog = () => readFileSync(join(nginxDir, 'access.log'), 'utf8');
+  cluster.stopRedis = () => stopProcess(redis);
   cluster.stop = async () => {
     await stopProcess(nginx);
     for (const instance of cluster.instances) await stopProcess(instance.proc);
@@ -92,7 +95,7 @@ export async function startCluster({ address, buildDir, catalog, secret = '', in
       await cluster.startInstance(i);
     }
     const conf = execFileSync(join(repoRoot, 'scripts/nginx-conf'),
-      [nginxDir, `${address}:${PORTAL_PORT}`, ...cluster.instances.map((x) => `${address}:${x.port}`)], { encoding: 'utf8' });
+      [nginxDir, repoRoot, `${address}:${PORTAL_PORT}`, ...cluster.instances.map((x) => `${address}:${x.port}`)], { encoding: 'utf8' });
     const confFile = join(nginxDir, 'nginx.conf');
     writeFileSync(confFile, conf);
     nginx = await startProcess('nginx', 'nginx',

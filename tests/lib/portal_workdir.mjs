@@ -12,6 +12,9 @@ export function makePortalWorkdir(prefix, address, port) {
   for (const name of ['views', 'static', 'swagger']) {
     if (existsSync(join(repoRoot, name))) symlinkSync(join(repoRoot, name), join(dir, name));
   }
+  // The compiled message catalogs come from the build.
+  const catalogs = join(process.env.ZUSCOUT_BUILD_DIR ?? join(repoRoot, 'build'), 'locale');
+  if (existsSync(catalogs)) symlinkSync(catalogs, join(dir, 'locale'));
   mkdirSync(join(dir, 'conf'));
   writeFileSync(join(dir, 'conf/app.conf'), `address = ${address}\nport = ${port}\n`);
   return dir;

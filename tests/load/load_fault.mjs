@@ -42,6 +42,9 @@ function parseArgs(argv) {
 // Log lines by their stamp and mark. A line written while another thread prints a large
 // text can land inside that text, so marks are counted wherever they stand in a line.
 const LEVEL_MARK = /\d{4}\/\d\d\/\d\d \d\d:\d\d:\d\d\.\d{3} \[([A-Z])\] /g;
+// The catalog warnings' interval (the portal's default) and how a warning tells what it held back.
+const WARNING_INTERVAL_S = 10;
+const HELD_BACK = /\((\d+) more since the last warning\)/;
 
 async function main() {
   const opts = parseArgs(process.argv.slice(2));
@@ -64,6 +67,7 @@ async function main() {
   let running = true;  // workers and watchers go on while set
   const levels = {};  // log level mark -> lines
   let warnings = 0;
+  let heldBack = 0;  // failures the rate-limited warnings said they held back
   let marksInsideLines = 0;  // log lines that did not start a line of their own
   let firstInside = '';
   const stopAll = async () => {
@@ -139,6 +143,8 @@ async function main() {
         for (const m of line.matchAll(LEVEL_MARK)) {
           levels[m[1]] = (levels[m[1]] ?? 0) + 1;
           if (m[1] === 'W') warnings++;
+          const held = line.match(HELD_BACK);
+          if (held) heldBack += Number(held[1]);
           if (m.index > 0 && marksInsideLines++ === 0) firstInside = line.slice(Math.max(0, m.index - 40), m.index + 60);
         }
       },
@@ -149,6 +155,7 @@ async function main() {
     openWindow('catalog');
     openWindow('provider');
     const warningsAtStart = warnings;
+    const heldBackAtStart = heldBack;
     log(`portal pid ${portalPid} on ${address}:${PORTAL_PORT}, catalog port ${catalogPort}, ${opts.workers} workers, ${opts.seconds} s`);
 
     // Tallies of the mixed traffic.
@@ -248,13 +255,17 @@ async function main() {
     const mixedWarnings = warnings - warningsAtStart;
     log('mixed traffic over; checking warnings one by one');
 
-    // The warning count against the failed calls: loosely over the mixed traffic, where a
-    // workspace page may carry failed group calls, exactly in a quiet phase of single calls.
+    // Catalog warnings are rate-limited: the first at once, then one per interval naming how
+    // many were held back. Over the mixed traffic: some warning when calls failed, no more lines
+    // than the intervals allow, and no more failures told of than there were (a workspace page
+    // may carry failed group calls).
     const n = (name, status) => byRoute.get(name)?.[status] ?? 0;
     const failedCalls = n('GET /search', '502') + n('GET /workspace', '502') + n('POST /details', '502');
     const warningBound = failedCalls + 4 * n('GET /workspace', '200');
-    if (mixedWarnings < failedCalls || mixedWarnings > warningBound) {
-      fail(`mixed traffic: ${mixedWarnings} warnings for ${failedCalls} failed calls (allowed up to ${warningBound})`);
+    const lineBound = Math.ceil(opts.seconds / WARNING_INTERVAL_S) + 2;
+    const toldOf = mixedWarnings + heldBack - heldBackAtStart;
+    if ((failedCalls > 0 && mixedWarnings === 0) || mixedWarnings > lineBound || toldOf > warningBound) {
+      fail(`mixed traffic: ${mixedWarnings} warnings (at most ${lineBound}) telling of ${toldOf} failures for ${failedCalls} failed calls (allowed up to ${warningBound})`);
     }
     const quiet = [];
     const quietPhase = async (label, paths, expect) => {
@@ -269,7 +280,8 @@ async function main() {
       await sleep(300);  // the log lines travel through a pipe
       const seen = warnings - before;
       quiet.push({ label, requests: paths.length, unavailable, warnings: seen });
-      if (seen !== unavailable) fail(`${label}: ${seen} warnings for ${unavailable} answers of 502`);
+      // A phase lasts well under an interval: one boundary at most.
+      if (seen > 2) fail(`${label}: ${seen} warnings for ${unavailable} answers of 502, rate-limited to one per ${WARNING_INTERVAL_S} s`);
     };
     const searches = (k) => Array.from({ length: k }, (_, i) => `/search?q=w${i}`);
     await downCatalog('SIGTERM');

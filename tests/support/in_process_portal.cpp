@@ -18,6 +18,12 @@ std::filesystem::path source_dir() {
   return dir;
 }
 
+std::filesystem::path build_dir() {
+  const char* dir = std::getenv("ZUSCOUT_BUILD_DIR");
+  if (!dir) throw std::runtime_error("ZUSCOUT_BUILD_DIR is not set");
+  return dir;
+}
+
 platform::web::settings portal_settings() {
   platform::web::settings s;
   s.server.address = "127.0.0.1";
@@ -37,7 +43,7 @@ in_process_portal::in_process_portal(portal_setup setup) {
     auto catalog =
         swagger::MakeZUCatalogAPI(setup.catalog.ZuCatalogUrl, setup.catalog.ZuCatalogToken);
     app_ = portal::BuildPortal(std::move(setup.web), setup.catalog, setup.site, std::move(catalog),
-                               setup.deployment, std::move(setup.store));
+                               setup.deployment, setup.catalogs, std::move(setup.store));
     if (!app_->start()) throw std::runtime_error("the portal did not start");
   } catch (...) {
     platform::log::set_capture({});
@@ -117,7 +123,13 @@ std::vector<std::string> in_process_portal::take_warnings() {
   std::vector<std::string> out;
   for (const auto& line : take_texts()) {
     auto at = line.find(" [W] ");
-    if (at != std::string::npos) out.push_back(line.substr(at + 5));
+    if (at == std::string::npos) continue;
+    // The id of the request a warning is about is no part of what it says.
+    std::string warning = line.substr(at + 5);
+    if (const auto id = warning.rfind(" (request ");
+        id != std::string::npos && warning.ends_with(")"))
+      warning.erase(id);
+    out.push_back(std::move(warning));
   }
   return out;
 }
@@ -137,7 +149,10 @@ temporary_working_directory::~temporary_working_directory() {
 }
 
 models::Config catalog_at(unsigned short port) {
-  return {"127.0.0.1:" + std::to_string(port), "test-token"};
+  models::Config config{"127.0.0.1:" + std::to_string(port), "test-token"};
+  // Every failed call's warning, for the tests that count them.
+  config.CatalogWarningInterval = {};
+  return config;
 }
 
 models::PortalSettings sign_in_at(const std::string& host, std::string client_secret) {

@@ -18,8 +18,9 @@
 
 namespace test_support {
 
-// The source tree (ZUSCOUT_SOURCE_DIR, set by CTest).
+// The source tree and the build tree (ZUSCOUT_SOURCE_DIR and ZUSCOUT_BUILD_DIR, set by CTest).
 std::filesystem::path source_dir();
+std::filesystem::path build_dir();
 
 // 127.0.0.1, any free port, two threads, the hosts "x" and "portal.test" allowed beside the
 // portal's own: tests change what they need before the portal starts.
@@ -35,6 +36,7 @@ struct printed_lines {
 struct portal_setup {
   platform::web::settings web = portal_settings();
   std::filesystem::path deployment = source_dir();  // holds views/, static/ and swagger/
+  std::filesystem::path catalogs = build_dir() / "locale";  // the compiled message catalogs
   models::Config catalog{};                         // where its catalog is: catalog_at
   models::PortalSettings site{};                    // its pages' and sign-in's settings
   std::shared_ptr<store::work_store> store{};       // users' own work; none: their pages 503

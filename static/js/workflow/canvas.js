@@ -7,6 +7,7 @@ import { KINDS, isKind } from './resource-kinds.js';
 const BOX = { width: 180, height: 56, gapX: 60, gapY: 40, margin: 20 };
 const NAME_LENGTH = 24;  // longer names are cut in the box; the tooltip has them whole
 const EDGE_BAND = 10;    // pixels inside a box's border from which a drag draws a link
+const SELECTION_GAP = 2; // pixels between a selected box and its ring
 
 // Labels, IDs and types stay text when a graph is read back; mxGraph would otherwise turn
 // a numeric-looking "007" into the number 7.
@@ -36,9 +37,15 @@ function addStyles(graph) {
   const edgeStyle = stylesheet.getDefaultEdgeStyle();
   edgeStyle[mxConstants.STYLE_STROKECOLOR] = '#3d4750';
   edgeStyle[mxConstants.STYLE_STROKEWIDTH] = 2;
-  // The selection is the keyboard's focus as well: drawn thick and in a strong colour.
-  mxConstants.VERTEX_SELECTION_COLOR = '#0b4f6c';
+  // The selection is the keyboard's focus as well: drawn thick and dark, a little outside the
+  // box, where it stands on the canvas's white whatever the kind's colour.
+  mxConstants.VERTEX_SELECTION_COLOR = '#1f2328';
   mxConstants.VERTEX_SELECTION_STROKEWIDTH = 3;
+  mxVertexHandler.prototype.getSelectionBounds = function (state) {
+    const ring = SELECTION_GAP + mxConstants.VERTEX_SELECTION_STROKEWIDTH;
+    return new mxRectangle(Math.round(state.x) - ring, Math.round(state.y) - ring,
+                           Math.round(state.width) + 2 * ring, Math.round(state.height) + 2 * ring);
+  };
   mxConstants.VERTEX_SELECTION_DASHED = false;
   mxConstants.EDGE_SELECTION_COLOR = '#0b4f6c';
   mxConstants.EDGE_SELECTION_STROKEWIDTH = 3;

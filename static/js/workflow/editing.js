@@ -24,12 +24,28 @@ export function setUpEditing(editor, minimap) {
     history.addListener(event, refreshButtons);
   }
 
+  const showZoom = () => showStatus('Zoomed to ' + Math.round(graph.view.scale * 100) + ' %.', 'info');
+  function fitDrawing() {
+    graph.fit(MARGIN);
+    if (graph.view.scale > 1) graph.zoomTo(1);
+  }
+
   const actions = {
     undo() {
-      if (history.canUndo()) history.undo();
+      if (!history.canUndo()) {
+        showStatus('Nothing to undo.', 'info');
+        return;
+      }
+      history.undo();
+      showStatus('Undone. Redo brings it back.', 'info');
     },
     redo() {
-      if (history.canRedo()) history.redo();
+      if (!history.canRedo()) {
+        showStatus('Nothing to redo.', 'info');
+        return;
+      }
+      history.redo();
+      showStatus('Redone.', 'info');
     },
     // A graph just read is where undo stops.
     forgetHistory() {
@@ -46,6 +62,8 @@ export function setUpEditing(editor, minimap) {
     },
     selectAll() {
       graph.selectAll();
+      const count = graph.getSelectionCount();
+      showStatus(count === 0 ? 'There is nothing to select.' : 'Selected ' + (count === 1 ? 'one item' : 'all ' + count + ' items') + '.', 'info');
     },
     copy() {
       const boxes = graph.getSelectionCells().filter(editor.isBox);
@@ -68,13 +86,22 @@ export function setUpEditing(editor, minimap) {
       const count = graph.getSelectionCells().filter(editor.isBox).length;
       showStatus('Pasted ' + (count === 1 ? 'one box' : count + ' boxes') + '.', 'info');
     },
-    zoomIn: () => graph.zoomIn(),
-    zoomOut: () => graph.zoomOut(),
+    zoomIn() {
+      graph.zoomIn();
+      showZoom();
+    },
+    zoomOut() {
+      graph.zoomOut();
+      showZoom();
+    },
     // The whole drawing in view, never larger than its own size.
     fit() {
-      if (!editor.boxes().length) return;
-      graph.fit(MARGIN);
-      if (graph.view.scale > 1) graph.zoomTo(1);
+      if (!editor.boxes().length) {
+        showStatus('Place resources first; then Fit shows them all.', 'info');
+        return;
+      }
+      fitDrawing();
+      showStatus('The whole workflow is in view, at ' + Math.round(graph.view.scale * 100) + ' %.', 'info');
     },
     arrange() {
       if (!editor.boxes().length) {
@@ -95,6 +122,8 @@ export function setUpEditing(editor, minimap) {
       } finally {
         model.endUpdate();
       }
+      // No box is left cut off at the canvas's edge.
+      fitDrawing();
       showStatus('Arranged the boxes along their links.', 'info');
     },
   };

@@ -46,7 +46,7 @@ export function graphFile(editor) {
     const doc = mxUtils.parseXml(text);
     const top = doc.documentElement;
     if (!top || top.nodeName !== 'mxGraphModel' || doc.getElementsByTagName('parsererror').length) {
-      throw new Error('this is not an mxGraph model');
+      throw new Error('this file is not a workflow saved or exported by this editor');
     }
     const problem = graphProblem(doc);
     if (problem) throw new Error('this is not a workflow of this editor: ' + problem);

@@ -92,14 +92,33 @@ export function setUpLinks(editor) {
     return edge;
   };
 
-  // Links the two selected boxes, the first selected to the second.
+  // Links the two selected boxes, the first selected to the second. With one box selected (as
+  // a tap selects it), the next box tapped or clicked is where the link goes.
+  let linkingFrom = null;
   editor.linkSelected = function () {
     const boxes = graph.getSelectionCells().filter(editor.isBox);
+    if (boxes.length === 1) {
+      linkingFrom = boxes[0];
+      showStatus('Now tap or click the box to link ' + describe(linkingFrom) + ' to.', 'info');
+      return;
+    }
     if (boxes.length !== 2) {
-      showStatus('Select exactly two boxes to link them: the first one selected is where the link starts.', 'warning');
+      showStatus('Tap or click a box, press Link selected, then tap or click the box to link it to.', 'warning');
       return;
     }
     const edge = editor.link(boxes[0], boxes[1]);
     if (edge) graph.setSelectionCell(edge);
   };
+  graph.addListener(mxEvent.CLICK, (sender, evt) => {
+    if (!linkingFrom) return;
+    const from = linkingFrom;
+    linkingFrom = null;
+    const to = evt.getProperty('cell');
+    if (!to || !editor.isBox(to)) {
+      showStatus('Not linked: no box was tapped.', 'info');
+      return;
+    }
+    const edge = editor.link(from, to);
+    if (edge) graph.setSelectionCell(edge);
+  });
 }

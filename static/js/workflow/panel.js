@@ -23,7 +23,9 @@ export function setUpPanel(editor) {
   function place(found, at, fromKeyboard) {
     const box = editor.addBox(found.kind, found.id, found.name, at);
     showStatus('Placed ' + editor.describe(box) + '.', 'success');
-    // Keyboard users go on in the canvas, where the new box is selected.
+    // The new box is shown (on a phone the canvas stands above the panel); keyboard users go on
+    // in the canvas, where it is selected.
+    container.scrollIntoView({ block: 'nearest', behavior: 'instant' });
     if (fromKeyboard) container.focus({ preventScroll: true });
   }
 
@@ -205,6 +207,11 @@ export function setUpPanel(editor) {
         showStatus(err.message, 'danger');
       }
     }
+  }
+
+  // On a narrow screen the help and the panel start folded, so that the canvas comes first.
+  if (window.matchMedia('(max-width: 991.98px)').matches) {
+    for (const fold of ['help-fold', 'panel-fold']) byId(fold).open = false;
   }
 
   showWorkspace();

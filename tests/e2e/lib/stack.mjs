@@ -2,13 +2,13 @@
 // a process of its own on loopback, and stops them again.
 import { execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { mkdirSync, rmSync } from 'node:fs';
+import { appendFileSync, mkdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 import { ownLoopbackAddress, PORTAL_PORT, PROVIDER_PORT } from '../../lib/loopback.mjs';
 import { makePortalWorkdir, repoRoot } from '../../lib/portal_workdir.mjs';
-import { startProcess, stopProcess } from '../../lib/processes.mjs';
+import { freePort, startProcess, stopProcess } from '../../lib/processes.mjs';
 
 export { repoRoot };
 const buildDir = process.env.ZUSCOUT_BUILD_DIR ?? join(repoRoot, 'build');
@@ -19,7 +19,10 @@ export const artifactsDir = join(repoRoot, 'tests/e2e/artifacts');
 // Everything of one stack listens on a loopback address of its own: the portal on
 // <address>:8080, where the sign-in provider (<address>:5556) sends browsers back.
 // replicate: how many copies of every demo record the catalog serves.
-export async function startStack({ catalog = true, catalogData = join(repoRoot, 'demo/catalog/data.json'), provider = false, env = {}, replicate = 1 } = {}) {
+// appConf: lines added to the portal's conf/app.conf.
+// providerPath: puts the provider under this path on a free port instead of :5556/dex, and the
+// portal is told its whole issuer URL (oidc-issuer-url).
+export async function startStack({ catalog = true, catalogData = join(repoRoot, 'demo/catalog/data.json'), provider = false, providerPath = null, appConf = '', env = {}, replicate = 1 } = {}) {
   const started = [];
   let workdir = null;
   const stop = async () => {
@@ -30,6 +33,7 @@ export async function startStack({ catalog = true, catalogData = join(repoRoot, 
     const address = await ownLoopbackAddress(provider ? [PORTAL_PORT, PROVIDER_PORT] : [PORTAL_PORT]);
     const portalUrl = `http://${address}:${PORTAL_PORT}`;
     workdir = makePortalWorkdir('zuscout-e2e-', address, PORTAL_PORT);
+    if (appConf) appendFileSync(join(workdir, 'conf/app.conf'), appConf);
     const portalEnv = { ...env, 'ZUSCOUT__OIDC-ISSUER-HOST': address, 'ZUSCOUT__OIDC-REDIRECT-HOST': address };
     let catalogUrl = null;
     if (catalog) {
@@ -46,11 +50,14 @@ export async function startStack({ catalog = true, catalogData = join(repoRoot, 
     let providerUrl = null;
     if (provider) {
       const secret = randomBytes(18).toString('base64url');  // 24 characters
+      const port = providerPath ? await freePort(address) : PROVIDER_PORT;
+      const path = providerPath ?? '/dex';
       started.push(await startProcess('oidc-provider', process.execPath,
-        [join(repoRoot, 'demo/oidc-provider/server.mjs'), '--port', String(PROVIDER_PORT), '--issuer-host', address,
-         '--redirect-uri', `${portalUrl}/oidc-callback`],
+        [join(repoRoot, 'demo/oidc-provider/server.mjs'), '--port', String(port), '--issuer-host', address,
+         '--redirect-uri', `${portalUrl}/oidc-callback`, '--mount-path', path],
         { cwd: repoRoot, env: { OIDC_CLIENT_SECRET: secret }, ready: /oidc provider listening/ }));
-      providerUrl = `http://${address}:${PROVIDER_PORT}/dex`;
+      providerUrl = `http://${address}:${port}${path}`;
+      if (providerPath) portalEnv['ZUSCOUT__OIDC-ISSUER-URL'] = providerUrl;
       portalEnv['ZUSCOUT__OIDC-CLIENT-SECRET'] = secret;
     }
     // Everything the portal prints, for tests that read its lines.
@@ -141,4 +148,22 @@ export function stackAndBrowser(options) {
     await env.stack?.stop();
   });
   return env;
+}
+
+// Stacks for the tests of one file, by name ({ up: {}, down: { catalog: false } }): started
+// together before the first test, stopped after the last; the returned object holds them by
+// name once started.
+export function namedStacks(optionsByName) {
+  const stacks = {};
+  before(async () => {
+    const names = Object.keys(optionsByName);
+    const started = await Promise.allSettled(names.map((n) => startStack(optionsByName[n])));
+    names.forEach((n, i) => { if (started[i].status === 'fulfilled') stacks[n] = started[i].value; });
+    const failed = started.find((s) => s.status === 'rejected');
+    if (failed) throw failed.reason;
+  });
+  after(async () => {
+    for (const stack of Object.values(stacks)) await stack.stop();
+  });
+  return stacks;
 }

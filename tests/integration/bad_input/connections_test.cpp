@@ -1,5 +1,5 @@
-// Clients that hold connections without finishing a request: the slow are cut off after the
-// header time-out, the idle are held, and everyone else is served meanwhile.
+// Clients that hold connections without finishing a request: the slow and the silent are cut
+// off after the header time-out, and everyone else is served meanwhile.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,9 +44,10 @@ TEST(Connections, AHeadSentByteByByteIsCutOffAfterTheHeaderTimeout) {
   EXPECT_TRUE(Served());
 }
 
-// Ten thousand connections that never send a byte stay open, held by another process, while
-// other clients are served and one that started a request and stopped is cut off.
-TEST(Connections, TenThousandIdleConnectionsDoNotStopTheServer) {
+// Ten thousand connections that never send a byte, held by another process, do not keep other
+// clients from being served; they, and one that started a request and stopped, are cut off
+// after the header timeout.
+TEST(Connections, TenThousandSilentConnectionsDoNotStopTheServer) {
   const int kIdle = std::min(10'000, ConnectionsAllowed());
   if (kIdle < 10'000) std::cout << "this machine allows " << kIdle << " connections\n";
   SilentConnections silent(Portal().port(), kIdle);
@@ -59,7 +60,7 @@ TEST(Connections, TenThousandIdleConnectionsDoNotStopTheServer) {
   EXPECT_EQ(statuses(waiting.read()), std::vector<unsigned>{200});
   stalled.read(3s);
   EXPECT_TRUE(stalled.closed()) << "a half-sent head outlived the header timeout";
-  EXPECT_EQ(silent.StillOpen(), kIdle);
+  EXPECT_EQ(silent.StillOpen(), 0) << "silent connections outlived the header timeout";
   EXPECT_TRUE(Served());
 }
 

@@ -10,9 +10,11 @@ namespace {
 
 using ApiTest = BrowseTest;
 
-// The answer's JSON; a failure when it is not JSON of the API's content type.
-boost::json::value Body(const platform::http::client_response& r) {
-  EXPECT_EQ(r.header("Content-Type"), "application/json");
+// The answer's JSON; a failure when it is not JSON of the content type: the API's data, or
+// its errors' problem details.
+boost::json::value Body(const platform::http::client_response& r,
+                        std::string_view type = "application/json") {
+  EXPECT_EQ(r.header("Content-Type"), type);
   boost::system::error_code ec;
   auto v = boost::json::parse(r.body, ec);
   EXPECT_FALSE(ec) << r.body;
@@ -24,6 +26,23 @@ void ExpectOpenToAnyOrigin(const platform::http::client_response& r) {
   EXPECT_EQ(r.header("Access-Control-Allow-Origin"), "*");
   EXPECT_EQ(r.header("Access-Control-Allow-Credentials"), "");
   EXPECT_EQ(r.header("Set-Cookie"), "");
+}
+
+// Problem details of the status, with the "error" of older clients, open to any origin and
+// never kept.
+void ExpectProblem(const platform::http::client_response& r, unsigned status) {
+  EXPECT_EQ(r.status, status);
+  auto body = Body(r, "application/problem+json");
+  ASSERT_TRUE(body.is_object()) << r.body;
+  const auto& problem = body.as_object();
+  EXPECT_EQ(problem.size(), 5u) << r.body;
+  EXPECT_EQ(problem.at("type"), "about:blank");
+  EXPECT_EQ(problem.at("status"), status);
+  EXPECT_TRUE(problem.at("title").is_string() && !problem.at("title").as_string().empty());
+  EXPECT_TRUE(problem.at("detail").is_string() && !problem.at("detail").as_string().empty());
+  EXPECT_EQ(problem.at("error"), problem.at("detail"));
+  EXPECT_EQ(r.header("Cache-Control"), "no-store");
+  ExpectOpenToAnyOrigin(r);
 }
 
 TEST_F(ApiTest, ARecordComesBackWholeAndAsTheCatalogHoldsIt) {
@@ -94,6 +113,9 @@ TEST_F(ApiTest, TheSearchAnswersWithTheResultPageAsJson) {
                       {"name_parts", array{{{"text", "Cruncher"}, {"mark", false}}}},
                       {"short_description_parts",
                        array{{{"text", "Cruncher in short"}, {"mark", false}}}}}}},
+      {"links",
+       {{"first", "http://127.0.0.1:8080/api/v1/search?q=&owner=UniA&license=GPL&sort=name"},
+        {"last", "http://127.0.0.1:8080/api/v1/search?q=&owner=UniA&license=GPL&sort=name"}}},
   };
   EXPECT_EQ(Body(answer), boost::json::value(want));
   // One call, with the word as given, as the page makes.
@@ -136,7 +158,7 @@ TEST_F(ApiTest, ErrorsAreJsonWithThePagesStatuses) {
       {"catalog error", {500, "boom"}, "/api/v1/storage/s9", 502},
       {"undecodable record", {200, "{broken"}, "/api/v1/data/d1", 502},
       {"unknown kind", {200, "{}"}, "/api/v1/other/x", 404},
-      {"kind without ID", {200, "{}"}, "/api/v1/data", 404},
+      {"kind without ID", {200, "{}"}, "/api/v1/data", 400},
       {"too deep", {200, "{}"}, "/api/v1/data/d1/more", 404},
       {"the namespace itself", {200, "{}"}, "/api/v1", 404},
       {"workspace failing", {500, "boom"}, "/api/v1/workspace", 502},
@@ -149,16 +171,12 @@ TEST_F(ApiTest, ErrorsAreJsonWithThePagesStatuses) {
     Catalog().answer(c.reply);
     auto answer = App().get(c.target);
     EXPECT_EQ(answer.status, c.status);
-    auto body = Body(answer);
-    ASSERT_TRUE(body.is_object());
-    EXPECT_EQ(body.as_object().size(), 1u);
-    EXPECT_TRUE(body.as_object().contains("error") && body.at("error").is_string()) << answer.body;
-    ExpectOpenToAnyOrigin(answer);
+    ExpectProblem(answer, c.status);
   }
   CatalogDown();
   auto down = App().get("/api/v1/data/d1");
   EXPECT_EQ(down.status, 502u);
-  EXPECT_TRUE(Body(down).as_object().contains("error"));
+  ExpectProblem(down, 502);
 }
 
 TEST_F(ApiTest, TheWorkspaceComesGroupedByKind) {
@@ -199,22 +217,26 @@ TEST_F(ApiTest, AGroupThatFailsFailsTheWorkspace) {
   });
   auto answer = App().get("/api/v1/workspace");
   EXPECT_EQ(answer.status, 502u);
-  EXPECT_TRUE(Body(answer).as_object().contains("error"));
+  ExpectProblem(answer, 502);
   EXPECT_EQ(App().take_warnings().size(), 1u);
 }
 
 TEST_F(ApiTest, PreflightsAndHeadRequestsAreAnswered) {
-  for (const char* target : {"/api/v1/data/d1", "/api/v1/search?q=x"}) {
+  for (const char* target : {"/api/v1/data/d1", "/api/v1/search?q=x", "/api/v1/data?id=.."}) {
     SCOPED_TRACE(target);
     platform::http::client_request preflight;
     preflight.method = "OPTIONS";
     preflight.url = App().url(target);
     preflight.headers = {{"Origin", "https://elsewhere.example"},
-                         {"Access-Control-Request-Method", "GET"}};
+                         {"Access-Control-Request-Method", "GET"},
+                         {"Access-Control-Request-Headers", "content-type,if-none-match"}};
     auto answer = test_support::exchange(preflight);
     EXPECT_EQ(answer.status, 204u);
     EXPECT_EQ(answer.header("Access-Control-Allow-Origin"), "*");
     EXPECT_EQ(answer.header("Access-Control-Allow-Methods"), "GET, HEAD");
+    EXPECT_EQ(answer.header("Access-Control-Allow-Headers"),
+              "Accept, Accept-Language, Authorization, Content-Type, If-None-Match");
+    EXPECT_EQ(answer.header("Access-Control-Expose-Headers"), "ETag, Link");
     EXPECT_TRUE(Catalog().calls().empty());
   }
 
@@ -226,9 +248,83 @@ TEST_F(ApiTest, PreflightsAndHeadRequestsAreAnswered) {
   EXPECT_EQ(headed.status, 200u);
   EXPECT_EQ(headed.header("Content-Type"), "application/json");
   EXPECT_EQ(headed.body, "");
+}
 
-  // Writing is not offered: other methods find no route.
-  EXPECT_EQ(App().post_form("/api/v1/data/d1").status, 404u);
+TEST_F(ApiTest, OtherMethodsAndUnreadablePathsAreProblems) {
+  struct Case {
+    std::string method, target;
+    unsigned status;
+    std::string allow;
+  };
+  const std::vector<Case> cases{
+      {"POST", "/api/v1/search", 405, "GET, HEAD, OPTIONS"},
+      {"DELETE", "/api/v1/data/x", 405, "GET, HEAD, OPTIONS"},
+      {"PUT", "/api/v1/workspace", 405, "GET, HEAD, OPTIONS"},
+      {"PATCH", "/api/v1/storage", 405, "GET, HEAD, OPTIONS"},
+      {"POST", "/api/v1/nothing", 404, ""},
+      {"DELETE", "/api/v1/data/x/y", 404, ""},
+      {"GET", "/api/v1/data/%zz", 400, ""},
+      {"GET", "/api/v1/search?q=%zz", 400, ""},
+      {"TRACE", "/api/v1/search", 405, "GET, HEAD, OPTIONS"},
+      // A method the server does not know: the path's own routes, not the namespace's
+      // catch-all, say what it answers.
+      {"BREW", "/api/v1/search", 405, "GET, HEAD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method + " " + c.target);
+    auto answer = App().send(c.method, c.target);
+    ExpectProblem(answer, c.status);
+    if (!c.allow.empty()) {
+      EXPECT_EQ(answer.header("Allow"), c.allow);
+    }
+  }
+  // Refused from its head, before any of the body is read: the same form.
+  ExpectProblem(App().send("POST", "/api/v1/search", std::string(200 * 1024, 'a'), true), 413);
+  EXPECT_TRUE(Catalog().calls().empty());
+}
+
+TEST_F(ApiTest, AnswersCarryAValidatorAndAreNotSentAgainWhenCurrent) {
+  AnswerByTarget({{"/v1/data/d1", {200, R"({"ID":"d1","name":"One"})"}}});
+  auto first = App().get("/api/v1/data/d1");
+  const std::string etag = first.header("ETag");
+  ASSERT_TRUE(etag.starts_with("W/\"")) << etag;
+  EXPECT_EQ(first.header("Cache-Control"), "no-cache");
+  EXPECT_NE(first.header("Access-Control-Expose-Headers").find("ETag"), std::string::npos);
+
+  platform::http::client_request again;
+  again.url = App().url("/api/v1/data/d1");
+  for (const std::string& tag : {etag, etag.substr(2), "\"other\", " + etag}) {
+    again.headers = {{"If-None-Match", tag}};
+    auto answer = test_support::exchange(again);
+    EXPECT_EQ(answer.status, 304u) << tag;
+    EXPECT_EQ(answer.body, "");
+    EXPECT_EQ(answer.header("ETag"), etag);
+  }
+  again.headers = {{"If-None-Match", "\"other\""}};
+  EXPECT_EQ(test_support::exchange(again).status, 200u);
+
+  // Another record, another tag.
+  AnswerByTarget({{"/v1/data/d1", {200, R"({"ID":"d1","name":"Two"})"}}});
+  auto changed = test_support::exchange(again);
+  EXPECT_EQ(changed.status, 200u);
+  EXPECT_NE(changed.header("ETag"), etag);
+}
+
+TEST_F(ApiTest, ARecordWhosePathCannotCarryItsIdIsReadByTheIdParameter) {
+  for (const std::string id : {"..", ".", "a/b", "x y"}) {
+    SCOPED_TRACE(id);
+    boost::json::object record{{"ID", id}, {"name", "Odd"}};
+    AnswerByTarget({{"/v1/data/" + platform::http::path_segment_escape(id), {200, Json(record)}}});
+    auto answer = App().get("/api/v1/data?id=" + platform::http::query_escape(id));
+    EXPECT_EQ(answer.status, 200u);
+    EXPECT_EQ(Body(answer), boost::json::value(record));
+  }
+  // The search names such a record by that form.
+  boost::json::array data{Resource("..", "Dots"), Resource("d1", "Plain")};
+  Catalog().answer({200, Json(boost::json::object{{"data", data}})});
+  auto hits = Body(App().get("/api/v1/search?q=&sort=name")).at("hits");
+  EXPECT_EQ(hits.at(0).at("api_path"), "/api/v1/data?id=..");
+  EXPECT_EQ(hits.at(1).at("api_path"), "/api/v1/data/d1");
 }
 
 }  // namespace

@@ -73,17 +73,26 @@ TEST_F(DeliveryTest, PagesAndAssetsGzipToTheSameBytes) {
   for (int i = 0; i < 30; ++i)
     hits.push_back(Resource("d" + std::to_string(i), "Data set " + std::to_string(i)));
   Catalog().answer({200, Json(boost::json::object{{"data", hits}})});
-  for (std::string target : {std::string("/search?q=data"), std::string("/api/v1/search?q=data"),
-                             std::string("/"), std::string("/details/data/none"),
-                             std::string("/static/vendor/bootstrap/bootstrap.min.css")}) {
+  // Pages, failure pages among them, are also in the browser's language; the API's answers
+  // and static files are not.
+  const std::string page_vary = "Accept-Language, Cookie, Accept-Encoding";
+  struct Delivery {
+    std::string target;
+    std::string vary;
+  };
+  for (const auto& [target, vary] :
+       {Delivery{"/search?q=data", page_vary}, Delivery{"/api/v1/search?q=data", "Accept-Encoding"},
+        // A data set's page is also its RDF, for a client that asks for it.
+        Delivery{"/", page_vary}, Delivery{"/details/data/none", "Accept, " + page_vary},
+        Delivery{"/static/vendor/bootstrap/bootstrap.min.css", "Accept-Encoding"}}) {
     SCOPED_TRACE(target);
     auto plain = Get(target);
     auto packed = Get(target, "gzip");
     EXPECT_EQ(plain.status, packed.status);
     EXPECT_EQ(plain.header("Content-Encoding"), "");
     EXPECT_EQ(packed.header("Content-Encoding"), "gzip");
-    EXPECT_EQ(plain.header("Vary"), "Accept-Encoding");
-    EXPECT_EQ(packed.header("Vary"), "Accept-Encoding");
+    EXPECT_EQ(plain.header("Vary"), vary);
+    EXPECT_EQ(packed.header("Vary"), vary);
     EXPECT_EQ(test_support::gunzip(packed.body), plain.body);
     EXPECT_LT(packed.body.size(), plain.body.size() / 2);
   }

@@ -47,8 +47,9 @@ TEST_F(KindsTest, EveryKindIsServedFromTheTable) {
   for (const models::ResourceKind& kind : models::ResourceKinds()) {
     SCOPED_TRACE(kind.word);
     EXPECT_EQ(models::FindResourceKind(kind.word), &kind);
-    const std::string one = CallOf(kind.fetchOne(*catalog, "k-1"));
-    const std::string many = CallOf(kind.fetchMany(*catalog, {"k-1", "k-2"}));
+    const std::string one = CallOf(kind.fetchOne(*catalog, swagger::Background(), "k-1"));
+    const std::string many =
+        CallOf(kind.fetchMany(*catalog, swagger::Background(), {"k-1", "k-2"}));
     const std::string details = "/details/" + kind.word + "/k-1";
 
     // The details page asks the kind's fetch-one operation and shows the record as this kind.

@@ -42,8 +42,20 @@ const value& Resolve(const value& schema) {
 void Compare(const value& schema_or_ref, const value& v, const std::string& where,
              std::vector<std::string>& departures) {
   const object& schema = Resolve(schema_or_ref).as_object();
-  const std::string_view type = schema.at("type").as_string();
   auto depart = [&](const std::string& what) { departures.push_back(where + ": " + what); };
+  if (const value* any = schema.if_contains("anyOf")) {
+    // One of the alternatives holds the value: the departures of the closest are reported.
+    std::vector<std::string> closest;
+    for (const auto& alternative : any->as_array()) {
+      std::vector<std::string> found;
+      Compare(alternative, v, where, found);
+      if (found.empty()) return;
+      if (closest.empty() || found.size() < closest.size()) closest = std::move(found);
+    }
+    departures.insert(departures.end(), closest.begin(), closest.end());
+    return;
+  }
+  const std::string_view type = schema.at("type").as_string();
   if (type == "object") {
     if (!v.is_object()) return depart("not an object");
     const value* properties = schema.if_contains("properties");
@@ -83,13 +95,14 @@ void Compare(const value& schema_or_ref, const value& v, const std::string& wher
   }
 }
 
-// How the scripted catalog makes the API answer a documented status.
+// How the scripted catalog makes the API answer a documented status. Every path answers 400 to
+// a query that cannot be decoded, and 304 to the 200's tag.
 struct Scene {
   std::string api_path;  // as documented: "/data/{id}"
   std::string target;    // what the test asks
   std::map<std::string, std::vector<std::pair<std::string, catalog_reply>>> by_status;
+  std::map<std::string, std::string> other_targets = {};     // by status, instead of target
   std::map<std::string, std::string> cookie_by_status = {};  // signed in for these statuses
-  std::map<std::string, std::string> target_by_status = {};  // another target for these
 };
 
 // A signed-in account with one workflow of one version, made in the portal's store: the
@@ -117,22 +130,45 @@ std::pair<std::string, std::int64_t> SceneAccount() {
 std::vector<Scene> WorkflowScenes() {
   const auto [cookie, id] = SceneAccount();
   const std::string one = "/api/v1/workflows/" + std::to_string(id);
-  return {{"/workflows", "/api/v1/workflows", {{"200", {}}, {"401", {}}}, {{"200", cookie}}, {}},
+  return {{"/workflows",
+           "/api/v1/workflows",
+           {{"200", {}}, {"304", {}}, {"400", {}}, {"401", {}}},
+           {},
+           {{"200", cookie}, {"304", cookie}}},
           {"/workflows/{id}",
            one,
-           {{"200", {}}, {"401", {}}, {"404", {}}},
-           {{"200", cookie}, {"404", cookie}},
-           {{"404", "/api/v1/workflows/999999999"}}}};
+           {{"200", {}}, {"304", {}}, {"400", {}}, {"401", {}}, {"404", {}}},
+           {{"404", "/api/v1/workflows/999999999"}},
+           {{"200", cookie}, {"304", cookie}, {"404", cookie}}}};
+}
+
+std::string Asked(const Scene& scene, const std::string& status) {
+  if (auto other = scene.other_targets.find(status); other != scene.other_targets.end())
+    return other->second;
+  if (status == "400")
+    return scene.target + (scene.target.find('?') == std::string::npos ? "?" : "&") + "%zz";
+  return scene.target;
 }
 
 // Every kind's full record, and a query under which every facet, filter and hit list of the
-// search has members: GPUs keep the computing unit and the datacenter, whose name is marked.
+// search has members: GPUs keep the computing units and the datacenter, whose name is marked.
+// Enough computing units for a middle page, which links every other page.
 Scene SearchScene() {
   boost::json::object found;
   for (const auto& full : FullRecords()) found[full.word] = boost::json::array{full.record};
+  auto& computing = found["computing"].as_array();
+  for (int i = 1; i < 25; ++i) {
+    auto copy = computing.front().as_object();
+    copy["ID"] = "copy-" + std::to_string(i);
+    computing.push_back(copy);
+  }
+  const std::vector<std::pair<std::string, catalog_reply>> ok{
+      {"/v1/search/byWord?word=North", {200, Json(found)}}};
   return {"/search",
-          "/api/v1/search?q=North&gpu=yes",
-          {{"200", {{"/v1/search/byWord?word=North", {200, Json(found)}}}},
+          "/api/v1/search?q=North&gpu=yes&per_page=10&page=2",
+          {{"200", ok},
+           {"304", ok},
+           {"400", {}},
            {"502", {{"/v1/search/byWord?word=North", {500, "boom"}}}}}};
 }
 
@@ -147,6 +183,8 @@ std::vector<Scene> Scenes() {
     scenes.push_back({"/" + full.word + "/{id}",
                       "/api/v1/" + full.word + "/" + id,
                       {{"200", {{catalog, {200, Json(full.record)}}}},
+                       {"304", {{catalog, {200, Json(full.record)}}}},
+                       {"400", {}},
                        {"404", {{catalog, {404, R"({"error":"not found"})"}}}},
                        {"502", {{catalog, {500, "boom"}}}}}});
     workspace_ids[full.word] = boost::json::array{id};
@@ -168,7 +206,22 @@ std::vector<Scene> Scenes() {
   workspace_ok.push_back({"/v1/workspace/list", {200, Json(workspace_ids)}});
   scenes.push_back({"/workspace",
                     "/api/v1/workspace",
-                    {{"200", workspace_ok}, {"502", {{"/v1/workspace/list", {500, "boom"}}}}}});
+                    {{"200", workspace_ok},
+                     {"304", workspace_ok},
+                     {"400", {}},
+                     {"502", {{"/v1/workspace/list", {500, "boom"}}}}}});
+  // A record by the id parameter, with an ID no path can carry.
+  auto dots = record("data");
+  dots["ID"] = "..";
+  const std::string catalog = "/v1/data/%2E%2E";
+  scenes.push_back({"/{kind}",
+                    "/api/v1/data?id=..",
+                    {{"200", {{catalog, {200, Json(dots)}}}},
+                     {"304", {{catalog, {200, Json(dots)}}}},
+                     {"400", {}},
+                     {"404", {{catalog, {404, R"({"error":"not found"})"}}}},
+                     {"502", {{catalog, {500, "boom"}}}}},
+                    {{"400", "/api/v1/data"}}});
   for (auto& scene : WorkflowScenes()) scenes.push_back(std::move(scene));
   return scenes;
 }
@@ -176,7 +229,10 @@ std::vector<Scene> Scenes() {
 TEST_F(OpenApiTest, EveryDocumentedAnswerIsAnsweredAsDocumented) {
   const object& paths = Description().at("paths").as_object();
   const auto scenes = Scenes();
-  EXPECT_EQ(paths.size(), scenes.size()) << "a documented path without a scene, or one more";
+  // The paths with servers of their own lie outside /api/v1 (the catalog's DCAT-AP forms).
+  std::size_t api_paths = 0;
+  for (const auto& [_, path] : paths) api_paths += path.as_object().contains("servers") ? 0 : 1;
+  EXPECT_EQ(api_paths, scenes.size()) << "a documented path without a scene, or one more";
   for (const auto& scene : scenes) {
     SCOPED_TRACE(scene.api_path);
     const value* path = paths.if_contains(scene.api_path);
@@ -188,21 +244,27 @@ TEST_F(OpenApiTest, EveryDocumentedAnswerIsAnsweredAsDocumented) {
       auto how = scene.by_status.find(std::string(status));
       ASSERT_NE(how, scene.by_status.end()) << "no scene for this status";
       AnswerByTarget(how->second);
-      platform::http::client_request asked;
-      asked.method = "GET";
-      auto target = scene.target_by_status.find(std::string(status));
-      asked.url = App().url(target == scene.target_by_status.end() ? scene.target : target->second);
+      platform::http::client_request request;
+      request.url = App().url(Asked(scene, std::string(status)));
       if (auto cookie = scene.cookie_by_status.find(std::string(status));
           cookie != scene.cookie_by_status.end())
-        asked.headers = {{"Cookie", cookie->second}};
-      auto answer = test_support::exchange(asked);
+        request.headers = {{"Cookie", cookie->second}};
+      if (status == "304") {
+        auto current = test_support::exchange(request);
+        request.headers.push_back({"If-None-Match", current.header("ETag")});
+      }
+      auto answer = test_support::exchange(request);
       EXPECT_EQ(std::to_string(answer.status), std::string(status));
-      const object& content = response.at("content").as_object();
-      ASSERT_TRUE(content.contains(answer.header("Content-Type")));
       for (const auto& [header, _] : response.at("headers").as_object())
         EXPECT_NE(answer.header(header), "") << header;
+      const value* content = response.as_object().if_contains("content");
+      if (!content) {
+        EXPECT_EQ(answer.body, "");
+        continue;
+      }
+      ASSERT_TRUE(content->as_object().contains(answer.header("Content-Type")));
       std::vector<std::string> departures;
-      Compare(content.at(answer.header("Content-Type")).at("schema"),
+      Compare(content->at(answer.header("Content-Type")).at("schema"),
               boost::json::parse(answer.body), "answer", departures);
       EXPECT_TRUE(departures.empty()) << ::testing::PrintToString(departures);
     }

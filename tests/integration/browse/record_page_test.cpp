@@ -57,13 +57,58 @@ TEST_F(RecordPageTest, AUnitWithoutInputsOrOutputsMakesNoLookUp) {
   EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/computing/c1"});
 }
 
-TEST_F(RecordPageTest, DatacenterAcronymAndWebLocationsAreLinks) {
+// One search for the acronym ties a storage offer and its datacenter: the offer links to the
+// datacenter when exactly one has that acronym, and the datacenter lists the offers naming it.
+TEST_F(RecordPageTest, AStorageOfferAndItsDatacenterLinkEachOther) {
   auto storage = Resource("s1", "Scratch");
   storage["DCacronym"] = "N&C H";
-  AnswerByTarget({{"/v1/storage/s1", {200, Json(storage)}}});
-  auto page = App().get("/details/storage/s1");
-  EXPECT_NE(At(page.body, "<a href=\"/search?q=N%26C%20H\">N&amp;C H</a>"), std::string::npos);
+  auto other = Resource("s2", "Other");
+  other["DCacronym"] = "N&C";
+  auto site = Resource("dc1", "North & Centre Hall");
+  site["acronym"] = "N&C H";
+  auto namesake = Resource("dc2", "Namesake");
+  namesake["acronym"] = "N&C H";
+  const std::string search = "/v1/search/byWord?word=N%26C+H";
+  const auto answer = [&](boost::json::array datacenters) {
+    return Json(boost::json::object{{"datacenter", std::move(datacenters)},
+                                    {"storage", boost::json::array{storage, other}}});
+  };
+  struct Case {
+    std::string what, path;
+    boost::json::array datacenters;
+    std::string shown, hidden;
+  };
+  const std::vector<Case> cases{
+      {"one datacenter of the acronym",
+       "/details/storage/s1",
+       {site, Resource("dc3", "Else")},
+       "<a href=\"/details/datacenter/dc1\">North &amp; Centre Hall</a> (N&amp;C H)",
+       "dc2"},
+      {"two of them",
+       "/details/storage/s1",
+       {site, namesake},
+       "<dd>N&amp;C H</dd>",
+       "/details/datacenter/"},
+      {"the datacenter's offers",
+       "/details/datacenter/dc1",
+       {site},
+       "<li><a href=\"/details/storage/s1\">Scratch</a></li>",
+       "/details/storage/s2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnswerByTarget({{"/v1/storage/s1", {200, Json(storage)}},
+                    {"/v1/datacenter/dc1", {200, Json(site)}},
+                    {search, {200, answer(c.datacenters)}}});
+    auto page = App().get(c.path);
+    ASSERT_EQ(page.status, 200u);
+    EXPECT_NE(At(page.body, c.shown), std::string::npos) << page.body;
+    EXPECT_EQ(At(page.body, c.hidden), std::string::npos);
+    EXPECT_EQ(CallTargets().back(), "GET " + search);
+  }
+}
 
+TEST_F(RecordPageTest, WebLocationsAreLinks) {
   struct Case {
     std::string location;
     std::string shown;
@@ -89,8 +134,8 @@ TEST_F(RecordPageTest, EmptyFieldsAreLeftOut) {
   AnswerByTarget({{"/v1/storage/s1", {200, Json(bare)}}});
   auto page = App().get("/details/storage/s1");
   ASSERT_EQ(page.status, 200u);
-  for (const char* absent : {">Size<", ">Booking price<", ">Redundancy<", ">Throughput<", "GiB",
-                             "€", ">Datacenter<", "<meta name=\"description\""})
+  for (const char* absent :
+       {">Size<", ">Booking price<", ">Redundancy<", ">Throughput<", "GiB", "€", ">Datacenter<"})
     EXPECT_EQ(At(page.body, absent), std::string::npos) << absent;
   // A flag has no empty form: false is "No".
   EXPECT_NE(At(page.body, "<dt class=\"col-sm-4\">Encrypted</dt><dd class=\"col-sm-8\">No</dd>"),
@@ -160,6 +205,18 @@ TEST_F(RecordPageTest, PagesCarryTheirDescriptionAndCanonicalAddress) {
   page = App().get("/details/data/d2");
   EXPECT_NE(At(page.body, "<meta name=\"description\" content=\"Only a long text.\">"),
             std::string::npos);
+
+  // Search engines want a description on every page: a record without one is described by its
+  // name, or as what it is.
+  for (const auto& [record, description] : std::vector<std::pair<boost::json::object, std::string>>{
+           {{{"ID", "d3"}, {"name", "Tides"}}, "Tides in the zuscout catalog."},
+           {{{"ID", "d3"}}, "A resource in the zuscout catalog."}}) {
+    AnswerByTarget({{"/v1/data/d3", {200, Json(record)}}});
+    page = App().get("/details/data/d3");
+    EXPECT_LT(At(page.body, "<meta name=\"description\" content=\"" + description + "\">"),
+              At(page.body, "</head>"))
+        << description;
+  }
 }
 
 // The JSON-LD blocks of a page, as text.
@@ -193,21 +250,84 @@ TEST_F(RecordPageTest, DataSetPagesDescribeTheirDatasetForSearchEngines) {
       {"description", "Temperatures & <b>salinity</b>."},
       {"identifier", "d1"},
       {"url", "http://127.0.0.1:8080/details/data/d1"},
+      {"keywords", boost::json::array{"data set", "netcdf"}},
+      {"includedInDataCatalog",
+       {{"@type", "DataCatalog"}, {"name", "zuscout"}, {"url", "http://127.0.0.1:8080/"}}},
       {"distribution", boost::json::array{{{"@type", "DataDownload"},
-                                           {"encodingFormat", "netcdf"},
+                                           {"encodingFormat", "application/x-netcdf"},
                                            {"contentUrl", "https://data.example/sea"}}}},
   };
   EXPECT_EQ(ld, want);
   // The catalog's text did not end the element: the page's only scripts are its own.
   EXPECT_EQ(At(page.body, "<script>alert(1)"), std::string::npos);
 
-  // No web location, no format: no distribution; other kinds have none of it.
-  AnswerByTarget({{"/v1/data/d2", {200, Json(Resource("d2", "Plain"))}}});
-  const auto plain = JsonLdBlocks(App().get("/details/data/d2").body);
-  ASSERT_EQ(plain.size(), 1u);
-  EXPECT_FALSE(boost::json::parse(plain[0]).as_object().contains("distribution"));
-  AnswerByTarget({{"/v1/storage/s1", {200, Json(Resource("s1", "Store"))}}});
-  EXPECT_TRUE(JsonLdBlocks(App().get("/details/storage/s1").body).empty());
+  // Only a web location is a download; an unknown format stays as the catalog names it.
+  struct Case {
+    std::string location, dtype;
+    boost::json::value distribution;  // null: none
+  };
+  const std::vector<Case> cases{
+      {"s3://bucket/sea", "netcdf", nullptr},
+      {"", "csv", nullptr},
+      {"http://data.example/a", "weird",
+       boost::json::array{{{"@type", "DataDownload"},
+                           {"contentUrl", "http://data.example/a"},
+                           {"encodingFormat", "weird"}}}},
+      {"https://data.example/b", "",
+       boost::json::array{{{"@type", "DataDownload"}, {"contentUrl", "https://data.example/b"}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location + " " + c.dtype);
+    auto record = Resource("d2", "Plain");
+    record.erase("description");
+    if (!c.location.empty()) record["location"] = c.location;
+    if (!c.dtype.empty()) record["dtype"] = c.dtype;
+    AnswerByTarget({{"/v1/data/d2", {200, Json(record)}}});
+    const auto plain = JsonLdBlocks(App().get("/details/data/d2").body);
+    ASSERT_EQ(plain.size(), 1u);
+    const auto got = boost::json::parse(plain[0]).as_object();
+    EXPECT_EQ(got.contains("distribution") ? got.at("distribution") : nullptr, c.distribution);
+    // Without a description the short one stands in.
+    EXPECT_EQ(got.at("description"), record.at("short_description"));
+  }
+}
+
+TEST_F(RecordPageTest, OtherKindsAreDescribedInTheTypeThatFits) {
+  struct Case {
+    std::string word;
+    boost::json::object record;
+    boost::json::object extra;  // beside the members every description has
+  };
+  const std::vector<Case> cases{
+      {"computing",
+       {{"ID", "c1"}, {"name", "Cruncher"}, {"license", "apache-2.0"}, {"owner", "Lab A"}},
+       {{"@type", "SoftwareApplication"},
+        {"license", "https://spdx.org/licenses/Apache-2.0"},
+        {"creator", {{"@type", "Organization"}, {"name", "Lab A"}}}}},
+      {"computing",
+       {{"ID", "c1"}, {"name", "Cruncher"}, {"license", "Our own terms"}},
+       {{"@type", "SoftwareApplication"},
+        {"license", {{"@type", "CreativeWork"}, {"name", "Our own terms"}}}}},
+      {"datacenter",
+       {{"ID", "c1"}, {"name", "Cruncher"}, {"owner", "Uni B"}},
+       {{"@type", "Place"}, {"containedInPlace", {{"@type", "Organization"}, {"name", "Uni B"}}}}},
+      {"storage",
+       {{"ID", "c1"}, {"name", "Cruncher"}},
+       {{"@type", "Service"}, {"serviceType", "Data storage"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word + " " + boost::json::serialize(c.record));
+    AnswerByTarget({{"/v1/" + c.word + "/c1", {200, Json(c.record)}}});
+    const auto blocks = JsonLdBlocks(App().get("/details/" + c.word + "/c1").body);
+    ASSERT_EQ(blocks.size(), 1u);
+    boost::json::object want{{"@context", "https://schema.org"},
+                             {"identifier", "c1"},
+                             {"name", "Cruncher"},
+                             {"description", "Cruncher"},
+                             {"url", "http://127.0.0.1:8080/details/" + c.word + "/c1"}};
+    for (const auto& [key, v] : c.extra) want[key] = v;
+    EXPECT_EQ(boost::json::parse(blocks[0]), boost::json::value(want));
+  }
 }
 
 }  // namespace

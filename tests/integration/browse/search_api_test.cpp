@@ -187,6 +187,7 @@ TEST_F(SearchApiTest, TheApiShowsTheFiguresOfTheSearchPage) {
       {"&sort=name", "1", "20", "45", 0},
       {"&per_page=10&page=2", "2", "10", "45", 0},
       {"&page=99", "3", "20", "45", 0},
+      {"&page=99999999999999999999", "3", "20", "45", 0},
       {"&per_page=7", "1", "20", "45", 0},
       {"&kind=data&dtype=csv&protocol=s3&sort=name_desc&per_page=10", "1", "10", "3", 3},
       {"&kind=storage&sort=price&colour=red&datacenter=DC9", "1", "20", "7", 1},
@@ -210,6 +211,35 @@ TEST_F(SearchApiTest, TheApiShowsTheFiguresOfTheSearchPage) {
     EXPECT_EQ(shown.chips.size(), c.filters);
     EXPECT_FALSE(shown.hits.empty());
     EXPECT_FALSE(shown.facets.empty());
+  }
+}
+
+TEST_F(SearchApiTest, PagesAreLinkedInTheBodyAndTheLinkHeader) {
+  const std::string api = "http://127.0.0.1:8080/api/v1/search?q=sea+ice&per_page=10";
+  struct Case {
+    std::string page;
+    std::vector<std::pair<std::string, std::string>> links;  // rel, page ("" for the first)
+  };
+  const std::vector<Case> cases{
+      {"1", {{"first", ""}, {"next", "2"}, {"last", "5"}}},
+      {"3", {{"first", ""}, {"prev", "2"}, {"next", "4"}, {"last", "5"}}},
+      {"5", {{"first", ""}, {"prev", "4"}, {"last", "5"}}},
+      {"999999999999999999999999", {{"first", ""}, {"prev", "4"}, {"last", "5"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    Catalog().answer({200, LargeAnswer()});
+    auto answer = App().get("/api/v1/search?q=sea+ice&per_page=10&page=" + c.page);
+    ASSERT_EQ(answer.status, 200u);
+    boost::json::object body_links;
+    std::string header;
+    for (const auto& [rel, page] : c.links) {
+      const std::string url = api + (page.empty() || page == "1" ? "" : "&page=" + page);
+      body_links[rel == "prev" ? "previous" : rel] = url;
+      header += (header.empty() ? "<" : ", <") + url + ">; rel=\"" + rel + "\"";
+    }
+    EXPECT_EQ(boost::json::parse(answer.body).at("links"), boost::json::value(body_links));
+    EXPECT_EQ(answer.header("Link"), header);
   }
 }
 

@@ -191,6 +191,9 @@ TEST_F(SearchTest, CatalogDownLogsOneWarningAndAnswers502) {
   auto page = App().get("/search?q=x");
   EXPECT_EQ(page.status, 502u);
   EXPECT_TRUE(IsFailurePage(page.body, "Catalog unavailable")) << page.body;
+  // The search stays in the box, and the same page can be asked for again.
+  EXPECT_NE(page.body.find("name=\"q\" value=\"x\""), std::string::npos) << page.body;
+  EXPECT_NE(page.body.find("href=\"/search?q=x\">Try again</a>"), std::string::npos);
   auto warnings = App().take_warnings();
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_FALSE(warnings[0].empty());

@@ -58,9 +58,12 @@ TEST_F(SearchTextTest, ALongerTextIsRefusedWithoutAskingTheCatalog) {
     EXPECT_TRUE(IsFailurePage(page.body, "Search text too long")) << page.body;
     EXPECT_NE(At(page.body, "longer than 256 bytes"), std::string::npos);
     EXPECT_EQ(api.status, 400u);
-    EXPECT_EQ(api.header("Content-Type"), "application/json");
-    EXPECT_EQ(boost::json::parse(api.body),
-              (boost::json::object{{"error", controllers::kSearchTextTooLong}}));
+    // The API's problem details, with the error member today's clients read.
+    EXPECT_EQ(api.header("Content-Type"), "application/problem+json");
+    const auto problem = boost::json::parse(api.body).as_object();
+    EXPECT_EQ(problem.at("status"), 400);
+    EXPECT_EQ(problem.at("error"), controllers::kSearchTextTooLong);
+    EXPECT_EQ(problem.at("detail"), controllers::kSearchTextTooLong);
   }
 }
 

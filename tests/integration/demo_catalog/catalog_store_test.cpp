@@ -75,7 +75,8 @@ TEST(catalog_store_test, every_piece_of_the_word_must_occur_in_a_searched_field)
   std::ofstream(dir.data_file()) << R"({
     "data": [{"ID": "sea-1", "name": "Sea temperatures", "dtype": "NetCDF",
               "protocol": ["https", "S3"]},
-             {"ID": "air", "name": "Air quality", "description": "Hourly sea breeze"}],
+             {"ID": "air", "name": "Air quality", "description": "Hourly sea breeze"},
+             {"ID": "ocean", "name": "Océan Atlantique", "description": "Straße İstanbul"}],
     "computing": [{"ID": "c1", "name": "Aligner", "owner": "Uni North", "license": "MIT"}],
     "storage": [{"ID": "s1", "name": "Cold", "DCacronym": "HLRS"}],
     "datacenter": [{"ID": "dc1", "name": "Big iron", "acronym": "LRZ"}]
@@ -88,8 +89,8 @@ TEST(catalog_store_test, every_piece_of_the_word_must_occur_in_a_searched_field)
     std::vector<std::string> ids;  // in the order of all_types
   };
   for (const auto& r : std::vector<row>{
-           {"", {"c1", "sea-1", "air", "dc1", "s1"}},
-           {"   ", {"c1", "sea-1", "air", "dc1", "s1"}},
+           {"", {"c1", "sea-1", "air", "ocean", "dc1", "s1"}},
+           {"   ", {"c1", "sea-1", "air", "ocean", "dc1", "s1"}},
            {"SEA", {"sea-1", "air"}},
            {"sea  temp", {"sea-1"}},
            {"sea	breeze", {"air"}},
@@ -99,6 +100,13 @@ TEST(catalog_store_test, every_piece_of_the_word_must_occur_in_a_searched_field)
            {"hlrs", {"s1"}},
            {"lrz", {"dc1"}},
            {"SEA-1", {"sea-1"}},
+           // Case and accents fold the Unicode way, as the portal marks the words.
+           {"océan", {"ocean"}},
+           {"OCEAN", {"ocean"}},
+           {"ocean", {"ocean"}},
+           {"oce\u0301an ATLANTIQUE", {"ocean"}},
+           {"strasse istanbul", {"ocean"}},
+           {"STRASSE", {"ocean"}},
            // A piece does not match across two fields.
            {"temperaturesnetcdf", {}},
        }) {

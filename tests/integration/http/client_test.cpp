@@ -14,6 +14,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/http/server.hpp"
@@ -221,6 +222,76 @@ TEST(http_client, does_not_retry_once_the_answer_has_begun) {
   EXPECT_EQ(second.error, "Get \"" + base(listener.port()) + "/two\": unexpected EOF");
   EXPECT_FALSE(listener.accept(300ms).valid());
   EXPECT_EQ(c.connections_opened(), 1u);
+}
+
+// A peer that answers the first request, then begins the second answer and goes silent: the
+// deadline ends the exchange as a timeout, and the connection it hung on is not used again.
+TEST(http_client, gives_up_at_the_requests_deadline) {
+  raw_listener listener;
+  std::promise<void> done;
+  auto peer = std::async(std::launch::async, [&] {
+    auto s = listener.accept();
+    s.read_message();
+    s.send(ok_answer);
+    s.read_message();
+    s.send("HTTP/1.1 200 OK\r\nContent-");
+    done.get_future().wait();
+  });
+  client c;
+  ASSERT_TRUE(send(c, get(base(listener.port()) + "/one")).ok());
+  auto late = get(base(listener.port()) + "/two");
+  late.deadline = std::chrono::steady_clock::now() + 200ms;
+  const auto result = send(c, std::move(late));
+  done.set_value();
+  peer.get();
+  EXPECT_TRUE(result.timed_out);
+  EXPECT_FALSE(result.response);
+  EXPECT_EQ(result.error, "Get \"" + base(listener.port()) + "/two\": context deadline exceeded");
+
+  const auto again = serve_one_connection(listener, {ok_answer});
+  auto third = get(base(listener.port()) + "/three");
+  third.deadline = std::chrono::steady_clock::now() + 5s;
+  const auto answered = send(c, std::move(third));
+  EXPECT_TRUE(answered.ok()) << answered.error;
+  EXPECT_FALSE(answered.timed_out);
+  EXPECT_EQ(c.connections_opened(), 2u);
+}
+
+// A server that closes an idle keep-alive connection (it restarted, or its idle timeout
+// passed) leaves it readable at EOF here: reaping closes it, without waiting for a request to
+// that host, while a connection still open stays.
+TEST(http_client, reaping_closes_the_idle_connections_their_server_closed) {
+  raw_listener listener;
+  std::promise<void> close_now;
+  std::promise<void> closed;
+  auto peer = std::async(std::launch::async, [&] {
+    {
+      auto s = listener.accept();
+      s.read_message();
+      s.send(ok_answer);
+      close_now.get_future().wait();
+    }  // closed here
+    closed.set_value();
+  });
+  client c;
+  ASSERT_TRUE(send(c, get(base(listener.port()) + "/one")).ok());
+  auto reap = [&c] {
+    boost::asio::io_context context;
+    auto left = boost::asio::co_spawn(context, c.reap_idle(), boost::asio::use_future);
+    context.run();
+    return left.get();
+  };
+  EXPECT_EQ(reap(), 1u) << "an open idle connection stays";
+  close_now.set_value();
+  closed.get_future().wait();
+  peer.get();
+  std::size_t left = reap();
+  // The closing reaches this side of loopback at once, as a rule; a moment's grace for the rest.
+  for (int i = 0; i < 100 && left != 0; ++i) {
+    std::this_thread::sleep_for(10ms);
+    left = reap();
+  }
+  EXPECT_EQ(left, 0u);
 }
 
 TEST(http_client, follows_redirects_as_their_status_says) {

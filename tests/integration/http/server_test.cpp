@@ -581,6 +581,18 @@ TEST_F(server_test, pipelined_requests_wait_while_an_answer_is_unwritten) {
   ::close(fd);
 }
 
+// A connection that never sent a request has none to rest from: the header timeout holds it,
+// not the idle timeout of a kept-alive one.
+TEST_F(server_test, a_connection_that_sends_nothing_is_closed_after_the_header_timeout) {
+  auto options = small_limits();
+  options.header_timeout = 300ms;
+  options.idle_timeout = 60s;
+  start(options);
+  raw_connection silent(port());
+  EXPECT_EQ(silent.read(5s), "");
+  EXPECT_TRUE(silent.closed()) << "still open after the header timeout";
+}
+
 TEST_F(server_test, listen_fails_with_a_text_when_the_port_is_taken) {
   start();
   platform::http::server_options options;

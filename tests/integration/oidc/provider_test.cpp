@@ -142,7 +142,7 @@ TEST_F(DemoProviderSignIn, AWrongClientSecretFailsTheExchangeAndStoresNothing) {
   replace_secret("wrong-secret-0123456789a");
   test_browser b;
   client_response r = sign_in(b, "mallory");
-  EXPECT_EQ(r.status, 500u);
+  EXPECT_EQ(r.status, 400u);
   std::vector<std::string> errors;
   for (const std::string& line : portal->take_printed().out) {
     if (line.starts_with("oauth2:")) errors.push_back(line);
@@ -200,9 +200,10 @@ TEST_F(DemoProviderSignIn, CancellingAtTheProviderShowsAReadablePage) {
   client_response r = sign_in(b, "frank");
   cancel_at_login = false;
   EXPECT_EQ(query_param(callback_seen, "error"), "access_denied") << callback_seen;
-  EXPECT_EQ(r.status, 500u);
+  EXPECT_EQ(r.status, 400u);
   EXPECT_THAT(r.body, HasSubstr("Sign-in cancelled"));
   EXPECT_THAT(r.body, HasSubstr(">Try again</a>"));
+  EXPECT_THAT(r.body, HasSubstr(">Back to the "));
   EXPECT_EQ(b.get(portal->url("/user")).status, 302u);
 }
 

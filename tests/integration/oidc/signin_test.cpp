@@ -42,14 +42,17 @@ in_process_portal* signing_in_portal(platform::web::settings settings = portal_s
   return new in_process_portal(std::move(setup));
 }
 
-// A readable failure page in the site frame: its title, a "Try again" link, nothing secret.
+// A readable failure page in the site frame: its title, no error number, a "Try again" link,
+// a way back to where the sign-in started, nothing secret.
 void expect_failure_page(const client_response& r, unsigned status, const std::string& title,
                          const std::vector<std::string>& never_shown = {}) {
   EXPECT_EQ(r.status, status) << title;
   EXPECT_THAT(r.header("Content-Type"), StartsWith("text/html")) << title;
   EXPECT_THAT(r.body, HasSubstr("<h1 class=\"h3\">" + title + "</h1>"));
+  EXPECT_THAT(r.body, Not(HasSubstr("Error " + std::to_string(status)))) << title;
   EXPECT_THAT(r.body, HasSubstr("site-header")) << "in the site frame";
   EXPECT_THAT(r.body, HasSubstr(">Try again</a>")) << title;
+  EXPECT_THAT(r.body, HasSubstr(">Back to ")) << title;
   for (const std::string& secret : never_shown)
     EXPECT_THAT(r.body, Not(HasSubstr(secret))) << title;
 }
@@ -170,7 +173,8 @@ class SignIn : public ::testing::Test {
       EXPECT_TRUE(errors().empty()) << what;
       return;
     }
-    expect_failure_page(r, 500, title);
+    // A token that does not verify is refused; an address not verified is forbidden.
+    expect_failure_page(r, title == "Address not verified" ? 403 : 400, title);
     ASSERT_EQ(errors().size(), 1u) << what;
     EXPECT_THAT(errors()[0], HasSubstr(error)) << what;
     expect_not_signed_in(b, user(b));
@@ -191,18 +195,19 @@ class SignIn : public ::testing::Test {
   int codes = 0;
 };
 
-TEST_F(SignIn, ProviderDownAnswers500AndPrintsOneErrorLine) {
+TEST_F(SignIn, ProviderDownAnswers502AndPrintsOneErrorLine) {
   provider.reset();
   test_browser b;
   client_response r = b.get(portal->url("/oidc?next=%2Fsearch%3Fq%3Dx"));
-  expect_failure_page(r, 500, "Sign-in unavailable");
+  expect_failure_page(r, 502, "Sign-in unavailable");
   EXPECT_THAT(r.body, HasSubstr("href=\"/oidc?next=%2Fsearch%3Fq%3Dx\""));
+  EXPECT_THAT(r.body, HasSubstr("href=\"/search?q=x\">Back to the search results</a>"));
   EXPECT_EQ(r.header("Location"), "");
   ASSERT_EQ(errors().size(), 1u);
   EXPECT_THAT(errors()[0], StartsWith("oidc: failed to get provider configuration"));
 }
 
-TEST_F(SignIn, DiscoveryThatDoesNotFitAnswers500) {
+TEST_F(SignIn, DiscoveryThatDoesNotFitAnswers502) {
   struct Case {
     provider_behaviour behaviour;
     std::string error;
@@ -217,7 +222,7 @@ TEST_F(SignIn, DiscoveryThatDoesNotFitAnswers500) {
     provider->behave(c.behaviour);
     test_browser b;
     client_response r = b.get(portal->url("/oidc"));
-    EXPECT_EQ(r.status, 500u) << c.error;
+    EXPECT_EQ(r.status, 502u) << c.error;
     EXPECT_EQ(r.header("Location"), "");
     ASSERT_EQ(errors().size(), 1u) << c.error;
     EXPECT_THAT(errors()[0], HasSubstr(c.error));
@@ -295,7 +300,7 @@ TEST_F(SignIn, ACallbackNamingAnotherIssuerIsRefusedBeforeTheExchange) {
       EXPECT_EQ(r.status, 302u) << iss;
       continue;
     }
-    expect_failure_page(r, 500, "Sign-in failed");
+    expect_failure_page(r, 400, "Sign-in failed");
     EXPECT_EQ(provider->token_requests().size(), exchanges) << "the code went nowhere: " << iss;
     ASSERT_EQ(errors().size(), 1u) << iss;
     EXPECT_THAT(errors()[0], HasSubstr("another issuer"));
@@ -316,7 +321,7 @@ TEST_F(SignIn, AnInjectedCodeDoesNotSignTheAttackerIn) {
     issue(code, valid_claims("victim@example.org"), victims);
     const authorization attackers = connect(attacker);
     client_response r = callback(attacker, attackers.state, code);
-    expect_failure_page(r, 500, "Sign-in failed");
+    expect_failure_page(r, 400, "Sign-in failed");
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_THAT(errors()[0],
                 HasSubstr(provider_checks_pkce ? "PKCE verification failed" : "nonce"));
@@ -481,7 +486,7 @@ TEST_F(SignIn, AReplayedCallbackIsRefused) {
     const std::string sealed = *b.cookie_value("zuscout_signin");
     const std::string code = first_signs_in ? "code-replayed" : "code-nobody-issued";
     if (first_signs_in) issue(code, valid_claims("alice@example.org"), a);
-    EXPECT_EQ(callback(b, a.state, code).status, first_signs_in ? 302u : 500u);
+    EXPECT_EQ(callback(b, a.state, code).status, first_signs_in ? 302u : 400u);
     const auto exchanges = provider->code_verifiers().size();
     test_browser other;
     for (test_browser* replaying : {&b, &other}) {
@@ -505,7 +510,7 @@ TEST_F(SignIn, APendingSignInLastsTenMinutes) {
     connect(starter);  // the sign-in clients are set
     client_response r = callback(b, pending.State, "code-unknown");
     if (accepted) {
-      expect_failure_page(r, 500, "Sign-in failed");  // the state fitted: on to the exchange
+      expect_failure_page(r, 400, "Sign-in failed");  // the state fitted: on to the exchange
       EXPECT_THAT(errors(), Contains(HasSubstr("unknown code")));
     } else {
       expect_failure_page(r, 400, "Sign-in expired");
@@ -514,7 +519,7 @@ TEST_F(SignIn, APendingSignInLastsTenMinutes) {
   }
 }
 
-TEST_F(SignIn, CancellingAtTheProviderIs500WithAReadablePage) {
+TEST_F(SignIn, CancellingAtTheProviderIs400WithTheWayBack) {
   test_browser b;
   ASSERT_EQ(sign_in(b, "alice@example.org").status, 302u);
   clear_printed();
@@ -522,8 +527,9 @@ TEST_F(SignIn, CancellingAtTheProviderIs500WithAReadablePage) {
   client_response r = b.get(portal->url("/oidc-callback?error=access_denied&error_description=" +
                                         query_escape("End-User aborted interaction") +
                                         "&state=" + query_escape(a.state)));
-  expect_failure_page(r, 500, "Sign-in cancelled", {"End-User aborted"});
+  expect_failure_page(r, 400, "Sign-in cancelled", {"End-User aborted"});
   EXPECT_THAT(r.body, HasSubstr("href=\"/oidc?next=%2Fschedule\""));
+  EXPECT_THAT(r.body, HasSubstr("href=\"/schedule\">Back to the schedule</a>"));
   ASSERT_EQ(errors().size(), 1u);
   EXPECT_THAT(errors()[0], HasSubstr("authorization code is empty"));
   client_response page = user(b);
@@ -531,11 +537,24 @@ TEST_F(SignIn, CancellingAtTheProviderIs500WithAReadablePage) {
   EXPECT_THAT(page.body, HasSubstr("alice@example.org"));
 }
 
-TEST_F(SignIn, CallbackWithoutCodeIs500AndKeepsTheEarlierSignIn) {
+TEST_F(SignIn, AProviderGoneBeforeTheExchangeIs502WithTheWayBack) {
+  test_browser b;
+  const authorization a = connect(b, "/oidc?next=%2Fworkspace");
+  clear_printed();
+  provider.reset();
+  client_response r = callback(b, a.state, "code-never-exchanged");
+  expect_failure_page(r, 502, "Sign-in unavailable");
+  EXPECT_THAT(r.body, HasSubstr("href=\"/workspace\">Back to your workspace</a>"));
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_THAT(errors()[0], HasSubstr("cannot fetch token"));
+  expect_not_signed_in(b, user(b));
+}
+
+TEST_F(SignIn, CallbackWithoutCodeIs400AndKeepsTheEarlierSignIn) {
   test_browser b;
   ASSERT_EQ(sign_in(b, "alice@example.org").status, 302u);
   clear_printed();
-  expect_failure_page(callback(b, connect(b).state, ""), 500, "Sign-in failed");
+  expect_failure_page(callback(b, connect(b).state, ""), 400, "Sign-in failed");
   ASSERT_EQ(errors().size(), 1u);
   EXPECT_THAT(errors()[0], HasSubstr("authorization code is empty"));
   client_response page = user(b);
@@ -543,7 +562,7 @@ TEST_F(SignIn, CallbackWithoutCodeIs500AndKeepsTheEarlierSignIn) {
   EXPECT_THAT(page.body, HasSubstr("alice@example.org"));
 }
 
-TEST_F(SignIn, TokenAnswersThatDoNotVerifyAnswer500AndStoreNothing) {
+TEST_F(SignIn, TokenAnswersThatDoNotVerifyAnswer400AndStoreNothing) {
   struct Case {
     const char* what;
     std::function<json::object(const json::object& claims)> response;
@@ -586,7 +605,7 @@ TEST_F(SignIn, TokenAnswersThatDoNotVerifyAnswer500AndStoreNothing) {
     json::object claims = valid_claims("mallory@example.org");
     claims["nonce"] = a.nonce;
     issue_answer(code, c.response(claims), a);
-    expect_failure_page(callback(b, a.state, code), 500, "Sign-in failed", tokens);
+    expect_failure_page(callback(b, a.state, code), 400, "Sign-in failed", tokens);
     ASSERT_EQ(errors().size(), 1u) << c.what;
     EXPECT_THAT(errors()[0], HasSubstr(c.error)) << c.what;
     expect_not_signed_in(b, user(b));
@@ -700,7 +719,7 @@ TEST_F(SignIn, ClientAuthenticationFallsBackToTheFormAndRemembersIt) {
       {{.token_path = "/dex/token-refusing", .accept_basic = false, .accept_form = false},
        {"basic", "form"},
        {"basic", "form", "basic", "form"},
-       500},
+       400},
   };
   for (const Case& c : cases) {
     provider.reset();  // one provider on the port at a time
@@ -824,6 +843,47 @@ TEST_F(SignIn, SigningOutEndsTheSessionHereAndAtTheProvider) {
   replay.set_cookie(portal->url("/"), "zuscoutsession", session_id);
   expect_not_signed_in(replay, user(replay));
   EXPECT_THAT(b.get(portal->url("/logout")).body, HasSubstr("You are not signed in"));
+}
+
+// Signing out comes back to the page it was asked from when a browser signed out may see it:
+// through the provider, which names it in "state", or at once without an end-session endpoint.
+TEST_F(SignIn, SigningOutReturnsToThePublicPageItStartedFrom) {
+  const std::string done = "http://" + sign_in_host() + ":8080/logout/done";
+  const struct {
+    std::string next, through, landing;
+  } cases[] = {
+      {"/search?q=x&kind=data", done, "/search?q=x&kind=data"},
+      {"/user", "http://" + sign_in_host() + ":8080/", "/"},
+      {"https://evil.example/", "http://" + sign_in_host() + ":8080/", "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.next);
+    test_browser b;
+    ASSERT_EQ(sign_in(b, "alice@example.org").status, 302u);
+    client_response r = b.post_form(portal->url("/logout"), "next=" + query_escape(c.next));
+    ASSERT_EQ(r.status, 303u);
+    const std::string location = r.header("Location");
+    EXPECT_EQ(query_param(location, "post_logout_redirect_uri"), c.through);
+    if (c.through == done) {
+      EXPECT_EQ(query_param(location, "state"), c.next);
+      client_response back = b.get(portal->url("/logout/done?state=" + query_escape(c.next)));
+      EXPECT_EQ(back.status, 303u);
+      EXPECT_EQ(back.header("Location"), c.landing);
+    }
+  }
+  // The page that passes on leads only to public pages of this site.
+  test_browser b;
+  for (const char* state : {"%2Fuser", "https%3A%2F%2Fevil.example%2F", "%2F%2Fevil.example", ""})
+    EXPECT_EQ(b.get(portal->url(std::string("/logout/done?state=") + state)).header("Location"),
+              "/")
+        << state;
+
+  provider->behave({.end_session_path = ""});
+  test_browser direct;
+  ASSERT_EQ(sign_in(direct, "alice@example.org").status, 302u);
+  client_response r = direct.post_form(portal->url("/logout"), "next=%2Fmap");
+  EXPECT_EQ(r.status, 303u);
+  EXPECT_EQ(r.header("Location"), "/map");
 }
 
 TEST_F(SignIn, SigningOutWithoutAProviderEndpointGoesHome) {

@@ -23,6 +23,9 @@ portal_workdir::portal_workdir(const std::string& name, const std::string& app_c
   const fs::path source = std::getenv("ZUSCOUT_SOURCE_DIR");
   for (const char* part : {"views", "static", "swagger"})
     fs::create_directory_symlink(source / part, path_ / part);
+  // The compiled message catalogs come from the build.
+  fs::create_directory_symlink(fs::path(std::getenv("ZUSCOUT_BUILD_DIR")) / "locale",
+                               path_ / "locale");
   configure(app_conf);
 }
 

@@ -115,6 +115,26 @@ TEST_F(Signals, TermFinishesTheRequestInFlightRefusesNewConnectionsAndExitsZero)
             std::string::npos);
 }
 
+// With a shutdown delay the instance keeps serving after SIGTERM, new connections included,
+// while /readyz tells balancers to send no more; then it drains and exits as usual.
+TEST_F(Signals, TermKeepsServingForTheShutdownDelayWhileNotReady) {
+  workdir_.configure("address = 127.0.0.1\nport = 0\nshutdown_delay = 2\n");
+  portal_process portal(dir_, catalog_.port());
+  ASSERT_EQ(exchange(portal.port(), "GET", "/readyz").status, 200u);
+  portal.signal(SIGTERM);
+  unsigned readiness = 200;
+  for (int i = 0; i < 100 && readiness == 200; ++i) {
+    readiness = exchange(portal.port(), "GET", "/readyz").status;
+    if (readiness == 200) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(readiness, 503u);
+  // Within the delay: a new connection, a page and its health are served.
+  EXPECT_EQ(exchange(portal.port(), "GET", "/healthz").status, 200u);
+  EXPECT_EQ(exchange(portal.port(), "GET", "/login").status, 200u);
+  EXPECT_EQ(portal.wait_exit(5s), 0) << portal.output();
+  EXPECT_TRUE(connection_refused(portal.port()));
+}
+
 TEST_F(Signals, TermGivesUpOnARequestLongerThanTheTimeout) {
   workdir_.configure("address = 127.0.0.1\nport = 0\nshutdown_timeout = 1\n");
   std::atomic<bool> searched{false};

@@ -126,4 +126,22 @@ TEST_F(RedisSessions, TheStoreThatDoesNotAnswerSaysSo) {
   EXPECT_FALSE(committed);
 }
 
+// The sessions gauge counts what Redis holds under the prefix, whichever instance stored it,
+// and nothing under a prefix that merely begins the same way (glob characters are literal).
+TEST_F(RedisSessions, TheCountIsOfTheSessionsUnderThePrefix) {
+  auto store = make_store(60s, 3600s);
+  EXPECT_TRUE(session_test::run(store->count_sessions()));
+  EXPECT_EQ(store->size(), 0u);
+  auto other = make_store(60s, 3600s);  // another instance on the same store
+  for (auto* s : {store.get(), other.get(), other.get()}) {
+    browser b{*s, {}};
+    b.request([](session& x) { x.set("login", "a@example.org"); });
+  }
+  session_test::shared_redis().command({"SET", prefix.substr(0, prefix.size() - 1) + "x:y", "1"});
+  session_test::shared_redis().command({"SET", prefix + "used:a-token", "1"});  // no session
+  EXPECT_EQ(store->size(), 0u) << "counted only when asked";
+  EXPECT_TRUE(session_test::run(store->count_sessions()));
+  EXPECT_EQ(store->size(), 3u);
+}
+
 }  // namespace

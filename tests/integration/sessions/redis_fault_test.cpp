@@ -106,9 +106,10 @@ TEST_F(RedisFaults, AHangingStoreFailsOnlyThePagesThatNeedTheSession) {
   logout.has_body = true;
   expect_unavailable(test_support::exchange(logout), "signing out");
   for (int i = 0; i < 5; ++i) expect_unavailable(get("/user"), "again");
-  auto ready = get("/readyz", false);
-  EXPECT_EQ(ready.status, 503u) << "not ready while the store does not answer";
-  EXPECT_NE(ready.body.find("sessions: "), std::string::npos) << ready.body;
+  auto dependencies = get("/health/dependencies", false);
+  EXPECT_EQ(dependencies.status, 503u) << "the store does not answer";
+  EXPECT_NE(dependencies.body.find("sessions: "), std::string::npos) << dependencies.body;
+  EXPECT_EQ(get("/readyz", false).status, 200u) << "a shared store makes no instance unready";
 
   auto warnings = portal.take_warnings();
   ASSERT_EQ(warnings.size(), 1u) << "one warning for the whole fault";
@@ -118,7 +119,8 @@ TEST_F(RedisFaults, AHangingStoreFailsOnlyThePagesThatNeedTheSession) {
   auto back = user_page_once_back();
   EXPECT_EQ(back.status, 200u) << "recovered without a restart of the portal";
   EXPECT_NE(back.body.find("a@example.org"), std::string::npos);
-  EXPECT_EQ(get("/readyz", false).body.find("sessions"), std::string::npos) << "the store counts as ready again";
+  EXPECT_EQ(get("/health/dependencies", false).body.find("sessions"), std::string::npos)
+      << "the store answers again";
 }
 
 TEST_F(RedisFaults, AStoreKilledAndStartedAgainStillHasTheSessions) {

@@ -98,11 +98,20 @@ void ExpectTheSameBytesGzipped(const std::string& target, const std::string& typ
     EXPECT_EQ(head.header("content-encoding"), get->header("content-encoding"));
     EXPECT_EQ(head.header("content-length"), get->header("content-length"));
   }
-  // There are no ranges: a range request gets the whole answer in the coding it asked for.
   auto range = web().request("GET", target, std::string(accept_gzip) + "Range: bytes=0-99\r\n");
-  EXPECT_EQ(range.status, 200u);
-  EXPECT_EQ(range.header("content-range"), "");
-  EXPECT_EQ(range.body, packed.body);
+  if (!target.starts_with("/static/")) {
+    // An action's answer has no ranges: the whole of it, in the coding asked for.
+    EXPECT_EQ(range.status, 200u);
+    EXPECT_EQ(range.header("content-range"), "");
+    EXPECT_EQ(range.body, packed.body);
+    return;
+  }
+  // A file's range is of the file's own bytes, whatever coding the client accepts.
+  EXPECT_EQ(range.status, 206u);
+  EXPECT_EQ(range.header("content-range"), "bytes 0-99/" + std::to_string(plain.body.size()));
+  EXPECT_EQ(range.header("content-encoding"), "");
+  EXPECT_EQ(range.body, plain.body.substr(0, 100));
+  EXPECT_EQ(plain.header("accept-ranges"), "bytes");
 }
 
 TEST(Delivery, GzipAnswersUnpackToThePlainBytes) {

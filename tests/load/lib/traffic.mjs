@@ -39,7 +39,8 @@ export const routes = [
   { name: 'GET /robots.txt', allowed: [200], make: () => ({ path: '/robots.txt' }) },
   { name: 'GET /login', allowed: [200], make: () => ({ path: '/login' }) },
   { name: 'GET /user', allowed: [302], make: () => ({ path: '/user' }) },
-  { name: 'GET /oidc', allowed: [302, 500], needs: ['provider', 302], make: () => ({ path: '/oidc' }) },
+  // A provider that cannot be reached is the portal's gateway failing: 502.
+  { name: 'GET /oidc', allowed: [302, 502], needs: ['provider', 302], make: () => ({ path: '/oidc' }) },
   { name: 'GET /oidc-callback', allowed: [400], make: () => ({ path: '/oidc-callback?state=x&code=y' }) },
   { name: 'POST /workflow/save valid', allowed: [200], graph: () => pick(validGraphs) },
   { name: 'POST /workflow/save rejected', allowed: [400], graph: () => pick(rejectedGraphs) },

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <boost/json/parse.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,6 +53,34 @@ TEST(AccessLog, RequestTextsCannotBreakTheLine) {
   EXPECT_EQ(line.find('\n'), std::string::npos);
 }
 
+TEST(AccessLog, TheRequestIdEndsTheTextLine) {
+  auto e = entry();
+  e.request_id = "4bf92f3577b34da6a3ce929d0e0e4736";
+  EXPECT_TRUE(platform::ops::access_line(e).ends_with(" 0.042 4bf92f3577b34da6a3ce929d0e0e4736"));
+}
+
+TEST(AccessLog, JsonLinesNameEveryFieldAndStayValidForAnyRequestText) {
+  auto e = entry();
+  e.request_id = "4bf92f3577b34da6a3ce929d0e0e4736";
+  e.route = "/search";
+  e.user_agent = "a\"b\xff\n";
+  const auto line = platform::ops::access_json(e);
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  const auto o = boost::json::parse(line).as_object();
+  EXPECT_EQ(o.at("time").as_string(), "2026-12-25T22:55:36.000Z");
+  EXPECT_EQ(o.at("client").as_string(), "203.0.113.9");
+  EXPECT_EQ(o.at("method").as_string(), "GET");
+  EXPECT_EQ(o.at("path").as_string(), "/search");
+  EXPECT_EQ(o.at("protocol").as_string(), "HTTP/1.1");
+  EXPECT_EQ(o.at("status").as_int64(), 200);
+  EXPECT_EQ(o.at("bytes").to_number<std::uint64_t>(), 5120u);
+  EXPECT_EQ(o.at("referer").as_string(), "http://portal.example/");
+  EXPECT_EQ(o.at("user_agent").as_string(), "a\\x22b\\xFF\\x0A");
+  EXPECT_DOUBLE_EQ(o.at("duration").as_double(), 0.042);
+  EXPECT_EQ(o.at("route").as_string(), "/search");
+  EXPECT_EQ(o.at("request_id").as_string(), "4bf92f3577b34da6a3ce929d0e0e4736");
+}
+
 TEST(AccessLog, TheRefererLosesItsQuery) {
   const std::pair<const char*, const char*> rows[] = {
       {"http://portal.example/oidc-callback?code=secret&state=s",
@@ -65,6 +95,7 @@ TEST(AccessLog, TheRefererLosesItsQuery) {
     const auto line = platform::ops::access_line(e);
     EXPECT_NE(line.find(std::string(" ") + logged + " \"Mozilla/5.0\""), std::string::npos) << line;
     EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+    EXPECT_EQ(platform::ops::access_json(e).find("secret"), std::string::npos);
   }
 }
 

@@ -399,12 +399,27 @@ TEST(MarkedText, MarksEveryWordIgnoringCaseAndJoinsOverlaps) {
       {"`x and `x and `x and more text", "@x", "`x and `x and `x and more text"},
       {"an @x in a text of some length", "@X", "an [@x] in a text of some length"},
       // Long words: capitals anywhere, a miss in the last byte, and bytes one case bit apart
-      // that are no letters, in ASCII ('[' and '{') and in UTF-8 (the second bytes of "É" and
-      // "é").
+      // that are no letters ('[' and '{').
       {"The HYDROLOGICAL survey", "hydrological", "The [HYDROLOGICAL] survey"},
       {"hydrologicaX, HydroLogical", "hydrological", "hydrologicaX, [HydroLogical]"},
       {"x{{{{{{{{{ and x[[[[[[[[[", "X[[[[[[[[[", "x{{{{{{{{{ and [x[[[[[[[[[]"},
-      {"ÉLÉPHANTS! and éléphants!", "éléphants!", "ÉLÉPHANTS! and [éléphants!]"},
+      {"ÉLÉPHANTS! and éléphants!", "éléphants!", "[ÉLÉPHANTS!] and [éléphants!]"},
+      // Case and accents fold the Unicode way, and whole characters are marked: accented and
+      // capitalised words, "İ", "ß" (as "ss"), combining accents (marked with their letter),
+      // Greek final sigma.
+      {"Océan Atlantique", "ocean", "[Océan] Atlantique"},
+      {"Ocean currents", "OCÉAN", "[Ocean] currents"},
+      {"OCÉAN", "océan", "[OCÉAN]"},
+      {"Oce\u0301an data", "océan", "[Oce\u0301an] data"},
+      {"Océan", "oce\u0301an", "[Océan]"},
+      {"İstanbul port", "istanbul", "[İstanbul] port"},
+      {"istanbul", "İSTANBUL", "[istanbul]"},
+      {"Straße 5", "strasse", "[Straße] 5"},
+      {"STRASSE", "straße", "[STRASSE]"},
+      {"Maß", "s", "Ma[ß]"},
+      {"ΣΊΣΥΦΟΣ", "σίσυφος", "[ΣΊΣΥΦΟΣ]"},
+      {"Ærø", "ÆRØ", "[Ærø]"},
+      {"café", "\u0301", "café"},  // accents alone are no word
       // Sixteen words mark, the seventeenth does not; a word repeated in any case counts once.
       {"p, q", "b c d e f g h i j k l m n o p q", "[p], [q]"},
       {"p, q", "a b c d e f g h i j k l m n o p q", "[p], q"},
@@ -419,6 +434,158 @@ TEST(MarkedText, MarksEveryWordIgnoringCaseAndJoinsOverlaps) {
         pieces->empty() ? value() : platform::tmpl::make_record_list(pieces, *pieces);
     EXPECT_EQ(Marked(listed, c.text), c.marked);
   }
+}
+
+TEST(SearchView, SortsNamesByUnicodeCollation) {
+  swagger::ModelsSearchResult r;
+  int n = 0;
+  for (const char* name :
+       {"Zebra", "Ölkanne", "apple", "İzmir", "Oslo", "Élan", "Ångström", "elan", "Eland"})
+    r.Data.push_back(Data("d" + std::to_string(++n), name, "", {}));
+  std::vector<std::string> names;
+  for (const auto& hit :
+       List(ViewOf(portal::RecordValue(std::move(r)), {{"sort", "name"}}), "Hits"))
+    names.push_back(Text(hit, "Name"));
+  // Accented letters beside their base letters, not after "z"; case alone ties, which keeps
+  // the catalog's order.
+  EXPECT_EQ(names, (std::vector<std::string>{"Ångström", "apple", "elan", "Élan", "Eland", "İzmir",
+                                             "Ölkanne", "Oslo", "Zebra"}));
+}
+
+// A card's facts; empty without any.
+std::string Facts(const value& hit) {
+  return Field(hit, "Facts").is_null() ? "" : Text(hit, "Facts");
+}
+
+TEST(SearchView, CardsShowTheFactsOfEachKind) {
+  swagger::ModelsSearchResult r;
+  r.Data = {Data("d1", "Floats", "netcdf", {"https", "opendap"}), Data("d2", "Bare", "", {})};
+  auto c = Computing("c1", "Forecaster", "Nordsee Marine Institute", "GPL-3.0", 120, 2);
+  c.ExecutionRequirements->Cpus = 32;
+  r.Computing = {c, Computing("c2", "Free", "", "", 0, 0)};
+  auto dc = Named<swagger::ModelsDatacenterModel>("dc1", "Nordlicht");
+  dc.Owner = "Nordlicht Climate Institute";
+  dc.Acronym = "NCH";
+  dc.BookingPrice = 3200000000;
+  swagger::ModelsDatacenterGpuModel gpu;
+  gpu.Model = "NVIDIA H100";
+  dc.Gpu = {gpu, gpu};
+  r.Datacenter = {dc};
+  auto s = Named<swagger::ModelsStorageModel>("s1", "Scratch");
+  s.Size = 1536;
+  s.DCacronym = "NCH";
+  s.BookingPrice = 900;
+  r.Storage = {s};
+  std::map<std::string, std::string> facts;
+  for (const auto& hit : List(ViewOf(portal::RecordValue(std::move(r)), {}), "Hits"))
+    facts[Text(hit, "ID")] = Facts(hit);
+  EXPECT_EQ(facts,
+            (std::map<std::string, std::string>{
+                {"d1", "Format: netcdf · Protocols: https, opendap"},
+                {"d2", ""},
+                {"c1",
+                 "Owner: Nordsee Marine Institute · Licence: GPL-3.0 · Cores: 32 · GPUs: 2 · "
+                 "Price: €1.20"},
+                {"c2", "Price: not given"},
+                {"dc1",
+                 "Site: Nordlicht Climate Institute (NCH) · GPUs: 2 × NVIDIA H100 · Booking "
+                 "price: €32,000,000.00"},
+                {"s1", "Size: 1.5 TiB · Datacenter: NCH · Booking price: €9.00"}}));
+}
+
+std::vector<std::string> SortLabels(const value& view) {
+  std::vector<std::string> out;
+  for (const auto& sort : List(Field(view, "Choices"), "Sorts")) out.push_back(Text(sort, "Label"));
+  return out;
+}
+
+TEST(SearchView, PriceSortIsOfferedOnlyOverPricesAndPutsTheUnpricedLast) {
+  const std::vector<std::string> all{"Relevance", "Name A–Z", "Name Z–A", "Price low–high"};
+  const std::vector<std::string> without_price{"Relevance", "Name A–Z", "Name Z–A"};
+  EXPECT_EQ(SortLabels(ViewOf(Answer(), {})), all);
+  // Only data sets listed: nothing to sort by price, and a price link falls back to relevance.
+  const value data_only = ViewOf(Answer(), {{"kind", "data"}, {"sort", "price"}});
+  EXPECT_EQ(SortLabels(data_only), without_price);
+  EXPECT_EQ(Text(data_only, "Sort"), "relevance");
+  EXPECT_EQ(HitIds(data_only), (std::vector<std::string>{"d1", "d2", "d3"}));
+  EXPECT_EQ(SortLabels(ViewOf(ManyDataSets(3), {})), without_price);
+
+  // A price of 0 is none: it comes after every price, with the data sets, in the catalog's order.
+  swagger::ModelsSearchResult r;
+  r.Data = {Data("d1", "Set", "csv", {})};
+  r.Computing = {Computing("c0", "Unpriced", "", "", 0, 0), Computing("c9", "Dear", "", "", 900, 0),
+                 Computing("c1", "Cheap", "", "", 100, 0)};
+  const value view = ViewOf(portal::RecordValue(std::move(r)), {{"sort", "price"}});
+  EXPECT_EQ(HitIds(view), (std::vector<std::string>{"c1", "c9", "d1", "c0"}));
+  std::vector<std::string> prices;
+  for (const auto& hit : List(view, "Hits")) prices.push_back(Facts(hit));
+  EXPECT_EQ(prices, (std::vector<std::string>{"Price: €1.00", "Price: €9.00", "Format: csv",
+                                              "Price: not given"}));
+}
+
+TEST(SearchView, DatacenterValuesAreLabelledWithTheDatacentersName) {
+  swagger::ModelsSearchResult r;
+  for (const auto& [id, acronym] : {std::pair{"dc1", "NCH"}, {"dc2", "TWO"}, {"dc3", "TWO"}}) {
+    auto dc = Named<swagger::ModelsDatacenterModel>(id, std::string("Hall ") + id);
+    dc.Acronym = acronym;
+    r.Datacenter.push_back(dc);
+  }
+  for (const char* acronym : {"NCH", "TWO", "FAR"}) {
+    auto s = Named<swagger::ModelsStorageModel>(std::string("s-") + acronym, "Store");
+    s.DCacronym = acronym;
+    r.Storage.push_back(s);
+  }
+  std::map<std::string, std::string> labels;
+  const value view = ViewOf(portal::RecordValue(std::move(r)), {{"datacenter", "NCH"}});
+  for (const auto& facet : List(view, "Facets"))
+    if (Text(facet, "Key") == "datacenter")
+      for (const auto& v : List(facet, "Values")) labels[Text(v, "Value")] = Text(v, "Label");
+  // The one datacenter of an acronym names it; two, or none in the answer, leave it bare.
+  EXPECT_EQ(labels, (std::map<std::string, std::string>{
+                        {"NCH", "Hall dc1 (NCH)"}, {"TWO", "TWO"}, {"FAR", "FAR"}}));
+  EXPECT_EQ(Text(List(view, "Chips")[0], "Label"), "Hall dc1 (NCH)");
+}
+
+TEST(SearchView, AHitCountsOnceForAValueItsRecordRepeats) {
+  swagger::ModelsSearchResult r;
+  r.Data = {Data("d1", "Twice", "csv", {"http", "http", "ftp"}),
+            Data("d2", "Once", "csv", {"http"})};
+  const Counts counts = FacetCounts(ViewOf(portal::RecordValue(std::move(r)), {}));
+  EXPECT_EQ(counts.at("protocol"), (std::map<std::string, long long>{{"http", 2}, {"ftp", 1}}));
+}
+
+// The excerpt of a hit as "Label: plain [marked]"; empty without one.
+std::string ExcerptOf(const value& hit) {
+  const value excerpt = Field(hit, "Excerpt");
+  if (excerpt.is_null()) return "";
+  return Text(hit, "ExcerptLabel") + ": " + Marked(excerpt, "?");
+}
+
+TEST(SearchView, AHitFoundByAnotherTextShowsItAsAMarkedExcerpt) {
+  swagger::ModelsSearchResult r;
+  auto owner = Computing("c1", "Ocean Current Forecaster", "Nordsee Marine Institute", "", 0, 0);
+  owner.ShortDescription = "Seven-day forecasts";
+  auto named = Computing("c2", "Nordsee tides", "Nordsee Marine Institute", "", 0, 0);
+  auto described = Named<swagger::ModelsDataModel>("d1", "Profiles", "Floats");
+  described.Description =
+      "Quality-controlled vertical profiles of temperature, salinity and pressure measured by "
+      "autonomous floats in the North Atlantic since 2005, with data from the Nordsée shelf and "
+      "updated daily as the floats surface and transmit their readings. Older profiles stay in "
+      "the archive.";
+  r.Computing = {owner, named};
+  r.Data = {described};
+  std::map<std::string, std::string> excerpts;
+  for (const auto& hit :
+       List(ViewOf(portal::RecordValue(std::move(r)), {{"q", "NORDSEE"}}), "Hits"))
+    excerpts[Text(hit, "ID")] = ExcerptOf(hit);
+  EXPECT_EQ(excerpts,
+            (std::map<std::string, std::string>{
+                {"c1", "Owner: [Nordsee] Marine Institute"},
+                {"c2", ""},  // the name holds the word
+                {"d1",
+                 // Cut at blanks, a little before the word, on both sides.
+                 "Description: …since 2005, with data from the [Nordsée] shelf and updated "
+                 "daily as the floats surface and transmit their readings. Older…"}}));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/beast/http/status.hpp>
+#include <string>
+
 namespace {
 
 using platform::web::failure;
@@ -25,6 +28,16 @@ TEST(PlainFailurePage, IsADocumentWithItsContentInMain) {
     ASSERT_NE(at, std::string::npos) << part;
     EXPECT_GT(at, main_open) << part;
     EXPECT_LT(at, main_close) << part;
+  }
+}
+
+// The titles kept for translation are HTTP's own phrases.
+TEST(ReasonPhrase, IsHttpsPhraseOfEveryStatus) {
+  namespace bhttp = boost::beast::http;
+  for (unsigned status = 100; status < 600; ++status) {
+    const std::string http(bhttp::obsolete_reason(static_cast<bhttp::status>(status)));
+    EXPECT_EQ(platform::web::reason_phrase(status), http == "<unknown-status>" ? "Error" : http)
+        << status;
   }
 }
 

@@ -118,6 +118,60 @@ TEST_F(StaticFiles, ServesFilesWithTypeAndDate) {
   }
 }
 
+TEST_F(StaticFiles, ASingleRangeIsAnsweredWithThatPart) {
+  // A cached file, and one too large for the cache, which is read from the disk.
+  const std::string big(5 * 1024 * 1024, 'b');
+  root.write("static/big.bin", big);
+  root.write("static/text.txt", "0123456789");
+  static_files files({{{"/static", dir}}, false, false, std::chrono::steady_clock::now, true});
+  for (const std::string path : {"/static/text.txt", "/static/big.bin"}) {
+    SCOPED_TRACE(path);
+    const std::string content = path.ends_with(".txt") ? "0123456789" : big;
+    const std::string size = std::to_string(content.size());
+    auto whole = files.serve(path, "", {.accept_encoding = "gzip"});
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200u);
+    EXPECT_EQ(whole->headers[bhttp::field::accept_ranges], "bytes");
+    const std::string etag(whole->headers[bhttp::field::etag]);
+    const std::string date(whole->headers[bhttp::field::last_modified]);
+
+    struct Case {
+      std::string range, if_range;
+      unsigned status;
+      std::string content_range;
+    };
+    const std::vector<Case> cases{
+        {"bytes=2-4", "", 206, "bytes 2-4/" + size},
+        {"bytes=-3", etag, 206,
+         "bytes " + std::to_string(content.size() - 3) + "-" + std::to_string(content.size() - 1) +
+             "/" + size},
+        {"bytes=1-1", date, 206, "bytes 1-1/" + size},
+        {"bytes=" + size + "-", "", 416, "bytes */" + size},
+        {"bytes=2-4", "\"not-this\"", 200, ""},
+        {"bytes=0-1,3-4", "", 200, ""},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.range + " " + c.if_range);
+      // A part is never the gzip copy's, whatever the client accepts.
+      auto res = files.serve(path, "",
+                             {.accept_encoding = "gzip", .range = c.range, .if_range = c.if_range});
+      ASSERT_TRUE(res);
+      EXPECT_EQ(res->status, c.status);
+      EXPECT_EQ(res->headers[bhttp::field::content_range], c.content_range);
+      if (c.status == 206) {
+        EXPECT_EQ(res->headers[bhttp::field::content_encoding], "");
+        auto dash = c.content_range.find('-'), slash = c.content_range.find('/');
+        const auto first = std::stoull(c.content_range.substr(6, dash - 6));
+        const auto last = std::stoull(c.content_range.substr(dash + 1, slash - dash - 1));
+        EXPECT_EQ(res->body_text(), content.substr(first, last - first + 1));
+      }
+      if (c.status == 416) {
+        EXPECT_EQ(res->body_text(), "");
+      }
+    }
+  }
+}
+
 TEST_F(StaticFiles, CachedFilesAreRevalidatedWithinTheInterval) {
   static_files files({{{"/static", dir}}, false, false, manual_clock});
   const auto almost = std::chrono::duration_cast<std::chrono::steady_clock::duration>(revalidate_interval) -

@@ -1,0 +1,48 @@
+#include "pages/translation_functions.hpp"
+
+#include <span>
+#include <string>
+
+#include "pages/record_format.hpp"
+
+namespace pages {
+
+namespace {
+
+using platform::tmpl::value;
+
+platform::tmpl::function Translate(const PageLanguage& language) {
+  return [&language](std::span<const value> args, std::string& error) -> value {
+    const std::string* text = args.size() == 1 ? args[0].if_string() : nullptr;
+    if (!text) {
+      error = "T: expected one text, got " + std::to_string(args.size()) + " arguments";
+      return {};
+    }
+    return std::string(language.T(text->c_str()));
+  };
+}
+
+platform::tmpl::function Counted(const PageLanguage& language) {
+  return [&language](std::span<const value> args, std::string& error) -> value {
+    const std::string* singular = args.size() == 3 ? args[0].if_string() : nullptr;
+    const std::string* plural = args.size() == 3 ? args[1].if_string() : nullptr;
+    const std::int64_t* n = args.size() == 3 ? args[2].if_int() : nullptr;
+    if (!singular || !plural || !n) {
+      error = "N: expected a singular text, a plural text and an integer";
+      return {};
+    }
+    return Fill(language.N(singular->c_str(), plural->c_str(), *n), "%d",
+                language.Numbers().integer(*n));
+  };
+}
+
+}  // namespace
+
+void RegisterLanguageFunctions(platform::tmpl::function_table& functions,
+                               const PageLanguage& language) {
+  functions.add_constant("T", Translate(language));
+  functions.add_constant("N", Counted(language));
+  RegisterFormatFunctions(functions, language);
+}
+
+}  // namespace pages
