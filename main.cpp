@@ -62,7 +62,16 @@ int main() {
   const models::Config& config = models::GetConfig();
   swagger::CreateZUCatalogAPI(config.ZuCatalogUrl, config.ZuCatalogToken);
   swagger::ZUCatalogAPI->cfg->Timeout = config.ZuCatalogTimeout;
+  // Users' own work: the start stops when its database cannot be opened or is newer than
+  // this program, rather than serving pages that would all fail.
+  auto opened = portal::OpenStore(models::GetPortalSettings());
+  if (!opened) {
+    platform::log::critical("Unable to open the database (" + models::GetPortalSettings().Database +
+                            "): " + opened.error().message);
+    return EXIT_FAILURE;
+  }
+  std::shared_ptr<store::work_store> work = std::move(*opened);
   auto app = portal::BuildPortal(std::move(*web), config, models::GetPortalSettings(),
-                                 swagger::ZUCatalogAPI);
+                                 swagger::ZUCatalogAPI, {}, {}, std::move(work));
   return app->run();
 }

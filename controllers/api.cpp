@@ -1,12 +1,10 @@
 #include "controllers/api.hpp"
 
 #include <algorithm>
-#include <boost/json/serialize.hpp>
 #include <span>
 #include <utility>
 
 #include "api-client/zu-catalog/api_search.hpp"
-#include "api-client/zu-catalog/api_workspace.hpp"
 #include "api-client/zu-catalog/client.hpp"
 #include "controllers/api_links.hpp"
 #include "controllers/api_problem.hpp"
@@ -15,7 +13,6 @@
 #include "models/config.hpp"
 #include "platform/text/ascii.hpp"
 #include "platform/web/asset_names.hpp"
-#include "platform/web/entity_tag.hpp"
 #include "platform/web/path_segments.hpp"
 #include "portal/record_values.hpp"
 #include "search/json.hpp"
@@ -39,32 +36,16 @@ bool NamesResource(std::string_view path) {
   if (segments.size() < 2 || segments[0] != "api" || segments[1] != "v1") return false;
   const std::span<const std::string_view> rest = std::span(segments).subspan(2);
   if (rest.size() == 1 && (rest[0] == "search" || rest[0] == "workspace")) return true;
+  if (!rest.empty() && rest[0] == "workflows") return rest.size() <= 2;
   return (rest.size() == 1 || rest.size() == 2) && models::FindResourceKind(rest[0]);
 }
 
 }  // namespace
 
-void ApiController::Answer(const boost::json::value& body) {
-  for (const auto& [name, value] : ApiCrossOriginHeaders()) set_header(name, value);
-  std::string text = boost::json::serialize(body);
-  // Weak: the same answer may go out gzipped.
-  const std::string etag = "W/\"" + platform::web::content_digest(text) + "\"";
-  set_header("ETag", etag);
-  // Catalog data changes at any time: a copy may be kept, but is asked for again each time.
-  set_header("Cache-Control", "no-cache");
-  if (platform::web::none_match_names(header("If-None-Match"), etag)) {
-    set_status(304);
-    return;
-  }
-  set_status(200);
-  write_body(std::move(text), "application/json");
-}
+void ApiController::Answer(const boost::json::value& body) { AnswerApiData(*this, body); }
 
 void ApiController::Fail(unsigned status, std::string_view message) {
-  for (const auto& [name, value] : ApiCrossOriginHeaders()) set_header(name, value);
-  set_header("Cache-Control", "no-store");
-  set_status(status);
-  write_body(boost::json::serialize(ProblemJSON(status, message)), kProblemType);
+  AnswerApiProblem(*this, status, message);
 }
 
 void ApiController::FailCatalog(const swagger::Error& err) {
@@ -108,32 +89,6 @@ asio::awaitable<void> ApiController::GetRecord(const models::ResourceKind& kind,
   }
 }
 
-asio::awaitable<void> ApiController::GetWorkspace() {
-  auto& api = *services().Catalog;
-  auto workspace = co_await api.WorkspaceApi.WorkspaceControllerGetWorkspace(CatalogContext());
-  if (workspace.err) {
-    services().CatalogWarnings.warn(workspace.err.Error(), request_id());
-    FailCatalog(workspace.err);
-    co_return;
-  }
-  // The same calls as the workspace page, but a group that fails fails the answer: a program
-  // cannot tell a list cut short from a whole one.
-  boost::json::object groups;
-  for (const auto& kind : models::ResourceKinds()) {
-    boost::json::array& records = groups[kind.word].emplace_array();
-    const auto& ids = workspace.value.*kind.workspaceIds;
-    if (ids.empty()) continue;
-    auto fetched = co_await kind.fetchMany(api, CatalogContext(), ids);
-    if (fetched.err) {
-      services().CatalogWarnings.warn(fetched.err.Error(), request_id());
-      FailCatalog(fetched.err);
-      co_return;
-    }
-    for (const auto& record : fetched.value) records.push_back(models::RecordJSON(record));
-  }
-  Answer(groups);
-}
-
 asio::awaitable<void> ApiController::GetRecordById(std::string word) {
   const auto* kind = models::FindResourceKind(word);
   if (!kind) {
@@ -167,7 +122,6 @@ std::vector<platform::web::declared_route<ApiController>> ApiController::Declara
   std::vector<platform::web::declared_route<ApiController>> routes;
   routes.push_back({"GetSearch", "/search", {"GET", "HEAD"}, &ApiController::GetSearch});
   AddRecordRoutes(routes, "GetRecord", {"GET", "HEAD"}, &ApiController::GetRecord);
-  routes.push_back({"GetWorkspace", "/workspace", {"GET", "HEAD"}, &ApiController::GetWorkspace});
   // A record by an ID that a path cannot carry ("..").
   routes.push_back({"GetRecordById", "/:kind", {"GET", "HEAD"}, &ApiController::GetRecordById});
   routes.push_back({"Unknown", "/*", kAnyMethod, &ApiController::Unknown});

@@ -1,5 +1,5 @@
-// The portal's read-only JSON API under /api/v1: the search, records by kind and ID, and the
-// workspace.
+// The portal's read-only JSON API under /api/v1: the search and records by kind and ID (the
+// workspace and workflows: api_own_work.hpp).
 // Every answer is JSON, errors included (problem details, api_problem.hpp, with the status the
 // page would have), and may be read from any origin, without credentials; data answers carry
 // an ETag and are answered 304 when the reader's copy is current.
@@ -25,8 +25,6 @@ class ApiController : public PortalController {
   asio::awaitable<void> GetSearch();
   // GET /api/v1/<kind>/<id>: the record as the catalog holds it.
   asio::awaitable<void> GetRecord(const models::ResourceKind& kind, std::string id);
-  // GET /api/v1/workspace: the workspace's records, one list per kind.
-  asio::awaitable<void> GetWorkspace();
   // GET /api/v1/<kind>?id=<id>: the same as GetRecord, for any ID.
   asio::awaitable<void> GetRecordById(std::string word);
   // Any other path or method under the namespace: a preflight's answer, 405 for a known path,

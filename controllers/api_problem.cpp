@@ -4,6 +4,8 @@
 #include <boost/json/serialize.hpp>
 #include <string>
 
+#include "platform/web/entity_tag.hpp"
+
 namespace controllers {
 
 namespace {
@@ -39,7 +41,39 @@ std::string_view UsualDetail(unsigned status) {
   }
 }
 
+void SetReaders(platform::web::controller& c, ApiReaders readers, std::string_view shared_cache) {
+  if (readers == ApiReaders::account) {
+    c.set_header("Cache-Control", "private, no-store");
+    return;
+  }
+  for (const auto& [name, value] : kCrossOrigin) c.set_header(name, value);
+  c.set_header("Cache-Control", shared_cache);
+}
+
 }  // namespace
+
+void AnswerApiData(platform::web::controller& c, const boost::json::value& body,
+                   ApiReaders readers) {
+  // Catalog data changes at any time: a copy may be kept, but is asked for again each time.
+  SetReaders(c, readers, "no-cache");
+  std::string text = boost::json::serialize(body);
+  // Weak: the same answer may go out gzipped.
+  const std::string etag = "W/\"" + platform::web::content_digest(text) + "\"";
+  c.set_header("ETag", etag);
+  if (platform::web::none_match_names(c.header("If-None-Match"), etag)) {
+    c.set_status(304);
+    return;
+  }
+  c.set_status(200);
+  c.write_body(std::move(text), "application/json");
+}
+
+void AnswerApiProblem(platform::web::controller& c, unsigned status, std::string_view detail,
+                      ApiReaders readers) {
+  SetReaders(c, readers, "no-store");
+  c.set_status(status);
+  c.write_body(boost::json::serialize(ProblemJSON(status, detail)), kProblemType);
+}
 
 std::span<const HeaderField> ApiCrossOriginHeaders() { return kCrossOrigin; }
 std::span<const HeaderField> ApiPreflightHeaders() { return kPreflight; }

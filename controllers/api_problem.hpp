@@ -4,11 +4,13 @@
 #pragma once
 
 #include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
 #include <span>
 #include <string_view>
 #include <utility>
 
 #include "platform/http/server.hpp"
+#include "platform/web/controller.hpp"
 #include "platform/web/failure_page.hpp"
 
 namespace controllers {
@@ -29,5 +31,16 @@ inline constexpr std::string_view kProblemType = "application/problem+json";
 // A failure the request cycle meets under /api/v1 (a malformed path, a body too large, ...)
 // as problem details with the API's headers.
 platform::http::server_response ApiFailureAnswer(const platform::web::failure& f);
+
+// Who may read an answer: anyone from any origin, or only the signed-in account it is about
+// (never kept by others, never readable by another origin).
+enum class ApiReaders { anyone, account };
+
+// A data answer as JSON with a weak ETag, answered 304 when the reader's copy is current.
+void AnswerApiData(platform::web::controller& c, const boost::json::value& body,
+                   ApiReaders readers = ApiReaders::anyone);
+// An error as problem details.
+void AnswerApiProblem(platform::web::controller& c, unsigned status, std::string_view detail,
+                      ApiReaders readers = ApiReaders::anyone);
 
 }  // namespace controllers

@@ -15,12 +15,14 @@
 #include "controllers/catalog_failure.hpp"
 #include "controllers/dcat.hpp"
 #include "controllers/notice.hpp"
+#include "controllers/own_work.hpp"
 #include "controllers/record_routes.hpp"
 #include "controllers/related_records.hpp"
 #include "models/config.hpp"
 #include "platform/text/ascii.hpp"
 #include "platform/web/local_path.hpp"
 #include "portal/record_values.hpp"
+#include "store/work_store.hpp"
 
 namespace controllers {
 
@@ -87,6 +89,9 @@ asio::awaitable<void> DetailsController::GetElementInfo(const models::ResourceKi
     data()["BackTo"] =
         BackToResults(get_string("from"), header("Referer"), {header("Host"), portal_host});
     data()["Canonical"] = portal + models::DetailsPath(kind.word, id);
+    data()["Mine"] = co_await OwnWorkspacePaths(*this, services());
+    data()["Word"] = kind.word;
+    data()["Here"] = models::DetailsPath(kind.word, id);
     set_template("details.tpl");
   } else if (fetched.err.NotFound()) {
     std::string what = kind.singular;  // "data set" in the middle of a sentence
@@ -101,30 +106,47 @@ asio::awaitable<void> DetailsController::GetElementInfo(const models::ResourceKi
 asio::awaitable<void> DetailsController::SubmitToWorkspace(const models::ResourceKind& kind,
                                                            std::string id) {
   const std::string& word = kind.word;
+  // Every add reaches the catalog's own workspace, which other systems read.
   auto added = co_await services().Catalog->WorkspaceApi.WorkspaceControllerAddModelToWorkspace(
       CatalogContext(), id, word);
   if (added.err) services().CatalogWarnings.warn(added.err.Error(), request_id());
-  // A form on a result page says where it came from; the browser goes back there and is told
-  // what happened.
+  // A signed-in user's add is theirs: it succeeds when their workspace keeps it.
+  std::optional<store::workspace_add> own;
+  if (auto account = SignedInAccount(*this, services().Site)) {
+    auto* work = StoreOf(*this, services());
+    if (!work) co_return;
+    auto kept = co_await work->add_item(*account, *store::item_kind_named(word), id);
+    if (StoreCallFailed(*this, services(), kept)) co_return;
+    own = *kept;
+  }
+  const bool failed = !own && added.err;
+  const char* said = !own                                  ? "Added to the shared workspace"
+                     : *own == store::workspace_add::added ? "Added to your workspace"
+                                                           : "Already in your workspace";
+  std::string name = get_string("name");
+  if (name.empty()) name = "this resource";
+  // A form on a result page says where it came from; the browser goes back there, to the hit
+  // it added, and is told what happened.
   const std::string return_to = get_string("return_to");
   if (return_to.empty()) {
-    if (added.err) {
+    if (failed) {
       show_failure(502, "Not added to your workspace", kNotAdded);
       co_return;
     }
+    // A visitor's add makes no session: the shared workspace page shows what it added.
+    if (own) LeaveNotice(*this, {false, said, std::move(name), models::DetailsPath(word, id)});
     // See other: the browser shows the workspace with a GET, and a reload does not post again.
     redirect("/workspace", 303);
     co_return;
   }
-  std::string name = get_string("name");
-  if (name.empty()) name = "this resource";
-  if (added.err)
+  if (failed)
     LeaveNotice(*this, {true, kNotAdded, "", ""});
   else
-    LeaveNotice(*this, {false, "Added", std::move(name), models::DetailsPath(word, id)});
+    LeaveNotice(*this, {false, said, std::move(name), models::DetailsPath(word, id)});
   // Only to a page of this site: a form field must not send the browser elsewhere.
-  redirect(platform::web::is_local_path(return_to) ? platform::web::location_escape(return_to)
-                                                   : "/workspace",
+  redirect(platform::web::is_local_path(return_to)
+               ? platform::web::location_escape(return_to + "#hit-" + word + "-" + id)
+               : "/workspace",
            303);
 }
 

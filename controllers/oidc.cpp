@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "controllers/own_work.hpp"
 #include "controllers/pending_sign_in.hpp"
 #include "controllers/sign_in_clients.hpp"
 #include "controllers/way_back.hpp"
@@ -122,6 +123,7 @@ void Complete(platform::web::controller& c, const oidc::id_token& token,
   c.session().protect();
   c.session().set("login", claims.Email);
   c.session().set("subject", token.subject);
+  c.session().set("issuer", token.issuer);
   c.session().set("id_token", rawIDToken);
   // A session id planted before sign-in must not carry the signed-in session.
   c.session().regenerate_id();
@@ -262,31 +264,37 @@ asio::awaitable<void> OidcController::Callback() {
   }
 
   Complete(*this, *verified.value, rawIDToken, *pending);
+  co_await RecordSignIn(*this, services());
 }
 
 asio::awaitable<void> OidcController::Logout() {
   // Another site's request never gets here: the route refuses cross-site requests.
-  const std::string idToken = session().get("id_token").value_or("");
-  session().destroy();
+  SignOut(*this, services());
+  co_return;
+}
+
+void SignOut(platform::web::controller& c, portal::Services& services) {
+  const std::string idToken = c.session().get("id_token").value_or("");
+  c.session().destroy();
 
   // The page signed out from, when a browser signed out may see it; else home.
-  const std::string next = PublicPage(get_string("next"));
-  const auto clients = services().SignIn.load();
+  const std::string next = PublicPage(c.get_string("next"));
+  const auto clients = services.SignIn.load();
   const std::string endSession = clients->provider ? clients->provider->end_session_endpoint : "";
   if (endSession.empty() || idToken.empty()) {
-    redirect(platform::web::location_escape(next.empty() ? "/" : next), 303);
-    co_return;
+    c.redirect(platform::web::location_escape(next.empty() ? "/" : next), 303);
+    return;
   }
   // The provider sends the browser back to a fixed address (the home page, or the page that
   // passes on to the one signed out from), naming that page in "state".
   platform::http::form_values params{
       {"id_token_hint", {idToken}},
       {"post_logout_redirect_uri",
-       {PortalURL(services().Site) + (next.empty() ? "/" : SignedOutPath)}},
+       {PortalURL(services.Site) + (next.empty() ? "/" : SignedOutPath)}},
       {"client_id", {ClientID}}};
   if (!next.empty()) params["state"] = {next};
   const char* joiner = endSession.find('?') == std::string::npos ? "?" : "&";
-  redirect(endSession + joiner + platform::http::form_encode(params), 303);
+  c.redirect(endSession + joiner + platform::http::form_encode(params), 303);
 }
 
 asio::awaitable<void> OidcController::SignedOut() {

@@ -16,6 +16,8 @@ class OidcController : public PortalController {
   asio::awaitable<void> SignedOut();   // back from the provider: on to the page signed out from
 };
 
+// Ends the browser's session and sends it on to the provider's sign-out (or home).
+void SignOut(platform::web::controller& c, portal::Services& services);
 // Where the provider sends a browser that signed out from a page it goes back to; the
 // provider must accept it as a post-logout redirect address.
 inline constexpr const char* SignedOutPath = "/logout/done";

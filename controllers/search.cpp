@@ -4,6 +4,7 @@
 #include "api-client/zu-catalog/client.hpp"
 #include "controllers/catalog_failure.hpp"
 #include "controllers/notice.hpp"
+#include "controllers/own_work.hpp"
 #include "controllers/search_text.hpp"
 #include "portal/record_values.hpp"
 #include "search/view.hpp"
@@ -29,6 +30,7 @@ asio::awaitable<void> SearchController::Get() {
   data()["Search"] = search::SearchView(list, search->Query, services().PreparedSearches);
   data()["list"] = std::move(list);
   data()["Notice"] = TakeNotice(*this);
+  data()["Mine"] = co_await OwnWorkspacePaths(*this, services());
   set_template("search.tpl");
 }
 

@@ -1,5 +1,7 @@
 #include "controllers/user.hpp"
 
+#include "controllers/account_data.hpp"
+
 namespace controllers {
 
 asio::awaitable<void> UserController::Prepare() {
@@ -11,8 +13,8 @@ asio::awaitable<void> UserController::Prepare() {
 asio::awaitable<void> UserController::Get() {
   data()["login"] = session().get("login").value_or("");
   data()["subject"] = session().get("subject").value_or("");
+  data()["OwnWork"] = co_await OwnWorkCounts(*this, services());
   set_template("user.tpl");
-  co_return;
 }
 
 }  // namespace controllers

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "controllers/own_work.hpp"
 #include "controllers/workflow_file.hpp"
 #include "models/config.hpp"
 #include "platform/log/log.hpp"
@@ -13,15 +14,28 @@ std::filesystem::path WorkflowController::GraphFilePath() const {
   return services().Site.GraphFile;
 }
 
-asio::awaitable<void> WorkflowController::Graph() {
+void WorkflowController::SendGraph(std::string xml) {
   // Any save may replace the graph at any moment: no copy of an answer is ever current.
   set_header("Cache-Control", "no-store");
   // A visitor's text on the portal's origin: a download, never a page or a document that runs.
   set_header("Content-Disposition", "attachment; filename=\"graph.xml\"");
   set_header("Content-Security-Policy", "sandbox; default-src 'none'");
+  write_body(std::move(xml), "application/xml");
+}
+
+asio::awaitable<void> WorkflowController::Graph() {
+  if (!get_string("workflow").empty()) {
+    if (auto account = SignedInAccount(*this, services().Site)) {
+      co_await GraphOwn(*account);
+    } else {
+      show_failure(404, "", "Sign in to open your own workflows.");
+    }
+    co_return;
+  }
+  set_header("Cache-Control", "no-store");
   auto text = ReadGraphFile(GraphFilePath());
   if (text) {
-    write_body(std::move(*text), "application/xml");
+    SendGraph(std::move(*text));
   } else if (errno == ENOENT) {
     show_failure(404, "", "No workflow has been saved yet.");
   } else {
@@ -29,7 +43,6 @@ asio::awaitable<void> WorkflowController::Graph() {
                          std::strerror(errno));
     show_failure(500, "", "The saved workflow could not be read.");
   }
-  co_return;
 }
 
 }  // namespace controllers

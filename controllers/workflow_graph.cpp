@@ -107,4 +107,9 @@ std::vector<std::string> GraphSummaryLines(const std::vector<GraphCell>& cells) 
   return lines;
 }
 
+std::int64_t BoxCount(const std::vector<GraphCell>& cells) {
+  return std::count_if(cells.begin(), cells.end(),
+                       [](const GraphCell& c) { return c.rType.has_value(); });
+}
+
 }  // namespace controllers

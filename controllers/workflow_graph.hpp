@@ -1,6 +1,7 @@
 // Reading the cells of an mxGraph model that the workflow editor sends.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,5 +29,8 @@ std::optional<std::vector<GraphCell>> ReadGraphCells(std::string_view xml, std::
 // "Link: 3 7" for each link (a cell with source and target), in cell order. Cells without
 // an id are passed over.
 std::vector<std::string> GraphSummaryLines(const std::vector<GraphCell>& cells);
+
+// The boxes among cells: those with an rType, each a resource.
+std::int64_t BoxCount(const std::vector<GraphCell>& cells);
 
 }  // namespace controllers

@@ -1,6 +1,7 @@
 #include <ctime>
 #include <string>
 
+#include "controllers/own_work.hpp"
 #include "controllers/workflow.hpp"
 #include "controllers/workflow_echo.hpp"
 #include "controllers/workflow_file.hpp"
@@ -51,6 +52,10 @@ asio::awaitable<void> WorkflowController::Save() {
   if (!cells || !error.empty()) {
     LogRejectedSave(cells ? "not a graph of the workflow editor: " + error : error);
     set_status(400);
+    co_return;
+  }
+  if (auto account = SignedInAccount(*this, services().Site)) {
+    co_await SaveOwn(*account, std::move(*xml), BoxCount(*cells));
     co_return;
   }
   const std::filesystem::path graph_file = GraphFilePath();

@@ -38,6 +38,13 @@ struct PortalSettings {
   // Where workflow saves keep the latest graph; relative paths start at the working directory.
   // Instances that share one file take turns by its lock file, "<GraphFile>.lock", beside it.
   std::string GraphFile = "graph.xml";
+  // Users' own work (store/): where it is kept, and what one account may keep.
+  std::string Database = "sqlite:zuscout.db";
+  unsigned DatabaseConnections = 4;
+  std::int64_t WorkflowVersionsKept = 50;
+  std::int64_t AccountMaxWorkflows = 100;
+  std::int64_t AccountMaxVersions = 5000;
+  std::int64_t AccountMaxBytes = 64ll << 20;
 };
 
 PortalSettings& GetPortalSettings();

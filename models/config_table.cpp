@@ -113,6 +113,29 @@ const conf::setting_table<ConfigTargets>& ConfigTable() {
        "where workflow saves keep the latest graph, relative to the working directory; instances "
        "may share one file",
        PathForm()},
+      {"database", "sqlite:zuscout.db",
+       "where users' workspaces and workflows are kept: sqlite:<file> (relative to the working "
+       "directory) or postgresql://<user>@<host>:<port>/<db> (needed for several instances; the "
+       "password from PGPASSWORD or libpq's password file, never here)",
+       conf::text<T>("a database", [](T& t) { return &t.Site.Database; })},
+      {"database-connections", "4",
+       "the database connections (and their worker threads) of each instance",
+       conf::whole_number<T>("a number", 1, 64, [](T& t) { return &t.Site.DatabaseConnections; })},
+      {"workflow-versions-kept", "50",
+       "the versions each workflow keeps; a save drops the oldest beyond them",
+       conf::whole_number<T>("a number", 1, 100000,
+                             [](T& t) { return &t.Site.WorkflowVersionsKept; })},
+      {"account-max-workflows", "100", "the most workflows one account keeps",
+       conf::whole_number<T>("a number", 1, 1000000,
+                             [](T& t) { return &t.Site.AccountMaxWorkflows; })},
+      {"account-max-versions", "5000",
+       "the most workflow versions one account keeps, all its workflows together",
+       conf::whole_number<T>("a number", 1, 100000000,
+                             [](T& t) { return &t.Site.AccountMaxVersions; })},
+      {"account-max-bytes", "67108864",
+       "the most bytes of graphs one account keeps, every version counted",
+       conf::whole_number<T>("a number of bytes", 1, UINT64_MAX >> 2,
+                             [](T& t) { return &t.Site.AccountMaxBytes; })},
   });
   return table;
 }

@@ -23,11 +23,12 @@ namespace {
 // the logos its records name without a host, and any https host, as records may name logos
 // wherever their publishers keep them. Forms post to the portal, whose sign-out form then
 // sends the browser on to the sign-in provider.
-std::vector<std::pair<std::string, std::string>> SecurityHeaders(const models::Config& config,
-                                                                 const models::PortalSettings& site) {
+std::vector<std::pair<std::string, std::string>> SecurityHeaders(
+    const models::Config& config, const models::PortalSettings& site) {
   const std::string policy =
       "default-src 'self'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'; "
-      "form-action 'self' " + models::IssuerOrigin(site) + "; img-src 'self' data: https:" +
+      "form-action 'self' " +
+      models::IssuerOrigin(site) + "; img-src 'self' data: https:" +
       (config.ZuCatalogUrl.empty() ? "" : " http://" + config.ZuCatalogUrl) +
       "; style-src 'self' 'unsafe-inline'";
   return {{"Content-Security-Policy", policy},
@@ -37,12 +38,10 @@ std::vector<std::pair<std::string, std::string>> SecurityHeaders(const models::C
 
 }  // namespace
 
-std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings web,
-                                                        const models::Config& config,
-                                                        const models::PortalSettings& site,
-                                                        std::shared_ptr<swagger::APIClient> catalog,
-                                                        const std::filesystem::path& deployment,
-                                                        const std::filesystem::path& catalogs) {
+std::unique_ptr<platform::web::application> BuildPortal(
+    platform::web::settings web, const models::Config& config, const models::PortalSettings& site,
+    std::shared_ptr<swagger::APIClient> catalog, const std::filesystem::path& deployment,
+    const std::filesystem::path& catalogs, std::shared_ptr<store::work_store> store) {
   web.view_path = deployment / "views";
   const std::filesystem::path catalog_dir = catalogs.empty() ? deployment / "locale" : catalogs;
   // Pages in a language whose catalog is missing are not offered: they would be English.
@@ -62,7 +61,7 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
   web.allowed_hosts.push_back(platform::web::url_host(models::PortalAddress(site)));
 
   auto app = std::make_unique<platform::web::application>(std::move(web));
-  app->keep_services(std::make_shared<Services>(config, site, catalog));
+  app->keep_services(std::make_shared<Services>(config, site, catalog, std::move(store)));
   routers::Init(app->routes(), site);
   app->answer_failures_under("/api/v1", controllers::ApiFailureAnswer);
   pages::RegisterFunctions(app->functions());
@@ -80,6 +79,16 @@ std::unique_ptr<platform::web::application> BuildPortal(platform::web::settings 
   });
   app->add_dependency_check("catalog", CatalogReadiness(std::move(catalog)));
   return app;
+}
+
+store::result<std::unique_ptr<store::work_store>> OpenStore(const models::PortalSettings& site) {
+  store::options o;
+  o.connections = site.DatabaseConnections;
+  o.per_account = {.versions_kept = site.WorkflowVersionsKept,
+                   .max_workflows = site.AccountMaxWorkflows,
+                   .max_versions = site.AccountMaxVersions,
+                   .max_bytes = site.AccountMaxBytes};
+  return store::work_store::open(site.Database, o);
 }
 
 }  // namespace portal

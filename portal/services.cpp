@@ -7,10 +7,12 @@
 namespace portal {
 
 Services::Services(models::Config config, models::PortalSettings site,
-                   std::shared_ptr<swagger::APIClient> catalog)
+                   std::shared_ptr<swagger::APIClient> catalog,
+                   std::shared_ptr<store::work_store> store)
     : Config(std::move(config)),
       Site(std::move(site)),
       Catalog(std::move(catalog)),
-      PendingKey(controllers::PendingSignInKey(Site.OidcPendingKey)) {}
+      PendingKey(controllers::PendingSignInKey(Site.OidcPendingKey)),
+      Store(std::move(store)) {}
 
 }  // namespace portal

@@ -1,7 +1,8 @@
 // What the portal's controllers share for the life of the application: its configuration, the
 // catalog client and the caches of its answers, the sign-in clients and key, the writer of the
-// workflow graph and the sitemap's pages. The assembly builds it, the application keeps it,
-// and the router hands it to every controller it makes (PortalController::services()).
+// workflow graph, the sitemap's pages and the store of users' own work. The assembly builds it, the
+// application keeps it, and the router hands it to every controller it makes
+// (PortalController::services()).
 #pragma once
 
 #include <memory>
@@ -15,12 +16,14 @@
 #include "models/config.hpp"
 #include "platform/log/rate_limited.hpp"
 #include "search/answer.hpp"
+#include "store/work_store.hpp"
 
 namespace portal {
 
 struct Services {
   Services(models::Config config, models::PortalSettings site,
-           std::shared_ptr<swagger::APIClient> catalog);
+           std::shared_ptr<swagger::APIClient> catalog,
+           std::shared_ptr<store::work_store> store = nullptr);
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
@@ -35,6 +38,11 @@ struct Services {
   const std::string PendingKey;  // seals pending sign-ins
   controllers::GraphWriter GraphWriter;
   controllers::LastSitemapPages Sitemap;
+  // Users' workspaces and workflows; null: every page that needs it answers 503. Released
+  // after the server's threads, as the services are.
+  const std::shared_ptr<store::work_store> Store;
+  // One warning a minute while the database does not answer.
+  platform::log::rate_limited_warning StoreWarning{std::chrono::minutes(1)};
   // Catalog faults in the log: one line when a fault begins, then one per
   // Config.CatalogWarningInterval at most.
   platform::log::rate_limited_warning CatalogWarnings{Config.CatalogWarningInterval};

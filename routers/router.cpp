@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "controllers/account_data.hpp"
 #include "controllers/api.hpp"
+#include "controllers/api_own_work.hpp"
 #include "controllers/dcat.hpp"
 #include "controllers/details.hpp"
 #include "controllers/login.hpp"
@@ -16,6 +18,7 @@
 #include "controllers/sitemap.hpp"
 #include "controllers/user.hpp"
 #include "controllers/workflow.hpp"
+#include "controllers/workflows.hpp"
 #include "controllers/workspace.hpp"
 #include "platform/log/log.hpp"
 
@@ -90,6 +93,9 @@ void Init(platform::web::router& r, const models::PortalSettings& site) {
 
   r.mount<DetailsController>  ("/details",   DetailsController::Declarations());
   r.mount<WorkspaceController>("/workspace", WorkspaceController::Declarations());
+  r.mount<WorkflowsController>("/workflows", WorkflowsController::Declarations());
+  r.mount<AccountDataController>("/user",    AccountDataController::Declarations());
+  r.mount<OwnWorkApiController>("/api/v1",  OwnWorkApiController::Declarations());
   r.mount<ApiController>      ("/api/v1",    ApiController::Declarations());
   r.mount<SitemapController>  ("/",          SitemapController::Declarations());
   r.mount<DcatController>     ("/",          DcatController::Declarations());

@@ -23,6 +23,19 @@ std::string rfc3339(time_point t) {
 
 }  // namespace
 
+boost::json::object summary_json(const workflow_summary& w) {
+  return {{"id", w.id},
+          {"name", w.name},
+          {"created", rfc3339(w.created)},
+          {"saved", rfc3339(w.saved)},
+          {"boxes", w.boxes},
+          {"current_version", w.current_version}};
+}
+
+boost::json::object version_json(const version_info& v) {
+  return {{"version", v.number}, {"saved", rfc3339(v.saved)}, {"boxes", v.boxes}};
+}
+
 boost::json::value export_json(const account_export& all) {
   boost::json::array items;
   for (const workspace_group& group : all.items)
@@ -32,18 +45,14 @@ boost::json::value export_json(const account_export& all) {
   boost::json::array workflows;
   for (const workflow_export& w : all.workflows) {
     boost::json::array versions;
-    for (const version& v : w.versions)
-      versions.push_back({{"version", v.info.number},
-                          {"saved", rfc3339(v.info.saved)},
-                          {"boxes", v.info.boxes},
-                          {"graph", v.graph}});
-    workflows.push_back({{"id", w.summary.id},
-                         {"name", w.summary.name},
-                         {"created", rfc3339(w.summary.created)},
-                         {"saved", rfc3339(w.summary.saved)},
-                         {"boxes", w.summary.boxes},
-                         {"current_version", w.summary.current_version},
-                         {"versions", std::move(versions)}});
+    for (const version& v : w.versions) {
+      boost::json::object shown = version_json(v.info);
+      shown["graph"] = v.graph;
+      versions.push_back(std::move(shown));
+    }
+    boost::json::object shown = summary_json(w.summary);
+    shown["versions"] = std::move(versions);
+    workflows.push_back(std::move(shown));
   }
   return {{"account",
            {{"issuer", all.who.key.issuer},

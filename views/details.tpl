@@ -26,9 +26,14 @@
 {{with getShortDescription .}}<p class="lead mb-0">{{.}}</p>{{end}}
 </div>
 <div class="d-flex flex-column gap-2 flex-shrink-0 resource-actions">
-<form method="post">
-<button class="btn btn-primary w-100" type="submit">Add to workspace</button>
+{{if index $.Mine $.Here}}<p class="mb-0 small fw-semibold text-success in-workspace">In your workspace</p>
+<form method="post" action="/workspace/remove"><input type="hidden" name="kind" value="{{$.Word}}"><input type="hidden" name="id" value="{{getID .}}"><input type="hidden" name="return_to" value="{{$.Here}}">
+<button class="btn btn-outline-danger w-100" type="submit">Remove from workspace</button>
 </form>
+{{else}}<form method="post">
+<input type="hidden" name="name" value="{{getName .}}">
+<button class="btn btn-primary w-100" type="submit">Add to workspace</button>
+</form>{{end}}
 <a class="btn btn-outline-primary" href="/workflow#add={{$t}}:{{getID .}}:{{getName .}}">Open in workflow editor</a>
 </div>
 </div>

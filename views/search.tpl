@@ -18,8 +18,8 @@
 <button class="btn btn-primary px-4" type="submit">Search</button>
 </div>
 </form>
-{{with .Notice}}{{if .Failed}}<div class="alert alert-danger notice" role="alert">{{.Text}}</div>
-{{else}}<div class="alert alert-success notice" role="status">{{.Text}} <a href="{{.Path}}">{{.Name}}</a> to your <a href="/workspace">workspace</a>.</div>
+{{/* A notice about a hit of this page is shown beside it, any other one here. */}}{{$beside := false}}{{with .Notice}}{{range $s.Hits}}{{if eq .Path $.Notice.Path}}{{$beside = true}}{{end}}{{end}}{{end}}{{with .Notice}}{{if .Failed}}<div class="alert alert-danger notice" role="alert">{{.Text}}</div>
+{{else if not $beside}}<div class="alert alert-success notice" role="status">{{.Text}}: <a href="{{.Path}}">{{.Name}}</a>.</div>
 {{end}}{{end}}
 {{if $s.AnswerTotal}}
 <div class="row g-4">
@@ -39,7 +39,15 @@
 path with the hit's name, and the browser comes back to this page. */}}<form method="post">
 <input type="hidden" name="return_to" value="{{$s.Self}}">
 <ul class="list-group result-list">
-{{range .}}{{template "search-hit" .}}{{end}}</ul>
+{{range $hit := .}}{{/* Focusable, so that an add or remove that returns here (#hit-...) lands on it. */}}<li class="list-group-item result" id="hit-{{.Word}}-{{.ID}}" tabindex="-1">
+{{template "search-hit" .}}<div class="flex-shrink-0 d-flex flex-column align-items-end gap-1 hit-workspace">
+{{if and $.Mine (index $.Mine .Path)}}<span class="small fw-semibold text-success in-workspace">In your workspace</span>
+<button class="btn btn-sm btn-outline-danger" type="submit" formaction="/workspace/remove?kind={{.Word}}" name="id" value="{{.ID}}">Remove</button>
+{{else}}<button class="btn btn-sm btn-outline-primary" type="submit" formaction="{{.Path}}" name="name" value="{{.Name}}">Add to workspace</button>
+{{end}}{{with $.Notice}}{{if eq .Path $hit.Path}}<p class="small mb-0 hit-notice" role="status">{{.Text}}. <a href="/workspace">Open the workspace</a></p>
+{{end}}{{end}}</div>
+</li>
+{{end}}</ul>
 </form>
 {{end}}
 {{if gt $s.Pages 1}}{{template "pager" $s.Pager}}{{end}}
@@ -83,8 +91,7 @@ path with the hit's name, and the browser comes back to this page. */}}<form met
 
 {{define "marked"}}{{range .}}{{.Plain}}{{with .Mark}}<mark>{{.}}</mark>{{end}}{{end}}{{end}}
 
-{{define "search-hit"}}{{/* $ is the hit throughout, whatever the dot is. */}}<li class="list-group-item result">
-{{with $.Logo}}<img class="resource-logo flex-shrink-0" src="{{.}}" alt="" width="48" height="48" loading="lazy">{{else}}<span class="resource-logo flex-shrink-0 d-inline-flex align-items-center justify-content-center text-body-secondary" aria-hidden="true"></span>{{end}}
+{{define "search-hit"}}{{/* $ is the hit throughout, whatever the dot is. */}}{{with $.Logo}}<img class="resource-logo flex-shrink-0" src="{{.}}" alt="" width="48" height="48" loading="lazy">{{else}}<span class="resource-logo flex-shrink-0 d-inline-flex align-items-center justify-content-center text-body-secondary" aria-hidden="true"></span>{{end}}
 <div class="flex-grow-1 min-w-0">
 <div class="result-title">
 <h2 class="h6 mb-0 text-break"><a class="result-link" href="{{$.Path}}">{{with $.NameMarks}}{{template "marked" .}}{{else}}{{with $.Name}}{{.}}{{else}}Unnamed resource{{end}}{{end}}</a></h2>
@@ -94,8 +101,6 @@ path with the hit's name, and the browser comes back to this page. */}}<form met
 <p class="result-excerpt">{{$.ExcerptLabel}}: {{template "marked" .}}</p>{{end}}{{with $.Facts}}
 <p class="result-facts">{{.}}</p>{{end}}
 </div>
-<button class="btn btn-sm btn-outline-primary flex-shrink-0" type="submit" formaction="{{$.Path}}" name="name" value="{{$.Name}}">Add to workspace</button>
-</li>
 {{end}}
 
 {{define "pager"}}<nav class="mt-3" aria-label="Result pages">

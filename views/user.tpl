@@ -15,6 +15,7 @@
 <a class="btn btn-primary" href="/search">{{T "Search the catalog"}}</a>
 <a class="btn btn-outline-primary" href="/workspace">{{T "Open your workspace"}}</a>
 </div>
+{{template "own-work-account" .OwnWork}}
 <form method="post" action="/logout" class="mt-4"><button class="btn btn-outline-secondary" type="submit">{{T "Sign out"}}</button></form>
 <p class="text-body-secondary small mt-4 mb-0">{{T "Signed in with the wrong account? Sign out, then sign in again."}}</p>
 </div>

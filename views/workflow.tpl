@@ -8,8 +8,9 @@ wherever it stands; first, its modules are on their way while mxGraph loads its 
 {{template "header" .}}
 <main id="main" class="flex-grow-1">
 <link rel="stylesheet" href="{{asset "/static/css/workflow.css"}}">
-<div class="container-fluid py-4 px-lg-4" id="workflow-editor" data-save-url="/workflow/save" data-graph-url="/workflow/graph">
+<div class="container-fluid py-4 px-lg-4" id="workflow-editor" data-save-url="/workflow/save" data-graph-url="/workflow/graph" data-own="{{if .SignedInAs}}1{{end}}">
 <h1 class="h2 mb-2">Workflow editor</h1>
+{{template "workflow-owner" .}}
 <details class="text-body-secondary mb-3 help-fold" id="help-fold" open>
 <summary>How to draw a workflow</summary>
 <div id="workflow-help">
@@ -38,7 +39,7 @@ are kept in this browser. <em>Export XML</em> downloads graph.xml, which <em>Ope
 <summary class="card-title"><h2 class="h5 d-inline" id="panel-title">Resources</h2></summary>
 <p class="small text-body-secondary" id="panel-hint">A tap, a click, Enter or a drag places the resource on the diagram.</p>
 
-<h3 class="h6 mt-3">Your workspace</h3>
+<h3 class="h6 mt-3">{{if .SignedInAs}}Your workspace{{else}}The shared workspace{{end}}</h3>
 <div id="workspace-resources"><p class="small text-body-secondary mb-0">Loading the workspace…</p></div>
 
 <h3 class="h6 mt-4">Search the catalog</h3>

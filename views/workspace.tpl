@@ -2,15 +2,19 @@
 {{template "header" .}}
 <main id="main" class="flex-grow-1">
 <div class="container py-4">
-{{if .list}}
+{{template "own-notice" .Notice}}
+{{if not .Own}}<div class="alert alert-info shared-workspace" role="note"><strong>This workspace is shared by everyone using the portal:</strong> what you add, others see, and what they add, you see. <a href="/login?next=/workspace">Sign in to keep a workspace of your own</a>.</div>
+{{end}}
+{{if .Total}}
 <div class="d-flex flex-wrap align-items-baseline justify-content-between gap-3 mb-4">
 <div>
-<h1 class="h3 mb-1">Your workspace</h1>
-<p class="text-body-secondary mb-0"><span class="workspace-total">{{len .list}}</span> {{if eq (len .list) 1}}resource{{else}}resources{{end}} collected</p>
+<h1 class="h3 mb-1">{{if .Own}}Your workspace{{else}}The shared workspace{{end}}</h1>
+<p class="text-body-secondary mb-0"><span class="workspace-total">{{.Total}}</span> {{if eq .Total 1}}resource{{else}}resources{{end}} collected</p>
 </div>
 <div class="d-flex flex-wrap gap-2">
 <a class="btn btn-outline-primary" href="/search?q=">Find more resources</a>
 <a class="btn btn-primary" href="/workflow">Open the workflow editor</a>
+{{if .Own}}<form method="post" action="/workspace/clear"><button class="btn btn-outline-danger" type="submit" id="clear-workspace">Clear the workspace</button></form>{{end}}
 </div>
 </div>
 {{/* One group per ID list of the workspace: its kind, not the record type the catalog
@@ -19,7 +23,7 @@ answers with, names the heading, the badge and the details page. */}}
 <h2 class="h5" id="workspace-{{$g.Word}}-heading">{{$g.Plural}} <span class="text-body-secondary fw-normal group-count">({{$g.Count}})</span></h2>
 <ul class="list-group">
 {{range $g.Entries}}<li class="list-group-item d-flex flex-wrap gap-3 align-items-start py-3 workspace-entry">
-{{with getLogo .}}<img class="resource-logo flex-shrink-0" src="{{.}}" alt="" width="48" height="48" loading="lazy">{{else}}<span class="resource-logo flex-shrink-0" aria-hidden="true"></span>{{end}}
+{{with .Record}}{{with getLogo .}}<img class="resource-logo flex-shrink-0" src="{{.}}" alt="" width="48" height="48" loading="lazy">{{else}}<span class="resource-logo flex-shrink-0" aria-hidden="true"></span>{{end}}
 <div class="flex-grow-1 min-w-0">
 <div class="d-flex flex-wrap align-items-center gap-2">
 <h3 class="h6 mb-0 text-break"><a href="/details/{{$g.Word}}/{{pathescape (getID .)}}">{{with getName .}}{{.}}{{else}}Unnamed resource{{end}}</a></h3>
@@ -28,13 +32,23 @@ answers with, names the heading, the badge and the details page. */}}
 {{with getShortDescription .}}<p class="mb-0 mt-1 text-body-secondary text-break">{{.}}</p>{{end}}
 </div>
 <a class="btn btn-sm btn-outline-secondary flex-shrink-0" href="/workflow#add={{$g.Word}}:{{getID .}}:{{getName .}}">Use in a workflow</a>
+{{else}}<span class="resource-logo flex-shrink-0" aria-hidden="true"></span>
+<div class="flex-grow-1 min-w-0 missing-record">
+<h3 class="h6 mb-0 text-break"><code>{{.ID}}</code></h3>
+<p class="mb-0 mt-1 text-body-secondary">{{if .Unloaded}}The catalog did not answer for this {{$g.Singular}}; try again in a moment.{{else}}The catalog no longer holds this resource.{{end}}</p>
+</div>
+{{end}}{{if $.Own}}<form method="post" action="/workspace/remove" class="flex-shrink-0">
+<input type="hidden" name="kind" value="{{$g.Word}}"><input type="hidden" name="id" value="{{.ID}}">
+<input type="hidden" name="name" value="{{with .Record}}{{getName .}}{{end}}">
+<button class="btn btn-sm btn-outline-danger remove-item" type="submit">Remove</button>
+</form>{{end}}
 </li>
 {{end}}</ul>
 </section>
 {{end}}
 {{else}}
 <div class="empty-state text-center py-5">
-<h1 class="h3">Your workspace is empty</h1>
+<h1 class="h3">{{if .Own}}Your workspace is empty{{else}}The shared workspace is empty{{end}}</h1>
 <p class="text-body-secondary mb-4">Search the catalog and choose “Add to workspace” on a result, or open a resource and add it from there. Everything you collect shows up here, ready for the workflow editor.</p>
 <a class="btn btn-primary" href="/search?q=">Browse the catalog</a>
 </div>

@@ -87,7 +87,8 @@ const anonymousPages = [
   ['/oidc-callback?state=unknown&code=x', 400, '.failure-page'],
 ];
 const signedInPages = [['/workspace', 200, '.signed-in-as'], ['/user', 200, '#login-address'], ['/login', 200, '#login-address'],
-  ['/logout', 200, 'form[action="/logout"] button']];
+  ['/logout', 200, 'form[action="/logout"] button'], ['/workflows', 200, '#new-workflow'],
+  ['/workflow', 200, '.own-workflow']];
 
 for (const [width, viewport] of widths) {
   test(`every page passes axe-core at ${width} width`, async (t) => {

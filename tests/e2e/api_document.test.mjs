@@ -10,12 +10,12 @@ import { join } from 'node:path';
 import SwaggerParser from '@apidevtools/swagger-parser';
 import Ajv from 'ajv';
 import addFormats from 'ajv-formats';
-import { namedStacks, launchBrowser, repoRoot } from './lib/stack.mjs';
+import { namedStacks, launchBrowser, repoRoot, signInWithDemoProvider } from './lib/stack.mjs';
 
 const documentPath = join(repoRoot, 'swagger/api-v1.json');
 const doc = JSON.parse(readFileSync(documentPath, 'utf8'));
 
-const stacks = namedStacks({ up: {}, down: { catalog: false } });
+const stacks = namedStacks({ up: { provider: true }, down: { catalog: false } });
 
 test('redocly lint with the recommended rules finds nothing', () => {
   const out = execFileSync(join(repoRoot, 'node_modules/.bin/redocly'),
@@ -47,9 +47,28 @@ function checkAgainst(validate, body, what) {
   assert.ok(validate(body), `${what}: ${ajv.errorsText(validate.errors)}\n${JSON.stringify(body).slice(0, 500)}`);
 }
 
-// Each documented operation with a request for each of its statuses: which stack answers and
-// with what; 304 uses the 200's ETag.
-function requestsFor(path) {
+// A session signed in at the up stack with one saved workflow: its Cookie header and the
+// workflow's number.
+async function signedInWithWorkflow() {
+  const browser = await launchBrowser();
+  try {
+    const page = await browser.newPage();
+    await signInWithDemoProvider(page, stacks.up, 'alice', '/oidc?next=/user', '/user');
+    const saved = await page.request.post(`${stacks.up.portalUrl}/workflow/save`, {
+      form: { name: 'Documented', xml: encodeURIComponent('<mxGraphModel><root><mxCell id="0"/><mxCell id="1" parent="0"/></root></mxGraphModel>') },
+      headers: { Origin: stacks.up.portalUrl },
+    });
+    assert.equal(saved.status(), 200, await saved.text());
+    const cookies = await page.context().cookies(stacks.up.portalUrl);
+    return { cookie: cookies.map((c) => `${c.name}=${c.value}`).join('; '), workflow: (await saved.json()).workflow };
+  } finally {
+    await browser.close();
+  }
+}
+
+// Each documented operation with a request for each of its statuses: which stack answers, with
+// what, and whether signed in (own); 304 uses the 200's ETag.
+function requestsFor(path, own) {
   const record = (kind, id, missing) => ({
     200: ['up', `/api/v1/${kind}/${id}`], 304: ['up', `/api/v1/${kind}/${id}`],
     400: ['up', `/api/v1/${kind}/${id}?%zz`], 404: ['up', `/api/v1/${kind}/${missing}`],
@@ -66,22 +85,30 @@ function requestsFor(path) {
     case '/computing/{id}': return record('computing', 'comp-ocean-forecast', 'nothing-here');
     case '/datacenter/{id}': return record('datacenter', 'dc-nordlicht', 'nothing-here');
     case '/storage/{id}': return record('storage', 'stor-nch-archive', 'nothing-here');
+    case '/workflows': return { 200: ['up', '/api/v1/workflows', 'own'], 304: ['up', '/api/v1/workflows', 'own'],
+      400: ['up', '/api/v1/workflows?%zz'], 401: ['up', '/api/v1/workflows'] };
+    case '/workflows/{id}': {
+      const one = `/api/v1/workflows/${own.workflow}`;
+      return { 200: ['up', one, 'own'], 304: ['up', one, 'own'], 400: ['up', `${one}?%zz`], 401: ['up', one],
+        404: ['up', '/api/v1/workflows/999999999', 'own'] };
+    }
     default: return null;
   }
 }
 
 test('every documented answer matches its schema and names its headers', async () => {
   let checked = 0;
+  const own = await signedInWithWorkflow();
   for (const [path, item] of Object.entries(doc.paths)) {
     if (item.servers) continue;  // the DCAT-AP forms, read by RDF parsers (dcat.test.mjs)
-    const requests = requestsFor(path);
+    const requests = requestsFor(path, own);
     assert.ok(requests, `no requests for ${path}`);
     const responses = item.get.responses;
     assert.deepEqual(Object.keys(requests).sort(), Object.keys(responses).sort(), path);
-    for (const [status, [which, target]] of Object.entries(requests)) {
+    for (const [status, [which, target, signedIn]] of Object.entries(requests)) {
       const base = stacks[which].portalUrl;
-      const headers = {};
-      if (status === '304') headers['If-None-Match'] = (await fetch(base + target)).headers.get('etag');
+      const headers = signedIn ? { Cookie: own.cookie } : {};
+      if (status === '304') headers['If-None-Match'] = (await fetch(base + target, { headers })).headers.get('etag');
       const answer = await fetch(base + target, { headers });
       const what = `${path} ${status} (${target})`;
       assert.equal(String(answer.status), status, what);
@@ -112,6 +139,7 @@ test('wrong methods, unknown and unreadable paths are problems with the API head
   const cases = [
     ['POST', '/api/v1/search', 405], ['DELETE', '/api/v1/data/x', 405], ['PUT', '/api/v1/workspace', 405],
     ['PATCH', '/api/v1/data', 405], ['POST', '/api/v1/nowhere', 404], ['GET', '/api/v1/nowhere/at/all', 404],
+    ['DELETE', '/api/v1/workflows/1', 405],
     ['GET', '/api/v1/data/%zz', 400], ['GET', '/api/v1/search?q=%', 400], ['GET', '/api/v1', 404],
   ];
   for (const [method, target, status] of cases) {

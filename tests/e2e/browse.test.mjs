@@ -11,7 +11,7 @@ test('search, open a result, add it to the workspace and see it there', async ()
   const problems = watchPage(page);
 
   await page.goto(env.stack.portalUrl + '/workspace', { waitUntil: 'networkidle' });
-  assert.equal((await page.locator('h1').first().textContent()).trim(), 'Your workspace is empty');
+  assert.equal((await page.locator('h1').first().textContent()).trim(), 'The shared workspace is empty');
 
   await page.goto(env.stack.portalUrl + '/', { waitUntil: 'networkidle' });
   await page.fill('#home-q', 'ocean');
@@ -41,7 +41,7 @@ test('search, open a result, add it to the workspace and see it there', async ()
 
   await Promise.all([page.waitForURL(/\/workspace$/), page.click('button:has-text("Add to workspace")')]);
   await page.waitForLoadState('networkidle');
-  assert.equal((await page.locator('h1').first().textContent()).trim(), 'Your workspace');
+  assert.equal((await page.locator('h1').first().textContent()).trim(), 'The shared workspace');
   const entry = page.locator('.workspace-entry a', { hasText: 'Ocean Current Forecaster' });
   assert.equal(await entry.count(), 1);
   assert.equal(await entry.getAttribute('href'), '/details/computing/comp-ocean-forecast');

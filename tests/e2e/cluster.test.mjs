@@ -1,7 +1,9 @@
-// Three portals behind nginx (round robin), with Redis sessions, one pending sign-in key and one
-// graph file: a browser signs in with the pending state kept on one instance and the callback
-// answered by another, and stays signed in on all three; saves through every instance at once
-// leave one whole graph; a rolling restart and a killed instance cost no request.
+// Three portals behind nginx (round robin), with Redis sessions, one PostgreSQL database of
+// users' own work, one pending sign-in key and one graph file: a browser signs in with the
+// pending state kept on one instance and the callback answered by another, and stays signed in
+// on all three; a workflow saved through one is listed by the others; saves through every
+// instance at once leave one whole graph; a rolling restart and a killed instance cost no
+// request.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
@@ -12,7 +14,7 @@ import { startCluster } from '../lib/cluster.mjs';
 import { ownLoopbackAddress, PORTAL_PORT, PROVIDER_PORT } from '../lib/loopback.mjs';
 import { repoRoot } from '../lib/portal_workdir.mjs';
 import { startProcess, stopProcess } from '../lib/processes.mjs';
-import { launchBrowser } from './lib/stack.mjs';
+import { launchBrowser, signInWithDemoProvider } from './lib/stack.mjs';
 
 const buildDir = process.env.ZUSCOUT_BUILD_DIR ?? join(repoRoot, 'build');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -76,6 +78,30 @@ test('signed in across instances: the callback meets another instance than the s
   const loads = proxied('GET', '/user').slice(before);
   assert.equal(loads.length, 30);
   assert.deepEqual(new Set(loads.map((l) => l.upstream)), instancePorts(), 'the loads met all three instances');
+  await context.close();
+});
+
+test('a workflow saved through one instance is listed by the others', async () => {
+  const context = await browser.newContext();
+  await context.route((url) => url.hostname !== address, (route) => route.abort());
+  const page = await context.newPage();
+  await signInWithDemoProvider(page, { portalUrl: cluster.url, providerUrl: `http://${address}:${PROVIDER_PORT}/dex` },
+    'ada', '/oidc?next=/user', '/user');
+
+  const first = cluster.instances[0];
+  // The editor's form, escaped once more as the editor does.
+  const xml = encodeURIComponent(graph('shared', 2));
+  const saved = await page.request.post(`http://${address}:${first.port}/workflow/save`,
+    { form: { xml, name: 'Kept in one database' }, headers: { Origin: `http://${address}:${first.port}` } });
+  assert.equal(saved.status(), 200, await saved.text());
+  const { workflow } = await saved.json();
+  // The session cookie goes to every port of the address: each instance answers for ada.
+  for (const instance of cluster.instances) {
+    const listed = await page.request.get(`http://${address}:${instance.port}/api/v1/workflows`);
+    assert.equal(listed.status(), 200);
+    const names = (await listed.json()).workflows.map((w) => [w.id, w.name, w.boxes]);
+    assert.deepEqual(names, [[workflow, 'Kept in one database', 2]], `instance on ${instance.port}`);
+  }
   await context.close();
 });
 

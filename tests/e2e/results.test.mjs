@@ -62,11 +62,11 @@ for (const [name, viewport] of [['desktop', { width: 1280, height: 900 }], ['pho
     const hit = page.locator('.result').first();
     const hitName = (await hit.locator('.result-link').textContent()).trim();
     await follow(page, hit.locator('button', { hasText: 'Add to workspace' }));
-    assert.equal(page.url(), resultsUrl, 'back on the same results page');
-    const notice = page.locator('.notice');
-    assert.equal((await notice.textContent()).trim(), `Added ${hitName} to your workspace.`);
+    assert.ok(page.url().startsWith(`${resultsUrl}#hit-`), 'back on the same results page, at the hit');
+    const notice = page.locator('.result').first().locator('.hit-notice');
+    assert.equal((await notice.textContent()).trim(), 'Added to the shared workspace. Open the workspace');
     await page.reload({ waitUntil: 'networkidle' });
-    assert.equal(await page.locator('.notice').count(), 0, 'the message shows once');
+    assert.equal(await page.locator('.hit-notice, .notice').count(), 0, 'the message shows once');
 
     await page.goto(env.stack.portalUrl + '/workspace', { waitUntil: 'networkidle' });
     const entry = page.locator('#workspace-computing .workspace-entry a', { hasText: hitName });

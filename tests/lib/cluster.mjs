@@ -10,6 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { PORTAL_PORT } from './loopback.mjs';
 import { makePortalWorkdir, repoRoot } from './portal_workdir.mjs';
+import { startPostgres } from './postgres.mjs';
 import { freePort, startProcess, stopProcess } from './processes.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -30,8 +31,9 @@ async function waitForListener(proc, host, port, timeoutMs = 10000) {
 }
 
 // startCluster({ address, buildDir, catalog: 'host:port', secret, instances: 3, env })
-//   -> { url, dir, graphFile, instances: [{ port, workdir, proc }], accessLog(),
+//   -> { url, dir, graphFile, instances: [{ port, workdir, proc }], postgres, accessLog(),
 //        stopInstance(i, signal), startInstance(i), stopRedis(), stop() }
+// The instances keep users' own work in one PostgreSQL server of the cluster's own.
 // secret: the sign-in provider's client secret (its issuer is http://<address>:5556/dex);
 // env: more of the portals' layered settings (ZUSCOUT__...).
 export async function startCluster({ address, buildDir, catalog, secret = '', instances = 3, env = {} }) {
@@ -42,7 +44,7 @@ export async function startCluster({ address, buildDir, catalog, secret = '', in
   const graphFile = join(dir, 'shared', 'graph.xml');
   mkdirSync(join(dir, 'shared'));
   const cluster = { url: `http://${address}:${PORTAL_PORT}`, dir, graphFile, instances: [] };
-  let redis = null, nginx = null;
+  let redis = null, nginx = null, postgres = null;
 
   const redisPort = await freePort(address);
   const redisPassword = randomBytes(24).toString('base64url');
@@ -70,6 +72,7 @@ export async function startCluster({ address, buildDir, catalog, secret = '', in
     await stopProcess(nginx);
     for (const instance of cluster.instances) await stopProcess(instance.proc);
     await stopProcess(redis);
+    await postgres?.remove();
     for (const instance of cluster.instances) rmSync(instance.workdir, { recursive: true, force: true });
     rmSync(dir, { recursive: true, force: true });
   };
@@ -79,6 +82,9 @@ export async function startCluster({ address, buildDir, catalog, secret = '', in
       ['--bind', address, '--port', String(redisPort), '--dir', dir, '--save', '', '--appendonly', 'no',
        '--requirepass', redisPassword],
       { ready: /Ready to accept connections/ });
+    postgres = await startPostgres({ address });
+    cluster.postgres = postgres;
+    settings.ZUSCOUT__DATABASE = postgres.url;
     for (let i = 0; i < instances; i++) {
       const port = await freePort(address);
       const workdir = makePortalWorkdir('zuscout-cluster-portal-', address, port);

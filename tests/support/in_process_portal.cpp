@@ -1,13 +1,14 @@
 #include "tests/support/in_process_portal.hpp"
 
-#include "api-client/zu-catalog/client.hpp"
-#include "models/config.hpp"
-#include "portal/assembly.hpp"
-#include "tests/support/http_exchange.hpp"
-
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
+
+#include "api-client/zu-catalog/client.hpp"
+#include "models/config.hpp"
+#include "platform/web/session.hpp"
+#include "portal/assembly.hpp"
+#include "tests/support/http_exchange.hpp"
 
 namespace test_support {
 
@@ -42,7 +43,7 @@ in_process_portal::in_process_portal(portal_setup setup) {
     auto catalog =
         swagger::MakeZUCatalogAPI(setup.catalog.ZuCatalogUrl, setup.catalog.ZuCatalogToken);
     app_ = portal::BuildPortal(std::move(setup.web), setup.catalog, setup.site, std::move(catalog),
-                               setup.deployment, setup.catalogs);
+                               setup.deployment, setup.catalogs, std::move(setup.store));
     if (!app_->start()) throw std::runtime_error("the portal did not start");
   } catch (...) {
     platform::log::set_capture({});
@@ -73,6 +74,21 @@ platform::http::client_response in_process_portal::send(std::string method, std:
   request.body = std::move(form_body);
   request.has_body = has_body;
   return test_support::exchange(request);
+}
+
+std::string in_process_portal::signed_in_cookie(const std::string& issuer,
+                                                const std::string& subject,
+                                                const std::string& login) {
+  auto* sessions = app_->sessions();
+  if (!sessions) throw std::runtime_error("the portal keeps no sessions");
+  platform::web::session session = sessions->fresh();
+  session.protect();
+  session.set("login", login);
+  session.set("subject", subject);
+  session.set("issuer", issuer);
+  const std::string set = session.cookie_to_set().value_or("");
+  if (set.empty()) throw std::runtime_error("the session store made no session");
+  return set.substr(0, set.find(';'));
 }
 
 platform::http::client_response in_process_portal::get(std::string_view target) const {

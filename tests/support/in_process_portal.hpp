@@ -14,6 +14,7 @@
 #include "platform/http/client.hpp"
 #include "platform/log/log.hpp"
 #include "platform/web/application.hpp"
+#include "store/work_store.hpp"
 
 namespace test_support {
 
@@ -38,6 +39,7 @@ struct portal_setup {
   std::filesystem::path catalogs = build_dir() / "locale";  // the compiled message catalogs
   models::Config catalog{};                         // where its catalog is: catalog_at
   models::PortalSettings site{};                    // its pages' and sign-in's settings
+  std::shared_ptr<store::work_store> store{};       // users' own work; none: their pages 503
 };
 
 class in_process_portal {
@@ -56,6 +58,10 @@ class in_process_portal {
   platform::http::client_response send(std::string method, std::string_view target,
                                        std::string form_body = "", bool has_body = false) const;
   platform::http::client_response get(std::string_view target) const;
+  // The Cookie header ("zuscoutsession=...") of a session as a sign-in with the provider
+  // issuer would have left it for login and subject.
+  std::string signed_in_cookie(const std::string& issuer, const std::string& subject,
+                               const std::string& login);
   platform::http::client_response post_form(std::string_view target, std::string body = "") const;
 
   // What was captured since the last take (start-up lines are dropped): by stream; the texts

@@ -6,6 +6,7 @@ import { setUpEditing } from './editing.js';
 import { graphFile } from './graph-file.js';
 import { setUpKeyboard } from './keyboard.js';
 import { setUpLinks } from './links.js';
+import { workflowTarget } from './own-workflow.js';
 import { setUpPanel } from './panel.js';
 import { setUpPersistence } from './persistence.js';
 import { showStatus } from './status.js';
@@ -21,7 +22,8 @@ function start() {
   setUpEditing(editor, document.getElementById('workflow-minimap'));
   setUpKeyboard(editor, document.getElementById('workflow-focus'));
   const file = graphFile(editor);
-  const persistence = setUpPersistence(editor, file, page.dataset.saveUrl, page.dataset.graphUrl);
+  const persistence = setUpPersistence(editor, file, page.dataset.saveUrl, page.dataset.graphUrl,
+    workflowTarget(page));
   const panel = setUpPanel(editor);
 
   // A link from a record page adds to whatever the editor opens with.

@@ -29,8 +29,27 @@ export function setUpPanel(editor) {
     if (fromKeyboard) container.focus({ preventScroll: true });
   }
 
-  // An entry of a list: the name, the kind and the ID, as one button.
-  function entry(found) {
+  // Adds a search hit to the workspace, as its record page's form does, and shows the
+  // workspace again.
+  async function addToWorkspace(found, button) {
+    button.disabled = true;
+    try {
+      const response = await fetch('/details/' + found.kind + '/' + encodeURIComponent(found.id),
+        { method: 'POST', body: new URLSearchParams({ name: found.name }) });
+      await response.text();
+      if (!response.ok) throw new Error('status ' + response.status);
+      showStatus('Added ' + found.name + ' to the workspace.', 'success');
+      showWorkspace();
+    } catch (e) {
+      showStatus('The workspace did not take ' + found.name + ' (' + e.message + ').', 'danger');
+    } finally {
+      button.disabled = false;
+    }
+  }
+
+  // An entry of a list: the name, the kind and the ID, as one button; a search hit also has a
+  // button that adds it to the workspace.
+  function entry(found, addable = false) {
     const item = element('li');
     const button = element('button', 'resource-entry');
     button.type = 'button';
@@ -46,6 +65,13 @@ export function setUpPanel(editor) {
       e.dataTransfer.effectAllowed = 'copy';
     });
     item.append(button);
+    if (addable) {
+      const add = element('button', 'btn btn-sm btn-link p-0 resource-entry-add', 'Add to workspace');
+      add.type = 'button';
+      add.setAttribute('aria-label', 'Add to workspace: ' + found.name);
+      add.addEventListener('click', () => addToWorkspace(found, add));
+      item.append(add);
+    }
     return item;
   }
 
@@ -123,7 +149,7 @@ export function setUpPanel(editor) {
     const found = (Array.isArray(answer.hits) ? answer.hits : [])
       .map((h) => resource(h && h.kind, h && h.id, h && h.name)).filter(Boolean);
     if (page === 1) hits.replaceChildren();
-    hits.append(...found.map(entry));
+    hits.append(...found.map((f) => entry(f, true)));
     const paging = answer.paging || {};
     const total = Number(paging.total) || 0;
     summary.textContent = total === 0 ? 'No resources found.'

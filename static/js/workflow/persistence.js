@@ -3,6 +3,7 @@
 // this browser holds a draft with changes not saved yet, and says which one it shows.
 // Unsaved changes are marked in the title and guarded on leaving the page.
 
+import { offerConflictChoice } from './own-workflow.js';
 import { showStatus } from './status.js';
 
 const DRAFT_KEY = 'zuscout.workflow.draft';
@@ -17,7 +18,9 @@ function queryEscape(text) {
 }
 
 const storage = {
+  keeps: true,
   read() {
+    if (!this.keeps) return null;
     try {
       const xml = localStorage.getItem(DRAFT_KEY);
       return xml ? { xml, saved: localStorage.getItem(SAVED_KEY) === '1' } : null;
@@ -26,6 +29,7 @@ const storage = {
     }
   },
   write(xml, saved) {
+    if (!this.keeps) return;
     try {
       localStorage.setItem(DRAFT_KEY, xml);
       if (saved) localStorage.setItem(SAVED_KEY, '1');
@@ -36,8 +40,9 @@ const storage = {
   },
 };
 
-export function setUpPersistence(editor, file, saveUrl, graphUrl) {
+export function setUpPersistence(editor, file, saveUrl, graphUrl, target) {
   const { model } = editor;
+  storage.keeps = target.keepsDraft;
   const byId = (id) => document.getElementById(id);
   const title = document.title;
   let unsaved = false;
@@ -79,11 +84,14 @@ export function setUpPersistence(editor, file, saveUrl, graphUrl) {
   }
 
   // The graph last saved on the portal: its text, null when there is none, or an Error.
-  async function fetchSaved() {
+  // current: the newest version of an own workflow, whichever the address names.
+  let opened = '';  // what target.opened said of the graph read last
+  async function fetchSaved(current = false) {
     try {
-      const response = await fetch(graphUrl, { cache: 'no-store', headers: { Accept: 'application/xml' } });
+      const response = await fetch(target.graphUrl(graphUrl, current), { cache: 'no-store', headers: { Accept: 'application/xml' } });
       const text = await response.text();  // read whatever comes, so that the request ends
       if (response.status === 404) return null;
+      if (response.ok) opened = target.opened(response);
       return response.ok ? text : new Error('status ' + response.status);
     } catch (e) {
       return e;
@@ -93,14 +101,23 @@ export function setUpPersistence(editor, file, saveUrl, graphUrl) {
   // Shows the portal's saved graph; the draft stands in when the portal has none (then it is
   // unsaved) or cannot answer (then it is the copy of the last save this browser knows).
   // The message says which it shows, after what a caller has to say first.
-  async function showSaved(fallback, first = '') {
+  async function showSaved(fallback, first = '', current = false) {
     const say = (text, kind) => showStatus(first + text, kind);
-    const saved = await fetchSaved();
+    if (target.own && !target.hasWorkflow()) {
+      say('A new workflow: Save keeps it among your workflows.', 'info');
+      return;
+    }
+    const saved = await fetchSaved(current);
     if (saved instanceof Error) {
       // The copy of it kept here is the best there is until the portal answers again.
       const shown = tryShow(fallback, true);
       say('The workflow saved on the portal could not be loaded (' + saved.message + ')' +
           (shown ? '; showing the copy kept in this browser.' : '.'), 'danger');
+      return;
+    }
+    if (saved === null && target.own) {
+      say('Your account keeps no such workflow. Save keeps this drawing as a new one.', 'warning');
+      target.asCopy();
       return;
     }
     if (saved === null) {
@@ -113,13 +130,14 @@ export function setUpPersistence(editor, file, saveUrl, graphUrl) {
     }
     try {
       show(saved, true);
-      say('Showing the workflow last saved on the portal.', first ? 'warning' : 'info');
+      say(target.own ? 'Showing your saved workflow.' + opened : 'Showing the workflow last saved on the portal.', first ? 'warning' : 'info');
     } catch (e) {
       say('The workflow saved on the portal cannot be shown: ' + e.message + '.', 'danger');
     }
   }
 
   async function start() {
+    target.show();
     const draft = storage.read();
     if (draft && !draft.saved) {
       try {
@@ -134,22 +152,55 @@ export function setUpPersistence(editor, file, saveUrl, graphUrl) {
     await showSaved(draft && draft.xml);
   }
 
+  // The label of the first box, which names a new workflow.
+  function firstBoxName() {
+    const parent = editor.graph.getDefaultParent();
+    for (let i = 0; i < model.getChildCount(parent); i++) {
+      const cell = model.getChildAt(parent, i);
+      if (cell.rType) return String(cell.value || cell.rID || '');
+    }
+    return '';
+  }
+
   async function save() {
     const button = byId('save-graph');
     button.disabled = true;
     const sent = file.xml();
     try {
-      const response = await fetch(saveUrl, { method: 'POST', body: new URLSearchParams({ xml: queryEscape(sent) }) });
-      await response.text();  // the answer is empty; reading it lets the request finish
+      const fields = { xml: queryEscape(sent), ...target.fields(firstBoxName()) };
+      const response = await fetch(saveUrl, { method: 'POST', body: new URLSearchParams(fields) });
+      // The shared sketch's answer is empty, an own workflow's JSON; reading it lets the
+      // request finish.
+      const text = await response.text();
+      let body = {};
+      try {
+        body = text ? JSON.parse(text) : {};
+      } catch {
+        body = {};
+      }
       if (response.ok) {
         // Changes made while the save was under way are still unsaved.
         if (file.xml() === sent) {
           markUnsaved(false);
           storage.write(sent, true);
         }
-        showStatus('Saved the workflow.', 'success');
+        showStatus(target.saved(body), 'success');
+      } else if (response.status === 409 && target.own && body.current_version) {
+        showStatus('This workflow was saved elsewhere (another tab or window) since you opened it: choose what to do.', 'warning');
+        offerConflictChoice(body.current_version, (choice) => {
+          if (choice === 'reload') {
+            markUnsaved(false);
+            showSaved(null, '', true);
+          } else if (choice === 'overwrite') {
+            target.overwriteFrom(body.current_version);
+            save();
+          } else {
+            target.asCopy();
+            save();
+          }
+        });
       } else {
-        showStatus('The portal did not take the workflow (status ' + response.status + ').', 'danger');
+        showStatus(body.error || 'The portal did not take the workflow (status ' + response.status + ').', 'danger');
       }
     } catch (e) {
       showStatus('The workflow could not be sent: ' + e.message, 'danger');
@@ -171,7 +222,7 @@ export function setUpPersistence(editor, file, saveUrl, graphUrl) {
         !window.confirm('Replace your unsaved changes with the workflow saved on the portal?')) {
       return;
     }
-    showSaved(null);
+    showSaved(null, '', true);
   }
 
   // An exported file opens after the checks every graph read back passes; undo goes back.

@@ -118,6 +118,18 @@ export function watchPage(page, { expected = [] } = {}) {
   return problems;
 }
 
+// Signs page in as login at the demo provider, from the portal's path start (which leads to
+// the provider), and waits until the browser is back at landing.
+export async function signInWithDemoProvider(page, { portalUrl, providerUrl }, login, start, landing) {
+  await page.goto(`${portalUrl}${start}`);
+  await page.waitForURL((url) => url.href.startsWith(`${providerUrl}/interaction/`));
+  await page.fill('input[name="login"]', login);
+  await page.fill('input[name="password"]', 'any password');
+  await page.click('button[type="submit"]');
+  await page.getByRole('button', { name: 'Continue' }).click();
+  await page.waitForURL(`${portalUrl}${landing}`);
+}
+
 export function artifactPath(name) {
   mkdirSync(artifactsDir, { recursive: true });
   return join(artifactsDir, name);

@@ -195,6 +195,7 @@ TEST_F(ApiTest, TheWorkspaceComesGroupedByKind) {
   auto answer = App().get("/api/v1/workspace");
   EXPECT_EQ(answer.status, 200u);
   boost::json::object want{
+      {"shared", true},
       {"data", boost::json::array{record("data"), {{"ID", "d2"}, {"name", "Second"}}}},
       {"computing", boost::json::array{record("computing")}},
       {"datacenter", boost::json::array{}},
@@ -203,9 +204,9 @@ TEST_F(ApiTest, TheWorkspaceComesGroupedByKind) {
   EXPECT_EQ(Body(answer), boost::json::value(want));
   ExpectOpenToAnyOrigin(answer);
   // Empty groups cost no call.
-  EXPECT_EQ(CallTargets(),
-            (std::vector<std::string>{"GET /v1/workspace/list", "GET /v1/data/multi/%5Bd1%20d2%5D",
-                                      "GET /v1/computing/multi/%5Bc1%5D"}));
+  EXPECT_EQ(CallTargetsThenAtOnce(),
+            (std::vector<std::string>{"GET /v1/workspace/list", "GET /v1/computing/multi/%5Bc1%5D",
+                                      "GET /v1/data/multi/%5Bd1%20d2%5D"}));
 }
 
 TEST_F(ApiTest, AGroupThatFailsFailsTheWorkspace) {

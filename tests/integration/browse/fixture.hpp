@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/json.hpp>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ using test_support::catalog_reply;
 
 test_support::scripted_catalog& Catalog();
 test_support::in_process_portal& App();
+// The portal's store of users' own work (SQLite in a directory of the program's own).
+store::work_store& Store();
 
 class BrowseTest : public ::testing::Test {
  protected:
@@ -31,6 +34,13 @@ class BrowseTest : public ::testing::Test {
   static std::vector<std::string> CallTargets() {
     std::vector<std::string> out;
     for (const auto& c : Catalog().calls()) out.push_back(c.method + " " + c.target);
+    return out;
+  }
+  // The same with the calls after the first sorted: those the portal makes all at once (the
+  // workspace's groups) arrive in any order.
+  static std::vector<std::string> CallTargetsThenAtOnce() {
+    std::vector<std::string> out = CallTargets();
+    if (!out.empty()) std::sort(out.begin() + 1, out.end());
     return out;
   }
 };

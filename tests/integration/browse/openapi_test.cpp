@@ -1,10 +1,15 @@
 // The API's description against its real answers: every documented path and status is
 // answered as described, every documented field is there, nothing undocumented is.
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "tests/integration/browse/fixture.hpp"
 #include "tests/integration/browse/full_records.hpp"
+#include "tests/support/http_exchange.hpp"
 
 namespace browse_test {
 namespace {
@@ -96,8 +101,46 @@ struct Scene {
   std::string api_path;  // as documented: "/data/{id}"
   std::string target;    // what the test asks
   std::map<std::string, std::vector<std::pair<std::string, catalog_reply>>> by_status;
-  std::map<std::string, std::string> other_targets = {};  // by status, instead of target
+  std::map<std::string, std::string> other_targets = {};     // by status, instead of target
+  std::map<std::string, std::string> cookie_by_status = {};  // signed in for these statuses
 };
+
+// A signed-in account with one workflow of one version, made in the portal's store: the
+// Cookie header of its session and the workflow's number.
+std::pair<std::string, std::int64_t> SceneAccount() {
+  const store::account_key account{"http://scene.test/dex", "scene"};
+  boost::asio::io_context io;
+  store::result<store::workflow_summary> made;
+  boost::asio::co_spawn(
+      io,
+      [&]() -> boost::asio::awaitable<void> {
+        made = co_await Store().create_workflow(
+            account, "Scene",
+            R"(<mxGraphModel><root><mxCell id="0"/><mxCell id="1" parent="0"/></root></mxGraphModel>)",
+            0);
+      },
+      boost::asio::detached);
+  io.run();
+  if (!made) throw std::runtime_error(made.error().message);
+  return {App().signed_in_cookie(account.issuer, account.subject, "scene@example.org"), made->id};
+}
+
+// A signed-in caller's workflows: 200 for them, 401 for a visitor, 404 for a number they have no
+// workflow of.
+std::vector<Scene> WorkflowScenes() {
+  const auto [cookie, id] = SceneAccount();
+  const std::string one = "/api/v1/workflows/" + std::to_string(id);
+  return {{"/workflows",
+           "/api/v1/workflows",
+           {{"200", {}}, {"304", {}}, {"400", {}}, {"401", {}}},
+           {},
+           {{"200", cookie}, {"304", cookie}}},
+          {"/workflows/{id}",
+           one,
+           {{"200", {}}, {"304", {}}, {"400", {}}, {"401", {}}, {"404", {}}},
+           {{"404", "/api/v1/workflows/999999999"}},
+           {{"200", cookie}, {"304", cookie}, {"404", cookie}}}};
+}
 
 std::string Asked(const Scene& scene, const std::string& status) {
   if (auto other = scene.other_targets.find(status); other != scene.other_targets.end())
@@ -179,6 +222,7 @@ std::vector<Scene> Scenes() {
                      {"404", {{catalog, {404, R"({"error":"not found"})"}}}},
                      {"502", {{catalog, {500, "boom"}}}}},
                     {{"400", "/api/v1/data"}}});
+  for (auto& scene : WorkflowScenes()) scenes.push_back(std::move(scene));
   return scenes;
 }
 
@@ -202,8 +246,13 @@ TEST_F(OpenApiTest, EveryDocumentedAnswerIsAnsweredAsDocumented) {
       AnswerByTarget(how->second);
       platform::http::client_request request;
       request.url = App().url(Asked(scene, std::string(status)));
-      if (status == "304")
-        request.headers = {{"If-None-Match", App().get(scene.target).header("ETag")}};
+      if (auto cookie = scene.cookie_by_status.find(std::string(status));
+          cookie != scene.cookie_by_status.end())
+        request.headers = {{"Cookie", cookie->second}};
+      if (status == "304") {
+        auto current = test_support::exchange(request);
+        request.headers.push_back({"If-None-Match", current.header("ETag")});
+      }
       auto answer = test_support::exchange(request);
       EXPECT_EQ(std::to_string(answer.status), std::string(status));
       for (const auto& [header, _] : response.at("headers").as_object())

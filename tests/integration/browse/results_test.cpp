@@ -216,7 +216,8 @@ TEST_F(ResultsTest, AddingFromTheResultsReturnsThereWithAMessageShownOnce) {
       "/details/data/argo%2F1",
       "return_to=%2Fsearch%3Fq%3Dargo%26sort%3Dname%26page%3D2&name=Argo+%3CFloat%3E");
   EXPECT_EQ(added.status, 303u);
-  EXPECT_EQ(added.header("Location"), back);
+  // Back at the hit added.
+  EXPECT_EQ(added.header("Location"), back + "#hit-data-argo/1");
   EXPECT_EQ(CallTargets(), std::vector<std::string>{"POST /v1/workspace/?id=argo%2F1&rtype=data"});
   const std::string cookie = added.header("Set-Cookie");
   ASSERT_FALSE(cookie.empty());
@@ -225,7 +226,7 @@ TEST_F(ResultsTest, AddingFromTheResultsReturnsThereWithAMessageShownOnce) {
   auto shown = WithCookie("GET", back, cookie);
   EXPECT_NE(
       At(shown.body,
-         R"(<div class="alert alert-success notice" role="status">Added <a href="/details/data/argo%2F1">Argo &lt;Float&gt;</a> to your <a href="/workspace">workspace</a>.</div>)"),
+         R"(<div class="alert alert-success notice" role="status">Added to the shared workspace: <a href="/details/data/argo%2F1">Argo &lt;Float&gt;</a>.</div>)"),
       std::string::npos);
   Catalog().answer({200, KnownFacetsAnswer()});
   EXPECT_EQ(At(WithCookie("GET", back, cookie).body, "notice"), std::string::npos);
@@ -234,7 +235,7 @@ TEST_F(ResultsTest, AddingFromTheResultsReturnsThereWithAMessageShownOnce) {
   Catalog().answer({500, "boom"});
   auto failed = WithCookie("POST", "/details/storage/s1", cookie, "return_to=%2Fsearch%3Fq%3D");
   EXPECT_EQ(failed.status, 303u);
-  EXPECT_EQ(failed.header("Location"), "/search?q=");
+  EXPECT_EQ(failed.header("Location"), "/search?q=#hit-storage-s1");
   Catalog().answer({200, KnownFacetsAnswer()});
   EXPECT_NE(
       At(WithCookie("GET", "/search?q=", cookie).body,

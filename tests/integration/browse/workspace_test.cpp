@@ -31,13 +31,14 @@ TEST_F(WorkspaceTest, EmptyWorkspaceCostsOneCallAndShowsTheEmptyState) {
     auto page = App().get(path);
     EXPECT_EQ(page.status, 200u);
     EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/workspace/list"});
-    EXPECT_NE(At(page.body, "Your workspace is empty"), std::string::npos);
+    EXPECT_NE(At(page.body, "The shared workspace is empty"), std::string::npos);
+    EXPECT_NE(At(page.body, "Sign in to keep a workspace of your own"), std::string::npos);
     EXPECT_NE(At(page.body, "href=\"/search?q=\""), std::string::npos);
     EXPECT_TRUE(App().take_texts().empty());
   }
 }
 
-TEST_F(WorkspaceTest, OneIdPerGroupMakesFiveCallsInOrder) {
+TEST_F(WorkspaceTest, OneIdPerGroupMakesFiveCallsTheGroupsAtOnce) {
   // The datacenter and storage calls answer with their own records; the portal reads them as
   // computing records, yet shows and links each under the group whose ID list it came from.
   auto datacenter = Resource("dc1", "North site");
@@ -55,11 +56,11 @@ TEST_F(WorkspaceTest, OneIdPerGroupMakesFiveCallsInOrder) {
   });
   auto page = App().get("/workspace");
   ASSERT_EQ(page.status, 200u);
-  EXPECT_EQ(CallTargets(),
-            (std::vector<std::string>{"GET /v1/workspace/list", "GET /v1/data/multi/%5Bd1%5D",
-                                      "GET /v1/computing/multi/%5Bc1%5D",
-                                      "GET /v1/datacenter/multi/%5Bdc1%5D",
-                                      "GET /v1/storage/multi/%5Bs1%5D"}));
+  EXPECT_EQ(
+      CallTargetsThenAtOnce(),
+      (std::vector<std::string>{"GET /v1/workspace/list", "GET /v1/computing/multi/%5Bc1%5D",
+                                "GET /v1/data/multi/%5Bd1%5D", "GET /v1/datacenter/multi/%5Bdc1%5D",
+                                "GET /v1/storage/multi/%5Bs1%5D"}));
   std::vector<std::size_t> where;
   for (
       const char* text :
@@ -111,9 +112,10 @@ TEST_F(WorkspaceTest, SkipsEmptyGroupsAndSendsIdListsAsGiven) {
   });
   auto page = App().get("/workspace");
   ASSERT_EQ(page.status, 200u);
-  EXPECT_EQ(CallTargets(), (std::vector<std::string>{"GET /v1/workspace/list",
-                                                     "GET /v1/data/multi/%5Bd2%20d1%20d2%5D",
-                                                     "GET /v1/storage/multi/%5Bs1%5D"}));
+  EXPECT_EQ(
+      CallTargetsThenAtOnce(),
+      (std::vector<std::string>{"GET /v1/workspace/list", "GET /v1/data/multi/%5Bd2%20d1%20d2%5D",
+                                "GET /v1/storage/multi/%5Bs1%5D"}));
   auto second = At(page.body, "Second data");
   auto first = At(page.body, "First data");
   auto store = At(page.body, "Cold store");

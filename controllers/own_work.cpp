@@ -1,0 +1,147 @@
+#include "controllers/own_work.hpp"
+
+#include <charconv>
+#include <ctime>
+
+#include "models/config.hpp"
+#include "models/resource_kinds.hpp"
+#include "platform/log/log.hpp"
+#include "platform/web/session.hpp"
+#include "store/work_store.hpp"
+
+namespace controllers {
+
+namespace {
+
+// Sessions signed in before the issuer was kept name the provider the settings name, the one
+// that signed them in.
+std::optional<store::account_key> AccountOf(platform::web::session* session,
+                                            const models::PortalSettings& site) {
+  if (!session) return std::nullopt;
+  std::string login = session->get("login").value_or("");
+  std::string subject = session->get("subject").value_or("");
+  if (login.empty() || subject.empty()) return std::nullopt;
+  std::string issuer = session->get("issuer").value_or("");
+  if (issuer.empty()) issuer = models::IssuerOrigin(site) + "/dex";
+  return store::account_key{std::move(issuer), std::move(subject)};
+}
+
+}  // namespace
+
+std::optional<store::account_key> SignedInAccount(platform::web::controller& c,
+                                                  const models::PortalSettings& site) {
+  return AccountOf(c.opened_session(), site);
+}
+
+std::optional<store::account_key> SignedInOrToLogin(platform::web::controller& c,
+                                                    const models::PortalSettings& site,
+                                                    std::string_view next) {
+  auto account = SignedInAccount(c, site);
+  if (!account) c.redirect("/login?next=" + std::string(next), 302);
+  return account;
+}
+
+asio::awaitable<void> RecordSignIn(platform::web::controller& c, portal::Services& services) {
+  // The session the sign-in has just written, which the request did not bring.
+  auto account = AccountOf(&c.session(), services.Site);
+  if (!account || !services.Store) co_return;
+  auto recorded = co_await services.Store->sign_in(*account, c.session().get("login").value_or(""));
+  NoteStoreOutcome(services, recorded ? nullptr : &recorded.error());
+}
+
+store::work_store* StoreOf(platform::web::controller& c, portal::Services& services) {
+  if (!services.Store) {
+    c.show_failure(503, "Not available",
+                   "This portal keeps no workspaces or workflows of its own users.");
+  }
+  return services.Store.get();
+}
+
+std::optional<std::int64_t> NumberParameter(std::string_view text) {
+  std::int64_t n = 0;
+  const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (failed != std::errc() || end != text.data() + text.size() || text.empty() ||
+      text.front() == '-' || n < 1)
+    return std::nullopt;
+  return n;
+}
+
+std::string ShownTime(store::time_point when) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(when);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc);
+  return text;
+}
+
+StoreFailure DescribeStoreError(const store::error& e, const models::PortalSettings& site) {
+  using enum store::error_kind;
+  switch (e.kind) {
+    case conflict:
+      return {409, "Saved elsewhere first",
+              "This workflow was saved again since you opened it (version " +
+                  std::to_string(e.current_version) + " is the current one)."};
+    case limit: {
+      const auto most = [](std::int64_t n, const char* what) {
+        return "Your account keeps at most " + std::to_string(n) + " " + what +
+               ". Delete some you no longer need, then try again.";
+      };
+      std::string message =
+          e.limit == store::which_limit::workflows ? most(site.AccountMaxWorkflows, "workflows")
+          : e.limit == store::which_limit::versions
+              ? most(site.AccountMaxVersions, "workflow versions, all workflows together")
+              : most(site.AccountMaxBytes, "bytes of workflows, every version counted");
+      return {409, "Limit reached", std::move(message)};
+    }
+    case not_found:
+      return {404, "Not found",
+              "Your account keeps nothing of that name. It may have been removed."};
+    case invalid:
+      return {400, "Not accepted", "The request was not accepted: " + e.message + "."};
+    case read_only:
+    case full:
+      return {503, "Not saved",
+              "The portal's database takes no changes at the moment, so nothing was saved; "
+              "what you saved before is intact. Please try again later."};
+    case unavailable:
+    case incompatible:
+      break;
+  }
+  return {503, "Database unavailable",
+          "Your workspace and workflows cannot be reached at the moment. Please try again in a "
+          "moment."};
+}
+
+void NoteStoreOutcome(portal::Services& services, const store::error* failed) {
+  if (!failed) {
+    services.StoreWarning.reset();
+  } else if (failed->kind == store::error_kind::unavailable ||
+             failed->kind == store::error_kind::read_only ||
+             failed->kind == store::error_kind::full) {
+    services.StoreWarning.warn("database: " + failed->message);
+  }
+}
+
+asio::awaitable<platform::tmpl::map> OwnWorkspacePaths(platform::web::controller& c,
+                                                       portal::Services& services) {
+  platform::tmpl::map paths;
+  auto account = SignedInAccount(c, services.Site);
+  if (!account || !services.Store) co_return paths;
+  auto items = co_await services.Store->list_workspace(*account);
+  NoteStoreOutcome(services, items ? nullptr : &items.error());
+  if (!items) co_return paths;
+  for (const auto& group : *items)
+    for (const auto& item : group.items)
+      paths[models::DetailsPath(store::kind_word(group.kind), item.record_id)] = true;
+  co_return paths;
+}
+
+void ShowStoreFailure(platform::web::controller& c, portal::Services& services,
+                      const store::error& e) {
+  NoteStoreOutcome(services, &e);
+  StoreFailure failure = DescribeStoreError(e, services.Site);
+  c.show_failure(failure.status, std::move(failure.title), std::move(failure.message));
+}
+
+}  // namespace controllers
