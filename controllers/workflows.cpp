@@ -117,7 +117,7 @@ asio::awaitable<void> WorkflowsController::Duplicate(std::string id) {
   redirect("/workflows", 303);
 }
 
-asio::awaitable<void> WorkflowsController::Delete(std::string id) {
+asio::awaitable<void> WorkflowsController::DeleteWorkflow(std::string id) {
   std::int64_t number = 0;
   auto* work = WorkflowStore(id, number);
   if (!work) co_return;
@@ -166,7 +166,7 @@ WorkflowsController::Declarations() {
           {"History", "/:id", {"GET"}, &C::History},
           {"Rename", "/:id/rename", {"POST"}, &C::Rename, changes},
           {"Duplicate", "/:id/duplicate", {"POST"}, &C::Duplicate, changes},
-          {"Delete", "/:id/delete", {"POST"}, &C::Delete, changes},
+          {"DeleteWorkflow", "/:id/delete", {"POST"}, &C::DeleteWorkflow, changes},
           {"Revert", "/:id/revert", {"POST"}, &C::Revert, changes}};
 }
 

@@ -26,7 +26,7 @@ class WorkflowsController : public PortalController {
   asio::awaitable<void> Rename(std::string id);
   asio::awaitable<void> Duplicate(std::string id);
   // Asks to confirm first.
-  asio::awaitable<void> Delete(std::string id);
+  asio::awaitable<void> DeleteWorkflow(std::string id);
   // A new version with the graph of version "version".
   asio::awaitable<void> Revert(std::string id);
 
