@@ -159,7 +159,8 @@ TEST_F(OwnWorkflowSaveTest, RenameDuplicateAndDeleteAfterConfirming) {
   const std::string path = "/workflows/" + std::to_string(Json(made).at("workflow").as_int64());
   auto names = [&] {
     std::vector<std::string> out;
-    for (const auto& w : Json(Send("GET", "/api/v1/workflows", eve)).at("workflows").as_array())
+    const auto listed = Json(Send("GET", "/api/v1/workflows", eve));  // outlives the loop
+    for (const auto& w : listed.at("workflows").as_array())
       out.emplace_back(w.at("name").as_string());
     std::sort(out.begin(), out.end());
     return out;
