@@ -77,4 +77,8 @@ class raw_listener {
 // takes on loopback.
 int sent_request(unsigned short port, std::string_view request, bool small_window = false);
 
+// A port that was free on host (an IPv4 loopback address) a moment ago; 0 when none could be
+// bound.
+unsigned short free_port(const std::string& host);
+
 }  // namespace test_support

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/loopback_socket.hpp"
+
 extern char** environ;
 
 namespace test_support {
@@ -26,20 +28,6 @@ sockaddr_in socket_address(const std::string& host, unsigned short port) {
   a.sin_port = htons(port);
   inet_pton(AF_INET, host.c_str(), &a.sin_addr);
   return a;
-}
-
-// A port that was free on host a moment ago; 0 when none could be bound.
-unsigned short free_port(const std::string& host) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a = socket_address(host, 0);
-  unsigned short port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-    socklen_t length = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    port = ntohs(a.sin_port);
-  }
-  close(fd);
-  return port;
 }
 
 // Whether a PING to host:port is answered with PONG.
@@ -72,7 +60,7 @@ redis_server::redis_server(bool durable) : durable_(durable) {
   directory_ = pattern;
   for (int attempt = 0; attempt < 10 && pid_ < 0; ++attempt) {
     host_ = random_loopback_host();
-    port_ = free_port(host_);
+    port_ = test_support::free_port(host_);
     if (port_ == 0) continue;
     try {
       start();

@@ -10,6 +10,7 @@
 
 #include "store/postgresql_connection.hpp"
 #include "tests/integration/store/programs.hpp"
+#include "tests/support/loopback_socket.hpp"
 
 namespace store_test {
 
@@ -22,22 +23,6 @@ std::string random_loopback_host() {
   std::uniform_int_distribution<int> octet(1, 254);
   return "127." + std::to_string(octet(seed)) + "." + std::to_string(octet(seed)) + "." +
          std::to_string(octet(seed));
-}
-
-// A port that was free on host a moment ago; 0 when none could be bound.
-unsigned short free_port(const std::string& host) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  inet_pton(AF_INET, host.c_str(), &a.sin_addr);
-  unsigned short port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-    socklen_t length = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    port = ntohs(a.sin_port);
-  }
-  close(fd);
-  return port;
 }
 
 }  // namespace
@@ -71,7 +56,7 @@ postgres_cluster::~postgres_cluster() {
 
 bool postgres_cluster::start() {
   host_ = random_loopback_host();
-  port_ = free_port(host_);
+  port_ = test_support::free_port(host_);
   if (port_ == 0) return false;
   // Durability on disk does not matter to tests; a server killed with its clients does not
   // lose committed work either way.
