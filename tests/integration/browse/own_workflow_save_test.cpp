@@ -133,7 +133,7 @@ TEST_F(OwnWorkflowSaveTest, WhatIsNotKeptGetsAClearError) {
        {{"workflow", {"1"}}},
        400,
        "the version it started from"},
-      {"more bytes than an account keeps", Graph(60), {}, 409, "at most 4000 bytes"},
+      {"more bytes than an account keeps", Graph(60), {}, 409, "at most 4,000 bytes"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.what);
