@@ -19,6 +19,7 @@
 #include "controllers/record_routes.hpp"
 #include "controllers/related_records.hpp"
 #include "models/config.hpp"
+#include "platform/i18n/catalogs.hpp"
 #include "platform/text/ascii.hpp"
 #include "platform/web/local_path.hpp"
 #include "portal/record_values.hpp"
@@ -27,6 +28,8 @@
 namespace controllers {
 
 namespace {
+
+using platform::i18n::N_;
 
 // A computing unit's inputs and outputs, under "Inputs" and "Outputs": lists of maps with the
 // entry's "ID" and, when the catalog holds a data set of that ID, its "Name" (the ID when the
@@ -60,8 +63,9 @@ asio::awaitable<void> AddInputsAndOutputs(swagger::APIClient& api, swagger::Cont
   page["Outputs"] = listed(unit.Doutputs);
 }
 
-constexpr const char* kNotAdded = platform::i18n::N_(
-    "The catalog could not add this resource to your workspace. Please try again in a moment.");
+// The texts here are English source texts, translated where the page shows them.
+constexpr const char* kNotAdded =
+    N_("The catalog could not add this resource to your workspace. Please try again in a moment.");
 
 }  // namespace
 
@@ -120,8 +124,6 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(const models::Resourc
     own = *kept;
   }
   const bool failed = !own && added.err;
-  // Notices are translated where they are shown, on the next page.
-  using platform::i18n::N_;
   const char* said = !own                                  ? N_("Added to the shared workspace")
                      : *own == store::workspace_add::added ? N_("Added to your workspace")
                                                            : N_("Already in your workspace");

@@ -75,7 +75,8 @@ using swagger::APIClient;
 using Workspace = swagger::ModelsWorkspace;
 
 const std::vector<ResourceKind>& Table() {
-  // The multi-ID operations of datacenters and storage offers answer with computing records.
+  // The names are English source texts, which pages translate into their language. The
+  // multi-ID operations of datacenters and storage offers answer with computing records.
   static const std::vector<ResourceKind> kinds{
       {"data", N_("Data set"), N_("Data sets"), N_("data set"),
        RecordTypeName<swagger::ModelsDataModel>(), "Data", &Workspace::Data,

@@ -81,12 +81,12 @@ wherever it stands; first, its modules are on their way while mxGraph loads its 
 {{/* On a phone the canvas comes first, the folded panel below it. */}}<div class="col-lg-9 order-first order-lg-0">
 <div class="btn-toolbar gap-2 mb-2" role="toolbar" aria-label="{{T "Workflow actions"}}">
 <div class="btn-group btn-group-sm" role="group" aria-label="{{T "Edit"}}">
-<button type="button" class="btn btn-outline-secondary" id="undo" title="Ctrl+Z">{{T "Undo"}}</button>
-<button type="button" class="btn btn-outline-secondary" id="redo" title="Shift+Ctrl+Z">{{T "Redo"}}</button>
+<button type="button" class="btn btn-outline-secondary" id="undo" title="{{T "Ctrl+Z"}}">{{T "Undo"}}</button>
+<button type="button" class="btn btn-outline-secondary" id="redo" title="{{T "Shift+Ctrl+Z"}}">{{T "Redo"}}</button>
 <button type="button" class="btn btn-outline-secondary" id="delete-selected" title="{{T "Delete key"}}">{{T "Delete"}}</button>
-<button type="button" class="btn btn-outline-secondary" id="select-all" title="Ctrl+A">{{T "Select all"}}</button>
-<button type="button" class="btn btn-outline-secondary" id="copy-selected" title="Ctrl+C">{{T "Copy"}}</button>
-<button type="button" class="btn btn-outline-secondary" id="paste" title="Ctrl+V">{{T "Paste"}}</button>
+<button type="button" class="btn btn-outline-secondary" id="select-all" title="{{T "Ctrl+A"}}">{{T "Select all"}}</button>
+<button type="button" class="btn btn-outline-secondary" id="copy-selected" title="{{T "Ctrl+C"}}">{{T "Copy"}}</button>
+<button type="button" class="btn btn-outline-secondary" id="paste" title="{{T "Ctrl+V"}}">{{T "Paste"}}</button>
 <button type="button" class="btn btn-outline-secondary" id="link-selected">{{T "Link selected"}}</button>
 </div>
 <div class="btn-group btn-group-sm" role="group" aria-label="{{T "View"}}">

@@ -16,7 +16,7 @@
 <tbody>
 {{range .Workflows}}<tr class="workflow-row" data-workflow="{{.ID}}">
 <td><a class="workflow-name" href="{{.Editor}}">{{.Name}}</a></td>
-<td><a href="{{.History}}">{{dateTime .Saved}}</a> <span class="text-body-secondary small">({{printf (T "version %s") (thousands .Version)}})</span></td>
+<td><a href="{{.History}}">{{dateTime .Saved}}</a> <span class="text-body-secondary small">{{printf (T "(version %s)") (thousands .Version)}}</span></td>
 <td class="workflow-boxes">{{thousands .Boxes}}</td>
 <td><div class="d-flex flex-wrap gap-2 justify-content-end">
 <form method="post" action="{{.History}}/rename" class="d-flex gap-1">

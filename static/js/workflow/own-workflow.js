@@ -26,10 +26,13 @@ export function workflowTarget(page) {
     byId('workflow-history').href = '/workflows/' + encodeURIComponent(state.workflow);
   }
 
-  // The address names the workflow shown, never a version once the drawing moved on.
+  // The address names the workflow shown, never a version once the drawing moved on; a
+  // language it names stays.
   function remember() {
     const url = new URL(location.href);
+    const lang = url.searchParams.get('lang');
     url.search = state.workflow ? '?workflow=' + encodeURIComponent(state.workflow) : '';
+    if (lang) url.searchParams.set('lang', lang);
     history.replaceState(history.state, '', url);
     showName();
   }
