@@ -1,4 +1,4 @@
-{{/* The account page's part on the user's own work: OwnWork of its data. */}}{{define "own-work-account"}}<section class="mt-4 own-work-account" aria-labelledby="own-work-heading">
+{{/* The account page's part on the user's own work: OwnWork of its data, when it has that. */}}{{define "own-work-account"}}{{with .}}<section class="mt-4 own-work-account" aria-labelledby="own-work-heading">
 <h2 class="h5" id="own-work-heading">{{T "Your work on the portal"}}</h2>
 {{if .Unavailable}}<p class="text-body-secondary">{{T "Your workspace and workflows cannot be counted at the moment."}}</p>
 {{else}}<ul class="list-unstyled mb-3">
@@ -10,4 +10,4 @@
 <form method="post" action="/user/delete"><button class="btn btn-outline-danger" type="submit" id="delete-my-data">{{T "Delete my data"}}</button></form>
 </div>
 </section>
-{{end}}
+{{end}}{{end}}
