@@ -89,7 +89,8 @@ TEST(locale_format, dates_in_the_medium_form) {
 TEST(locale_format, moments_in_utc_to_the_minute) {
   using namespace std::chrono;
   const sys_seconds morning = sys_days(year{2027} / January / 4) + hours(8) + minutes(30);
-  const sys_seconds afternoon = sys_days(year{2026} / December / 31) + hours(14) + minutes(5) + seconds(59);
+  const sys_seconds afternoon =
+      sys_days(year{2026} / December / 31) + hours(14) + minutes(5) + seconds(59);
   const struct {
     const char* language;
     sys_seconds when;
