@@ -1,6 +1,7 @@
 #include "controllers/own_work.hpp"
 
 #include <charconv>
+#include <chrono>
 
 #include "controllers/page_language_of.hpp"
 #include "models/config.hpp"
