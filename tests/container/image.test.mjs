@@ -139,7 +139,7 @@ test('German and French pages format numbers and prices and sort names as outsid
   const marks = { de: /\d{1,3}(?:\.\d{3})+,\d{2}\u00a0€/, fr: /\d{1,3}(?:\u202f\d{3})+,\d{2}\u00a0€/,
     en: /€\d{1,3}(?:,\d{3})+\.\d{2}/ };
   const paths = ['/details/datacenter/dc-nordlicht', '/details/storage/stor-nch-archive',
-    '/details/computing/comp-genome-align', '/search?sort=name&per_page=40'];
+    '/details/computing/comp-genome-align', '/search?sort=name&per_page=50'];
   for (const [lang, mark] of Object.entries(marks)) {
     for (const path of paths) {
       const target = `${path}${path.includes('?') ? '&' : '?'}lang=${lang}`;
@@ -150,6 +150,6 @@ test('German and French pages format numbers and prices and sort names as outsid
     const record = await formattedParts(`${inImage}/details/datacenter/dc-nordlicht?lang=${lang}`);
     assert.ok(record.numbers.some((text) => mark.test(text)), `${lang}: ${record.numbers.join(' | ')}`);
   }
-  const sorted = await formattedParts(`${inImage}/search?sort=name&per_page=40&lang=de`);
+  const sorted = await formattedParts(`${inImage}/search?sort=name&per_page=50&lang=de`);
   assert.ok(sorted.links.length > 20, 'the search lists the demo records');
 });
