@@ -1,10 +1,13 @@
 # PostgreSQL for the users' own work, shared by every portal instance: Debian's server, its
-# cluster on the volume /var/lib/postgresql/data, made at the first start with the database and
+# cluster in the volume /var/lib/postgresql/data, made at the first start with the database and
 # role zuscout and the password from POSTGRES_PASSWORD (deploy/compose/postgres-start).
 ARG BASE=debian:bookworm-slim
 FROM ${BASE}
-# The package would make and start a cluster of its own in the build: the start script makes one.
-RUN mkdir -p /etc/postgresql-common/createcluster.d \
+# The user postgres has a fixed number, which Kubernetes' runAsUser and fsGroup can name. The
+# package would make and start a cluster of its own in the build: the start script makes one.
+RUN groupadd --system --gid 10002 postgres \
+ && useradd --system --uid 10002 --gid 10002 --home-dir /var/lib/postgresql --shell /bin/sh postgres \
+ && mkdir -p /etc/postgresql-common/createcluster.d \
  && echo 'create_main_cluster = false' >/etc/postgresql-common/createcluster.d/no-main-cluster.conf \
  && printf 'path-exclude=%s\n' '/usr/share/doc/*' '/usr/share/man/*' '/usr/share/locale/*' \
       >/etc/dpkg/dpkg.cfg.d/zuscout-slim \
@@ -14,7 +17,7 @@ RUN mkdir -p /etc/postgresql-common/createcluster.d \
  && mkdir -p /var/lib/postgresql/data /run/postgresql \
  && chown postgres:postgres /var/lib/postgresql/data /run/postgresql
 COPY deploy/compose/postgres-start /usr/local/bin/postgres-start
-USER postgres
+USER 10002:10002
 VOLUME /var/lib/postgresql/data
 ENV POSTGRES_BIND=127.0.0.1 POSTGRES_PORT=5432 PATH=/usr/lib/postgresql/15/bin:$PATH
 # A fast shutdown: the portals' pooled connections would hold a smart one (SIGTERM) to the end.
