@@ -3,18 +3,15 @@
 // it (the image carries a reduced ICU data library), and ending cleanly on SIGTERM.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
 import { ownLoopbackAddress } from '../lib/loopback.mjs';
 import { plainPages } from '../lib/pages.mjs';
 import { makePortalWorkdir, repoRoot } from '../lib/portal_workdir.mjs';
 import { startProcess, stopProcess } from '../lib/processes.mjs';
-import { startDockerEngine } from './docker_engine.mjs';
+import { buildPortalImage, startDockerEngine } from './docker_engine.mjs';
 
-const run = promisify(execFile);
 const IMAGE = 'zuscout:test';
 const MAX_IMAGE_BYTES = 120 * 1000 * 1000;
 const PORTAL_PORT = 8080;
@@ -40,9 +37,7 @@ async function waitForOk(url) {
 
 before(async () => {
   engine = await startDockerEngine(join(buildDir, 'container-engine'));
-  await run(join(repoRoot, 'scripts/container-base'), [], { env: engine.env });
-  await engine.docker('build', '--network', 'host', '--build-arg', `JOBS=${process.env.JOBS ?? ''}`,
-    '-f', 'deploy/Containerfile', '-t', IMAGE, repoRoot);
+  await buildPortalImage(engine, IMAGE);
   address = await ownLoopbackAddress([PORTAL_PORT, CATALOG_PORT, IMAGE_PORTAL_PORT, HOST_PORTAL_PORT,
     LANGUAGE_CATALOG_PORT]);
   confDir = mkdtempSync(join(tmpdir(), 'zuscout-container-'));
