@@ -16,6 +16,7 @@ import { repoRoot } from '../lib/portal_workdir.mjs';
 import { startProcess, stopProcess } from '../lib/processes.mjs';
 import { launchBrowser } from '../e2e/lib/stack.mjs';
 import { startDockerEngine } from './docker_engine.mjs';
+import { waitForOk } from './wait_for_ok.mjs';
 
 const run = promisify(execFile);
 const buildDir = process.env.ZUSCOUT_BUILD_DIR ?? join(repoRoot, 'build');
@@ -27,18 +28,6 @@ let engine, address, confDir, provider, browser, composeEnv, project;
 
 const compose = (...args) =>
   run('docker-compose', ['-p', project, '-f', composeFile, ...args], { env: composeEnv, maxBuffer: 64 << 20 });
-
-async function waitForOk(url) {
-  for (let i = 0; i < READY_ATTEMPTS; i++) {
-    try {
-      const r = await fetch(url);
-      await r.arrayBuffer();
-      if (r.ok) return;
-    } catch { /* not listening yet */ }
-    await sleep(250);
-  }
-  throw new Error(`${url} did not answer 200`);
-}
 
 before(async () => {
   engine = await startDockerEngine(join(buildDir, 'container-engine'));

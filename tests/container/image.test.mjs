@@ -11,6 +11,7 @@ import { plainPages } from '../lib/pages.mjs';
 import { makePortalWorkdir, repoRoot } from '../lib/portal_workdir.mjs';
 import { startProcess, stopProcess } from '../lib/processes.mjs';
 import { buildPortalImage, startDockerEngine } from './docker_engine.mjs';
+import { waitForOk } from './wait_for_ok.mjs';
 
 const IMAGE = 'zuscout:test';
 const MAX_IMAGE_BYTES = 120 * 1000 * 1000;
@@ -18,22 +19,11 @@ const PORTAL_PORT = 8080;
 const CATALOG_PORT = 49618;
 // The language test's own: the image's portal, the build's portal outside it, their catalog.
 const [IMAGE_PORTAL_PORT, HOST_PORTAL_PORT, LANGUAGE_CATALOG_PORT] = [8091, 8092, 49619];
-const READY_ATTEMPTS = 60;
 
 const buildDir = process.env.ZUSCOUT_BUILD_DIR ?? join(repoRoot, 'build');
 let engine;
 let address;
 let confDir;
-
-async function waitForOk(url) {
-  for (let i = 0; i < READY_ATTEMPTS; i++) {
-    try {
-      if ((await fetch(url)).ok) return;
-    } catch { /* not listening yet */ }
-    await new Promise((r) => setTimeout(r, 250));
-  }
-  throw new Error(`${url} did not answer 200`);
-}
 
 before(async () => {
   engine = await startDockerEngine(join(buildDir, 'container-engine'));

@@ -13,11 +13,11 @@ import { parseAllDocuments, stringify } from 'yaml';
 import { ownLoopbackAddress } from '../lib/loopback.mjs';
 import { repoRoot } from '../lib/portal_workdir.mjs';
 import { buildPortalImage, startDockerEngine } from './docker_engine.mjs';
+import { waitForOk } from './wait_for_ok.mjs';
 
 const run = promisify(execFile);
 const IMAGE = 'zuscout:latest';  // the name the base's kustomization gives
 const PORT = 8080;
-const READY_ATTEMPTS = 120;
 const buildDir = process.env.ZUSCOUT_BUILD_DIR ?? join(repoRoot, 'build');
 let engine, dir, address, podman, variantFile;
 
@@ -92,18 +92,6 @@ after(async () => {
   await engine?.stop();
   if (dir) rmSync(dir, { recursive: true, force: true });
 });
-
-async function waitForOk(url) {
-  for (let i = 0; i < READY_ATTEMPTS; i++) {
-    try {
-      const r = await fetch(url);
-      await r.arrayBuffer();
-      if (r.ok) return;
-    } catch { /* not listening yet */ }
-    await new Promise((r) => setTimeout(r, 250));
-  }
-  throw new Error(`${url} did not answer 200`);
-}
 
 test('the played pod serves without privileges, writes its volume, and stops with 0', async () => {
   await podman('kube', 'play', variantFile);
