@@ -58,12 +58,15 @@ before(async () => {
   address = await ownLoopbackAddress([PORT]);
   dir = mkdtempSync(join(tmpdir(), 'zuscout-podman-'));
   // The engine's settings for this host: rlimits within the hard limits, which a container may
-  // not raise without CAP_SYS_RESOURCE (podman's defaults are higher); no systemd to ask.
+  // not raise without CAP_SYS_RESOURCE (podman's defaults are higher; conmon runs the runtime
+  // with at most 32768 processes); no systemd to ask; its state and locks in the test's folder,
+  // apart from any other podman's.
   const nproc = Math.min(hardLimit('Max processes'), 32768);
   const nofile = Math.min(hardLimit('Max open files'), 1048576);
   writeFileSync(join(dir, 'containers.conf'),
     `[containers]\ndefault_ulimits = ["nofile=${nofile}:${nofile}", "nproc=${nproc}:${nproc}"]\n` +
-    '[engine]\ncgroup_manager = "cgroupfs"\nevents_logger = "file"\n');
+    `[engine]\ncgroup_manager = "cgroupfs"\nevents_logger = "file"\nlock_type = "file"\n` +
+    `tmp_dir = "${join(dir, 'tmp')}"\n`);
   const env = { ...process.env, CONTAINERS_CONF: join(dir, 'containers.conf') };
   const storage = ['--root', join(dir, 'root'), '--runroot', join(dir, 'run'), '--storage-driver', 'overlay'];
   podman = async (...args) => (await run('podman', [...storage, ...args], { env, maxBuffer: 64 << 20 })).stdout.trim();
