@@ -12,7 +12,7 @@ const run = promisify(execFile);
 const START_ATTEMPTS = 60;
 
 // Root is needed for the engine; others go through sudo without a password prompt.
-const asRoot = (command, args) =>
+export const asRoot = (command, args) =>
   process.getuid?.() === 0 ? [command, args] : ['sudo', ['-n', command, ...args]];
 
 export async function startDockerEngine(stateDir) {

@@ -12,7 +12,7 @@ import { promisify } from 'node:util';
 import { parseAllDocuments, stringify } from 'yaml';
 import { ownLoopbackAddress } from '../lib/loopback.mjs';
 import { repoRoot } from '../lib/portal_workdir.mjs';
-import { buildPortalImage, startDockerEngine } from './docker_engine.mjs';
+import { asRoot, buildPortalImage, startDockerEngine } from './docker_engine.mjs';
 import { waitForOk } from './wait_for_ok.mjs';
 
 const run = promisify(execFile);
@@ -67,9 +67,10 @@ before(async () => {
     `[containers]\ndefault_ulimits = ["nofile=${nofile}:${nofile}", "nproc=${nproc}:${nproc}"]\n` +
     `[engine]\ncgroup_manager = "cgroupfs"\nevents_logger = "file"\nlock_type = "file"\n` +
     `tmp_dir = "${join(dir, 'tmp')}"\n`);
-  const env = { ...process.env, CONTAINERS_CONF: join(dir, 'containers.conf') };
   const storage = ['--root', join(dir, 'root'), '--runroot', join(dir, 'run'), '--storage-driver', 'overlay'];
-  podman = async (...args) => (await run('podman', [...storage, ...args], { env, maxBuffer: 64 << 20 })).stdout.trim();
+  // Rootful, as the engine; env sets the settings' file, which sudo would not pass on.
+  const [command, prefix] = asRoot('env', [`CONTAINERS_CONF=${join(dir, 'containers.conf')}`, 'podman', ...storage]);
+  podman = async (...args) => (await run(command, [...prefix, ...args], { maxBuffer: 64 << 20 })).stdout.trim();
   const saved = join(dir, 'image.tar');
   await engine.docker('save', '-o', saved, IMAGE);
   await podman('load', '-i', saved);
