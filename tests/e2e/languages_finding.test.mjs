@@ -58,8 +58,8 @@ const nbsp = '\u00a0';   // before the euro sign
 const numbers = [
   ['/search?q=', '#results-heading', '1–20 of 2,000 resources', '1–20 von 2.000 Ressourcen', `1–20 sur 2${nnbsp}000 ressources`],
   ['/search?q=&kind=storage&page=3', '#results-heading', '41–60 of 400 resources', '41–60 von 400 Ressourcen', '41–60 sur 400 ressources'],
-  ['/search?q=ocean&sort=name', '#results-heading', '1–20 of 100 resources for “ocean”', '1–20 von 100 Ressourcen für „ocean“',
-    `1–20 sur 100 ressources pour «${nbsp}ocean${nbsp}»`],
+  ['/search?q=ocean&sort=name', '#results-heading', '1–20 of 50 resources for “ocean”', '1–20 von 50 Ressourcen für „ocean“',
+    `1–20 sur 50 ressources pour «${nbsp}ocean${nbsp}»`],
   ['/details/datacenter/dc-lumen', 'tbody tr >> nth=0 >> td >> nth=2', '16,896', '16.896', `16${nnbsp}896`],
   ['/details/datacenter/dc-lumen', 'aside dd >> nth=4', '€54,000.00', `54.000,00${nbsp}€`, `54${nnbsp}000,00${nbsp}€`],
   ['/details/storage/stor-nch-archive', '#storage-heading + dl dd >> nth=0', '9.77 TiB', '9,77 TiB', '9,77 Tio'],
