@@ -21,7 +21,7 @@
 <div class="d-flex flex-column flex-md-row gap-4 align-items-md-start mb-4 resource-head">
 {{with getLogo .}}<img class="resource-logo resource-logo-lg flex-shrink-0" src="{{.}}" alt="">{{end}}
 <div class="flex-grow-1">
-<span class="badge rtype rtype-{{$t}} mb-2">{{template "kind-word" $t}}</span>
+<span class="badge rtype rtype-{{$t}} mb-2">{{template "kind-name" $t}}</span>
 <h1 class="h2 mb-2">{{with getName .}}{{.}}{{else}}{{T "Unnamed resource"}}{{end}}</h1>
 {{with getShortDescription .}}<p class="lead mb-0">{{.}}</p>{{end}}
 </div>

@@ -95,7 +95,7 @@ path with the hit's name, and the browser comes back to this page. */}}<form met
 <div class="flex-grow-1 min-w-0">
 <div class="result-title">
 <h2 class="h6 mb-0 text-break"><a class="result-link" href="{{$.Path}}">{{with $.NameMarks}}{{template "marked" .}}{{else}}{{with $.Name}}{{.}}{{else}}{{T "Unnamed resource"}}{{end}}{{end}}</a></h2>
-<span class="badge rtype rtype-{{$.Word}}">{{template "kind-word" $.Word}}</span>
+<span class="badge rtype rtype-{{$.Word}}">{{template "kind-name" $.Word}}</span>
 </div>
 {{with $.Short}}<p class="result-short">{{with $.ShortMarks}}{{template "marked" .}}{{else}}{{.}}{{end}}</p>{{end}}{{with $.Excerpt}}
 <p class="result-excerpt">{{$.ExcerptLabel}}: {{template "marked" .}}</p>{{end}}{{with $.Facts}}
@@ -113,5 +113,5 @@ path with the hit's name, and the browser comes back to this page. */}}<form met
 </ul>
 </nav>
 {{end}}
-{{- /* A record's type word as a badge shows it: the word itself in English. */ -}}
-{{define "kind-word"}}{{if eq . "data"}}{{T "data"}}{{else if eq . "computing"}}{{T "computing"}}{{else if eq . "datacenter"}}{{T "datacenter"}}{{else if eq . "storage"}}{{T "storage"}}{{else}}{{.}}{{end}}{{end}}
+{{- /* A record's kind, by its type word, as a badge names it. */ -}}
+{{define "kind-name"}}{{if eq . "data"}}{{T "Data set"}}{{else if eq . "computing"}}{{T "Computing unit"}}{{else if eq . "datacenter"}}{{T "Datacenter"}}{{else if eq . "storage"}}{{T "Storage offer"}}{{else}}{{.}}{{end}}{{end}}

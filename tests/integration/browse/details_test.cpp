@@ -1,4 +1,5 @@
 // The details pages and adding a resource to the workspace.
+#include "models/resource_kinds.hpp"
 #include "tests/integration/browse/fixture.hpp"
 
 namespace browse_test {
@@ -90,8 +91,9 @@ TEST_F(DetailsTest, GetFetchesTheRecordOfTheRouteTypeOnceAndShowsIt) {
     std::vector<std::string> calls{"GET /v1/" + c.word + "/" + id};
     calls.insert(calls.end(), c.lookups.begin(), c.lookups.end());
     EXPECT_EQ(CallTargets(), calls);
-    EXPECT_NE(At(page.body,
-                 "<span class=\"badge rtype rtype-" + c.word + " mb-2\">" + c.word + "</span>"),
+    // The badge names the kind.
+    EXPECT_NE(At(page.body, "<span class=\"badge rtype rtype-" + c.word + " mb-2\">" +
+                                models::FindResourceKind(c.word)->singular + "</span>"),
               std::string::npos);
     for (const auto& text : c.shown) EXPECT_NE(At(page.body, text), std::string::npos) << text;
     for (const auto& text : c.hidden) EXPECT_EQ(At(page.body, text), std::string::npos) << text;

@@ -197,8 +197,7 @@ TEST(TranslatedPagesTest, TheSearchPageCountsNamesAndChoicesInEachLanguage) {
       {0,
        {{"q", ""}},
        {range + "1–3</span> of " + total + "3</span> resources</h1>",
-        R"(<span class="facet-label">Computing units</span>)", ">Has GPUs</span>",
-        ">Name A–Z</a>"},
+        R"(<span class="facet-label">Computing units</span>)", ">Has GPUs</span>", ">Name A–Z</a>"},
        {}},
       {1,
        {{"q", ""}},
@@ -207,8 +206,8 @@ TEST(TranslatedPagesTest, TheSearchPageCountsNamesAndChoicesInEachLanguage) {
         R"(<span class="facet-label">Recheneinheiten</span>)",
         R"(<span class="facet-label">Datensätze</span>)", ">Mit GPUs</span>", ">Ohne GPUs</span>",
         R"(<span class="facet-label">Data set</span>)", ">Relevanz</a>", ">Name Z–A</a>",
-        "Sortieren:", "Pro Seite:", R"(>Rechnen</span>)", R"(>Daten</span>)",
-        "Zum Arbeitsbereich hinzufügen"},
+        "Sortieren:", "Pro Seite:", R"(rtype-computing">Recheneinheit</span>)",
+        R"(rtype-data">Datensatz</span>)", "Zum Arbeitsbereich hinzufügen"},
        {"resources", ">Relevance<", "Add to workspace"}},
       {1,
        {{"q", "ocean"}, {"gpu", "yes"}},
@@ -225,7 +224,7 @@ TEST(TranslatedPagesTest, TheSearchPageCountsNamesAndChoicesInEachLanguage) {
        {{"q", ""}, {"kind", "computing"}},
        {range + "1–2</span> sur " + total + "2</span> ressources</h1>",
         R"(aria-label="Retirer le filtre Type : Unités de calcul">Type : Unités de calcul <span)",
-        ">Pertinence</a>", "Trier :", ">calcul</span>"},
+        ">Pertinence</a>", "Trier :", R"(rtype-computing">Unité de calcul</span>)"},
        {}},
       {2,
        {{"q", "ocean"}, {"kind", "data"}},
@@ -238,9 +237,9 @@ TEST(TranslatedPagesTest, TheSearchPageCountsNamesAndChoicesInEachLanguage) {
     LanguageViews views(language);
     ASSERT_EQ(views.Error(), "");
     search::PreparedAnswers answers;
-    const std::string page = views.Render(
-        "search.tpl",
-        {{"Search", search::SearchView(SmallAnswer(), c.query, answers)}, {"Lang", language.Tag()}});
+    const std::string page =
+        views.Render("search.tpl", {{"Search", search::SearchView(SmallAnswer(), c.query, answers)},
+                                    {"Lang", language.Tag()}});
     for (const auto& text : c.shown)
       EXPECT_NE(page.find(text), std::string::npos) << language.Tag() << ": " << text << "\n"
                                                     << page;
