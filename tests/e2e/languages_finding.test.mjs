@@ -15,6 +15,8 @@ after(async () => { await browser?.close(); });
 
 // The copies are named "<catalog name> #<n>": catalog data too.
 const copyName = /^.+ #\d+$/;
+// The site's own address and contact, from its settings, are the same in every language.
+const allow = [copyName, 'https://www.example.org', 'contact@example.org'];
 const languages = ['de', 'fr'];
 
 // path, the status it answers with, the stack that serves it
@@ -41,7 +43,7 @@ for (const lang of languages) {
     for (const [path, status, stackName = 'large'] of pages) {
       await t.test(path, async () => {
         const url = stacks[stackName].portalUrl + path;
-        const left = await englishLeftovers(page, url, lang, { allow: [copyName] });
+        const left = await englishLeftovers(page, url, lang, { allow });
         assert.deepEqual(left, [], `${path} in ${lang}`);
         const answer = await page.goto(`${url}${url.includes('?') ? '&' : '?'}lang=${lang}`);
         assert.equal(answer.status(), status);
