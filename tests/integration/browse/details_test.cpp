@@ -159,6 +159,30 @@ TEST_F(DetailsTest, FailedFetchAnswersAPageWithoutLogging) {
   }
 }
 
+// Each kind has a sentence of its own, as languages inflect the kind's name.
+TEST_F(DetailsTest, ARecordNotFoundIsNamedByItsKindInThePagesLanguage) {
+  struct Case {
+    std::string word, lang, message;
+  };
+  const std::vector<Case> cases = {
+      {"data", "en", "The catalog holds no data set with this ID. It may have been removed."},
+      {"storage", "en", "The catalog holds no storage offer with this ID."},
+      {"data", "de", "Der Katalog enthält keinen Datensatz mit dieser ID."},
+      {"computing", "de", "Der Katalog enthält keine Recheneinheit mit dieser ID."},
+      {"datacenter", "de", "Der Katalog enthält kein Rechenzentrum mit dieser ID."},
+      {"datacenter", "fr",
+       "Le catalogue ne contient aucun centre de données avec cet identifiant."},
+      {"storage", "fr", "Le catalogue ne contient aucune offre de stockage avec cet identifiant."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word + " in " + c.lang);
+    Catalog().answer({404, R"({"error":"not found"})"});
+    auto page = App().get("/details/" + c.word + "/x9?lang=" + c.lang);
+    EXPECT_EQ(page.status, 404u);
+    EXPECT_NE(At(page.body, c.message), std::string::npos) << page.body;
+  }
+}
+
 TEST_F(DetailsTest, FetchWithCatalogDownAnswers502) {
   CatalogDown();
   auto page = App().get("/details/data/d1");
