@@ -136,7 +136,7 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(const models::Resourc
                      : *own == store::workspace_add::added ? N_("Added to your workspace")
                                                            : N_("Already in your workspace");
   std::string name = get_string("name");
-  if (name.empty()) name = "this resource";
+  if (name.empty()) name = Language().T(N_("this resource"));
   // A form on a result page says where it came from; the browser goes back there, to the hit
   // it added, and is told what happened.
   const std::string return_to = get_string("return_to");

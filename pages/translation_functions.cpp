@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "pages/kind_labels.hpp"
 #include "pages/record_format.hpp"
+#include "pages/time_format.hpp"
 
 namespace pages {
 
@@ -61,6 +63,8 @@ void RegisterLanguageFunctions(platform::tmpl::function_table& functions,
   functions.add_constant("N", Counted(language));
   functions.add_constant("textPieces", Pieces);
   RegisterFormatFunctions(functions, language);
+  RegisterTimeFunctions(functions, language);
+  RegisterKindFunctions(functions, language);
 }
 
 }  // namespace pages

@@ -139,7 +139,7 @@
 <h2 class="h6 card-title" id="facts-heading">{{T "At a glance"}}</h2>
 <dl class="mb-0 small">
 <dt>{{T "Identifier"}}</dt><dd><code class="text-break">{{getID .}}</code></dd>
-{{range resourceKinds}}{{if eq .Word $t}}<dt>{{T "Kind"}}</dt><dd>{{T .Singular}}</dd>{{end}}{{end}}
+{{range resourceKinds}}{{if eq .Word $t}}<dt>{{T "Kind"}}</dt><dd>{{.Singular}}</dd>{{end}}{{end}}
 {{if eq $t "computing"}}
 {{with .Owner}}<dt>{{T "Owner"}}</dt><dd>{{.}}</dd>{{end}}
 {{with .License}}<dt>{{T "Licence"}}</dt><dd>{{.}}</dd>{{end}}
