@@ -11,6 +11,7 @@
 #include "controllers/sitemap_xml.hpp"
 #include "models/config.hpp"
 #include "models/resource_kinds.hpp"
+#include "platform/i18n/catalogs.hpp"
 #include "portal/record_values.hpp"
 
 namespace controllers {
@@ -54,7 +55,7 @@ asio::awaitable<void> SitemapController::Answer(std::string part) {
   }
   auto file = controllers::SitemapFile(pages->pages, part, base);
   if (!file) {
-    show_failure(404, "", "There is no such part of the sitemap.");
+    show_failure(404, "", platform::i18n::N_("There is no such part of the sitemap."));
     co_return;
   }
   write_body(std::move(*file), "application/xml; charset=utf-8");
