@@ -1,5 +1,7 @@
 #include "store/account_queries.hpp"
 
+#include <algorithm>
+
 #include "store/millis.hpp"
 #include "store/text_check.hpp"
 #include "store/workflow_queries.hpp"
@@ -33,9 +35,14 @@ account sign_in(connection& c, const account_key& key, std::string_view email) {
 
 void set_language(connection& c, const account_key& key, std::string_view language) {
   check_key(key);
-  // A language tag is short (RFC 5646 keeps the common ones within 35 characters).
-  if (language.size() > 35) fail(error_kind::invalid, "a language tag is 35 characters at most");
-  check_storable(language, "a language tag");
+  // Letters, digits and hyphens, as RFC 5646 writes tags, within the 35 characters its
+  // common ones keep to.
+  const bool tag =
+      language.size() <= 35 && std::all_of(language.begin(), language.end(), [](char ch) {
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+               ch == '-';
+      });
+  if (!tag) fail(error_kind::invalid, "a language tag is letters, digits and hyphens, 35 at most");
   c.run(
       "INSERT INTO accounts (issuer, subject, email, created_at, writes, language) "
       "VALUES ($1, $2, '', $3, 0, $4) ON CONFLICT (issuer, subject) "
