@@ -11,6 +11,7 @@
 #include "controllers/sitemap_xml.hpp"
 #include "models/config.hpp"
 #include "models/resource_kinds.hpp"
+#include "pages/page_language.hpp"
 #include "platform/i18n/catalogs.hpp"
 #include "portal/record_values.hpp"
 
@@ -53,7 +54,8 @@ asio::awaitable<void> SitemapController::Answer(std::string part) {
     services().Sitemap.store(made);
     pages = std::move(made);
   }
-  auto file = controllers::SitemapFile(pages->pages, part, base);
+  auto file =
+      controllers::SitemapFile(pages->pages, part, base, kSitemapLimit, pages::OfferedLanguages());
   if (!file) {
     show_failure(404, "", platform::i18n::N_("There is no such part of the sitemap."));
     co_return;

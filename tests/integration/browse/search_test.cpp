@@ -137,10 +137,10 @@ catalog_reply Validated(unsigned status, const std::string& etag, const std::str
 }
 
 TEST_F(SearchTest, AKeptAnswerIsRevalidatedWithItsValidator) {
-  const std::string first = Json(boost::json::object{
-      {"data", boost::json::array{Resource("d1", "Argo floats")}}});
-  const std::string second = Json(boost::json::object{
-      {"data", boost::json::array{Resource("d2", "Buoy records")}}});
+  const std::string first =
+      Json(boost::json::object{{"data", boost::json::array{Resource("d1", "Argo floats")}}});
+  const std::string second =
+      Json(boost::json::object{{"data", boost::json::array{Resource("d2", "Buoy records")}}});
   std::vector<std::string> sent;  // the If-None-Match of each call
   auto page_with = [&](const std::function<catalog_reply(const std::string&)>& reply,
                        const std::string& word = "floats") {
