@@ -7,7 +7,7 @@
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<title>{{if .FailurePage}}{{.Title}}{{else}}{{block "title" .}}{{T "Resource catalog"}}{{end}} · zuscout{{end}}</title>
+<title>{{if .FailurePage}}{{T .Title}}{{else}}{{block "title" .}}{{T "Resource catalog"}}{{end}} · zuscout{{end}}</title>
 {{block "description" .}}<meta name="description" content="{{T "zuscout: find data sets, computing units, storage offers and datacenters of the research infrastructure."}}">
 {{end}}{{range .Alternates}}<link rel="alternate" hreflang="{{.Lang}}" href="{{.URL}}">
 {{end}}<link rel="icon" href="/favicon.ico">

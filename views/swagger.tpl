@@ -12,7 +12,7 @@
 <div class="container py-4">
 <h1 class="h3">{{T "The zuscout API"}}</h1>
 <p>{{T "The portal's read-only JSON API, which any origin may read."}} {{T "The catalog's data sets are also published in DCAT-AP:"}} <a href="/catalog.ttl">Turtle</a>, <a href="/catalog.jsonld">JSON-LD</a>, <a href="/catalog.rdf">RDF/XML</a>. <a href="/swagger/catalog">{{T "The catalog service's own interface is described for reading."}}</a></p>
-<div id="swagger-ui"></div>
+<div id="swagger-ui" lang="en"></div>
 </div>
 </main>
 {{template "footer" .}}

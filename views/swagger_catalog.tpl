@@ -8,7 +8,7 @@
 <div class="container py-4">
 <h1 class="h3">{{T "The catalog service's interface"}}</h1>
 <p>{{T "The interface of the catalog service behind the portal, as the portal uses it. The service is not reachable from browsers, so requests cannot be tried from here."}} <a href="/swagger/">{{T "Programs read the catalog through the portal's API."}}</a></p>
-<div id="swagger-ui"></div>
+<div id="swagger-ui" lang="en"></div>
 </div>
 </main>
 {{template "footer" .}}
