@@ -55,6 +55,8 @@ async function menuFaults(page, signedIn) {
   if (await toggler.isVisible()) {
     await toggler.click();
     await header.locator('#site-nav.show').waitFor();
+  } else {
+    faults.push(...await headerOverlaps(page));
   }
   for (const name of ['Workspace', 'Partners']) {
     if (!(await onScreen(header.getByRole('link', { name, exact: true })))) faults.push(`"${name}" is off the screen`);
@@ -74,6 +76,23 @@ async function menuFaults(page, signedIn) {
     if (!(await onScreen(entry))) faults.push(`"${await entry.textContent()}" is off the screen`);
   }
   return faults;
+}
+
+// The parts of the header's row that run into each other (none while the menu is folded).
+async function headerOverlaps(page) {
+  return page.locator('header.site-header').evaluate((header) => {
+    const parts = [...header.querySelectorAll('.navbar-brand, #site-nav .nav-link, #site-nav .btn, .header-search .form-control')]
+      .filter((el) => el.getClientRects().length > 0);
+    const overlaps = [];
+    for (let i = 0; i < parts.length; i++) {
+      for (let j = i + 1; j < parts.length; j++) {
+        const [a, b] = [parts[i].getBoundingClientRect(), parts[j].getBoundingClientRect()];
+        if (a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5)
+          overlaps.push(`"${parts[i].textContent.trim() || parts[i].placeholder}" runs into "${parts[j].textContent.trim() || parts[j].placeholder}"`);
+      }
+    }
+    return overlaps;
+  });
 }
 
 // Opens the language menu of the header (opened already on a phone) and reports which of its
@@ -137,7 +156,7 @@ for (const lang of ['de', 'fr']) {
     await context.addCookies([{ name: 'lang', value: lang, url: env.stack.portalUrl }]);
     const page = await context.newPage();
     const faults = [];
-    for (const width of widths) {
+    for (const width of [...widths, 1400]) {
       await page.setViewportSize({ width, height: 900 });
       for (const path of pages) {
         await page.goto(env.stack.portalUrl + path, { waitUntil: 'load' });
@@ -150,6 +169,7 @@ for (const lang of ['de', 'fr']) {
         await toggler.click();
         await page.locator('#site-nav.show').waitFor();
       }
+      for (const fault of await headerOverlaps(page)) faults.push(`at ${width} px: ${fault}`);
       for (const fault of await languageMenuFaults(page)) faults.push(`at ${width} px: ${fault}`);
       await page.screenshot({ path: artifactPath(`widths-${lang}-${width}-${fileName('/search?q=ocean')}.png`) });
     }
