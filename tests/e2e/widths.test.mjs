@@ -151,8 +151,8 @@ for (const signedIn of [false, true]) {
 }
 
 for (const lang of ['de', 'fr']) {
-  test(`in ${lang}: no page scrolls sideways and the language menu can be reached`, async () => {
-    const context = await contextFor('');
+  test(`in ${lang}, signed in: no page scrolls sideways and the language menu can be reached`, async () => {
+    const context = await contextFor(longLogin);
     await context.addCookies([{ name: 'lang', value: lang, url: env.stack.portalUrl }]);
     const page = await context.newPage();
     const faults = [];
