@@ -73,9 +73,12 @@ for (const lang of languages) {
   });
 }
 
+// Wide enough for the header's menu to stand in one row in every language.
+const wide = { viewport: { width: 1600, height: 900 } };
+
 test('the menu names each language in itself, switches, and keeps the page and its query', async () => {
   const stack = stacks.demo;
-  const context = await contextFor(stack);
+  const context = await contextFor(stack, wide);
   const page = await context.newPage();
   const problems = watchPage(page);
   const results = `${stack.portalUrl}/search?q=ocean&kind=data`;
@@ -123,7 +126,7 @@ test('a browser that prefers Swiss German gets the pages in German', async () =>
 
 test('the choice survives sign-in and the editor, and comes back with the account', async () => {
   const stack = stacks.demo;
-  const context = await contextFor(stack);
+  const context = await contextFor(stack, wide);
   const page = await context.newPage();
   const start = '/search?q=ocean';
   await page.goto(stack.portalUrl + start);
