@@ -19,6 +19,7 @@
 #include "controllers/record_routes.hpp"
 #include "controllers/related_records.hpp"
 #include "models/config.hpp"
+#include "platform/i18n/catalogs.hpp"
 #include "platform/text/ascii.hpp"
 #include "platform/web/local_path.hpp"
 #include "portal/record_values.hpp"
@@ -27,6 +28,8 @@
 namespace controllers {
 
 namespace {
+
+using platform::i18n::N_;
 
 // A computing unit's inputs and outputs, under "Inputs" and "Outputs": lists of maps with the
 // entry's "ID" and, when the catalog holds a data set of that ID, its "Name" (the ID when the
@@ -60,8 +63,9 @@ asio::awaitable<void> AddInputsAndOutputs(swagger::APIClient& api, swagger::Cont
   page["Outputs"] = listed(unit.Doutputs);
 }
 
+// The texts here are English source texts, translated where the page shows them.
 constexpr const char* kNotAdded =
-    "The catalog could not add this resource to your workspace. Please try again in a moment.";
+    N_("The catalog could not add this resource to your workspace. Please try again in a moment.");
 
 }  // namespace
 
@@ -120,17 +124,17 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(const models::Resourc
     own = *kept;
   }
   const bool failed = !own && added.err;
-  const char* said = !own                                  ? "Added to the shared workspace"
-                     : *own == store::workspace_add::added ? "Added to your workspace"
-                                                           : "Already in your workspace";
+  const char* said = !own                                  ? N_("Added to the shared workspace")
+                     : *own == store::workspace_add::added ? N_("Added to your workspace")
+                                                           : N_("Already in your workspace");
   std::string name = get_string("name");
-  if (name.empty()) name = "this resource";
+  if (name.empty()) name = Language().T(N_("this resource"));
   // A form on a result page says where it came from; the browser goes back there, to the hit
   // it added, and is told what happened.
   const std::string return_to = get_string("return_to");
   if (return_to.empty()) {
     if (failed) {
-      show_failure(502, "Not added to your workspace", kNotAdded);
+      show_failure(502, N_("Not added to your workspace"), kNotAdded);
       co_return;
     }
     // A visitor's add makes no session: the shared workspace page shows what it added.

@@ -3,7 +3,9 @@
 #include <span>
 #include <string>
 
+#include "pages/kind_labels.hpp"
 #include "pages/record_format.hpp"
+#include "pages/time_format.hpp"
 
 namespace pages {
 
@@ -43,6 +45,8 @@ void RegisterLanguageFunctions(platform::tmpl::function_table& functions,
   functions.add_constant("T", Translate(language));
   functions.add_constant("N", Counted(language));
   RegisterFormatFunctions(functions, language);
+  RegisterTimeFunctions(functions, language);
+  RegisterKindFunctions(functions, language);
 }
 
 }  // namespace pages
