@@ -35,7 +35,7 @@ async function choose(page, name) {
 }
 
 // The templates whose own texts are translated on other branches, until they are merged here.
-const translatedElsewhere = new Set(['workflow.tpl', 'datacenter.tpl', 'item.tpl', 'item_add.tpl']);
+const translatedElsewhere = new Set(['datacenter.tpl', 'item.tpl', 'item_add.tpl']);
 // The pages a reader meets before any catalog data, with their template.
 const pages = [
   ...plainPages.map(({ path, template }) => [path, template]),
