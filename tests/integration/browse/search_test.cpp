@@ -85,7 +85,7 @@ TEST_F(SearchTest, ListsHitsInKindOrderWithTypeCounts) {
   }
   EXPECT_NE(At(body, R"(src="https://logos.example/d1.png")"), std::string::npos);
   EXPECT_NE(At(body, "Gamma data in short"), std::string::npos);
-  EXPECT_NE(At(body, R"(<span class="badge rtype rtype-storage">storage</span>)"),
+  EXPECT_NE(At(body, R"(<span class="badge rtype rtype-storage">Storage offer</span>)"),
             std::string::npos);
   // Records without a logo are recognised records: no "Unable to parse Logo".
   EXPECT_TRUE(App().take_texts().empty());
@@ -137,10 +137,10 @@ catalog_reply Validated(unsigned status, const std::string& etag, const std::str
 }
 
 TEST_F(SearchTest, AKeptAnswerIsRevalidatedWithItsValidator) {
-  const std::string first =
-      Json(boost::json::object{{"data", boost::json::array{Resource("d1", "Argo floats")}}});
-  const std::string second =
-      Json(boost::json::object{{"data", boost::json::array{Resource("d2", "Buoy records")}}});
+  const std::string first = Json(boost::json::object{
+      {"data", boost::json::array{Resource("d1", "Argo floats")}}});
+  const std::string second = Json(boost::json::object{
+      {"data", boost::json::array{Resource("d2", "Buoy records")}}});
   std::vector<std::string> sent;  // the If-None-Match of each call
   auto page_with = [&](const std::function<catalog_reply(const std::string&)>& reply,
                        const std::string& word = "floats") {
