@@ -20,7 +20,6 @@
 #include "controllers/related_records.hpp"
 #include "models/config.hpp"
 #include "platform/i18n/catalogs.hpp"
-#include "platform/text/ascii.hpp"
 #include "platform/web/local_path.hpp"
 #include "portal/record_values.hpp"
 #include "store/work_store.hpp"
@@ -67,6 +66,18 @@ asio::awaitable<void> AddInputsAndOutputs(swagger::APIClient& api, swagger::Cont
 constexpr const char* kNotAdded =
     N_("The catalog could not add this resource to your workspace. Please try again in a moment.");
 
+// What a reader is told of a record the catalog does not hold: one sentence for each kind, as
+// languages inflect the kind's name within it.
+const char* NotFoundMessage(std::string_view word) {
+  if (word == "data")
+    return N_("The catalog holds no data set with this ID. It may have been removed.");
+  if (word == "computing")
+    return N_("The catalog holds no computing unit with this ID. It may have been removed.");
+  if (word == "datacenter")
+    return N_("The catalog holds no datacenter with this ID. It may have been removed.");
+  return N_("The catalog holds no storage offer with this ID. It may have been removed.");
+}
+
 }  // namespace
 
 asio::awaitable<void> DetailsController::GetElementInfo(const models::ResourceKind& kind,
@@ -98,10 +109,7 @@ asio::awaitable<void> DetailsController::GetElementInfo(const models::ResourceKi
     data()["Here"] = models::DetailsPath(kind.word, id);
     set_template("details.tpl");
   } else if (fetched.err.NotFound()) {
-    std::string what = kind.singular;  // "data set" in the middle of a sentence
-    what[0] = platform::text::to_lower(what[0]);
-    show_failure(404, "Resource not found",
-                 "The catalog holds no " + what + " with this ID. It may have been removed.");
+    show_failure(404, N_("Resource not found"), NotFoundMessage(kind.word));
   } else {
     ShowCatalogUnavailable(*this, fetched.err);
   }

@@ -91,6 +91,13 @@ const anonymousPages = [
   ['/details/data/no-such-record', 404, '.failure-page'],
   ['/search?q=%zz', 400, '.failure-page'],
   ['/oidc-callback?state=unknown&code=x', 400, '.failure-page'],
+  // Translated texts are longer and carry other quotes: the same pages in German and French.
+  ...['de', 'fr'].flatMap((lang) => [
+    [`/search?q=ocean&kind=computing&sort=name&lang=${lang}`, 200, '.filter-chip'],
+    [`/search?q=&page=2&lang=${lang}`, 200, '.pagination [aria-current="page"]:text-is("2")'],
+    [`/details/datacenter/dc-lumen?lang=${lang}`, 200, `html[lang="${lang}"] .rtype-datacenter`],
+    [`/details/computing/comp-ocean-forecast?lang=${lang}`, 200, `html[lang="${lang}"] .rtype-computing`],
+  ]),
 ];
 const signedInPages = [['/workspace', 200, '.signed-in-as'], ['/user', 200, '#login-address'], ['/login', 200, '#login-address'],
   ['/logout', 200, 'form[action="/logout"] button'], ['/workflows', 200, '#new-workflow'],

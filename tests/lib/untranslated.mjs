@@ -68,7 +68,9 @@ export function sameAsEnglish(lang) {
     const same = [];
     for (const { id, plural, strs } of entries) {
       for (const source of [id, plural]) {
-        if (source !== null && strs.includes(source)) same.push(patternOf(source));
+        // "%s: %s" written alike says nothing of the words that fill it.
+        if (source !== null && strs.includes(source) && /\p{L}/u.test(source.replace(/%(\d+\$)?[sd]/g, '')))
+          same.push(patternOf(source));
       }
     }
     sameAsEnglishCache.set(lang, same);

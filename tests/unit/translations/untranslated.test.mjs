@@ -19,7 +19,7 @@ test('PO entries are read with their continued lines and plural forms', () => {
 
 const english = ['Search', 'Argo Float Profiles', 'Sign in', '12', 'https, opendap', 'Close',
   'Temperature and salinity profiles from drifting floats', 'Temperature and salinity…',
-  'Data', 'ada@example.org', '3 GPU'];
+  'Data', 'ada@example.org', '3 GPU', 'Format: csv'];
 const cases = [
   ['a translated text', ['Suche'], []],
   ['an English label', ['Search', 'Close'], ['Close', 'Search']],
@@ -29,6 +29,7 @@ const cases = [
   ['a short label found inside catalog prose', ['Data'], ['Data']],
   ['a number', ['12'], []],
   ['German writes it as English does ("%s GPU")', ['3 GPU'], []],
+  ['German writes "%s: %s" as English does, which excuses no words', ['Format: csv'], ['Format: csv']],
   ['allowed by the test', ['ada@example.org'], []],
   ['English only on the translated page is no leftover', ['Sign out'], []],
 ];
