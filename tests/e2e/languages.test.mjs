@@ -34,23 +34,16 @@ async function choose(page, name) {
   await Promise.all([page.waitForNavigation(), menu(page).getByRole('button', { name, exact: true }).click()]);
 }
 
-// The templates whose own texts are translated on other branches, until they are merged here.
-const translatedElsewhere = new Set(['datacenter.tpl', 'item.tpl', 'item_add.tpl']);
-// The pages a reader meets before any catalog data, with their template.
-const pages = [
-  ...plainPages.map(({ path, template }) => [path, template]),
-  ['/login', 'login.tpl'],
-  ['/no-such-page', 'error.tpl'],
-];
+// The pages a reader meets before any catalog data.
+const pages = [...plainPages.map(({ path }) => path), '/login', '/no-such-page'];
 
 for (const lang of languages) {
   test(`no English is left on the frame and the plain pages in ${lang}`, async (t) => {
     const stack = stacks.demo;
     const context = await contextFor(stack);
     const page = await context.newPage();
-    for (const [path, template] of pages) {
-      const todo = translatedElsewhere.has(template) ? `${template} is translated on another branch` : false;
-      await t.test(path, { todo }, async () => {
+    for (const path of pages) {
+      await t.test(path, async () => {
         assert.deepEqual(await englishLeftovers(page, stack.portalUrl + path, lang, { allow }), []);
         assert.equal(await documentLang(page), lang);
       });
