@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "controllers/language.hpp"
 #include "controllers/own_work.hpp"
 #include "controllers/pending_sign_in.hpp"
 #include "controllers/sign_in_clients.hpp"
 #include "controllers/way_back.hpp"
 #include "models/config.hpp"
 #include "platform/http/codec.hpp"
+#include "platform/i18n/catalogs.hpp"
 #include "platform/log/log.hpp"
 #include "platform/oidc/pkce.hpp"
 #include "platform/ops/metrics.hpp"
@@ -33,6 +35,7 @@ constexpr const char* ClientID = "zunova-search";
 
 using models::IssuerURL;
 using models::RedirectURL;
+using platform::i18n::N_;
 
 std::string PortalURL(const models::PortalSettings& site) { return models::RedirectOrigin(site); }
 
@@ -95,11 +98,11 @@ std::string Landing(const std::string& next) {
 }
 
 constexpr const char* NotConfirmed =
-    "The sign-in service did not confirm who you are, so you are not signed in. Please try "
-    "again; if it keeps failing, contact the portal's operators.";
+    N_("The sign-in service did not confirm who you are, so you are not signed in. Please try "
+       "again; if it keeps failing, contact the portal's operators.");
 constexpr const char* Unreachable =
-    "The sign-in service cannot be reached just now, so you cannot sign in. Searching and "
-    "browsing the catalog still work.";
+    N_("The sign-in service cannot be reached just now, so you cannot sign in. Searching and "
+       "browsing the catalog still work.");
 
 std::string TryAgainURL(const std::string& next) {
   return "/oidc?next=" + platform::http::query_escape(next);
@@ -113,9 +116,9 @@ void Complete(platform::web::controller& c, const oidc::id_token& token,
     platform::log::print_line("oidc: the provider has not verified the e-mail address");
     CountSignIn("unverified");
     c.show_failure(FailureWithWayBack(
-        403, "Address not verified",
-        "The sign-in service has not confirmed your e-mail address, so you are not signed in. "
-        "Confirm it there first, then try again.",
+        403, N_("Address not verified"),
+        N_("The sign-in service has not confirmed your e-mail address, so you are not signed in. "
+           "Confirm it there first, then try again."),
         TryAgainURL(pending.Next), pending.Next));
     return;
   }
@@ -181,7 +184,7 @@ asio::awaitable<void> OidcController::Connect() {
   const auto clients = co_await SetUpClients(services(), std::move(ctx));
   if (!clients) {
     show_failure(
-        FailureWithWayBack(502, "Sign-in unavailable", Unreachable, TryAgainURL(next), next));
+        FailureWithWayBack(502, N_("Sign-in unavailable"), Unreachable, TryAgainURL(next), next));
     co_return;
   }
 
@@ -207,9 +210,9 @@ asio::awaitable<void> OidcController::Callback() {
     CountSignIn("expired");
     const std::string next = pending ? pending->Next : "";
     show_failure(FailureWithWayBack(
-        400, "Sign-in expired",
-        "This sign-in was finished already, started in another window, or took longer than ten "
-        "minutes. Nothing was changed; please start it again.",
+        400, N_("Sign-in expired"),
+        N_("This sign-in was finished already, started in another window, or took longer than "
+           "ten minutes. Nothing was changed; please start it again."),
         TryAgainURL(next), next));
     co_return;
   }
@@ -224,14 +227,14 @@ asio::awaitable<void> OidcController::Callback() {
   const std::shared_ptr<const SignInClients> clients = co_await ClientsForCallback(services());
   if (!clients) {
     CountSignIn("failed");
-    fail(502, "Sign-in unavailable", Unreachable);
+    fail(502, N_("Sign-in unavailable"), Unreachable);
     co_return;
   }
   // A callback naming another issuer answers a request made to another provider (mix-up).
   if (const std::string iss = get_string("iss"); !iss.empty() && iss != clients->provider->issuer) {
     platform::log::print_line("oidc: the callback names another issuer");
     CountSignIn("failed");
-    fail(400, "Sign-in failed", NotConfirmed);
+    fail(400, N_("Sign-in failed"), NotConfirmed);
     co_return;
   }
 
@@ -242,12 +245,12 @@ asio::awaitable<void> OidcController::Callback() {
     const bool cancelled = get_string("error") == "access_denied";
     CountSignIn(cancelled ? "cancelled" : "failed");
     if (cancelled)
-      fail(400, "Sign-in cancelled",
-           "The sign-in was cancelled at the sign-in service, so you are not signed in.");
+      fail(400, N_("Sign-in cancelled"),
+           N_("The sign-in was cancelled at the sign-in service, so you are not signed in."));
     else if (exchanged.unreachable)
-      fail(502, "Sign-in unavailable", Unreachable);
+      fail(502, N_("Sign-in unavailable"), Unreachable);
     else
-      fail(400, "Sign-in failed", NotConfirmed);
+      fail(400, N_("Sign-in failed"), NotConfirmed);
     co_return;
   }
 
@@ -259,12 +262,13 @@ asio::awaitable<void> OidcController::Callback() {
   if (!verified.value) {
     platform::log::print_line(verified.error);
     CountSignIn("failed");
-    fail(400, "Sign-in failed", NotConfirmed);
+    fail(400, N_("Sign-in failed"), NotConfirmed);
     co_return;
   }
 
   Complete(*this, *verified.value, rawIDToken, *pending);
-  co_await RecordSignIn(*this, services());
+  if (auto account = co_await RecordSignIn(*this, services()))
+    AdoptAccountLanguage(*this, *account);
 }
 
 asio::awaitable<void> OidcController::Logout() {

@@ -44,12 +44,15 @@ std::optional<store::account_key> SignedInOrToLogin(platform::web::controller& c
   return account;
 }
 
-asio::awaitable<void> RecordSignIn(platform::web::controller& c, portal::Services& services) {
+asio::awaitable<std::optional<store::account>> RecordSignIn(platform::web::controller& c,
+                                                            portal::Services& services) {
   // The session the sign-in has just written, which the request did not bring.
   auto account = AccountOf(&c.session(), services.Site);
-  if (!account || !services.Store) co_return;
+  if (!account || !services.Store) co_return std::nullopt;
   auto recorded = co_await services.Store->sign_in(*account, c.session().get("login").value_or(""));
   NoteStoreOutcome(services, recorded ? nullptr : &recorded.error());
+  if (!recorded) co_return std::nullopt;
+  co_return std::move(recorded.value());
 }
 
 store::work_store* StoreOf(platform::web::controller& c, portal::Services& services) {

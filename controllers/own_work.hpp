@@ -27,9 +27,11 @@ std::optional<store::account_key> SignedInOrToLogin(platform::web::controller& c
                                                     const models::PortalSettings& site,
                                                     std::string_view next);
 
-// Records the account the browser has just signed in with. A database that does not answer
-// costs a warning, not the sign-in: the account is made by its first save as well.
-asio::awaitable<void> RecordSignIn(platform::web::controller& c, portal::Services& services);
+// Records the account the browser has just signed in with, and gives it back. A database that
+// does not answer costs a warning, not the sign-in: the account is made by its first save as
+// well.
+asio::awaitable<std::optional<store::account>> RecordSignIn(platform::web::controller& c,
+                                                            portal::Services& services);
 
 // The store, or null after answering 503: the portal was built without one.
 store::work_store* StoreOf(platform::web::controller& c, portal::Services& services);

@@ -11,6 +11,8 @@
 #include "controllers/sitemap_xml.hpp"
 #include "models/config.hpp"
 #include "models/resource_kinds.hpp"
+#include "pages/page_language.hpp"
+#include "platform/i18n/catalogs.hpp"
 #include "portal/record_values.hpp"
 
 namespace controllers {
@@ -52,9 +54,10 @@ asio::awaitable<void> SitemapController::Answer(std::string part) {
     services().Sitemap.store(made);
     pages = std::move(made);
   }
-  auto file = controllers::SitemapFile(pages->pages, part, base);
+  auto file =
+      controllers::SitemapFile(pages->pages, part, base, kSitemapLimit, pages::OfferedLanguages());
   if (!file) {
-    show_failure(404, "", "There is no such part of the sitemap.");
+    show_failure(404, "", platform::i18n::N_("There is no such part of the sitemap."));
     co_return;
   }
   write_body(std::move(*file), "application/xml; charset=utf-8");

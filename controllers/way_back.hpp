@@ -9,11 +9,12 @@
 
 namespace controllers {
 
-// "the search results", "the workspace", ... for a local path (and query); "the home page" for
-// "/", any other path, or one that is not local.
+// The text of a link back to a local path (and query), translated where it is shown: "Back to
+// the search results", "Back to your workspace", ...; "Back to the home page" for "/" and a
+// path that is not local, "Back to the page you came from" for any other.
 std::string WayBackLabel(std::string_view target);
 
-// A failure page that offers "Try again" (retry) and "Back to <the page of next>"; next that is
+// A failure page that offers "Try again" (retry) and a way back to the page of next; next that is
 // not a local path leads home.
 platform::web::failure FailureWithWayBack(unsigned status, std::string title, std::string message,
                                           std::string retry, std::string_view next);

@@ -1,10 +1,20 @@
 #include "pages/page_language.hpp"
 
+#include <utility>
+
 namespace pages {
 
 std::span<const std::string> OfferedLanguages() {
   static const std::vector<std::string> tags{"en", "de", "fr"};
   return tags;
+}
+
+std::string_view LanguageName(std::string_view tag) {
+  static constexpr std::pair<std::string_view, std::string_view> names[] = {
+      {"en", "English"}, {"de", "Deutsch"}, {"fr", "Français"}};
+  for (const auto& [known, name] : names)
+    if (known == tag) return name;
+  return tag;
 }
 
 PageLanguage::PageLanguage(const platform::i18n::catalogs& texts, std::size_t index,

@@ -17,6 +17,9 @@ namespace pages {
 
 // English, the language of the texts in the source, then German and French.
 std::span<const std::string> OfferedLanguages();
+// A language's name as it writes it ("Deutsch" for "de"), for the language menu; the tag
+// itself for a language it does not know.
+std::string_view LanguageName(std::string_view tag);
 
 class PageLanguage {
  public:

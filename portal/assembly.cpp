@@ -74,7 +74,7 @@ std::unique_ptr<platform::web::application> BuildPortal(
       [languages](platform::tmpl::function_table& functions, std::size_t language) {
         pages::RegisterLanguageFunctions(functions, languages->At(language));
       });
-  app->set_page_frame(pages::SiteFrame(site));
+  app->set_page_frame(pages::SiteFrame(site, languages->Tags()));
   // Catalog connections that the catalog closed (a restart) are closed here too, traffic or not.
   app->add_thread_upkeep([client = catalog->cfg->HTTPClient] {
     return client->reap_idle_every(std::chrono::seconds(5));

@@ -11,6 +11,7 @@
 #include "controllers/api_own_work.hpp"
 #include "controllers/dcat.hpp"
 #include "controllers/details.hpp"
+#include "controllers/language.hpp"
 #include "controllers/login.hpp"
 #include "controllers/oidc.hpp"
 #include "controllers/page.hpp"
@@ -86,6 +87,8 @@ void Init(platform::web::router& r, const models::PortalSettings& site) {
       = {.refuse_cross_site = true};
   r.add<OidcController>      (controllers::SignedOutPath, "get:SignedOut", {{"SignedOut", &OidcController::SignedOut}});
   r.add<UserController>      ("/user");
+  r.add<LanguageController>  ("/language",         "post:Choose",  {{"Choose", &LanguageController::Choose}})
+      = {.refuse_cross_site = true};
   r.add<WorkflowController>  ("/workflow/save",    "*:Save",       {{"Save", &WorkflowController::Save}})
       = {.body_limit = site.WorkflowSaveLimit, .refuse_cross_site = true};
   r.add<WorkflowController>  ("/workflow/graph",   "get:Graph",    {{"Graph", &WorkflowController::Graph}})

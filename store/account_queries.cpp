@@ -1,5 +1,7 @@
 #include "store/account_queries.hpp"
 
+#include <algorithm>
+
 #include "store/millis.hpp"
 #include "store/text_check.hpp"
 #include "store/workflow_queries.hpp"
@@ -25,9 +27,27 @@ account sign_in(connection& c, const account_key& key, std::string_view email) {
   rows found = c.run(
       "INSERT INTO accounts (issuer, subject, email, created_at, writes) "
       "VALUES ($1, $2, $3, $4, 0) ON CONFLICT (issuer, subject) "
-      "DO UPDATE SET email = excluded.email RETURNING id, created_at",
+      "DO UPDATE SET email = excluded.email RETURNING id, created_at, language",
       {key.issuer, key.subject, email, now});
-  return {found.front().integer(0), key, std::string(email), from_millis(found.front().integer(1))};
+  return {found.front().integer(0), key, std::string(email), from_millis(found.front().integer(1)),
+          found.front().text(2)};
+}
+
+void set_language(connection& c, const account_key& key, std::string_view language) {
+  check_key(key);
+  // Letters, digits and hyphens, as RFC 5646 writes tags, within the 35 characters its
+  // common ones keep to.
+  const bool tag =
+      language.size() <= 35 && std::all_of(language.begin(), language.end(), [](char ch) {
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+               ch == '-';
+      });
+  if (!tag) fail(error_kind::invalid, "a language tag is letters, digits and hyphens, 35 at most");
+  c.run(
+      "INSERT INTO accounts (issuer, subject, email, created_at, writes, language) "
+      "VALUES ($1, $2, '', $3, 0, $4) ON CONFLICT (issuer, subject) "
+      "DO UPDATE SET language = excluded.language",
+      {key.issuer, key.subject, now_millis(), language});
 }
 
 std::optional<account_lock> lock_account(connection& c, const account_key& key) {
@@ -80,13 +100,14 @@ bool delete_account(connection& c, const account_key& key) {
 }
 
 std::optional<account_export> export_account(connection& c, const account_key& key) {
-  rows found =
-      c.run("SELECT id, email, created_at FROM accounts WHERE issuer = $1 AND subject = $2",
-            {key.issuer, key.subject});
+  rows found = c.run(
+      "SELECT id, email, created_at, language FROM accounts "
+      "WHERE issuer = $1 AND subject = $2",
+      {key.issuer, key.subject});
   if (found.empty()) return std::nullopt;
   account_export all;
   all.who = {found.front().integer(0), key, found.front().text(1),
-             from_millis(found.front().integer(2))};
+             from_millis(found.front().integer(2)), found.front().text(3)};
   all.items = list_workspace(c, all.who.id);
   all.workflows = export_workflows(c, all.who.id);
   return all;

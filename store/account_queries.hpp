@@ -11,6 +11,10 @@ namespace store::queries {
 // Records (or updates) the account and its address at sign-in.
 account sign_in(connection& c, const account_key& key, std::string_view email);
 
+// Keeps language (a language tag, or empty for none) as the account's choice, creating the
+// account when it is new.
+void set_language(connection& c, const account_key& key, std::string_view language);
+
 // An account taken for a write: its id and the number of this write among the account's.
 struct account_lock {
   std::int64_t id;

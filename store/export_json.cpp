@@ -58,7 +58,8 @@ boost::json::value export_json(const account_export& all) {
            {{"issuer", all.who.key.issuer},
             {"subject", all.who.key.subject},
             {"email", all.who.email},
-            {"created", rfc3339(all.who.created)}}},
+            {"created", rfc3339(all.who.created)},
+            {"language", all.who.language}}},
           {"workspace", std::move(items)},
           {"workflows", std::move(workflows)}};
 }

@@ -25,6 +25,7 @@ struct account {
   account_key key;
   std::string email;
   time_point created;
+  std::string language = {};  // the pages' language the account chose ("de"); empty: none
 };
 
 enum class item_kind { computing, data, datacenter, storage };

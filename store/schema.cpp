@@ -46,7 +46,12 @@ constexpr std::string_view version_1[] = {
     "CREATE INDEX workflow_versions_by_account ON workflow_versions (account_id)",
 };
 
-constexpr migration all_migrations[] = {{1, version_1}};
+// The language an account chose for its pages, which its sign-ins bring back.
+constexpr std::string_view version_2[] = {
+    "ALTER TABLE accounts ADD COLUMN language TEXT NOT NULL DEFAULT ''",
+};
+
+constexpr migration all_migrations[] = {{1, version_1}, {2, version_2}};
 
 std::string with_dialect(std::string_view statement, const dialect& d) {
   std::string text(statement);

@@ -79,6 +79,13 @@ asio::awaitable<result<account>> work_store::sign_in(account_key key, std::strin
   });
 }
 
+asio::awaitable<result<done>> work_store::set_language(account_key key, std::string language) {
+  return write<done>([key = std::move(key), language = std::move(language)](connection& c) {
+    queries::set_language(c, key, language);
+    return done{};
+  });
+}
+
 asio::awaitable<result<account_counts>> work_store::counts(account_key key) {
   return read<account_counts>(
       [key = std::move(key)](connection& c) { return queries::counts(c, key); });

@@ -46,6 +46,9 @@ class work_store {
   // Records the account at sign-in, with its address as the provider gave it now.
   asio::awaitable<result<account>> sign_in(account_key key, std::string email);
   asio::awaitable<result<account_counts>> counts(account_key key);
+  // Keeps the language the account chose for its pages (a tag; empty for none); sign_in then
+  // gives it back.
+  asio::awaitable<result<done>> set_language(account_key key, std::string language);
 
   asio::awaitable<result<workspace_add>> add_item(account_key key, item_kind kind,
                                                   std::string record_id);

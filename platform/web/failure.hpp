@@ -22,7 +22,7 @@ struct failure {
   std::string title;    // empty: the status's reason phrase
   std::string message;  // a sentence for the reader; may be empty
   std::string retry;    // a link offered as "Try again"; may be empty
-  // A link back to where the reader was, offered as "Back to <back_label>"; may be empty.
+  // A link back to where the reader was, and its whole text ("Back to the map"); may be empty.
   std::string back, back_label;
   // The search the failed page was for, kept in a search box; none: no box.
   std::optional<std::string> search_word;

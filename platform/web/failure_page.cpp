@@ -65,8 +65,8 @@ http::server_response plain_failure_page(const failure& f) {
   if (!f.message.empty()) body += "<p>" + html_escape(f.message) + "</p>\n";
   if (!f.retry.empty()) body += "<p><a href=\"" + html_escape(f.retry) + "\">Try again</a></p>\n";
   if (!f.back.empty())
-    body += "<p><a href=\"" + html_escape(f.back) + "\">Back to " + html_escape(f.back_label) +
-            "</a></p>\n";
+    body +=
+        "<p><a href=\"" + html_escape(f.back) + "\">" + html_escape(f.back_label) + "</a></p>\n";
   body += "</main>\n</body>\n</html>\n";
   return html_answer(f.status, std::move(body));
 }

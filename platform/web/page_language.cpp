@@ -1,5 +1,7 @@
 #include "platform/web/page_language.hpp"
 
+#include <algorithm>
+
 #include "platform/web/compression.hpp"
 #include "platform/web/cookie.hpp"
 #include "platform/web/request_context.hpp"
@@ -7,6 +9,27 @@
 namespace platform::web {
 
 namespace bhttp = http::beast::http;
+
+std::string without_language(std::string_view target) {
+  const std::size_t question = target.find('?');
+  if (question == std::string_view::npos) return std::string(target);
+  const std::size_t hash = target.find('#', question);
+  const std::string_view query = target.substr(question + 1, hash - question - 1);
+  std::string out(target.substr(0, question));
+  char joiner = '?';
+  for (std::size_t from = 0; from <= query.size();) {
+    const std::size_t end = std::min(query.find('&', from), query.size());
+    const std::string_view pair = query.substr(from, end - from);
+    if (!pair.empty() && pair.substr(0, pair.find('=')) != "lang") {
+      out += joiner;
+      out += pair;
+      joiner = '&';
+    }
+    from = end + 1;
+  }
+  if (hash != std::string_view::npos) out += target.substr(hash);
+  return out;
+}
 
 i18n::language_choice page_language(const http::param_list& query,
                                     const bhttp::request_header<>& head,

@@ -15,6 +15,10 @@ namespace platform::web {
 // The cookie that keeps a reader's choice of language.
 inline constexpr std::string_view language_cookie = "lang";
 
+// target (a path and query) without its lang parameters, the rest of the query as it was:
+// the address of the same page in whatever language its reader chose.
+std::string without_language(std::string_view target);
+
 // query: the request's decoded query parameters.
 i18n::language_choice page_language(const http::param_list& query,
                                     const http::beast::http::request_header<>& head,

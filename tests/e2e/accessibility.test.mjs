@@ -67,9 +67,15 @@ async function checkPage(page, target, [path, status, shows, foreign], width) {
   assert.equal(failing.length, 0, `${path} at ${width} width:\n${describe(failing)}`);
 }
 
+// The address of a page in another language.
+const inLanguage = (path, lang) => `${path}${path.includes('?') ? '&' : '?'}lang=${lang}`;
+
 // path, status, what the page must show
 const anonymousPages = [
   ...plainPages.map(({ path, shows, foreign }) => [path, 200, shows, foreign]),
+  // Longer words, other names for the same landmarks and controls.
+  ...['de', 'fr'].flatMap((lang) => [...plainPages, { path: '/login' }, { path: '/no-such-page', status: 404 }]
+    .map(({ path, shows, foreign, status }) => [inLanguage(path, lang), status ?? 200, shows, foreign])),
   ['/search?q=', 200, '.result'],
   ['/search?q=ocean', 200, '.result mark'],
   ['/search?q=&kind=computing&owner=Helix+Bioinformatics+Lab&sort=name', 200, '.filter-chip >> nth=1'],
@@ -144,6 +150,11 @@ for (const [width, viewport] of widths) {
       await page.locator('.dropdown-menu.show').waitFor();
       const { failing } = await audit(page);
       assert.equal(failing.length, 0, `account menu at ${width} width:\n${describe(failing)}`);
+      await page.keyboard.press('Escape');
+      await page.locator('#language-menu').click();
+      await page.locator('.language-menu .dropdown-menu.show').waitFor();
+      const language = await audit(page);
+      assert.equal(language.failing.length, 0, `language menu at ${width} width:\n${describe(language.failing)}`);
     });
     await context.close();
 

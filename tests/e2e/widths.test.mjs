@@ -1,5 +1,6 @@
-// Every page at a phone's, a laptop's and a desktop's width, signed in (with a long address)
-// and not: nothing scrolls sideways, and the header's menu, with the account's entries, can be
+// Every page from the smallest phone's width to a wide desktop's, signed in (with a long
+// address) and not, and in German and French, whose words are longer: nothing scrolls
+// sideways, and the header's menu, with the account's entries and the language menu, can be
 // reached and lies on the screen.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -10,7 +11,7 @@ import { plainPages } from '../lib/pages.mjs';
 
 const env = stackAndBrowser({ catalog: true, provider: true });
 
-const widths = [390, 1100, 1280];
+const widths = [320, 390, 1100, 1280, 1920];
 const longLogin = 'ada.lovelace-byron@analytical-engine-society.example';
 
 const catalog = JSON.parse(readFileSync(join(repoRoot, 'demo/catalog/data.json'), 'utf8'));
@@ -54,10 +55,13 @@ async function menuFaults(page, signedIn) {
   if (await toggler.isVisible()) {
     await toggler.click();
     await header.locator('#site-nav.show').waitFor();
+  } else {
+    faults.push(...await headerOverlaps(page));
   }
   for (const name of ['Workspace', 'Partners']) {
     if (!(await onScreen(header.getByRole('link', { name, exact: true })))) faults.push(`"${name}" is off the screen`);
   }
+  for (const fault of await languageMenuFaults(page)) faults.push(fault);
   if (!signedIn) {
     if (!(await onScreen(header.getByRole('link', { name: 'Sign in', exact: true })))) faults.push('"Sign in" is off the screen');
     return faults;
@@ -71,6 +75,37 @@ async function menuFaults(page, signedIn) {
     await entry.waitFor();
     if (!(await onScreen(entry))) faults.push(`"${await entry.textContent()}" is off the screen`);
   }
+  return faults;
+}
+
+// The parts of the header's row that run into each other (none while the menu is folded).
+async function headerOverlaps(page) {
+  return page.locator('header.site-header').evaluate((header) => {
+    const parts = [...header.querySelectorAll('.navbar-brand, #site-nav .nav-link, #site-nav .btn, .header-search .form-control')]
+      .filter((el) => el.getClientRects().length > 0);
+    const overlaps = [];
+    for (let i = 0; i < parts.length; i++) {
+      for (let j = i + 1; j < parts.length; j++) {
+        const [a, b] = [parts[i].getBoundingClientRect(), parts[j].getBoundingClientRect()];
+        if (a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5)
+          overlaps.push(`"${parts[i].textContent.trim() || parts[i].placeholder}" runs into "${parts[j].textContent.trim() || parts[j].placeholder}"`);
+      }
+    }
+    return overlaps;
+  });
+}
+
+// Opens the language menu of the header (opened already on a phone) and reports which of its
+// parts lie off the screen; it is closed again afterwards.
+async function languageMenuFaults(page) {
+  const faults = [];
+  const toggle = page.locator('#language-menu');
+  if (!(await onScreen(toggle))) faults.push('the language menu is off the screen');
+  await toggle.click();
+  for (const entry of await page.locator('.language-menu button[name="lang"]').all()) {
+    if (!(await onScreen(entry))) faults.push(`"${await entry.textContent()}" is off the screen`);
+  }
+  await page.keyboard.press('Escape');
   return faults;
 }
 
@@ -111,6 +146,34 @@ for (const signedIn of [false, true]) {
     }
     assert.deepEqual(faults, []);
     assert.deepEqual(problems.filter((p) => p.includes(env.stack.portalUrl)), []);
+    await context.close();
+  });
+}
+
+for (const lang of ['de', 'fr']) {
+  test(`in ${lang}, signed in: no page scrolls sideways and the language menu can be reached`, async () => {
+    const context = await contextFor(longLogin);
+    await context.addCookies([{ name: 'lang', value: lang, url: env.stack.portalUrl }]);
+    const page = await context.newPage();
+    const faults = [];
+    for (const width of [...widths, 1400]) {
+      await page.setViewportSize({ width, height: 900 });
+      for (const path of pages) {
+        await page.goto(env.stack.portalUrl + path, { waitUntil: 'load' });
+        const by = await overflow(page);
+        if (by > 0) faults.push(`${path} at ${width} px scrolls sideways by ${by} px`);
+      }
+      await page.goto(`${env.stack.portalUrl}/search?q=ocean`, { waitUntil: 'load' });
+      const toggler = page.locator('.navbar-toggler');
+      if (await toggler.isVisible()) {
+        await toggler.click();
+        await page.locator('#site-nav.show').waitFor();
+      }
+      for (const fault of await headerOverlaps(page)) faults.push(`at ${width} px: ${fault}`);
+      for (const fault of await languageMenuFaults(page)) faults.push(`at ${width} px: ${fault}`);
+      await page.screenshot({ path: artifactPath(`widths-${lang}-${width}-${fileName('/search?q=ocean')}.png`) });
+    }
+    assert.deepEqual(faults, []);
     await context.close();
   });
 }

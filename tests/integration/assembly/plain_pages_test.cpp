@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/web/html.hpp"
 #include "routers/router.hpp"
 #include "tests/support/in_process_portal.hpp"
 
@@ -47,7 +48,9 @@ TEST(PlainPages, EachShowsItsTemplateInTheSiteFrame) {
     const auto answer = portal.get(page.path);
     EXPECT_EQ(answer.status, 200u);
     EXPECT_EQ(answer.header("Content-Type"), "text/html; charset=utf-8");
-    EXPECT_NE(answer.body.find(page.heading + "</h1>"), std::string::npos);
+    // A heading is a text of the page's language, written escaped ("service&#39;s").
+    EXPECT_NE(answer.body.find(platform::web::html_escape(page.heading) + "</h1>"),
+              std::string::npos);
     EXPECT_NE(answer.body.find("<footer class=\"site-footer"), std::string::npos);
   }
 }

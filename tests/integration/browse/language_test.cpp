@@ -102,6 +102,47 @@ TEST_F(LanguageTest, FailuresBeforeARouteAndBeforeTheBodyToo) {
   EXPECT_NE(At(foreign.body, "Änderungen werden nur von den eigenen Seiten"), std::string::npos);
 }
 
+// The language menu's form: the choice goes into the lang cookie, and the browser back to the
+// page it came from, without a ?lang= that would outvote the choice.
+TEST_F(LanguageTest, TheMenuKeepsTheChoiceAndGoesBackToThePage) {
+  auto post = [](std::string body, platform::http::header_list more = {}) {
+    more.push_back({"Content-Type", "application/x-www-form-urlencoded"});
+    return test_support::exchange(App().port(), "POST", "/language", std::move(more),
+                                  std::move(body));
+  };
+  auto chosen = post("lang=fr&next=%2Fmap%3Fx%3D1%26lang%3Dde");
+  EXPECT_EQ(chosen.status, 303u);
+  EXPECT_EQ(chosen.header("Location"), "/map?x=1");
+  EXPECT_EQ(chosen.header("Set-Cookie").rfind("lang=fr; Path=/; Max-Age=31536000", 0), 0u)
+      << chosen.header("Set-Cookie");
+  EXPECT_EQ(post("lang=de&next=https%3A%2F%2Fevil.example%2F").header("Location"), "/");
+
+  auto unknown = post("lang=xx&next=%2Fmap", {{"Accept-Language", "de"}});
+  EXPECT_EQ(unknown.status, 400u);
+  EXPECT_TRUE(IsFailurePage(unknown.body, "Unbekannte Sprache")) << unknown.body;
+  EXPECT_EQ(unknown.header("Set-Cookie").find("lang="), std::string::npos);
+
+  auto foreign = post("lang=fr&next=%2F", {{"Origin", "https://elsewhere.example"}});
+  EXPECT_EQ(foreign.status, 403u);
+  EXPECT_EQ(foreign.header("Set-Cookie").find("lang="), std::string::npos);
+
+  // The page in the cookie's language names itself in each language for search engines.
+  auto page = Get("/map?x=1&lang=de", {{"Cookie", "lang=fr"}});
+  EXPECT_NE(At(page.body, "<html lang=\"de\">"), std::string::npos);
+  for (const std::string lang : {"en", "de", "fr"}) {
+    EXPECT_NE(At(page.body, "hreflang=\"" + lang +
+                                "\" href=\"http://127.0.0.1:8080/map?x=1&amp;lang=" + lang + "\">"),
+              std::string::npos)
+        << page.body;
+  }
+  EXPECT_NE(At(page.body, "hreflang=\"x-default\" href=\"http://127.0.0.1:8080/map?x=1\">"),
+            std::string::npos);
+  EXPECT_NE(At(page.body, "<input type=\"hidden\" name=\"next\" value=\"/map?x=1&amp;lang=de\">"),
+            std::string::npos);
+  EXPECT_NE(At(page.body, "lang=\"de\" aria-current=\"true\">Deutsch</button>"), std::string::npos);
+  App().take_warnings();
+}
+
 // The editor's texts of each language, for its scripts, from the same catalogs.
 TEST_F(LanguageTest, TheEditorsTextsAreServedAsJson) {
   for (std::string lang : {"de", "fr"}) {

@@ -34,6 +34,16 @@ TEST_F(SitemapTest, ListsEveryRecordPageOfTheEmptySearchAndKeepsIt) {
   EXPECT_EQ(locations, (std::vector<std::string>{base + "data/d1", base + "data/a%20b%26c",
                                                  base + "computing/c1", base + "datacenter/dc1",
                                                  base + "storage/s1"}));
+  // Each in every language the pages are offered in, and for any reader.
+  EXPECT_NE(sitemap.body.find("xmlns:xhtml=\"http://www.w3.org/1999/xhtml\""), std::string::npos);
+  for (const std::string lang : {"en", "de", "fr"}) {
+    EXPECT_NE(sitemap.body.find("<xhtml:link rel=\"alternate\" hreflang=\"" + lang + "\" href=\"" +
+                                base + "data/a%20b%26c?lang=" + lang + "\"/>"),
+              std::string::npos)
+        << lang;
+  }
+  EXPECT_NE(sitemap.body.find("hreflang=\"x-default\" href=\"" + base + "storage/s1\"/></url>"),
+            std::string::npos);
 
   Catalog().answer({200, R"({"computing":[]})"});
   auto kept = App().get("/sitemap.xml");

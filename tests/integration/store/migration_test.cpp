@@ -58,6 +58,23 @@ TEST_P(migrations, an_earlier_schema_is_brought_forward_keeping_its_data) {
   EXPECT_EQ(c->run("SELECT name FROM workflows WHERE id = $1", {w->id}).front().text(0), "Before");
 }
 
+TEST_P(migrations, accounts_of_the_first_schema_get_no_language) {
+  std::string database = fresh_database(GetParam());
+  auto c = connect(database);
+  store::migrate(*c, store::migrations().first(1));
+  c->run(
+      "INSERT INTO accounts (issuer, subject, email, created_at, writes) "
+      "VALUES ($1, $2, 'alice@example.org', 0, 0)",
+      {alice.issuer, alice.subject});
+  auto s = open_store(database);
+  EXPECT_EQ(store::schema_version(*connect(database)), latest());
+  auto signed_in = await(s->sign_in(alice, "alice@example.org"));
+  ASSERT_TRUE(signed_in) << signed_in.error().message;
+  EXPECT_EQ(signed_in->language, "");
+  ASSERT_TRUE(await(s->set_language(alice, "de")));
+  EXPECT_EQ(await(s->sign_in(alice, "alice@example.org"))->language, "de");
+}
+
 TEST_P(migrations, a_step_that_fails_leaves_the_schema_as_it_was) {
   std::string database = fresh_database(GetParam());
   open_store(database);

@@ -428,6 +428,33 @@ const store_case cases[] = {
        EXPECT_EQ(await(s.counts(alice))->workspace_items, 1);
        EXPECT_NE(await(s.sign_in(alice_elsewhere, "new@example.org"))->id, first->id);
      }},
+    {"the_language_chosen_comes_back_at_each_sign_in",
+     {},
+     [](store::work_store& s, const std::string&) {
+       EXPECT_EQ(await(s.sign_in(alice, "alice@example.org"))->language, "");
+       ASSERT_TRUE(await(s.set_language(alice, "fr")));
+       ASSERT_TRUE(await(s.add_item(alice, item_kind::data, "d-1")));
+       auto again = await(s.sign_in(alice, "alice@example.org"));
+       ASSERT_TRUE(again) << again.error().message;
+       EXPECT_EQ(again->language, "fr");
+       ASSERT_TRUE(await(s.set_language(alice, "de")));
+       EXPECT_EQ(await(s.sign_in(alice, "alice@example.org"))->language, "de");
+       EXPECT_EQ(store::export_json(*await(s.export_account(alice))).at("account").at("language"),
+                 "de");
+       // A choice made before the account's first sign-in makes the account.
+       ASSERT_TRUE(await(s.set_language(bob, "fr")));
+       auto first = await(s.sign_in(bob, "bob@example.org"));
+       EXPECT_EQ(first->language, "fr");
+       EXPECT_EQ(await(s.export_account(bob))->who.email, "bob@example.org");
+       EXPECT_EQ(await(s.sign_in(alice_elsewhere, "a@example.org"))->language, "");
+       // Nothing else of the account changed.
+       EXPECT_EQ(await(s.counts(alice))->workspace_items, 1);
+       // A text no language tag is refused, and the choice stays.
+       for (const std::string& bad :
+            {std::string(36, 'a'), std::string("de\x01"), std::string("\xc0\xaf")})
+         EXPECT_EQ(await(s.set_language(alice, bad)).error().kind, error_kind::invalid) << bad;
+       EXPECT_EQ(await(s.sign_in(alice, "alice@example.org"))->language, "de");
+     }},
 };
 
 class store_cases : public ::testing::TestWithParam<std::tuple<backend, std::size_t>> {};

@@ -66,4 +66,31 @@ TEST(SitemapXmlTest, SplitsPastFiftyThousandAddresses) {
             kHead + kUrlset + Url("http://p.example/details/data/last") + "</urlset>\n");
 }
 
+TEST(SitemapXmlTest, EachPageNamesItsAddressInEveryLanguage) {
+  const std::vector<std::string> languages{"en", "de"};
+  const std::vector<std::string> pages{"https://p.example/details/data/a",
+                                       "https://p.example/details/data/b?c&d",
+                                       "https://p.example/details/data/c"};
+  auto link = [](const std::string& lang, const std::string& href) {
+    return "<xhtml:link rel=\"alternate\" hreflang=\"" + lang + "\" href=\"" + href + "\"/>";
+  };
+  const std::string urlset =
+      "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\" "
+      "xmlns:xhtml=\"http://www.w3.org/1999/xhtml\">\n";
+  const std::string a = "https://p.example/details/data/a";
+  const std::string b = "https://p.example/details/data/b?c&amp;d";
+  const std::string first = "<url><loc>" + a + "</loc>" + link("en", a + "?lang=en") +
+                            link("de", a + "?lang=de") + link("x-default", a) + "</url>\n" +
+                            "<url><loc>" + b + "</loc>" + link("en", b + "&amp;lang=en") +
+                            link("de", b + "&amp;lang=de") + link("x-default", b) + "</url>\n";
+  EXPECT_EQ(controllers::SitemapFile({pages[0], pages[1]}, "", "https://p.example", 2, languages),
+            kHead + urlset + first + "</urlset>\n");
+  // Split, each part has them; the index lists files, which have no languages.
+  EXPECT_EQ(controllers::SitemapFile(pages, "1.xml", "https://p.example", 2, languages),
+            kHead + urlset + first + "</urlset>\n");
+  auto index = controllers::SitemapFile(pages, "", "https://p.example", 2, languages);
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->find("xhtml"), std::string::npos);
+}
+
 }  // namespace
