@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pages/record_format.hpp"
+#include "search/hit_card.hpp"
 
 namespace pages {
 
@@ -43,6 +44,7 @@ void RegisterLanguageFunctions(platform::tmpl::function_table& functions,
   functions.add_constant("T", Translate(language));
   functions.add_constant("N", Counted(language));
   RegisterFormatFunctions(functions, language);
+  search::RegisterCardFunctions(functions, language);
 }
 
 }  // namespace pages

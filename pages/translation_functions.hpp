@@ -11,7 +11,8 @@ namespace pages {
 //     translation is made once, when the template is parsed, and costs nothing per page.
 //   {{N "%d resource" "%d resources" .Count}}: the form for the count, with the count (as the
 //     language writes numbers) in place of its %d.
-// and the formatting functions of record_format.hpp in the language.
+// and the formatting functions of record_format.hpp and the result cards' facts
+// (search/hit_card.hpp) in the language.
 void RegisterLanguageFunctions(platform::tmpl::function_table& functions,
                                const PageLanguage& language);
 

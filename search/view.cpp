@@ -376,12 +376,6 @@ value Kept(const std::shared_ptr<const void>& owner, const list& l) {
   return value(std::shared_ptr<const list>(owner, &l));
 }
 
-// A hit's facts, which live as long as owner; null when there are none.
-value Facts(const std::shared_ptr<const void>& owner, const std::string& facts) {
-  if (facts.empty()) return {};
-  return shared_text(owner, facts);
-}
-
 // A facet with the values it shows at once and those behind "show all".
 struct FacetView {
   value key, label, values, more, more_open;
@@ -515,7 +509,7 @@ struct HitView {
   value word, id, name, short_description, logo;
   value path;
   value name_marks, short_marks;  // null when no word occurs in the text
-  value facts;                    // text; null when the record gives none
+  value facts;                    // a search.HitFacts; null when the record gives none
   value excerpt, excerpt_label;   // null unless another text holds the word
 };
 
@@ -616,7 +610,7 @@ value SearchView(const value& found, const platform::http::param_list& query,
     const auto h = static_cast<std::size_t>(matching[i] - hits.data());
     const auto& marked = parts->marks->of(h);
     hit_views->emplace_back(*matching[i], owner, Kept(owner, marked.name),
-                            Kept(owner, marked.short_description), Facts(owner, answer->facts(h)),
+                            Kept(owner, marked.short_description), answer->facts_record(h, owner),
                             Kept(owner, marked.excerpt), marked.excerpt_label);
   }
 
