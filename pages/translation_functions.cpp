@@ -7,6 +7,7 @@
 #include "pages/kind_labels.hpp"
 #include "pages/record_format.hpp"
 #include "pages/time_format.hpp"
+#include "search/hit_card.hpp"
 
 namespace pages {
 
@@ -65,6 +66,7 @@ void RegisterLanguageFunctions(platform::tmpl::function_table& functions,
   RegisterFormatFunctions(functions, language);
   RegisterTimeFunctions(functions, language);
   RegisterKindFunctions(functions, language);
+  search::RegisterCardFunctions(functions, language);
 }
 
 }  // namespace pages

@@ -13,7 +13,8 @@ namespace pages {
 //     language writes numbers) in place of its %d.
 //   {{textPieces (T "%s of %s")}}: the pieces of a text between its %s markers, for a
 //     sentence whose filled-in parts carry markup (a link, a span).
-// and the functions of record_format.hpp, time_format.hpp and kind_labels.hpp in the language.
+// and the functions of record_format.hpp, time_format.hpp, kind_labels.hpp and the result
+// cards' facts (search/hit_card.hpp) in the language.
 void RegisterLanguageFunctions(platform::tmpl::function_table& functions,
                                const PageLanguage& language);
 

@@ -66,7 +66,7 @@ value RecordValue(const std::shared_ptr<const void>& owner, const void* record) 
 }
 
 template <class Record>
-std::string FactsOf(const void* record) {
+std::vector<Fact> FactsOf(const void* record) {
   return Facts(*static_cast<const Record*>(record));
 }
 
@@ -202,9 +202,39 @@ std::string_view SearchAnswer::datacenter_name(std::string_view acronym) const {
   return {};
 }
 
-const std::string& SearchAnswer::facts(std::size_t h) const {
-  std::call_once(facts_made_[h], [&] { facts_[h] = hits_[h].facts(hits_[h].record); });
-  return facts_[h];
+const HitFacts& SearchAnswer::facts(std::size_t h) const {
+  std::call_once(facts_made_[h], [&] {
+    facts_[h].reset(new KeptFacts{{this, h, hits_[h].facts(hits_[h].record)}});
+  });
+  return facts_[h]->facts;
+}
+
+value SearchAnswer::facts_record(std::size_t h, const std::shared_ptr<const void>& owner) const {
+  if (facts(h).facts.empty()) return {};
+  return value(std::shared_ptr<const platform::tmpl::record>(owner, &facts_[h]->record));
+}
+
+const std::string* SearchAnswer::facts_line(std::size_t h,
+                                            const pages::PageLanguage& language) const {
+  const FactLines* lines =
+      lines_.For(&language, [&] { return std::make_unique<const FactLines>(language, *this); });
+  return lines ? &lines->of(h) : nullptr;
+}
+
+const HitMarks* SearchAnswer::marks(std::string_view word) const {
+  return marks_.For(word,
+                    [&] { return std::make_unique<const HitMarks>(std::string(word), hits_); });
+}
+
+FactLines::FactLines(const pages::PageLanguage& language, const SearchAnswer& answer)
+    : language_(&language),
+      answer_(answer),
+      made_(new std::once_flag[answer.hits().size()]),
+      lines_(answer.hits().size()) {}
+
+const std::string& FactLines::of(std::size_t h) const {
+  std::call_once(made_[h], [&] { lines_[h] = FactsLine(answer_.facts(h).facts, *language_); });
+  return lines_[h];
 }
 
 std::span<const std::uint32_t> SearchAnswer::in_order(Order order) const {

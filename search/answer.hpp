@@ -11,15 +11,18 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "models/resource_kinds.hpp"
+#include "pages/page_language.hpp"
 #include "platform/memo/recently_used.hpp"
 #include "platform/tmpl/value.hpp"
 #include "search/hit_card.hpp"
 #include "search/hit_marks.hpp"
+#include "search/kept_per_key.hpp"
 
 namespace search {
 
@@ -62,8 +65,27 @@ struct Hit {
   platform::tmpl::value (*as_value)(const std::shared_ptr<const void>& owner,
                                     const void* record) = nullptr;
   // What the record's card shows, and the texts an excerpt can come from (hit_card.hpp).
-  std::string (*facts)(const void* record) = nullptr;
+  std::vector<Fact> (*facts)(const void* record) = nullptr;
   void (*other_texts)(const void* record, std::vector<LabeledText>& out) = nullptr;
+};
+
+// One language's lines of an answer's card facts (FactsLine), each made when a page in that
+// language first shows its hit.
+class FactLines {
+ public:
+  // answer outlives the lines (it keeps them).
+  FactLines(const pages::PageLanguage& language, const SearchAnswer& answer);
+  FactLines(const FactLines&) = delete;
+  FactLines& operator=(const FactLines&) = delete;
+
+  const pages::PageLanguage* key() const { return language_; }
+  const std::string& of(std::size_t h) const;
+
+ private:
+  const pages::PageLanguage* language_;
+  const SearchAnswer& answer_;
+  std::unique_ptr<std::once_flag[]> made_;
+  mutable std::vector<std::string> lines_;
 };
 
 class SearchAnswer {
@@ -88,11 +110,16 @@ class SearchAnswer {
   // The name of the one datacenter of the answer with that acronym; empty when there is none
   // or more than one.
   std::string_view datacenter_name(std::string_view acronym) const;
-  // The facts of hits[h]'s card, made when a page first shows it.
-  const std::string& facts(std::size_t h) const;
+  // The facts of hits[h]'s card, worked out when a page first shows it.
+  const HitFacts& facts(std::size_t h) const;
+  // The same as a record for templates that shares owner; null when the card has none.
+  platform::tmpl::value facts_record(std::size_t h, const std::shared_ptr<const void>& owner) const;
+  // Those facts as one line in language, kept for the first few languages that ask; null for
+  // any further one (the page then writes its own).
+  const std::string* facts_line(std::size_t h, const pages::PageLanguage& language) const;
   // Where the words of a search occur in the hits' texts, kept while the answer lives; null
   // when the answer keeps marks for too many other words.
-  const HitMarks* marks(std::string_view word) const { return marks_.For(word, hits_); }
+  const HitMarks* marks(std::string_view word) const;
 
  private:
   platform::tmpl::value found_;  // keeps the records alive
@@ -107,8 +134,15 @@ class SearchAnswer {
   mutable std::vector<std::size_t> hits_per_value_;
   bool priced_ = false;
   std::vector<std::pair<std::string_view, std::string_view>> datacenter_names_;  // by acronym
+  // A hit's facts with the record that hands them to templates.
+  struct KeptFacts {
+    HitFacts facts;
+    platform::tmpl::typed_record<HitFacts> record{
+        std::shared_ptr<const HitFacts>(std::shared_ptr<const void>(), &facts)};
+  };
   std::unique_ptr<std::once_flag[]> facts_made_;
-  mutable std::vector<std::string> facts_;
+  mutable std::vector<std::unique_ptr<const KeptFacts>> facts_;
+  KeptPerKey<FactLines, 4> lines_;  // English, German, French, and the source language
   MarksByWord marks_;
 };
 

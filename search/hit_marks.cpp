@@ -84,24 +84,4 @@ const HitMarks::Marked& HitMarks::of(std::size_t h) const {
   return marked_[h];
 }
 
-const HitMarks* MarksByWord::For(std::string_view word, const std::vector<Hit>& hits) const {
-  for (const auto& slot : kept_) {
-    const HitMarks* marks = slot.load(std::memory_order_acquire);
-    if (!marks) break;
-    if (marks->word() == word) return marks;
-  }
-  std::lock_guard lock(mutex_);
-  for (std::size_t i = 0; i < kWords; ++i) {
-    // Another page may have filled a slot since.
-    if (const HitMarks* marks = kept_[i].load(std::memory_order_relaxed)) {
-      if (marks->word() == word) return marks;
-      continue;
-    }
-    owned_[i] = std::make_unique<const HitMarks>(std::string(word), hits);
-    kept_[i].store(owned_[i].get(), std::memory_order_release);
-    return owned_[i].get();
-  }
-  return nullptr;
-}
-
 }  // namespace search

@@ -5,8 +5,6 @@
 // same marks: each hit is marked when a page first shows it, then read by the others.
 #pragma once
 
-#include <array>
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "platform/tmpl/value.hpp"
+#include "search/kept_per_key.hpp"
 #include "search/marked_text.hpp"
 
 namespace search {
@@ -27,7 +26,9 @@ class HitMarks {
   // The excerpt is empty when the name or short description holds a word.
   struct Marked {
     platform::tmpl::list name, short_description, excerpt;
-    platform::tmpl::value excerpt_label;  // what the excerpt is of ("Owner"); null without one
+    // What the excerpt is of, a source text that the page translates ("Owner:"); null without
+    // one.
+    platform::tmpl::value excerpt_label;
   };
 
   // hits outlive the marks (the answer keeps both).
@@ -35,7 +36,8 @@ class HitMarks {
   HitMarks(const HitMarks&) = delete;
   HitMarks& operator=(const HitMarks&) = delete;
 
-  const std::string& word() const { return word_; }
+  // The words it marks, as the search gave them.
+  const std::string& key() const { return word_; }
   // The marks of hits[h], made on the first call for h; they live as long as this.
   const Marked& of(std::size_t h) const;
 
@@ -48,23 +50,7 @@ class HitMarks {
 };
 
 // The marks of an answer's hits for the first few words that ask for them, kept as long as the
-// answer. Pages find them without a lock (pages of one search on every thread read them at
-// once) and hold no share of them: the answer they hold keeps them.
-class MarksByWord {
- public:
-  MarksByWord() = default;
-  MarksByWord(const MarksByWord&) = delete;
-  MarksByWord& operator=(const MarksByWord&) = delete;
-
-  // The marks for word; null once as many other words have marks (the page then makes its own).
-  const HitMarks* For(std::string_view word, const std::vector<Hit>& hits) const;
-
- private:
-  static constexpr std::size_t kWords = 8;
-  // Filled in order and never emptied; mutex_ is taken only to fill one.
-  mutable std::array<std::atomic<const HitMarks*>, kWords> kept_{};
-  mutable std::array<std::unique_ptr<const HitMarks>, kWords> owned_;
-  mutable std::mutex mutex_;
-};
+// answer.
+using MarksByWord = KeptPerKey<HitMarks, 8>;
 
 }  // namespace search

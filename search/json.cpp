@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "models/resource_kinds.hpp"
+#include "search/hit_card.hpp"
 
 namespace search {
 
@@ -62,6 +63,21 @@ boost::json::array Parts(const value& text, const value& marks) {
   return parts;
 }
 
+// The facts of the hit's card, as an English card writes them, with their numbers (a count,
+// GiB, euro cents) where they have one: none for a price the catalog does not give.
+boost::json::array FactsJSON(const value& facts) {
+  boost::json::array out;
+  const auto* kept = facts.as<HitFacts>();
+  if (!kept) return out;
+  for (const Fact& fact : kept->facts) {
+    boost::json::object o{{"key", fact.key}, {"text", FactText(fact, pages::SourceLanguage())}};
+    if (fact.form != Fact::Form::Text && (fact.form != Fact::Form::Price || fact.number > 0))
+      o["number"] = fact.number;
+    out.push_back(std::move(o));
+  }
+  return out;
+}
+
 boost::json::object HitJSON(const value& hit, std::string_view portal) {
   const std::string word = Text(Field(hit, "Word"));
   const std::string id = Text(Field(hit, "ID"));
@@ -80,7 +96,8 @@ boost::json::object HitJSON(const value& hit, std::string_view portal) {
           {"url", std::string(portal) + path},
           {"api_path", models::ApiRecordPath(word, id)},
           {"name_parts", Parts(name, Field(hit, "NameMarks"))},
-          {"short_description_parts", Parts(short_description, Field(hit, "ShortMarks"))}};
+          {"short_description_parts", Parts(short_description, Field(hit, "ShortMarks"))},
+          {"facts", FactsJSON(Field(hit, "Facts"))}};
 }
 
 boost::json::object FacetsJSON(const value& facets) {

@@ -389,12 +389,6 @@ value Kept(const std::shared_ptr<const void>& owner, const list& l) {
   return value(std::shared_ptr<const list>(owner, &l));
 }
 
-// A hit's facts, which live as long as owner; null when there are none.
-value Facts(const std::shared_ptr<const void>& owner, const std::string& facts) {
-  if (facts.empty()) return {};
-  return shared_text(owner, facts);
-}
-
 // A facet with the values it shows at once and those behind "show all".
 struct FacetView {
   value key, label, values, more, more_open;
@@ -529,7 +523,7 @@ struct HitView {
   value word, id, name, short_description, logo;
   value path;
   value name_marks, short_marks;  // null when no word occurs in the text
-  value facts;                    // text; null when the record gives none
+  value facts;                    // a search.HitFacts; null when the record gives none
   value excerpt, excerpt_label;   // null unless another text holds the word
 };
 
@@ -568,7 +562,7 @@ value SearchView(const value& found, const platform::http::param_list& query,
   const ChosenIds chosen = KnownChoices(state, *answer);
   const bool filtered =
       std::any_of(chosen.begin(), chosen.end(), [](const auto& ids) { return !ids.empty(); });
-  std::vector<unsigned> failed(hits.size());
+  std::vector<unsigned> failed(filtered ? hits.size() : 0);
   if (filtered)
     for (std::size_t h = 0; h < hits.size(); ++h) failed[h] = Failed(hits[h], chosen);
   const auto counts = CountValues(*answer, failed, filtered);
@@ -581,11 +575,17 @@ value SearchView(const value& found, const platform::http::param_list& query,
   }
   if (!priced && kSorts[state.sort].order == Order::Price) state.sort = 0;
 
-  std::vector<const Hit*> matching;
-  matching.reserve(hits.size());
-  for (const std::uint32_t h : answer->in_order(kSorts[state.sort].order))
-    if (failed[h] == 0) matching.push_back(&hits[h]);
-  const auto total = static_cast<long long>(matching.size());
+  // The hits listed, in the page's order: without a filter, the answer's order itself, which
+  // saves a page of a large answer a pass over every hit.
+  const std::span<const std::uint32_t> ordered = answer->in_order(kSorts[state.sort].order);
+  std::vector<std::uint32_t> matching;
+  if (filtered) {
+    matching.reserve(hits.size());
+    for (const std::uint32_t h : ordered)
+      if (failed[h] == 0) matching.push_back(h);
+  }
+  const std::span<const std::uint32_t> listed = filtered ? matching : ordered;
+  const auto total = static_cast<long long>(listed.size());
   const long long pages = std::max(1LL, (total + state.per_page - 1) / state.per_page);
   state.page = std::min(state.page, pages);
   const long long first = (state.page - 1) * state.per_page;
@@ -627,10 +627,10 @@ value SearchView(const value& found, const platform::http::param_list& query,
   hit_views->reserve(static_cast<std::size_t>(last - first));
   const std::shared_ptr<const void> owner = parts;
   for (long long i = first; i < last; ++i) {
-    const auto h = static_cast<std::size_t>(matching[i] - hits.data());
+    const std::uint32_t h = listed[static_cast<std::size_t>(i)];
     const auto& marked = parts->marks->of(h);
-    hit_views->emplace_back(*matching[i], owner, Kept(owner, marked.name),
-                            Kept(owner, marked.short_description), Facts(owner, answer->facts(h)),
+    hit_views->emplace_back(hits[h], owner, Kept(owner, marked.name),
+                            Kept(owner, marked.short_description), answer->facts_record(h, owner),
                             Kept(owner, marked.excerpt), marked.excerpt_label);
   }
 

@@ -98,8 +98,8 @@ path with the hit's name, and the browser comes back to this page. */}}<form met
 <span class="badge rtype rtype-{{$.Word}}">{{template "kind-name" $.Word}}</span>
 </div>
 {{with $.Short}}<p class="result-short">{{with $.ShortMarks}}{{template "marked" .}}{{else}}{{.}}{{end}}</p>{{end}}{{with $.Excerpt}}
-<p class="result-excerpt">{{$.ExcerptLabel}}: {{template "marked" .}}</p>{{end}}{{with $.Facts}}
-<p class="result-facts">{{.}}</p>{{end}}
+<p class="result-excerpt">{{T $.ExcerptLabel}} {{template "marked" .}}</p>{{end}}{{with $.Facts}}
+<p class="result-facts">{{cardFacts .}}</p>{{end}}
 </div>
 {{end}}
 

@@ -120,8 +120,10 @@ asio::awaitable<client_result> client::send(client_request request) {
   asio::steady_timer timer(co_await asio::this_coro::executor, *request.deadline);
   const std::string what = error_prefix(request);
   // The loser is cancelled: a timed-out exchange ends with its connection, which is not reused.
-  auto first =
-      co_await (send_unbounded(std::move(request)) || timer.async_wait(asio::use_awaitable));
+  // The timer's wait gives its error rather than throwing it: a cancelled wait on every call
+  // would otherwise throw, and unwinding takes a lock that every server thread shares.
+  auto first = co_await (send_unbounded(std::move(request)) ||
+                         timer.async_wait(asio::as_tuple(asio::use_awaitable)));
   if (first.index() == 0) co_return std::get<0>(std::move(first));
   co_return client_result{std::nullopt, what + "context deadline exceeded", true};
 }

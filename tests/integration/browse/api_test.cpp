@@ -102,17 +102,20 @@ TEST_F(ApiTest, TheSearchAnswersWithTheResultPageAsJson) {
          {{"label", "Licence"},
           {"values", array{value("GPL", "GPL", 1, true), value("MIT", "MIT", 1, false)}}}},
         {"gpu", {{"label", "GPUs"}, {"values", array{value("no", "No GPUs", 1, false)}}}}}},
-      {"hits", array{{{"kind", "computing"},
-                      {"id", "c3"},
-                      {"name", "Cruncher"},
-                      {"short_description", "Cruncher in short"},
-                      {"logo", ""},
-                      {"path", "/details/computing/c3"},
-                      {"url", "http://127.0.0.1:8080/details/computing/c3"},
-                      {"api_path", "/api/v1/computing/c3"},
-                      {"name_parts", array{{{"text", "Cruncher"}, {"mark", false}}}},
-                      {"short_description_parts",
-                       array{{{"text", "Cruncher in short"}, {"mark", false}}}}}}},
+      {"hits",
+       array{{{"kind", "computing"},
+              {"id", "c3"},
+              {"name", "Cruncher"},
+              {"short_description", "Cruncher in short"},
+              {"logo", ""},
+              {"path", "/details/computing/c3"},
+              {"url", "http://127.0.0.1:8080/details/computing/c3"},
+              {"api_path", "/api/v1/computing/c3"},
+              {"name_parts", array{{{"text", "Cruncher"}, {"mark", false}}}},
+              {"short_description_parts", array{{{"text", "Cruncher in short"}, {"mark", false}}}},
+              {"facts", array{{{"key", "owner"}, {"text", "UniA"}},
+                              {{"key", "licence"}, {"text", "GPL"}},
+                              {{"key", "price"}, {"text", "€0.20"}, {"number", 20}}}}}}},
       {"links",
        {{"first", "http://127.0.0.1:8080/api/v1/search?q=&owner=UniA&license=GPL&sort=name"},
         {"last", "http://127.0.0.1:8080/api/v1/search?q=&owner=UniA&license=GPL&sort=name"}}},
@@ -144,6 +147,33 @@ TEST_F(ApiTest, SearchHitsCarryPlainTextWithTheMatchesMarked) {
   EXPECT_EQ(hit.at("name_parts"),
             parts({{"Fish", true}, {" ", false}, {"<&>", true}, {" chips", false}}));
   EXPECT_EQ(hit.at("short_description_parts"), parts({{"<b>Sea</b> & ", false}, {"fish", true}}));
+}
+
+// What the cards show, with the numbers behind the texts: a program need not read "1.5 TiB".
+TEST_F(ApiTest, SearchHitsCarryTheirCardsFacts) {
+  boost::json::array computing{
+      WithFields(Resource("c1", "Cruncher"),
+                 {{"owner", "UniA"}, {"execution_requirements", {{"cpus", 16896}, {"gpus", 2}}}})};
+  boost::json::array storage{
+      WithFields(Resource("s1", "Store"), {{"size", 1536}, {"bookingPrice", 123456}})};
+  Catalog().answer(
+      {200, Json(boost::json::object{{"computing", computing}, {"storage", storage}})});
+  auto body = Body(App().get("/api/v1/search?q="));
+  const auto& hits = body.at("hits").as_array();
+  ASSERT_EQ(hits.size(), 2u);
+  auto fact = [](const char* key, const char* text) {
+    return boost::json::object{{"key", key}, {"text", text}};
+  };
+  auto figure = [](const char* key, const char* text, std::int64_t number) {
+    return boost::json::object{{"key", key}, {"text", text}, {"number", number}};
+  };
+  // The API does not vary by language: its texts are the English card's.
+  EXPECT_EQ(hits[0].at("facts"),
+            (boost::json::array{fact("owner", "UniA"), figure("cores", "16,896", 16896),
+                                figure("gpus", "2", 2), fact("price", "not given")}));
+  EXPECT_EQ(hits[1].at("facts"),
+            (boost::json::array{figure("size", "1.5 TiB", 1536),
+                                figure("booking_price", "€1,234.56", 123456)}));
 }
 
 TEST_F(ApiTest, ErrorsAreJsonWithThePagesStatuses) {

@@ -3,11 +3,14 @@
 // the pages that received the same records.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "api-client/zu-catalog/model_search_result.hpp"
+#include "pages/page_language.hpp"
+#include "platform/tmpl/engine.hpp"
 #include "portal/record_values.hpp"
 #include "search/answer.hpp"
 
@@ -133,6 +136,37 @@ TEST(SearchAnswer, PagesOnManyThreadsShareTheMarks) {
     });
   for (auto& page : pages) page.join();
   EXPECT_EQ(wrong, std::vector<int>(wrong.size(), 0));
+}
+
+// A card's facts line is kept for the first four languages that ask; pages in a fifth have
+// cardFacts write theirs.
+TEST(SearchAnswer, FactLinesAreKeptForAFewLanguages) {
+  const search::SearchAnswer answer(portal::RecordValue(Records()));
+  const platform::i18n::catalogs english;
+  std::vector<std::unique_ptr<pages::PageLanguage>> languages;
+  for (const char* tag : {"en", "en-GB", "en-US", "en-IE", "en-NZ"})
+    languages.push_back(std::make_unique<pages::PageLanguage>(english, 0, tag));
+  const std::size_t c1 = 3;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string* line = answer.facts_line(c1, *languages[i]);
+    ASSERT_NE(line, nullptr) << i;
+    EXPECT_EQ(*line, "Price: €0.03");
+  }
+  EXPECT_EQ(answer.facts_line(c1, *languages[4]), nullptr);
+
+  platform::tmpl::function_table functions;
+  search::RegisterCardFunctions(functions, *languages[4]);
+  platform::tmpl::template_set templates(functions);
+  std::string error;
+  ASSERT_TRUE(templates.add("card", "{{with .}}{{cardFacts .}}{{else}}none{{end}}", error))
+      << error;
+  ASSERT_TRUE(templates.finish(error)) << error;
+  const auto owner = std::make_shared<int>(0);
+  for (const auto& [h, want] : {std::pair{c1, "Price: €0.03"}, {0u, "Format: csv"}, {2u, "none"}}) {
+    std::string out;
+    EXPECT_EQ(templates.execute("card", answer.facts_record(h, owner), out), "");
+    EXPECT_EQ(out, want) << h;
+  }
 }
 
 }  // namespace

@@ -367,9 +367,9 @@ TEST(SearchView, MarksTheWordsWhenTheAnswerKeepsNoMoreMarks) {
   std::vector<std::string> names;
   for (const value& hit : List(view, "Hits"))
     names.push_back(Marked(Field(hit, "NameMarks"), Text(hit, "Name")));
-  EXPECT_EQ(names, (std::vector<std::string>{"[Ocean] temperatures", "[air] quality", "Soil",
-                                             "Aligner", "blaster", "Cruncher", "North", "Cold",
-                                             "Warm"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"[Ocean] temperatures", "[air] quality", "Soil", "Aligner",
+                                      "blaster", "Cruncher", "North", "Cold", "Warm"}));
 }
 
 TEST(MarkedText, MarksEveryWordIgnoringCaseAndJoinsOverlaps) {
@@ -452,9 +452,12 @@ TEST(SearchView, SortsNamesByUnicodeCollation) {
                                              "Ölkanne", "Oslo", "Zebra"}));
 }
 
-// A card's facts; empty without any.
+// A card's facts as an English page shows them; empty without any.
 std::string Facts(const value& hit) {
-  return Field(hit, "Facts").is_null() ? "" : Text(hit, "Facts");
+  const auto* facts = Field(hit, "Facts").as<search::HitFacts>();
+  if (!facts) return Field(hit, "Facts").is_null() ? "" : "<not facts>";
+  const std::string* line = facts->answer->facts_line(facts->hit, pages::SourceLanguage());
+  return line ? *line : "<no line>";
 }
 
 TEST(SearchView, CardsShowTheFactsOfEachKind) {
@@ -554,11 +557,12 @@ TEST(SearchView, AHitCountsOnceForAValueItsRecordRepeats) {
   EXPECT_EQ(counts.at("protocol"), (std::map<std::string, long long>{{"http", 2}, {"ftp", 1}}));
 }
 
-// The excerpt of a hit as "Label: plain [marked]"; empty without one.
+// The excerpt of a hit as "Label: plain [marked]" (the label before its translation); empty
+// without one.
 std::string ExcerptOf(const value& hit) {
   const value excerpt = Field(hit, "Excerpt");
   if (excerpt.is_null()) return "";
-  return Text(hit, "ExcerptLabel") + ": " + Marked(excerpt, "?");
+  return Text(hit, "ExcerptLabel") + " " + Marked(excerpt, "?");
 }
 
 TEST(SearchView, AHitFoundByAnotherTextShowsItAsAMarkedExcerpt) {

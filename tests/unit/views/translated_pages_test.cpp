@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "pages/translation_functions.hpp"
 #include "platform/tmpl/engine.hpp"
 #include "portal/record_values.hpp"
+#include "search/answer.hpp"
 #include "search/view.hpp"
 
 namespace {
@@ -278,6 +280,158 @@ TEST(TranslatedPagesTest, TextPiecesCutASentenceAtItsMarkers) {
   const value none[] = {value(3)};
   (*pieces)(none, error);
   EXPECT_EQ(error, "textPieces: expected one text");
+}
+
+// A record of each kind with a fact or two, or none, for the cards below.
+swagger::ModelsSearchResult CardRecords() {
+  swagger::ModelsSearchResult r;
+  auto named = [](auto& record, std::string id) {
+    record.ID = id;
+    record.Name = "Record " + id;
+  };
+  swagger::ModelsDataModel d1, d2, d3;
+  named(d1, "d1");
+  d1.Dtype = "netcdf";
+  d1.Protocol = {"https", "opendap"};
+  named(d2, "d2");
+  d2.Protocol = {"", "ftp"};  // one protocol listed
+  named(d3, "d3");
+  r.Data = {d1, d2, d3};
+  swagger::ModelsComputingModel c1, c2;
+  named(c1, "c1");
+  c1.Owner = "Nordsee Marine Institute";
+  c1.License = "GPL-3.0";
+  c1.ExecutionRequirements.emplace();
+  c1.ExecutionRequirements->Cpus = 16896;
+  c1.ExecutionRequirements->Gpus = 2;
+  c1.Price = 123456;
+  named(c2, "c2");
+  r.Computing = {c1, c2};
+  swagger::ModelsDatacenterModel dc1, dc2;
+  named(dc1, "dc1");
+  dc1.Owner = "Nordlicht Climate Institute";
+  dc1.Acronym = "NCH";
+  swagger::ModelsDatacenterGpuModel h100, unnamed, a100;
+  h100.Model = "NVIDIA H100";
+  a100.Model = "A100";
+  dc1.Gpu = {h100, h100};
+  dc1.BookingPrice = 3200000000;
+  named(dc2, "dc2");
+  dc2.Acronym = "TWO";
+  dc2.Gpu = {unnamed, a100};
+  r.Datacenter = {dc1, dc2};
+  swagger::ModelsStorageModel s1, s2;
+  named(s1, "s1");
+  s1.Size = 1536;
+  s1.DCacronym = "NCH";
+  s1.BookingPrice = 900;
+  named(s2, "s2");
+  r.Storage = {s1, s2};
+  return r;
+}
+
+TEST(TranslatedPagesTest, TheCardsFactsKeptWithTheAnswerInEachLanguage) {
+  struct CardCase {
+    std::string id, en, de, fr;
+  };
+  const std::string colon = nbsp + ":";  // French puts a no-break space before a colon
+  const std::string euro = nbsp + "€";
+  // The English lines are those the cards showed before their facts were kept with the answer.
+  const std::vector<CardCase> cases{
+      {"d1", "Format: netcdf · Protocols: https, opendap",
+       "Format: netcdf · Protokolle: https, opendap",
+       "Format" + colon + " netcdf · Protocoles" + colon + " https, opendap"},
+      {"d2", "Protocol: ftp", "Protokoll: ftp", "Protocole" + colon + " ftp"},
+      {"d3", "", "", ""},
+      {"c1",
+       "Owner: Nordsee Marine Institute · Licence: GPL-3.0 · Cores: 16,896 · GPUs: 2 · Price: "
+       "€1,234.56",
+       "Eigentümer: Nordsee Marine Institute · Lizenz: GPL-3.0 · Kerne: 16.896 · GPUs: 2 · "
+       "Preis: 1.234,56" +
+           euro,
+       "Propriétaire" + colon + " Nordsee Marine Institute · Licence" + colon + " GPL-3.0 · Cœurs" +
+           colon + " 16" + nnbsp + "896 · GPU" + colon + " 2 · Prix" + colon + " 1" + nnbsp +
+           "234,56" + euro},
+      {"c2", "Price: not given", "Preis: nicht angegeben", "Prix" + colon + " non indiqué"},
+      {"dc1",
+       "Site: Nordlicht Climate Institute (NCH) · GPUs: 2 × NVIDIA H100 · Booking price: "
+       "€32,000,000.00",
+       "Standort: Nordlicht Climate Institute (NCH) · GPUs: 2 × NVIDIA H100 · Buchungspreis: "
+       "32.000.000,00" +
+           euro,
+       "Site" + colon + " Nordlicht Climate Institute (NCH) · GPU" + colon +
+           " 2 × NVIDIA H100 · Prix de réservation" + colon + " 32" + nnbsp + "000" + nnbsp +
+           "000,00" + euro},
+      {"dc2", "Site: TWO · GPUs: 2 × GPU and others · Booking price: not given",
+       "Standort: TWO · GPUs: 2 × GPU und weitere · Buchungspreis: nicht angegeben",
+       "Site" + colon + " TWO · GPU" + colon + " 2 × GPU et autres · Prix de réservation" + colon +
+           " non indiqué"},
+      {"s1", "Size: 1.5 TiB · Datacenter: NCH · Booking price: €9.00",
+       "Größe: 1,5 TiB · Rechenzentrum: NCH · Buchungspreis: 9,00" + euro,
+       "Taille" + colon + " 1,5 Tio · Centre de données" + colon + " NCH · Prix de réservation" +
+           colon + " 9,00" + euro},
+      {"s2", "Booking price: not given", "Buchungspreis: nicht angegeben",
+       "Prix de réservation" + colon + " non indiqué"},
+  };
+  const search::SearchAnswer answer(portal::RecordValue(CardRecords()));
+  std::map<std::string, std::size_t> hit;
+  for (std::size_t h = 0; h < answer.hits().size(); ++h) hit[*answer.hits()[h].id] = h;
+  ASSERT_EQ(hit.size(), cases.size());
+  for (const auto& c : cases) {
+    const std::size_t h = hit.at(c.id);
+    const search::HitFacts& facts = answer.facts(h);
+    EXPECT_EQ(&answer.facts(h), &facts) << c.id;  // worked out once, then kept
+    const std::vector<std::pair<const PageLanguage*, std::string>> lines{
+        {&pages::SourceLanguage(), c.en},
+        {&Offered().At(0), c.en},
+        {&Offered().At(1), c.de},
+        {&Offered().At(2), c.fr}};
+    for (const auto& [language, want] : lines) {
+      const std::string* line = answer.facts_line(h, *language);
+      ASSERT_NE(line, nullptr) << c.id;
+      EXPECT_EQ(*line, want) << c.id << " " << language->Tag();
+      EXPECT_EQ(answer.facts_line(h, *language), line) << c.id;  // kept for the next page
+      EXPECT_EQ(search::FactsLine(facts.facts, *language), want) << c.id;
+    }
+    // A card without facts shows no line: its record is null.
+    EXPECT_EQ(answer.facts_record(h, nullptr).is_null(), c.en.empty()) << c.id;
+  }
+}
+
+TEST(TranslatedPagesTest, ASearchCardInGermanAndFrench) {
+  struct PageCase {
+    std::size_t language;
+    std::vector<std::string> shown;
+  };
+  const std::vector<PageCase> cases{
+      {1,
+       {"<p class=\"result-excerpt\">Eigentümer: <mark>Nordsee</mark> Marine Institute</p>",
+        "<p class=\"result-facts\">Eigentümer: Nordsee Marine Institute · Lizenz: GPL-3.0 · "
+        "Kerne: 16.896 · GPUs: 2 · Preis: 1.234,56" +
+            nbsp + "€</p>"}},
+      {2,
+       {"<p class=\"result-excerpt\">Propriétaire" + nbsp +
+            ": <mark>Nordsee</mark> Marine "
+            "Institute</p>",
+        "<p class=\"result-facts\">Propriétaire" + nbsp + ": Nordsee Marine Institute · Licence" +
+            nbsp + ": GPL-3.0 · Cœurs" + nbsp + ": 16" + nnbsp + "896 · GPU" + nbsp + ": 2 · Prix" +
+            nbsp + ": 1" + nnbsp + "234,56" + nbsp + "€</p>"}},
+  };
+  for (const auto& c : cases) {
+    const PageLanguage& language = Offered().At(c.language);
+    LanguageViews views(language);
+    ASSERT_EQ(views.Error(), "");
+    search::PreparedAnswers answers;
+    const value list = portal::RecordValue(CardRecords());
+    const std::string page = views.Render(
+        "search.tpl", {{"list", list},
+                       {"Search", search::SearchView(list, {{"q", "nordsee"}}, answers)},
+                       {"Lang", language.Tag()}});
+    for (const auto& text : c.shown)
+      EXPECT_NE(page.find(text), std::string::npos) << language.Tag() << ": " << text;
+    for (const std::string english : {"Owner:", "Licence:", "Cores:", "Price:"})
+      EXPECT_EQ(page.find(english), std::string::npos) << language.Tag() << ": " << english;
+  }
 }
 
 }  // namespace
