@@ -4,6 +4,7 @@
 #include <boost/json/serialize.hpp>
 #include <string>
 
+#include "platform/web/asset_names.hpp"
 #include "platform/web/entity_tag.hpp"
 
 namespace controllers {

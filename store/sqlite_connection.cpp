@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -17,7 +18,9 @@ constexpr store::dialect sqlite_dialect{
 // How long a statement waits for another process's write lock before it gives up.
 constexpr int busy_timeout_ms = 5000;
 
-error_kind kind_of(int code) {
+// SQLite says SQLITE_FULL only for a write cut short; one refused outright for want of room
+// (no space, over quota, past the file size limit) is an I/O error whose errno tells.
+error_kind kind_of(int code, sqlite3* db) {
   switch (code & 0xff) {
     case SQLITE_READONLY:
       return error_kind::read_only;
@@ -25,6 +28,12 @@ error_kind kind_of(int code) {
       return error_kind::full;
     case SQLITE_CONSTRAINT:
       return error_kind::conflict;
+    case SQLITE_IOERR:
+      if (db) {
+        const int why = sqlite3_system_errno(db);
+        if (why == ENOSPC || why == EDQUOT || why == EFBIG) return error_kind::full;
+      }
+      return error_kind::unavailable;
     default:
       return error_kind::unavailable;
   }
@@ -39,7 +48,7 @@ class sqlite_connection final : public connection {
     if (code != SQLITE_OK) {
       std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
       sqlite3_close(db_);
-      fail(kind_of(code), "cannot open the SQLite database " + file_ + ": " + why);
+      fail(kind_of(code, nullptr), "cannot open the SQLite database " + file_ + ": " + why);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busy_timeout_ms);
@@ -80,8 +89,9 @@ class sqlite_connection final : public connection {
       if (code == SQLITE_DONE) break;
       if (code != SQLITE_ROW) {
         std::string why = sqlite3_errmsg(db_);
+        const error_kind kind = kind_of(code, db_);
         sqlite3_reset(statement);
-        fail(kind_of(code), "SQLite database " + file_ + ": " + why);
+        fail(kind, "SQLite database " + file_ + ": " + why);
       }
       int columns = sqlite3_column_count(statement);
       std::vector<std::optional<std::string>> cells;
@@ -117,7 +127,7 @@ class sqlite_connection final : public connection {
     int code =
         sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
     if (code != SQLITE_OK)
-      fail(kind_of(code), "SQLite database " + file_ + ": " + sqlite3_errmsg(db_));
+      fail(kind_of(code, db_), "SQLite database " + file_ + ": " + sqlite3_errmsg(db_));
     statements_.emplace(std::string(sql), statement);
     return statement;
   }
