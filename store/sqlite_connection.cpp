@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -18,9 +17,11 @@ constexpr store::dialect sqlite_dialect{
 // How long a statement waits for another process's write lock before it gives up.
 constexpr int busy_timeout_ms = 5000;
 
-// SQLite says SQLITE_FULL only for a write cut short; one refused outright for want of room
-// (no space, over quota, past the file size limit) is an I/O error whose errno tells.
-error_kind kind_of(int code, sqlite3* db) {
+// SQLite says SQLITE_FULL for a write cut short or a disk without space; a write refused
+// outright (over a quota, past the file size limit) is SQLITE_IOERR_WRITE, whose errno it
+// does not keep. Either way the transaction is rolled back and the file takes no changes.
+error_kind kind_of(int code) {
+  if (code == SQLITE_IOERR_WRITE) return error_kind::full;
   switch (code & 0xff) {
     case SQLITE_READONLY:
       return error_kind::read_only;
@@ -28,12 +29,6 @@ error_kind kind_of(int code, sqlite3* db) {
       return error_kind::full;
     case SQLITE_CONSTRAINT:
       return error_kind::conflict;
-    case SQLITE_IOERR:
-      if (db) {
-        const int why = sqlite3_system_errno(db);
-        if (why == ENOSPC || why == EDQUOT || why == EFBIG) return error_kind::full;
-      }
-      return error_kind::unavailable;
     default:
       return error_kind::unavailable;
   }
@@ -48,7 +43,7 @@ class sqlite_connection final : public connection {
     if (code != SQLITE_OK) {
       std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
       sqlite3_close(db_);
-      fail(kind_of(code, nullptr), "cannot open the SQLite database " + file_ + ": " + why);
+      fail(kind_of(code), "cannot open the SQLite database " + file_ + ": " + why);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busy_timeout_ms);
@@ -89,7 +84,7 @@ class sqlite_connection final : public connection {
       if (code == SQLITE_DONE) break;
       if (code != SQLITE_ROW) {
         std::string why = sqlite3_errmsg(db_);
-        const error_kind kind = kind_of(code, db_);
+        const error_kind kind = kind_of(code);
         sqlite3_reset(statement);
         fail(kind, "SQLite database " + file_ + ": " + why);
       }
@@ -127,7 +122,7 @@ class sqlite_connection final : public connection {
     int code =
         sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
     if (code != SQLITE_OK)
-      fail(kind_of(code, db_), "SQLite database " + file_ + ": " + sqlite3_errmsg(db_));
+      fail(kind_of(code), "SQLite database " + file_ + ": " + sqlite3_errmsg(db_));
     statements_.emplace(std::string(sql), statement);
     return statement;
   }
