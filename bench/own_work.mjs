@@ -68,18 +68,12 @@ export async function ownWorkRows(h) {
 
     if (h.saves) {
       const { params } = h;
-      const sides = {
-        visitor: () => saveLoad(lite.base, { connections: SAVE_CONNECTIONS, seconds: params.duration, own: false }),
-        sqlite: () => saveLoad(lite.base, { connections: SAVE_CONNECTIONS, seconds: params.duration, own: true, cookie: lite.cookie }),
-        postgresql: () => saveLoad(pg.base, { connections: SAVE_CONNECTIONS, seconds: params.duration, own: true, cookie: pg.cookie }),
-      };
+      const load = (on, own) => (seconds) => saveLoad(on.base, { connections: SAVE_CONNECTIONS, seconds, own, cookie: own ? on.cookie : '' });
+      const sides = { visitor: load(lite, false), sqlite: load(lite, true), postgresql: load(pg, true) };
       const runs = { visitor: [], sqlite: [], postgresql: [] };
-      for (const name of Object.keys(sides)) {
-        await saveLoad(name === 'postgresql' ? pg.base : lite.base,
-          { connections: SAVE_CONNECTIONS, seconds: params.warmup, own: name !== 'visitor', cookie: name === 'postgresql' ? pg.cookie : lite.cookie });
-      }
+      for (const run of Object.values(sides)) await run(params.warmup);
       for (let round = 0; round < params.rounds; round++) {
-        for (const [name, run] of Object.entries(sides)) runs[name].push(await run());
+        for (const [name, run] of Object.entries(sides)) runs[name].push(await run(params.duration));
       }
       const anchor = medians(runs.visitor);
       for (const [name, label] of [['sqlite', 'SQLite'], ['postgresql', 'PostgreSQL']]) {

@@ -341,10 +341,11 @@ http {
   if (shown(await expectOk(`${P}${params.facetsPath}`)) !== 20) throw new Error(`${params.facetsPath} does not show 20 hits`);
 
   const rows = [];
-  const pairRow = (name, r, anchorName, target, factor) => rows.push({
+  const pairCells = (name, r, anchorName, target, factor) => ({
     cells: [name, r.ours.rps.toFixed(0), `${anchorName} ${r.anchor.rps.toFixed(0)}`, (r.ours.rps / r.anchor.rps).toFixed(2), r.ours.p50.toFixed(2), r.ours.p99.toFixed(2), target],
     met: r.ours.rps >= factor * r.anchor.rps && r.ours.errors === 0, errors: r.ours.errors + r.anchor.errors,
   });
+  const pairRow = (...args) => rows.push(pairCells(...args));
 
   if (runs('static')) {
     const stat = await pair(`${P}/static/bench.css`, `${N}/static/bench.css`);
@@ -437,7 +438,7 @@ http {
   if (runs('own-workspace') || runs('own-save')) {
     await signInProvider();
     rows.push(...await ownWorkRows({
-      root, build, work, catalog: `127.0.0.1:${catalogPort}`, freePort, start, stop, signInEnv, params, pairRow,
+      root, build, work, catalog: `127.0.0.1:${catalogPort}`, freePort, start, stop, signInEnv, params, pairRow: pairCells,
       signInPortal: async (base) => `zuscoutsession=${await signIn(base, callback, 'zuscoutsession')}`,
       pair: (a, b, optsA, optsB) => pair(a, b, optsA, undefined, optsB),
       workspace: runs('own-workspace'), saves: runs('own-save'),

@@ -37,13 +37,15 @@ function post(agent, url, headers, body) {
 
 // Saves for `seconds` over `connections` connections to base/workflow/save. own: each connection
 // saves versions of a workflow of its own (made by its first save), each over the one before;
-// otherwise the visitor's save of the shared graph. -> { rps, p50, p99, errors }
+// otherwise the visitor's save of the shared graph. -> { rps, p50, p99, errors }; the first
+// failure is printed.
 export async function saveLoad(base, { connections, seconds, cookie = '', own }) {
   const agent = new http.Agent({ keepAlive: true, maxSockets: connections });
   const headers = { Origin: base, ...(cookie ? { Cookie: cookie } : {}) };
   const url = `${base}/workflow/save`;
   const latencies = [];
-  let errors = 0;
+  let errors = 0, firstError = null;
+  const failed = (why) => { errors++; firstError ??= why; };
   const until = Date.now() + seconds * 1000;
   const loop = async (c) => {
     let workflow = null, version = 0;
@@ -54,11 +56,11 @@ export async function saveLoad(base, { connections, seconds, cookie = '', own })
       let answer;
       try {
         answer = await post(agent, url, headers, saveForm(xml, fields));
-      } catch {
-        errors++;
+      } catch (e) {
+        failed(e.message);
         continue;
       }
-      if (answer.status !== 200) { errors++; continue; }
+      if (answer.status !== 200) { failed(`${answer.status} ${answer.text.slice(0, 200)}`); continue; }
       latencies.push(Number(process.hrtime.bigint() - began) / 1e6);
       if (own) ({ workflow, version } = JSON.parse(answer.text));
     }
@@ -69,5 +71,6 @@ export async function saveLoad(base, { connections, seconds, cookie = '', own })
   agent.destroy();
   latencies.sort((a, b) => a - b);
   const at = (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))] ?? NaN;
+  if (firstError) console.error(`saves to ${base} failed ${errors} times, first: ${firstError}`);
   return { rps: latencies.length / elapsed, p50: at(0.5), p99: at(0.99), errors };
 }

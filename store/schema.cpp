@@ -46,7 +46,14 @@ constexpr std::string_view version_1[] = {
     "CREATE INDEX workflow_versions_by_account ON workflow_versions (account_id)",
 };
 
-constexpr migration all_migrations[] = {{1, version_1}};
+// Every save checks the account's limits: its versions and their bytes counted from the index
+// alone, without reading the versions' rows and their graphs.
+constexpr std::string_view version_2[] = {
+    "CREATE INDEX workflow_versions_account_bytes ON workflow_versions (account_id, bytes)",
+    "DROP INDEX workflow_versions_by_account",
+};
+
+constexpr migration all_migrations[] = {{1, version_1}, {2, version_2}};
 
 std::string with_dialect(std::string_view statement, const dialect& d) {
   std::string text(statement);
