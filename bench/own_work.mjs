@@ -62,8 +62,12 @@ export async function ownWorkRows(h) {
       if (own !== 4 * ITEMS_PER_KIND || shared !== 4 * ITEMS_PER_KIND) {
         throw new Error(`the workspace pages list ${own} (signed in) and ${shared} (visitor) items, not ${4 * ITEMS_PER_KIND}`);
       }
-      const r = await h.pair(`${lite.base}/workspace`, `${lite.base}/workspace`, { headers: [`Cookie: ${lite.cookie}`] }, {});
+      const signedIn = { headers: [`Cookie: ${lite.cookie}`] };
+      const r = await h.pair(`${lite.base}/workspace`, `${lite.base}/workspace`, signedIn, {});
       rows.push(h.pairRow('workspace page, signed in (20 items)', r, 'visitor', '>= 0.8 x visitor', 0.8));
+      // What being signed in costs a page that reads no store: the session (in memory here).
+      const frame = await h.pair(`${lite.base}/workflow`, `${lite.base}/workflow`, signedIn, {});
+      rows.push({ ...h.pairRow('editor page, signed in', frame, 'visitor', 'report', 0), met: frame.ours.errors === 0 });
     }
 
     if (h.saves) {

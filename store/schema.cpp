@@ -46,11 +46,15 @@ constexpr std::string_view version_1[] = {
     "CREATE INDEX workflow_versions_by_account ON workflow_versions (account_id)",
 };
 
-// Every save checks the account's limits: its versions and their bytes counted from the index
-// alone, without reading the versions' rows and their graphs.
+// Every save checks the account's limits: the account keeps the count and the bytes of its
+// versions as they change, so that no save reads every version it keeps.
 constexpr std::string_view version_2[] = {
-    "CREATE INDEX workflow_versions_account_bytes ON workflow_versions (account_id, bytes)",
-    "DROP INDEX workflow_versions_by_account",
+    "ALTER TABLE accounts ADD COLUMN version_count BIGINT NOT NULL DEFAULT 0",
+    "ALTER TABLE accounts ADD COLUMN version_bytes BIGINT NOT NULL DEFAULT 0",
+    R"(UPDATE accounts SET
+         version_count = (SELECT count(*) FROM workflow_versions v WHERE v.account_id = accounts.id),
+         version_bytes = (SELECT coalesce(sum(bytes), 0) FROM workflow_versions v
+                          WHERE v.account_id = accounts.id))",
 };
 
 constexpr migration all_migrations[] = {{1, version_1}, {2, version_2}};

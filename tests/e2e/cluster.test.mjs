@@ -84,12 +84,18 @@ test('signed in across instances: the callback meets another instance than the s
   await context.close();
 });
 
-test('a workflow saved through one instance is listed by the others', async () => {
+// A browser context of the cluster's address signed in as login, on the user page.
+async function signedIn(login) {
   const context = await browser.newContext();
   await context.route((url) => url.hostname !== address, (route) => route.abort());
   const page = await context.newPage();
   await signInWithDemoProvider(page, { portalUrl: cluster.url, providerUrl: `http://${address}:${PROVIDER_PORT}/dex` },
-    'ada', '/oidc?next=/user', '/user');
+    login, '/oidc?next=/user', '/user');
+  return { context, page };
+}
+
+test('a workflow saved through one instance is listed by the others', async () => {
+  const { context, page } = await signedIn('ada');
 
   const first = cluster.instances[0];
   // The editor's form, escaped once more as the editor does.
@@ -283,11 +289,7 @@ function query(sql) {
 }
 
 test('a rolling restart under signed-in saves loses no save that was answered', async () => {
-  const context = await browser.newContext();
-  await context.route((url) => url.hostname !== address, (route) => route.abort());
-  const page = await context.newPage();
-  await signInWithDemoProvider(page, { portalUrl: cluster.url, providerUrl: `http://${address}:${PROVIDER_PORT}/dex` },
-    'grace', '/oidc?next=/user', '/user');
+  const { context } = await signedIn('grace');
   const cookie = (await context.cookies(cluster.url)).map((c) => `${c.name}=${c.value}`).join('; ');
   await context.close();
 
