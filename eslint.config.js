@@ -36,7 +36,7 @@ export default [
     languageOptions: { globals: globals.node },
   },
   {
-    files: ['tests/e2e/**/*.mjs'],
+    files: ['tests/e2e/**/*.mjs', 'tests/lib/untranslated.mjs'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
 ];

@@ -15,6 +15,7 @@ function portalWorkdir(work, name, port) {
   mkdirSync(join(dir, 'conf'), { recursive: true });
   symlinkSync(join(work, 'static'), join(dir, 'static'));
   symlinkSync(join(work, 'views'), join(dir, 'views'));
+  symlinkSync(join(work, 'locale'), join(dir, 'locale'));
   writeFileSync(join(dir, 'conf/app.conf'), `address = 127.0.0.1\nport = ${port}\n`);
   return dir;
 }

@@ -35,7 +35,7 @@ const params = {
 };
 
 // Scenario names on the command line choose what runs (all when none); "memory" needs the slow run.
-const scenarios = ['static', 'gzip', 'page', 'search', 'proxy', 'facets', 'cluster', 'sessions', 'own-workspace', 'own-save', 'connections', 'slow', 'memory', 'save', 'decode', 'render'];
+const scenarios = ['static', 'gzip', 'page', 'search', 'german', 'proxy', 'facets', 'cluster', 'sessions', 'own-workspace', 'own-save', 'connections', 'slow', 'memory', 'save', 'decode', 'render'];
 const chosen = new Set(process.argv.slice(2));
 for (const name of chosen) if (!scenarios.includes(name)) { console.error(`unknown scenario "${name}"; known: ${scenarios.join(', ')}`); process.exit(2); }
 if (chosen.has('memory')) chosen.add('slow');
@@ -264,6 +264,7 @@ async function main() {
   cpSync(join(root, 'static'), join(work, 'static'), { recursive: true, dereference: true });
   writeFileSync(join(work, 'static/bench.css'), '.b{color:#123456}\n'.repeat(4096 / 18 + 1).slice(0, 4096));
   symlinkSync(join(root, 'views'), join(work, 'views'));
+  symlinkSync(join(build, 'locale'), join(work, 'locale'));  // the compiled translations
   mkdirSync(join(work, 'conf'));
 
   const catalogPort = await freePort();
@@ -363,6 +364,14 @@ http {
   if (runs('search')) {
     const search = await pair(`${P}${searchPath}`, byWord, {}, sampler);
     pairRow('search', search, 'catalog', '>= 0.5 x catalog', 0.5);
+  }
+  if (runs('german')) {
+    // The same search page in German, English turns and German turns alternating.
+    const germanPath = `${searchPath}&lang=de`;
+    const german = (await expectOk(`${P}${germanPath}`)).toString();
+    if (!german.includes('<html lang="de"') || !german.includes(' Ressourcen für „')) throw new Error(`${germanPath} is not in German`);
+    const translated = await pair(`${P}${germanPath}`, `${P}${searchPath}`);
+    pairRow('search in German', translated, 'English', '>= 0.95 x English', 0.95);
   }
   if (runs('proxy')) {
     const proxy = await pair(`${P}${searchPath}`, proxied);

@@ -10,6 +10,8 @@
 
 namespace controllers {
 
+using platform::i18n::N_;
+
 asio::awaitable<platform::tmpl::map> OwnWorkCounts(platform::web::controller& c,
                                                    portal::Services& services) {
   auto account = SignedInAccount(c, services.Site);
@@ -43,13 +45,15 @@ asio::awaitable<void> AccountDataController::Download() {
 
 asio::awaitable<void> AccountDataController::DeleteAll() {
   if (!Confirmed(*this)) {
-    AskToConfirm(*this, {"Delete your data?",
-                         "Your workspace and every workflow with all its versions will be deleted "
-                         "from the portal, and you will be signed out. This cannot be undone: "
-                         "download your data first to keep a copy.",
+    const pages::PageLanguage& language = Language();
+    AskToConfirm(*this, {language.T(N_("Delete your data?")),
+                         language.T(N_("Your workspace and every workflow with all its versions "
+                                       "will be deleted from the portal, and you will be signed "
+                                       "out. This cannot be undone: download your data first to "
+                                       "keep a copy.")),
                          "/user/delete",
                          {},
-                         "Delete my data and sign out",
+                         language.T(N_("Delete my data and sign out")),
                          "/user"});
     co_return;
   }

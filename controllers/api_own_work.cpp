@@ -44,7 +44,8 @@ template <class T>
 bool OwnWorkApiController::Failed(const store::result<T>& answered) {
   NoteStoreOutcome(services(), answered ? nullptr : &answered.error());
   if (answered) return false;
-  const StoreFailure failure = DescribeStoreError(answered.error(), services().Site);
+  const StoreFailure failure =
+      DescribeStoreError(answered.error(), services().Site, pages::SourceLanguage());
   Fail(failure.status, failure.message);
   return true;
 }

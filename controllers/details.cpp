@@ -19,7 +19,7 @@
 #include "controllers/record_routes.hpp"
 #include "controllers/related_records.hpp"
 #include "models/config.hpp"
-#include "platform/text/ascii.hpp"
+#include "platform/i18n/catalogs.hpp"
 #include "platform/web/local_path.hpp"
 #include "portal/record_values.hpp"
 #include "store/work_store.hpp"
@@ -27,6 +27,8 @@
 namespace controllers {
 
 namespace {
+
+using platform::i18n::N_;
 
 // A computing unit's inputs and outputs, under "Inputs" and "Outputs": lists of maps with the
 // entry's "ID" and, when the catalog holds a data set of that ID, its "Name" (the ID when the
@@ -60,8 +62,21 @@ asio::awaitable<void> AddInputsAndOutputs(swagger::APIClient& api, swagger::Cont
   page["Outputs"] = listed(unit.Doutputs);
 }
 
+// The texts here are English source texts, translated where the page shows them.
 constexpr const char* kNotAdded =
-    "The catalog could not add this resource to your workspace. Please try again in a moment.";
+    N_("The catalog could not add this resource to your workspace. Please try again in a moment.");
+
+// What a reader is told of a record the catalog does not hold: one sentence for each kind, as
+// languages inflect the kind's name within it.
+const char* NotFoundMessage(std::string_view word) {
+  if (word == "data")
+    return N_("The catalog holds no data set with this ID. It may have been removed.");
+  if (word == "computing")
+    return N_("The catalog holds no computing unit with this ID. It may have been removed.");
+  if (word == "datacenter")
+    return N_("The catalog holds no datacenter with this ID. It may have been removed.");
+  return N_("The catalog holds no storage offer with this ID. It may have been removed.");
+}
 
 }  // namespace
 
@@ -94,10 +109,7 @@ asio::awaitable<void> DetailsController::GetElementInfo(const models::ResourceKi
     data()["Here"] = models::DetailsPath(kind.word, id);
     set_template("details.tpl");
   } else if (fetched.err.NotFound()) {
-    std::string what = kind.singular;  // "data set" in the middle of a sentence
-    what[0] = platform::text::to_lower(what[0]);
-    show_failure(404, "Resource not found",
-                 "The catalog holds no " + what + " with this ID. It may have been removed.");
+    show_failure(404, N_("Resource not found"), NotFoundMessage(kind.word));
   } else {
     ShowCatalogUnavailable(*this, fetched.err);
   }
@@ -120,17 +132,17 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(const models::Resourc
     own = *kept;
   }
   const bool failed = !own && added.err;
-  const char* said = !own                                  ? "Added to the shared workspace"
-                     : *own == store::workspace_add::added ? "Added to your workspace"
-                                                           : "Already in your workspace";
+  const char* said = !own                                  ? N_("Added to the shared workspace")
+                     : *own == store::workspace_add::added ? N_("Added to your workspace")
+                                                           : N_("Already in your workspace");
   std::string name = get_string("name");
-  if (name.empty()) name = "this resource";
+  if (name.empty()) name = Language().T(N_("this resource"));
   // A form on a result page says where it came from; the browser goes back there, to the hit
   // it added, and is told what happened.
   const std::string return_to = get_string("return_to");
   if (return_to.empty()) {
     if (failed) {
-      show_failure(502, "Not added to your workspace", kNotAdded);
+      show_failure(502, N_("Not added to your workspace"), kNotAdded);
       co_return;
     }
     // A visitor's add makes no session: the shared workspace page shows what it added.

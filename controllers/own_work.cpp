@@ -1,8 +1,9 @@
 #include "controllers/own_work.hpp"
 
 #include <charconv>
-#include <ctime>
+#include <chrono>
 
+#include "controllers/page_language_of.hpp"
 #include "models/config.hpp"
 #include "models/resource_kinds.hpp"
 #include "platform/log/log.hpp"
@@ -12,6 +13,8 @@
 namespace controllers {
 
 namespace {
+
+using platform::i18n::N_;
 
 // Sessions signed in before the issuer was kept name the provider the settings name, the one
 // that signed them in.
@@ -51,8 +54,8 @@ asio::awaitable<void> RecordSignIn(platform::web::controller& c, portal::Service
 
 store::work_store* StoreOf(platform::web::controller& c, portal::Services& services) {
   if (!services.Store) {
-    c.show_failure(503, "Not available",
-                   "This portal keeps no workspaces or workflows of its own users.");
+    c.show_failure(503, N_("Not available"),
+                   N_("This portal keeps no workspaces or workflows of its own users."));
   }
   return services.Store.get();
 }
@@ -66,51 +69,64 @@ std::optional<std::int64_t> NumberParameter(std::string_view text) {
   return n;
 }
 
-std::string ShownTime(store::time_point when) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(when);
-  std::tm utc{};
-  gmtime_r(&t, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc);
-  return text;
+std::int64_t UnixSeconds(store::time_point when) {
+  return std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count();
 }
 
-StoreFailure DescribeStoreError(const store::error& e, const models::PortalSettings& site) {
+StoreFailure DescribeStoreError(const store::error& e, const models::PortalSettings& site,
+                                const pages::PageLanguage& language) {
   using enum store::error_kind;
+  const auto number = [&language](std::int64_t n) { return language.Numbers().integer(n); };
   switch (e.kind) {
     case conflict:
-      return {409, "Saved elsewhere first",
-              "This workflow was saved again since you opened it (version " +
-                  std::to_string(e.current_version) + " is the current one)."};
+      return {409, language.T(N_("Saved elsewhere first")),
+              pages::Fill(language.T(N_("This workflow was saved again since you opened it "
+                                        "(version %s is the current one).")),
+                          "%s", number(e.current_version))};
     case limit: {
-      const auto most = [](std::int64_t n, const char* what) {
-        return "Your account keeps at most " + std::to_string(n) + " " + what +
-               ". Delete some you no longer need, then try again.";
+      const auto most = [&](std::int64_t n, platform::i18n::plural_texts forms) {
+        return pages::Fill(language.N(forms.singular, forms.plural, n), "%d", number(n));
       };
       std::string message =
-          e.limit == store::which_limit::workflows ? most(site.AccountMaxWorkflows, "workflows")
+          e.limit == store::which_limit::workflows
+              ? most(site.AccountMaxWorkflows,
+                     N_("Your account keeps at most %d workflow. Delete some you no longer "
+                        "need, then try again.",
+                        "Your account keeps at most %d workflows. Delete some you no longer "
+                        "need, then try again."))
           : e.limit == store::which_limit::versions
-              ? most(site.AccountMaxVersions, "workflow versions, all workflows together")
-              : most(site.AccountMaxBytes, "bytes of workflows, every version counted");
-      return {409, "Limit reached", std::move(message)};
+              ? most(site.AccountMaxVersions,
+                     N_("Your account keeps at most %d workflow version, all workflows "
+                        "together. Delete some you no longer need, then try again.",
+                        "Your account keeps at most %d workflow versions, all workflows "
+                        "together. Delete some you no longer need, then try again."))
+              : most(site.AccountMaxBytes,
+                     N_("Your account keeps at most %d byte of workflows, every version "
+                        "counted. Delete some you no longer need, then try again.",
+                        "Your account keeps at most %d bytes of workflows, every version "
+                        "counted. Delete some you no longer need, then try again."));
+      return {409, language.T(N_("Limit reached")), std::move(message)};
     }
     case not_found:
-      return {404, "Not found",
-              "Your account keeps nothing of that name. It may have been removed."};
+      return {404, language.T(N_("Not found")),
+              language.T(N_("Your account keeps nothing of that name. It may have been removed."))};
     case invalid:
-      return {400, "Not accepted", "The request was not accepted: " + e.message + "."};
+      // The store's own reason is for developers, and stays as it says it.
+      return {400, language.T(N_("Not accepted")),
+              pages::Fill(language.T(N_("The request was not accepted: %s.")), "%s", e.message)};
     case read_only:
     case full:
-      return {503, "Not saved",
-              "The portal's database takes no changes at the moment, so nothing was saved; "
-              "what you saved before is intact. Please try again later."};
+      return {503, language.T(N_("Not saved")),
+              language.T(N_("The portal's database takes no changes at the moment, so nothing "
+                            "was saved; what you saved before is intact. Please try again "
+                            "later."))};
     case unavailable:
     case incompatible:
       break;
   }
-  return {503, "Database unavailable",
-          "Your workspace and workflows cannot be reached at the moment. Please try again in a "
-          "moment."};
+  return {503, language.T(N_("Database unavailable")),
+          language.T(N_("Your workspace and workflows cannot be reached at the moment. Please "
+                        "try again in a moment."))};
 }
 
 void NoteStoreOutcome(portal::Services& services, const store::error* failed) {
@@ -140,7 +156,7 @@ asio::awaitable<platform::tmpl::map> OwnWorkspacePaths(platform::web::controller
 void ShowStoreFailure(platform::web::controller& c, portal::Services& services,
                       const store::error& e) {
   NoteStoreOutcome(services, &e);
-  StoreFailure failure = DescribeStoreError(e, services.Site);
+  StoreFailure failure = DescribeStoreError(e, services.Site, PageLanguageOf(c, services));
   c.show_failure(failure.status, std::move(failure.title), std::move(failure.message));
 }
 

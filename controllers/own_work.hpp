@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "pages/page_language.hpp"
 #include "platform/web/controller.hpp"
 #include "portal/services.hpp"
 #include "store/records.hpp"
@@ -36,8 +37,8 @@ store::work_store* StoreOf(platform::web::controller& c, portal::Services& servi
 // A workflow or version number of a form or query: digits only, 1 or more.
 std::optional<std::int64_t> NumberParameter(std::string_view text);
 
-// "2027-01-04 08:30 UTC": when a workflow or version was saved, as pages show it.
-std::string ShownTime(store::time_point when);
+// When a workflow or version was saved, as the pages' dateTime takes it: seconds since 1970.
+std::int64_t UnixSeconds(store::time_point when);
 
 struct StoreFailure {
   unsigned status;
@@ -45,9 +46,10 @@ struct StoreFailure {
   std::string message;  // for the user: what happened and what to do
 };
 
-// What a page answers for a store error: unavailable 503, conflict 409, a limit 409 naming
-// it, not found 404, read-only or full 503, invalid 400.
-StoreFailure DescribeStoreError(const store::error& e, const models::PortalSettings& site);
+// What a page answers for a store error, in language: unavailable 503, conflict 409, a limit
+// 409 naming it, not found 404, read-only or full 503, invalid 400.
+StoreFailure DescribeStoreError(const store::error& e, const models::PortalSettings& site,
+                                const pages::PageLanguage& language);
 
 // Notes a store call's outcome: an unavailable database is warned about once a minute at
 // most (services.StoreWarning), an answer ends the fault.

@@ -2,6 +2,7 @@
 // handed to it by the router when it is made.
 #pragma once
 
+#include "controllers/page_language_of.hpp"
 #include "platform/web/controller.hpp"
 #include "portal/services.hpp"
 
@@ -14,6 +15,7 @@ class PortalController : public platform::web::controller {
 
  protected:
   portal::Services& services() const { return services_; }
+  const pages::PageLanguage& Language() const { return PageLanguageOf(*this, services_); }
   // The context of this page's catalog calls: all of them together end by zu-catalog-timeout
   // after the request arrived, and they carry the request's trace.
   swagger::Context CatalogContext() const {

@@ -6,6 +6,7 @@
 #include "controllers/notice.hpp"
 #include "controllers/own_work.hpp"
 #include "controllers/search_text.hpp"
+#include "platform/i18n/catalogs.hpp"
 #include "portal/record_values.hpp"
 #include "search/view.hpp"
 
@@ -14,7 +15,7 @@ namespace controllers {
 asio::awaitable<void> SearchController::Get() {
   const auto search = ReadSearchRequest(query());
   if (!search) {
-    show_failure(400, "Search text too long", kSearchTextTooLong);
+    show_failure(400, platform::i18n::N_("Search text too long"), kSearchTextTooLong);
     co_return;
   }
   // The word goes to the catalog as typed: an empty one lists everything.

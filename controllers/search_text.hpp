@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/http/codec.hpp"
+#include "platform/i18n/catalogs.hpp"
 
 namespace controllers {
 
@@ -23,8 +24,8 @@ struct SearchRequest {
 // kSearchTextLimit bytes.
 std::optional<SearchRequest> ReadSearchRequest(const platform::http::param_list& query);
 
-// What a refused search is told.
-inline constexpr const char* kSearchTextTooLong =
-    "The search text is longer than 256 bytes. Please search with fewer or shorter words.";
+// What a refused search is told (a source text, translated where a page shows it).
+inline constexpr const char* kSearchTextTooLong = platform::i18n::N_(
+    "The search text is longer than 256 bytes. Please search with fewer or shorter words.");
 
 }  // namespace controllers

@@ -6,9 +6,12 @@
 #include "controllers/own_work.hpp"
 #include "controllers/workflow_file.hpp"
 #include "models/config.hpp"
+#include "platform/i18n/catalogs.hpp"
 #include "platform/log/log.hpp"
 
 namespace controllers {
+
+using platform::i18n::N_;
 
 std::filesystem::path WorkflowController::GraphFilePath() const {
   return services().Site.GraphFile;
@@ -28,7 +31,7 @@ asio::awaitable<void> WorkflowController::Graph() {
     if (auto account = SignedInAccount(*this, services().Site)) {
       co_await GraphOwn(*account);
     } else {
-      show_failure(404, "", "Sign in to open your own workflows.");
+      show_failure(404, "", N_("Sign in to open your own workflows."));
     }
     co_return;
   }
@@ -37,11 +40,11 @@ asio::awaitable<void> WorkflowController::Graph() {
   if (text) {
     SendGraph(std::move(*text));
   } else if (errno == ENOENT) {
-    show_failure(404, "", "No workflow has been saved yet.");
+    show_failure(404, "", N_("No workflow has been saved yet."));
   } else {
     platform::log::error("workflow graph: cannot read " + GraphFilePath().string() + ": " +
                          std::strerror(errno));
-    show_failure(500, "", "The saved workflow could not be read.");
+    show_failure(500, "", N_("The saved workflow could not be read."));
   }
 }
 

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "controllers/own_work.hpp"
+#include "controllers/page_language_of.hpp"
 #include "controllers/workflow.hpp"
 #include "store/work_store.hpp"
 
 namespace controllers {
 
 namespace json = boost::json;
+using platform::i18n::N_;
 
 namespace {
 
@@ -25,28 +27,30 @@ asio::awaitable<void> WorkflowController::SaveOwn(const store::account_key& acco
                                                   std::string xml, std::int64_t boxes) {
   auto* work = services().Store.get();
   if (!work) {
-    AnswerJson(*this, 503, {{"error", "This portal keeps no workflows of its own users."}});
+    AnswerJson(*this, 503,
+               {{"error", Language().T(N_("This portal keeps no workflows of its own users."))}});
     co_return;
   }
   const std::string workflow = get_string("workflow");
   store::result<store::workflow_summary> saved;
   if (workflow.empty()) {
     std::string name = get_string("name");
-    if (name.empty()) name = "Untitled";
+    if (name.empty()) name = Language().T(N_("Untitled"));
     saved = co_await work->create_workflow(account, std::move(name), std::move(xml), boxes);
   } else {
     const auto id = NumberParameter(workflow);
     const auto base = NumberParameter(get_string("version"));
     if (!id || !base) {
       AnswerJson(*this, 400,
-                 {{"error", "A save names its workflow and the version it started from."}});
+                 {{"error", Language().T(N_("A save names its workflow and the version it "
+                                            "started from."))}});
       co_return;
     }
     saved = co_await work->save_version(account, *id, *base, std::move(xml), boxes);
   }
   if (!saved) {
     NoteStoreOutcome(services(), &saved.error());
-    const StoreFailure failure = DescribeStoreError(saved.error(), services().Site);
+    const StoreFailure failure = DescribeStoreError(saved.error(), services().Site, Language());
     json::object body{{"error", failure.message}};
     if (saved.error().kind == store::error_kind::conflict)
       body["current_version"] = saved.error().current_version;
@@ -63,7 +67,7 @@ asio::awaitable<void> WorkflowController::GraphOwn(const store::account_key& acc
   const std::string number = get_string("version");
   const auto version = NumberParameter(number);
   if (!id || (!number.empty() && !version)) {
-    show_failure(400, "", "No such workflow version.");
+    show_failure(400, "", N_("No such workflow version."));
     co_return;
   }
   auto* work = StoreOf(*this, services());

@@ -19,6 +19,8 @@ namespace controllers {
 
 namespace {
 
+using platform::i18n::N_;
+
 // The page's groups: each kind's entries, a record or, when the catalog holds it no more (or
 // did not answer), the ID alone. The kind of the ID list, not the record type the catalog
 // answers with, names the group: datacenters and storage offers arrive as computing records.
@@ -91,14 +93,14 @@ asio::awaitable<void> WorkspaceController::ShowShared() {
 asio::awaitable<void> WorkspaceController::RemoveItem() {
   auto account = SignedInAccount(*this, services().Site);
   if (!account) {
-    show_failure(403, "Sign in first",
-                 "Only your own workspace can be changed here: sign in to keep one.");
+    show_failure(403, N_("Sign in first"),
+                 N_("Only your own workspace can be changed here: sign in to keep one."));
     co_return;
   }
   const auto kind = store::item_kind_named(get_string("kind"));
   const std::string id = get_string("id");
   if (!kind || id.empty()) {
-    show_failure(400, "Not removed", "The form named no item of your workspace.");
+    show_failure(400, N_("Not removed"), N_("The form named no item of your workspace."));
     co_return;
   }
   auto* work = StoreOf(*this, services());
@@ -109,9 +111,10 @@ asio::awaitable<void> WorkspaceController::RemoveItem() {
     co_return;
   }
   NoteStoreOutcome(services(), nullptr);
-  LeaveNotice(*this,
-              {false, removed ? "Removed from your workspace" : "It was not in your workspace",
-               get_string("name"), models::DetailsPath(store::kind_word(*kind), id)});
+  LeaveNotice(
+      *this,
+      {false, removed ? N_("Removed from your workspace") : N_("It was not in your workspace"),
+       get_string("name"), models::DetailsPath(store::kind_word(*kind), id)});
   // Back to the page the form was on, at the item's hit when it is a results page.
   const std::string return_to = get_string("return_to");
   redirect(platform::web::is_local_path(return_to)
@@ -124,17 +127,18 @@ asio::awaitable<void> WorkspaceController::RemoveItem() {
 asio::awaitable<void> WorkspaceController::Clear() {
   auto account = SignedInAccount(*this, services().Site);
   if (!account) {
-    show_failure(403, "Sign in first",
-                 "Only your own workspace can be changed here: sign in to keep one.");
+    show_failure(403, N_("Sign in first"),
+                 N_("Only your own workspace can be changed here: sign in to keep one."));
     co_return;
   }
   if (!Confirmed(*this)) {
-    AskToConfirm(*this, {"Clear your workspace?",
-                         "Every resource you collected will be removed from your workspace. The "
-                         "catalog's records stay as they are.",
+    const pages::PageLanguage& language = Language();
+    AskToConfirm(*this, {language.T(N_("Clear your workspace?")),
+                         language.T(N_("Every resource you collected will be removed from your "
+                                       "workspace. The catalog's records stay as they are.")),
                          "/workspace/clear",
                          {},
-                         "Clear the workspace",
+                         language.T(N_("Clear the workspace")),
                          "/workspace"});
     co_return;
   }
@@ -142,7 +146,7 @@ asio::awaitable<void> WorkspaceController::Clear() {
   if (!work) co_return;
   auto cleared = co_await work->clear_workspace(*account);
   if (StoreCallFailed(*this, services(), cleared)) co_return;
-  LeaveNotice(*this, {false, "Cleared your workspace", "", ""});
+  LeaveNotice(*this, {false, N_("Cleared your workspace"), "", ""});
   redirect("/workspace", 303);
 }
 

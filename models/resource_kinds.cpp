@@ -9,12 +9,14 @@
 #include "api-client/zu-catalog/api_storage.hpp"
 #include "api-client/zu-catalog/record_json.hpp"
 #include "platform/http/codec.hpp"
+#include "platform/i18n/catalogs.hpp"
 #include "portal/record_values.hpp"
 
 namespace models {
 
 namespace {
 
+using platform::i18n::N_;
 using platform::tmpl::value;
 
 // Service is the client's member for one family of operations, Operation one of its calls.
@@ -73,29 +75,30 @@ using swagger::APIClient;
 using Workspace = swagger::ModelsWorkspace;
 
 const std::vector<ResourceKind>& Table() {
-  // The multi-ID operations of datacenters and storage offers answer with computing records.
+  // The names are English source texts, which pages translate into their language. The
+  // multi-ID operations of datacenters and storage offers answer with computing records.
   static const std::vector<ResourceKind> kinds{
-      {"data", "Data set", "Data sets", RecordTypeName<swagger::ModelsDataModel>(), "Data",
-       &Workspace::Data,
+      {"data", N_("Data set"), N_("Data sets"), N_("data set"),
+       RecordTypeName<swagger::ModelsDataModel>(), "Data", &Workspace::Data,
        FetchOne<&APIClient::DataApi, &swagger::DataApiService::DataControllerGetDataByID>,
        FetchMany<&APIClient::DataApi, &swagger::DataApiService::DataControllerGetMultipleDataByIDs>,
        ReadText<swagger::ModelsDataModel>},
-      {"computing", "Computing unit", "Computing units",
+      {"computing", N_("Computing unit"), N_("Computing units"), N_("computing unit"),
        RecordTypeName<swagger::ModelsComputingModel>(), "Computing", &Workspace::Computing,
        FetchOne<&APIClient::ComputingApi,
                 &swagger::ComputingApiService::ComputingControllerGetComputingByID>,
        FetchMany<&APIClient::ComputingApi,
                  &swagger::ComputingApiService::ComputingControllerGetMultipleComputingByIDs>,
        ReadText<swagger::ModelsComputingModel>},
-      {"datacenter", "Datacenter", "Datacenters", RecordTypeName<swagger::ModelsDatacenterModel>(),
-       "Datacenter", &Workspace::Datacenter,
+      {"datacenter", N_("Datacenter"), N_("Datacenters"), N_("datacenter"),
+       RecordTypeName<swagger::ModelsDatacenterModel>(), "Datacenter", &Workspace::Datacenter,
        FetchOne<&APIClient::DatacenterApi,
                 &swagger::DatacenterApiService::DatacenterControllerGetOneDatacenter>,
        FetchMany<&APIClient::DatacenterApi,
                  &swagger::DatacenterApiService::DatacenterControllerGetMultipleDatacentersByIDs>,
        ReadText<swagger::ModelsDatacenterModel>},
-      {"storage", "Storage offer", "Storage offers", RecordTypeName<swagger::ModelsStorageModel>(),
-       "Storage", &Workspace::Storage,
+      {"storage", N_("Storage offer"), N_("Storage offers"), N_("storage offer"),
+       RecordTypeName<swagger::ModelsStorageModel>(), "Storage", &Workspace::Storage,
        FetchOne<&APIClient::StorageApi, &swagger::StorageApiService::StorageControllerGet>,
        FetchMany<&APIClient::StorageApi,
                  &swagger::StorageApiService::StorageControllerGetMultipleStoragesByIDs>,

@@ -23,8 +23,9 @@ enum class ResourceText { ID, Name, ShortDescription, Logo };
 
 struct ResourceKind {
   std::string word;         // "data": details path segment, type word of records and graphs
-  std::string singular;     // "Data set"
+  std::string singular;     // "Data set", in English: pages translate it (N_)
   std::string plural;       // "Data sets"
+  std::string inSentence;   // "data set": how a sentence names the kind
   std::string recordType;   // "swagger.ModelsDataModel"
   std::string searchField;  // the ModelsSearchResult list of this kind, "Data"
   std::vector<std::string> swagger::ModelsWorkspace::*workspaceIds;

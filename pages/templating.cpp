@@ -90,22 +90,6 @@ value search_resource_to_list(std::span<const value> args, std::string& error) {
                             result->Datacenter);
 }
 
-// Every kind in the table's order, as Word, Singular and Plural: for pages that list the kinds
-// and for the workflow editor, which reads them as JSON.
-value resource_kinds(std::span<const value> args, std::string& error) {
-  if (!args.empty()) {
-    error = wrong_count("resourceKinds", args.size(), 0);
-    return {};
-  }
-  platform::tmpl::list kinds;
-  for (const auto& kind : models::ResourceKinds()) {
-    kinds.push_back(platform::tmpl::map{{"Word", platform::tmpl::static_text(kind.word)},
-                                        {"Singular", platform::tmpl::static_text(kind.singular)},
-                                        {"Plural", platform::tmpl::static_text(kind.plural)}});
-  }
-  return kinds;
-}
-
 // One path segment of a link: unlike urlquery, a space becomes %20 and "/" is escaped too, so
 // the router hands the text back whole.
 value path_escape(std::span<const value> args, std::string& error) {
@@ -133,7 +117,6 @@ void RegisterFunctions(platform::tmpl::function_table& functions) {
   functions.add("getType", reader("getType", type_word));
   functions.add("getRtype", reader("getRtype", type_word));
   functions.add("searchResourceToList", search_resource_to_list);
-  functions.add("resourceKinds", resource_kinds);
   functions.add("pathescape", path_escape);
   RegisterLanguageFunctions(functions, SourceLanguage());
   RegisterStructuredData(functions);

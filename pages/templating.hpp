@@ -10,10 +10,9 @@
 namespace pages {
 
 // Enters getID, getName, getShortDescription, getLogo, getType, getRtype,
-// searchResourceToList, resourceKinds (the kinds' table) and pathescape (one path segment of a
-// link), the English functions of translation_functions.hpp (T, N and the formatting ones of
-// record_format.hpp) and the structured data of structured_data.hpp, into the function table;
-// call before any template is parsed.
+// searchResourceToList and pathescape (one path segment of a link), the English functions of
+// translation_functions.hpp (T, N, resourceKinds and the formatting ones) and the structured
+// data of structured_data.hpp, into the function table; call before any template is parsed.
 void RegisterFunctions(platform::tmpl::function_table& functions);
 
 // Enters asset: {{asset "/static/css/site.css"}} gives that file's URL path with its content

@@ -2,8 +2,11 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
+#include "pages/kind_labels.hpp"
 #include "pages/record_format.hpp"
+#include "pages/time_format.hpp"
 
 namespace pages {
 
@@ -36,13 +39,32 @@ platform::tmpl::function Counted(const PageLanguage& language) {
   };
 }
 
+// A translated sentence cut at its "%s" markers: the template writes what fills each marker,
+// with its markup, between the pieces, so that the sentence stays one text to translate.
+value Pieces(std::span<const value> args, std::string& error) {
+  const std::string* text = args.size() == 1 ? args[0].if_string() : nullptr;
+  if (!text) {
+    error = "textPieces: expected one text";
+    return {};
+  }
+  platform::tmpl::list pieces;
+  std::string_view rest = *text;
+  for (std::size_t at; (at = rest.find("%s")) != std::string_view::npos; rest.remove_prefix(at + 2))
+    pieces.emplace_back(std::string(rest.substr(0, at)));
+  pieces.emplace_back(std::string(rest));
+  return pieces;
+}
+
 }  // namespace
 
 void RegisterLanguageFunctions(platform::tmpl::function_table& functions,
                                const PageLanguage& language) {
   functions.add_constant("T", Translate(language));
   functions.add_constant("N", Counted(language));
+  functions.add_constant("textPieces", Pieces);
   RegisterFormatFunctions(functions, language);
+  RegisterTimeFunctions(functions, language);
+  RegisterKindFunctions(functions, language);
 }
 
 }  // namespace pages

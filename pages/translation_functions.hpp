@@ -11,7 +11,9 @@ namespace pages {
 //     translation is made once, when the template is parsed, and costs nothing per page.
 //   {{N "%d resource" "%d resources" .Count}}: the form for the count, with the count (as the
 //     language writes numbers) in place of its %d.
-// and the formatting functions of record_format.hpp in the language.
+//   {{textPieces (T "%s of %s")}}: the pieces of a text between its %s markers, for a
+//     sentence whose filled-in parts carry markup (a link, a span).
+// and the functions of record_format.hpp, time_format.hpp and kind_labels.hpp in the language.
 void RegisterLanguageFunctions(platform::tmpl::function_table& functions,
                                const PageLanguage& language);
 

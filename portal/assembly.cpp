@@ -61,7 +61,9 @@ std::unique_ptr<platform::web::application> BuildPortal(
   web.allowed_hosts.push_back(platform::web::url_host(models::PortalAddress(site)));
 
   auto app = std::make_unique<platform::web::application>(std::move(web));
-  app->keep_services(std::make_shared<Services>(config, site, catalog, std::move(store)));
+  auto services = std::make_shared<Services>(config, site, catalog, std::move(store));
+  services->Languages = languages;
+  app->keep_services(std::move(services));
   routers::Init(app->routes(), site);
   app->answer_failures_under("/api/v1", controllers::ApiFailureAnswer);
   pages::RegisterFunctions(app->functions());

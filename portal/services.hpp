@@ -14,6 +14,7 @@
 #include "controllers/sitemap_pages.hpp"
 #include "controllers/workflow_file.hpp"
 #include "models/config.hpp"
+#include "pages/page_language.hpp"
 #include "platform/log/rate_limited.hpp"
 #include "search/answer.hpp"
 #include "store/work_store.hpp"
@@ -30,6 +31,9 @@ struct Services {
   const models::Config Config;
   const models::PortalSettings Site;
   const std::shared_ptr<swagger::APIClient> Catalog;
+  // The pages' languages, which texts written at once are translated into; null: English
+  // only (PageLanguageOf).
+  std::shared_ptr<const pages::Languages> Languages;
   // The catalog's search answers received lately, each decoded once (SharedSearchByWord).
   swagger::recent_answers<swagger::ModelsSearchResult> SearchAnswers;
   // The search pages' view of them: facets, orders and marks (search::SearchView).

@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "models/resource_kinds.hpp"
+#include "platform/i18n/catalogs.hpp"
 #include "search/answer.hpp"
 
 namespace search {
 
 namespace {
 
+using platform::i18n::N_;
 using platform::tmpl::list;
 using platform::tmpl::value;
 
@@ -29,27 +31,28 @@ constexpr std::array<int, 4> kPerPageChoices{10, 20, 50, 100};
 constexpr int kDefaultPerPage = 20;
 constexpr int kPageLinksAround = 2;  // numbered links either side of the current page
 
+// Labels are English source texts, which the page translates into its language.
 struct FacetInfo {
   std::string_view parameter;
   std::string_view label;
 };
-constexpr std::array<FacetInfo, kFacets> kFacetInfo{{{"kind", "Type"},
-                                                     {"owner", "Owner"},
-                                                     {"license", "Licence"},
-                                                     {"dtype", "Data type"},
-                                                     {"protocol", "Protocol"},
-                                                     {"datacenter", "Datacenter"},
-                                                     {"gpu", "GPUs"}}};
+constexpr std::array<FacetInfo, kFacets> kFacetInfo{{{"kind", N_("Type")},
+                                                     {"owner", N_("Owner")},
+                                                     {"license", N_("Licence")},
+                                                     {"dtype", N_("Data type")},
+                                                     {"protocol", N_("Protocol")},
+                                                     {"datacenter", N_("Datacenter")},
+                                                     {"gpu", N_("GPUs")}}};
 
 struct Sort {
   std::string_view parameter;  // empty: the default, relevance
   std::string_view label;
   Order order;
 };
-constexpr std::array<Sort, 4> kSorts{{{"", "Relevance", Order::Relevance},
-                                      {"name", "Name A–Z", Order::Name},
-                                      {"name_desc", "Name Z–A", Order::NameDescending},
-                                      {"price", "Price low–high", Order::Price}}};
+constexpr std::array<Sort, 4> kSorts{{{"", N_("Relevance"), Order::Relevance},
+                                      {"name", N_("Name A–Z"), Order::Name},
+                                      {"name_desc", N_("Name Z–A"), Order::NameDescending},
+                                      {"price", N_("Price low–high"), Order::Price}}};
 
 // The page's state as its query parameters hold it, after dropping what is not understood.
 struct State {
@@ -214,9 +217,13 @@ unsigned Failed(const Hit& hit, const ChosenIds& chosen) {
   return failed;
 }
 
+// The values of these facets are codes, shown by the portal's names for them (source texts,
+// which the page translates); the others are the catalog's own texts, shown as they are.
+bool Coded(Facet facet) { return facet == Kind || facet == Gpu; }
+
 std::string ValueLabel(const SearchAnswer& answer, Facet facet, std::string_view v) {
   if (facet == Kind) return models::FindResourceKind(v)->plural;
-  if (facet == Gpu) return v == "yes" ? "Has GPUs" : "No GPUs";
+  if (facet == Gpu) return v == "yes" ? N_("Has GPUs") : N_("No GPUs");
   if (facet == Datacenter) {
     // "Nordlicht Compute Hall (NCH)" when the answer holds the one datacenter of the acronym.
     const std::string_view name = answer.datacenter_name(v);
@@ -279,6 +286,7 @@ struct FacetValueView {
   std::string value, label, href;
   std::size_t count = 0;
   bool chosen = false;
+  bool coded = false;  // the label is a source text, not the catalog's
 };
 std::string_view record_type_name(const FacetValueView*) { return "search.SearchFacetValue"; }
 bool record_field(const std::shared_ptr<const FacetValueView>& self, std::string_view name,
@@ -291,6 +299,8 @@ bool record_field(const std::shared_ptr<const FacetValueView>& self, std::string
     out = self->count;
   else if (name == "Chosen")
     out = self->chosen;
+  else if (name == "Coded")
+    out = self->coded;
   else if (name == "Href")
     out = shared_text(self, self->href);
   else
@@ -301,6 +311,7 @@ bool record_field(const std::shared_ptr<const FacetValueView>& self, std::string
 struct ChipView {
   std::string_view key, facet;  // constants
   std::string value, label, href;
+  bool coded = false;  // as a facet value's
 };
 std::string_view record_type_name(const ChipView*) { return "search.SearchChip"; }
 bool record_field(const std::shared_ptr<const ChipView>& self, std::string_view name, value& out) {
@@ -312,6 +323,8 @@ bool record_field(const std::shared_ptr<const ChipView>& self, std::string_view 
     out = shared_text(self, self->value);
   else if (name == "Label")
     out = shared_text(self, self->label);
+  else if (name == "Coded")
+    out = self->coded;
   else if (name == "Href")
     out = shared_text(self, self->href);
   else
@@ -473,8 +486,8 @@ std::vector<FacetParts> AddFacetValues(const State& state, const Links& links,
       if (c.n == 0 && !chosen) continue;
       if (out.size() - parts.shown.begin >= kValuesShown)
         parts.more_open = parts.more_open || chosen;
-      out.push_back(
-          {std::string(c.v), ValueLabel(answer, facet, c.v), links.Toggled(f, c.v), c.n, chosen});
+      out.push_back({std::string(c.v), ValueLabel(answer, facet, c.v), links.Toggled(f, c.v), c.n,
+                     chosen, Coded(facet)});
     }
     if (out.size() == parts.shown.begin) continue;
     parts.shown.end = std::min(out.size(), parts.shown.begin + kValuesShown);
@@ -489,7 +502,8 @@ void AddChips(const State& state, const Links& links, const SearchAnswer& answer
   for (std::size_t f = 0; f < kFacets; ++f)
     for (const auto& v : state.filters[f])
       out.push_back({kFacetInfo[f].parameter, kFacetInfo[f].label, v,
-                     ValueLabel(answer, static_cast<Facet>(f), v), links.Toggled(f, v)});
+                     ValueLabel(answer, static_cast<Facet>(f), v), links.Toggled(f, v),
+                     Coded(static_cast<Facet>(f))});
 }
 
 // A hit as the page shows it. A record rather than a map: a page holds up to 100 of them, all

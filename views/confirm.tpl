@@ -10,7 +10,7 @@
 {{range .Confirm.Fields}}<input type="hidden" name="{{.Name}}" value="{{.Value}}">
 {{end}}<input type="hidden" name="confirmed" value="yes">
 <button class="btn btn-danger" type="submit" id="confirm-button">{{.Confirm.Button}}</button>
-<a class="btn btn-outline-secondary" href="{{.Confirm.Cancel}}">Cancel</a>
+<a class="btn btn-outline-secondary" href="{{.Confirm.Cancel}}">{{T "Cancel"}}</a>
 </form>
 </div>
 </div>

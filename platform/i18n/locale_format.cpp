@@ -1,7 +1,9 @@
 #include "platform/i18n/locale_format.hpp"
 
 #include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
 #include <unicode/numberformatter.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
 #include <stdexcept>
@@ -50,6 +52,7 @@ struct locale_format::impl {
   number::LocalizedNumberFormatter fractions;
   number::LocalizedNumberFormatter euros;  // the catalog's currency, made once
   std::unique_ptr<icu::DateFormat> dates;  // cloned per call: formatting one is not thread-safe
+  std::unique_ptr<icu::DateFormat> moments;
 };
 
 locale_format::locale_format(std::string_view language) : impl_(std::make_unique<impl>()) {
@@ -64,6 +67,14 @@ locale_format::locale_format(std::string_view language) : impl_(std::make_unique
   impl_->dates.reset(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, impl_->locale));
   if (!impl_->dates) throw std::runtime_error("no date format for " + std::string(language));
   impl_->dates->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+  // The language's own order of date, time and zone for these fields.
+  std::unique_ptr<icu::DateTimePatternGenerator> patterns(
+      icu::DateTimePatternGenerator::createInstance(impl_->locale, status));
+  check(status, "date patterns for " + std::string(language));
+  const icu::UnicodeString moment = patterns->getBestPattern(u"yMMMdjmmz", status);
+  impl_->moments = std::make_unique<icu::SimpleDateFormat>(moment, impl_->locale, status);
+  check(status, "date and time format for " + std::string(language));
+  impl_->moments->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
 }
 
 locale_format::~locale_format() = default;
@@ -90,12 +101,25 @@ std::string locale_format::price(std::int64_t cents, std::string_view currency) 
   return format_decimal(impl_->integers.unit(unit), decimal_text(cents, 2));
 }
 
-std::string locale_format::date(std::chrono::sys_days day) const {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(day.time_since_epoch());
-  std::unique_ptr<icu::DateFormat> f(impl_->dates->clone());
+namespace {
+
+std::string format_time(const icu::DateFormat& prototype, std::chrono::milliseconds since_epoch) {
+  std::unique_ptr<icu::DateFormat> f(prototype.clone());
   icu::UnicodeString out;
-  f->format(static_cast<UDate>(ms.count()), out);
+  f->format(static_cast<UDate>(since_epoch.count()), out);
   return utf8(out);
+}
+
+}  // namespace
+
+std::string locale_format::date(std::chrono::sys_days day) const {
+  return format_time(*impl_->dates,
+                     std::chrono::duration_cast<std::chrono::milliseconds>(day.time_since_epoch()));
+}
+
+std::string locale_format::date_time(std::chrono::sys_seconds when) const {
+  return format_time(*impl_->moments, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          when.time_since_epoch()));
 }
 
 }  // namespace platform::i18n

@@ -26,6 +26,9 @@ class locale_format {
   std::string price(std::int64_t cents, std::string_view currency = "EUR") const;
   // A calendar day in the language's medium form: "Jan 4, 2027", "04.01.2027", "4 janv. 2027".
   std::string date(std::chrono::sys_days day) const;
+  // A moment to the minute, in UTC and saying so: "Jan 4, 2027, 8:30 AM UTC" (U+202F before
+  // AM), "4. Jan. 2027, 08:30 UTC", "4 janv. 2027, 08:30 UTC".
+  std::string date_time(std::chrono::sys_seconds when) const;
 
  private:
   struct impl;

@@ -64,6 +64,8 @@ std::string_view controller::request_id() const {
   return context().trace ? std::string_view(context().trace->trace_id) : std::string_view{};
 }
 
+std::size_t controller::language() const { return context().language.index; }
+
 std::string controller::trace_parent() const {
   return context().trace ? context().trace->traceparent() : std::string();
 }

@@ -4,6 +4,7 @@
 
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,9 @@ class controller {
   std::string trace_parent() const;
   // When the request arrived, its body read: deadlines of the work it does start here.
   std::chrono::steady_clock::time_point arrived() const;
+  // The page's language: its index among the application's languages (0, the first, when
+  // there is only one).
+  std::size_t language() const;
   // The value of a cookie the request carries; empty when absent.
   std::string cookie(std::string_view name) const;
   // Sets a cookie for `path` with HttpOnly and SameSite=Lax (and Secure when the session

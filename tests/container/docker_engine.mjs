@@ -6,12 +6,13 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { repoRoot } from '../lib/portal_workdir.mjs';
 
 const run = promisify(execFile);
 const START_ATTEMPTS = 60;
 
 // Root is needed for the engine; others go through sudo without a password prompt.
-const asRoot = (command, args) =>
+export const asRoot = (command, args) =>
   process.getuid?.() === 0 ? [command, args] : ['sudo', ['-n', command, ...args]];
 
 export async function startDockerEngine(stateDir) {
@@ -66,4 +67,12 @@ export async function startDockerEngine(stateDir) {
   }
   await engine.stop();
   throw new Error(`dockerd did not start:\n${log.join('')}`);
+}
+
+// The base image from the Debian mirror, then the portal's image from the repository as
+// tagged; JOBS bounds the build's compile jobs.
+export async function buildPortalImage(engine, tag) {
+  await run(join(repoRoot, 'scripts/container-base'), [], { env: engine.env });
+  await engine.docker('build', '--network', 'host', '--build-arg', `JOBS=${process.env.JOBS ?? ''}`,
+    '-f', 'deploy/Containerfile', '-t', tag, repoRoot);
 }

@@ -85,10 +85,25 @@ const anonymousPages = [
   ['/details/data/no-such-record', 404, '.failure-page'],
   ['/search?q=%zz', 400, '.failure-page'],
   ['/oidc-callback?state=unknown&code=x', 400, '.failure-page'],
+  // Translated texts are longer and carry other quotes: the same pages in German and French.
+  ...['de', 'fr'].flatMap((lang) => [
+    [`/search?q=ocean&kind=computing&sort=name&lang=${lang}`, 200, '.filter-chip'],
+    [`/search?q=&page=2&lang=${lang}`, 200, '.pagination [aria-current="page"]:text-is("2")'],
+    [`/details/datacenter/dc-lumen?lang=${lang}`, 200, `html[lang="${lang}"] .rtype-datacenter`],
+    [`/details/computing/comp-ocean-forecast?lang=${lang}`, 200, `html[lang="${lang}"] .rtype-computing`],
+  ]),
 ];
 const signedInPages = [['/workspace', 200, '.signed-in-as'], ['/user', 200, '#login-address'], ['/login', 200, '#login-address'],
   ['/logout', 200, 'form[action="/logout"] button'], ['/workflows', 200, '#new-workflow'],
   ['/workflow', 200, '.own-workflow']];
+// One's own work in German and French, with an entry in the workspace and a workflow.
+const ownWorkInLanguages = (workflow) => ['de', 'fr'].flatMap((lang) => [
+  [`/workspace?lang=${lang}`, 200, `html[lang="${lang}"] .workspace-entry`],
+  [`/workflows?lang=${lang}`, 200, `html[lang="${lang}"] .workflow-row`],
+  [`/workflows/${workflow}?lang=${lang}`, 200, `html[lang="${lang}"] .version-row`],
+  [`/user?lang=${lang}`, 200, `html[lang="${lang}"] #own-workflow-count`],
+  [`/workflow?workflow=${workflow}&lang=${lang}`, 200, `html[lang="${lang}"] .own-workflow`],
+]);
 
 for (const [width, viewport] of widths) {
   test(`every page passes axe-core at ${width} width`, async (t) => {
@@ -116,6 +131,12 @@ for (const [width, viewport] of widths) {
       await page.getByRole('button', { name: 'Continue' }).click();
       await page.waitForURL(`${stack.portalUrl}/workspace`);
       for (const row of signedInPages) await checkPage(page, stack, row, width);
+      const workflow = await page.evaluate(async () => {
+        await fetch('/details/data/data-argo-floats', { method: 'POST', body: new URLSearchParams({ name: '' }) });
+        const made = await fetch('/workflows', { method: 'POST', body: new URLSearchParams({ name: 'Ocean study' }) });
+        return new URL(made.url).searchParams.get('workflow');
+      });
+      for (const row of ownWorkInLanguages(workflow)) await checkPage(page, stack, row, width);
       // The open menus too: at phone width the collapsed navigation first, then the account menu.
       const toggler = page.locator('.navbar-toggler');
       if (await toggler.isVisible()) await toggler.click();

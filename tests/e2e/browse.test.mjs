@@ -33,7 +33,7 @@ test('search, open a result, add it to the workspace and see it there', async ()
   await Promise.all([page.waitForURL(/\/details\/computing\/comp-ocean-forecast$/), hit.click()]);
   await page.waitForLoadState('networkidle');
   assert.equal((await page.locator('h1').first().textContent()).trim(), 'Ocean Current Forecaster');
-  assert.equal(await page.locator('main .badge.rtype').first().textContent(), 'computing');
+  assert.equal(await page.locator('main .badge.rtype').first().textContent(), 'Computing unit');
   assert.match(await page.locator('main').textContent(), /Execution requirements/);
   assert.equal(await page.locator('a', { hasText: 'Open in workflow editor' }).getAttribute('href'),
     '/workflow#add=computing:comp-ocean-forecast:Ocean%20Current%20Forecaster');

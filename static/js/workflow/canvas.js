@@ -2,6 +2,7 @@
 // carries its resource's ID and type word (rID, rType) as the portal's save reads them, and
 // shows the resource's name and kind. Every text the canvas shows is set as text.
 
+import { _, fill } from './i18n.js';
 import { KINDS, isKind } from './resource-kinds.js';
 
 const BOX = { width: 180, height: 56, gapX: 60, gapY: 40, margin: 20 };
@@ -100,7 +101,7 @@ export function createCanvas(container) {
   const nameOf = (cell) => String(cell.value || cell.rID);
   const shorten = (text) => (text.length > NAME_LENGTH ? text.slice(0, NAME_LENGTH - 1) + '…' : text);
   // "Argo Float Profiles (data set)": how messages name a box.
-  const describe = (cell) => nameOf(cell) + ' (' + KINDS[cell.rType].label.toLowerCase() + ')';
+  const describe = (cell) => nameOf(cell) + ' (' + KINDS[cell.rType].inSentence + ')';
 
   const label = graph.getLabel;
   graph.getLabel = function (cell) {
@@ -109,7 +110,7 @@ export function createCanvas(container) {
 
   // mxGraph writes a tooltip given as a string as HTML; a node it takes as it is (a text
   // node, as it also asks for the tooltip's length). Others add tips for their cells here.
-  const tooltips = [(cell) => (isBox(cell) ? KINDS[cell.rType].label + ': ' + nameOf(cell) + ' (ID ' + cell.rID + ')' : '')];
+  const tooltips = [(cell) => (isBox(cell) ? fill(_('%s: %s (ID %s)'), KINDS[cell.rType].label, nameOf(cell), cell.rID) : '')];
   graph.getTooltipForCell = function (cell) {
     for (const tip of tooltips) {
       const text = tip(cell);

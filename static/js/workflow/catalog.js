@@ -1,6 +1,7 @@
 // The catalog as the editor asks the portal's JSON API about it: resources as the editor
 // handles them, and the look-up of one by its kind and ID.
 
+import { _, fill } from './i18n.js';
 import { KINDS, isKind } from './resource-kinds.js';
 
 // A resource ID as one path segment of a record's address: dots too, so that "." and ".."
@@ -29,16 +30,16 @@ export async function getJson(url) {
 
 // The resource of a kind and ID as the catalog holds it; an Error that says why not.
 export async function lookUp(kind, id) {
-  const what = KINDS[kind].label.toLowerCase();
+  const what = KINDS[kind].inSentence;
   let response;
   try {
     response = await getJson('/api/v1/' + kind + '/' + pathSegment(id));
   } catch {
-    throw new Error('The catalog could not be reached to look up the ' + what + ' “' + id + '”; try again.');
+    throw new Error(fill(_('The catalog could not be reached to look up the %s “%s”; try again.'), what, id));
   }
-  if (response.status === 404) throw new Error('The catalog holds no ' + what + ' with the ID “' + id + '”.');
+  if (response.status === 404) throw new Error(fill(_('The catalog holds no %s with the ID “%s”.'), what, id));
   if (!response.ok) {
-    throw new Error('The catalog did not answer for the ' + what + ' “' + id + '” (status ' + response.status + '); try again.');
+    throw new Error(fill(_('The catalog did not answer for the %s “%s” (status %s); try again.'), what, id, response.status));
   }
   return resource(kind, id, response.body.name);
 }

@@ -2,6 +2,7 @@
 // minimap, and "Arrange" with a layered layout. Each action is one function here; the
 // toolbar buttons and the keys call them.
 
+import { _, _n, fill, percent } from './i18n.js';
 import { showStatus } from './status.js';
 
 const MARGIN = 20;
@@ -24,7 +25,11 @@ export function setUpEditing(editor, minimap) {
     history.addListener(event, refreshButtons);
   }
 
-  const showZoom = () => showStatus('Zoomed to ' + Math.round(graph.view.scale * 100) + ' %.', 'info');
+  const showZoom = () => showStatus(fill(_('Zoomed to %s.'), percent(zoom())), 'info');
+  // The scale in whole percent.
+  function zoom() {
+    return Math.round(graph.view.scale * 100) / 100;
+  }
   function fitDrawing() {
     graph.fit(MARGIN);
     if (graph.view.scale > 1) graph.zoomTo(1);
@@ -33,19 +38,19 @@ export function setUpEditing(editor, minimap) {
   const actions = {
     undo() {
       if (!history.canUndo()) {
-        showStatus('Nothing to undo.', 'info');
+        showStatus(_('Nothing to undo.'), 'info');
         return;
       }
       history.undo();
-      showStatus('Undone. Redo brings it back.', 'info');
+      showStatus(_('Undone. Redo brings it back.'), 'info');
     },
     redo() {
       if (!history.canRedo()) {
-        showStatus('Nothing to redo.', 'info');
+        showStatus(_('Nothing to redo.'), 'info');
         return;
       }
       history.redo();
-      showStatus('Redone.', 'info');
+      showStatus(_('Redone.'), 'info');
     },
     // A graph just read is where undo stops.
     forgetHistory() {
@@ -53,38 +58,38 @@ export function setUpEditing(editor, minimap) {
     },
     deleteSelected() {
       if (graph.isSelectionEmpty()) {
-        showStatus('Select the boxes or links to delete first.', 'warning');
+        showStatus(_('Select the boxes or links to delete first.'), 'warning');
         return;
       }
       const count = graph.getSelectionCount();
       graph.removeCells(graph.getSelectionCells(), true);
-      showStatus('Deleted ' + (count === 1 ? 'one item' : count + ' items') + '. Undo brings it back.', 'info');
+      showStatus(_n('Deleted one item. Undo brings it back.', 'Deleted %d items. Undo brings it back.', count), 'info');
     },
     selectAll() {
       graph.selectAll();
       const count = graph.getSelectionCount();
-      showStatus(count === 0 ? 'There is nothing to select.' : 'Selected ' + (count === 1 ? 'one item' : 'all ' + count + ' items') + '.', 'info');
+      showStatus(count === 0 ? _('There is nothing to select.') : _n('Selected one item.', 'Selected all %d items.', count), 'info');
     },
     copy() {
       const boxes = graph.getSelectionCells().filter(editor.isBox);
       if (!boxes.length) {
-        showStatus('Select the boxes to copy first.', 'warning');
+        showStatus(_('Select the boxes to copy first.'), 'warning');
         return;
       }
       // Links between copied boxes go with them.
       const links = graph.getAllEdges(boxes).filter((e) =>
         boxes.includes(model.getTerminal(e, true)) && boxes.includes(model.getTerminal(e, false)));
       mxClipboard.copy(graph, [...boxes, ...new Set(links)]);
-      showStatus('Copied ' + (boxes.length === 1 ? 'one box' : boxes.length + ' boxes') + '.', 'info');
+      showStatus(_n('Copied one box.', 'Copied %d boxes.', boxes.length), 'info');
     },
     paste() {
       if (mxClipboard.isEmpty()) {
-        showStatus('Copy boxes first, then paste them.', 'warning');
+        showStatus(_('Copy boxes first, then paste them.'), 'warning');
         return;
       }
       mxClipboard.paste(graph);
       const count = graph.getSelectionCells().filter(editor.isBox).length;
-      showStatus('Pasted ' + (count === 1 ? 'one box' : count + ' boxes') + '.', 'info');
+      showStatus(_n('Pasted one box.', 'Pasted %d boxes.', count), 'info');
     },
     zoomIn() {
       graph.zoomIn();
@@ -97,15 +102,15 @@ export function setUpEditing(editor, minimap) {
     // The whole drawing in view, never larger than its own size.
     fit() {
       if (!editor.boxes().length) {
-        showStatus('Place resources first; then Fit shows them all.', 'info');
+        showStatus(_('Place resources first; then Fit shows them all.'), 'info');
         return;
       }
       fitDrawing();
-      showStatus('The whole workflow is in view, at ' + Math.round(graph.view.scale * 100) + ' %.', 'info');
+      showStatus(fill(_('The whole workflow is in view, at %s.'), percent(zoom())), 'info');
     },
     arrange() {
       if (!editor.boxes().length) {
-        showStatus('Place resources first, then arrange them.', 'warning');
+        showStatus(_('Place resources first, then arrange them.'), 'warning');
         return;
       }
       // Left to right along the links, in layers; links keep no style of their own.
@@ -124,7 +129,7 @@ export function setUpEditing(editor, minimap) {
       }
       // No box is left cut off at the canvas's edge.
       fitDrawing();
-      showStatus('Arranged the boxes along their links.', 'info');
+      showStatus(_('Arranged the boxes along their links.'), 'info');
     },
   };
 

@@ -9,6 +9,7 @@ import { setUpLinks } from './links.js';
 import { workflowTarget } from './own-workflow.js';
 import { setUpPanel } from './panel.js';
 import { setUpPersistence } from './persistence.js';
+import { _ } from './i18n.js';
 import { showStatus } from './status.js';
 // Only the modules above import these; named here as well, the browser fetches them together
 // with the rest rather than a round trip later.
@@ -32,4 +33,4 @@ function start() {
 }
 
 if (window.mxClient && mxClient.isBrowserSupported()) start();
-else showStatus('This browser cannot run the workflow editor.', 'danger');
+else showStatus(_('This browser cannot run the workflow editor.'), 'danger');

@@ -2,25 +2,26 @@
 // portal, this browser's storage or a file after the same checks, and drawn as an SVG picture.
 
 import { isKind } from './resource-kinds.js';
+import { _, fill } from './i18n.js';
 import { showStatus } from './status.js';
 
 // What the editor itself writes: a model of cells with their geometry. mxGraph's codec would
 // build any object a document names, so a graph read back holds nothing else.
 const GRAPH_ELEMENTS = new Set(['mxGraphModel', 'root', 'mxCell', 'mxGeometry', 'mxPoint', 'Array']);
 
-// Why a graph read back is not one the editor wrote; null when it is.
+// Why a graph read back is not one the editor wrote, said to its reader; null when it is.
 function graphProblem(doc) {
   for (const element of doc.getElementsByTagName('*')) {
-    if (!GRAPH_ELEMENTS.has(element.nodeName)) return 'it holds an element ' + element.nodeName;
+    if (!GRAPH_ELEMENTS.has(element.nodeName)) return fill(_('this is not a workflow of this editor: it holds an element %s'), element.nodeName);
     if (element.nodeName !== 'mxCell') continue;
     const type = element.getAttribute('rType');
     const style = element.getAttribute('style');
     if (type === null) {
-      if (style !== null) return 'a cell has a style of its own';
+      if (style !== null) return _('this is not a workflow of this editor: a cell has a style of its own');
     } else if (!isKind(type)) {
-      return 'a box has the unknown type ' + type;
+      return fill(_('this is not a workflow of this editor: a box has the unknown type %s'), type);
     } else if (!element.getAttribute('rID') || (style !== null && style !== type)) {
-      return 'a box has no resource ID or a style other than its type';
+      return _('this is not a workflow of this editor: a box has no resource ID or a style other than its type');
     }
   }
   return null;
@@ -46,10 +47,10 @@ export function graphFile(editor) {
     const doc = mxUtils.parseXml(text);
     const top = doc.documentElement;
     if (!top || top.nodeName !== 'mxGraphModel' || doc.getElementsByTagName('parsererror').length) {
-      throw new Error('this file is not a workflow saved or exported by this editor');
+      throw new Error(_('this file is not a workflow saved or exported by this editor'));
     }
     const problem = graphProblem(doc);
-    if (problem) throw new Error('this is not a workflow of this editor: ' + problem);
+    if (problem) throw new Error(problem);
     new mxCodec(doc).decode(top, model);
   }
 
@@ -75,23 +76,23 @@ export function graphFile(editor) {
 
   function exportXml() {
     download(xml(), 'application/xml', 'graph.xml');
-    showStatus('Exported the workflow as graph.xml.', 'success');
+    showStatus(_('Exported the workflow as graph.xml.'), 'success');
   }
 
   function exportSvg() {
     if (!editor.boxes().length) {
-      showStatus('There is nothing to draw yet: place a resource first.', 'warning');
+      showStatus(_('There is nothing to draw yet: place a resource first.'), 'warning');
       return;
     }
     download(svg(), 'image/svg+xml', 'graph.svg');
-    showStatus('Exported the drawing as graph.svg.', 'success');
+    showStatus(_('Exported the drawing as graph.svg.'), 'success');
   }
 
   // Reads an exported file; then(text, name) takes what it holds.
   function readFile(file, then) {
     const reader = new FileReader();
     reader.onload = () => then(reader.result, file.name);
-    reader.onerror = () => showStatus('Could not read ' + file.name + '.', 'danger');
+    reader.onerror = () => showStatus(fill(_('Could not read %s.'), file.name), 'danger');
     reader.readAsText(file);
   }
 

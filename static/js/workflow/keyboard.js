@@ -5,6 +5,7 @@
 // the selected one, and is announced.
 
 import { pathSegment } from './catalog.js';
+import { _, _n, fill } from './i18n.js';
 import { showStatus } from './status.js';
 
 const STEP = 10;  // pixels an arrow moves a box; with Shift, one
@@ -38,11 +39,11 @@ export function setUpKeyboard(editor, announcer) {
   function linkKey() {
     const boxes = selectedBoxes();
     if (boxes.length !== 1) {
-      showStatus('To link two boxes, press L on the first, go to the second and press L again.', 'info');
+      showStatus(_('To link two boxes, press L on the first, go to the second and press L again.'), 'info');
     } else if (!linkStart || !model.contains(linkStart)) {
       linkStart = boxes[0];
-      showStatus('Linking from ' + editor.describe(linkStart) +
-                    ': go to the box to link it to and press L again; Escape stops.', 'info');
+      showStatus(fill(_('Linking from %s: go to the box to link it to and press L again; Escape stops.'),
+                      editor.describe(linkStart)), 'info');
     } else {
       const from = linkStart;
       linkStart = null;
@@ -100,10 +101,11 @@ export function setUpKeyboard(editor, announcer) {
     const cells = graph.getSelectionCells();
     if (cells.length === 1 && editor.isBox(cells[0])) {
       const links = model.getEdges(cells[0]).length;
-      announcer.textContent = editor.describe(cells[0]) + ', ' + (links === 1 ? 'one link' : links + ' links') +
-        '. Arrows move it, Enter opens its record page, Delete deletes it.';
+      announcer.textContent = fill(_n('%s, one link. Arrows move it, Enter opens its record page, Delete deletes it.',
+                                      '%s, %d links. Arrows move it, Enter opens its record page, Delete deletes it.',
+                                      links), editor.describe(cells[0]));
     } else {
-      announcer.textContent = cells.length ? cells.length + ' items selected.' : '';
+      announcer.textContent = cells.length ? _n('%d item selected.', '%d items selected.', cells.length) : '';
     }
   });
 }

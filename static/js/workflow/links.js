@@ -2,6 +2,7 @@
 // refused with the reason shown; one between kinds that do not usually follow each other is
 // kept but drawn dashed, and says why.
 
+import { _, fill } from './i18n.js';
 import { KINDS, isKind } from './resource-kinds.js';
 import { showStatus } from './status.js';
 
@@ -18,30 +19,29 @@ const USUAL_TARGETS = {
   datacenter: [],
 };
 
-const article = (label) => (/^[AEIOU]/.test(label) ? 'an ' : 'a ') + label.toLowerCase();
-
-// Why a link from a box of one kind to a box of another is unusual; null when it is not.
+// Whether a link from a box of one kind to a box of another is unusual.
 function unusualLink(from, to) {
-  if (!isKind(from) || !isKind(to) || USUAL_TARGETS[from]?.includes(to)) return null;
-  const label = article(KINDS[from].label);
-  return label[0].toUpperCase() + label.slice(1) + ' does not usually lead to ' +
-    article(KINDS[to].label);
+  return isKind(from) && isKind(to) && !USUAL_TARGETS[from]?.includes(to);
 }
+
+// The kinds of a link's ends as its sentences name them.
+const kindsOf = (from, to) => [KINDS[from.rType].inSentence, KINDS[to.rType].inSentence];
 
 export function setUpLinks(editor) {
   const { graph, model, describe } = editor;
   const ends = (edge) => [model.getTerminal(edge, true), model.getTerminal(edge, false)];
   const unusual = (edge) => {
     const [from, to] = ends(edge);
-    return from && to ? unusualLink(from.rType, to.rType) : null;
+    return Boolean(from && to && unusualLink(from.rType, to.rType));
   };
 
-  // Why a link from source to target may not be drawn; null when it may.
+  // Why a link from source to target may not be drawn, as the status line says it; null when
+  // it may.
   function refusal(source, target, edge) {
     if (!source || !target) return null;
-    if (source === target) return 'a box cannot be linked to itself.';
+    if (source === target) return _('Not linked: a box cannot be linked to itself.');
     if (model.getEdgesBetween(source, target, true).some((e) => e !== edge)) {
-      return describe(source) + ' is already linked to ' + describe(target) + '.';
+      return fill(_('Not linked: %s is already linked to %s.'), describe(source), describe(target));
     }
     return null;
   }
@@ -51,7 +51,7 @@ export function setUpLinks(editor) {
     return refusal(source, target, edge) ?? mxGraph.prototype.getEdgeValidationError.apply(this, arguments);
   };
   // The refusals of links drawn with the mouse end up here.
-  graph.validationAlert = (message) => showStatus('Not linked: ' + message, 'warning');
+  graph.validationAlert = (message) => showStatus(message, 'warning');
 
   // An unusual link is marked by how it is drawn, not in the graph it saves.
   const cellStyle = graph.getCellStyle;
@@ -64,18 +64,17 @@ export function setUpLinks(editor) {
     if (!model.isEdge(cell)) return '';
     const [from, to] = ends(cell);
     if (!from || !to) return '';
-    const note = unusual(cell);
-    return describe(from) + ' → ' + describe(to) + (note ? '. ' + note + '.' : '');
+    if (!unusual(cell)) return describe(from) + ' → ' + describe(to);
+    return fill(_('%s → %s. A %s does not usually lead to a %s.'), describe(from), describe(to), ...kindsOf(from, to));
   });
 
   function announce(edge) {
     const [from, to] = ends(edge);
-    const note = unusual(edge);
-    if (note) {
-      showStatus('Linked ' + describe(from) + ' to ' + describe(to) + ', but ' +
-                    note[0].toLowerCase() + note.slice(1) + ': the link is drawn dashed.', 'warning');
+    if (unusual(edge)) {
+      showStatus(fill(_('Linked %s to %s, but a %s does not usually lead to a %s: the link is drawn dashed.'),
+                      describe(from), describe(to), ...kindsOf(from, to)), 'warning');
     } else {
-      showStatus('Linked ' + describe(from) + ' to ' + describe(to) + '.', 'success');
+      showStatus(fill(_('Linked %s to %s.'), describe(from), describe(to)), 'success');
     }
   }
   graph.connectionHandler.addListener(mxEvent.CONNECT, (sender, evt) => announce(evt.getProperty('cell')));
@@ -84,7 +83,7 @@ export function setUpLinks(editor) {
   editor.link = function (from, to) {
     const reason = refusal(from, to, null);
     if (reason) {
-      showStatus('Not linked: ' + reason, 'warning');
+      showStatus(reason, 'warning');
       return null;
     }
     const edge = graph.insertEdge(graph.getDefaultParent(), null, '', from, to);
@@ -99,11 +98,11 @@ export function setUpLinks(editor) {
     const boxes = graph.getSelectionCells().filter(editor.isBox);
     if (boxes.length === 1) {
       linkingFrom = boxes[0];
-      showStatus('Now tap or click the box to link ' + describe(linkingFrom) + ' to.', 'info');
+      showStatus(fill(_('Now tap or click the box to link %s to.'), describe(linkingFrom)), 'info');
       return;
     }
     if (boxes.length !== 2) {
-      showStatus('Tap or click a box, press Link selected, then tap or click the box to link it to.', 'warning');
+      showStatus(_('Tap or click a box, press Link selected, then tap or click the box to link it to.'), 'warning');
       return;
     }
     const edge = editor.link(boxes[0], boxes[1]);
@@ -115,7 +114,7 @@ export function setUpLinks(editor) {
     linkingFrom = null;
     const to = evt.getProperty('cell');
     if (!to || !editor.isBox(to)) {
-      showStatus('Not linked: no box was tapped.', 'info');
+      showStatus(_('Not linked: no box was tapped.'), 'info');
       return;
     }
     const edge = editor.link(from, to);

@@ -4,6 +4,8 @@
 // A save names the version it started from, and another save that came first (another tab,
 // another instance) is answered 409: then the user chooses to reload, overwrite or save a copy.
 
+import { _, fill, fillInto } from './i18n.js';
+
 const byId = (id) => document.getElementById(id);
 
 export function workflowTarget(page) {
@@ -18,16 +20,19 @@ export function workflowTarget(page) {
   function showName() {
     const title = byId('workflow-title');
     if (!title) return;
-    title.textContent = state.workflow ? state.name || 'Workflow ' + state.workflow : 'New workflow (not saved yet)';
+    title.textContent = state.workflow ? state.name || fill(_('Workflow %s'), state.workflow) : _('New workflow (not saved yet)');
     byId('workflow-name-field').hidden = Boolean(state.workflow);
     byId('workflow-history').hidden = !state.workflow;
     byId('workflow-history').href = '/workflows/' + encodeURIComponent(state.workflow);
   }
 
-  // The address names the workflow shown, never a version once the drawing moved on.
+  // The address names the workflow shown, never a version once the drawing moved on; a
+  // language it names stays.
   function remember() {
     const url = new URL(location.href);
+    const lang = url.searchParams.get('lang');
     url.search = state.workflow ? '?workflow=' + encodeURIComponent(state.workflow) : '';
+    if (lang) url.searchParams.set('lang', lang);
     history.replaceState(history.state, '', url);
     showName();
   }
@@ -54,15 +59,15 @@ export function workflowTarget(page) {
       const version = current ? '' : state.version;
       return base + '?workflow=' + encodeURIComponent(state.workflow) + (version ? '&version=' + encodeURIComponent(version) : '');
     },
-    // After reading the graph: the version it is.
+    // After reading the graph: what the status line says it shows.
     opened(response) {
-      if (!own) return '';
+      if (!own) return _('Showing the workflow last saved on the portal.');
       state.version = response.headers.get('X-Workflow-Version') || state.version;
       const current = response.headers.get('X-Workflow-Current');
       readName();
       return current && current !== state.version
-        ? ' This is version ' + state.version + '; the newest is version ' + current + '.'
-        : '';
+        ? fill(_('Showing your saved workflow. This is version %s; the newest is version %s.'), state.version, current)
+        : _('Showing your saved workflow.');
     },
     fields(firstBoxName) {
       if (!own) return {};
@@ -72,19 +77,19 @@ export function workflowTarget(page) {
     },
     // The answer of a save that was taken: its status message.
     saved(body) {
-      if (!own) return 'Saved the workflow.';
+      if (!own) return _('Saved the workflow.');
       state.workflow = String(body.workflow);
       state.version = String(body.version);
       state.name = body.name;
       remember();
-      return 'Saved version ' + body.version + ' of “' + body.name + '”.';
+      return fill(_('Saved version %s of “%s”.'), body.version, body.name);
     },
     // Another save came first: the drawing is now based on current, or saved as a new copy.
     overwriteFrom(current) {
       state.version = String(current);
     },
     asCopy() {
-      byId('workflow-name').value = 'Copy of ' + (state.name || 'Untitled');
+      byId('workflow-name').value = fill(_('Copy of %s'), state.name || _('Untitled'));
       state.workflow = '';
       state.version = '';
       remember();
@@ -96,7 +101,10 @@ export function workflowTarget(page) {
 // The choice offered after a 409; act(choice) is called with 'reload', 'overwrite' or 'copy'.
 export function offerConflictChoice(current, act) {
   const box = byId('conflict-choice');
-  byId('conflict-version').textContent = String(current);
+  const version = document.createElement('span');
+  version.id = 'conflict-version';
+  version.textContent = String(current);
+  fillInto(byId('conflict-text'), _('Version %s of this workflow was saved since you opened it.'), version);
   box.hidden = false;
   byId('conflict-reload').focus();
   const choose = (choice) => () => {

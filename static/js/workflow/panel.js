@@ -4,6 +4,7 @@
 // (#add=<type>:<ID>:<name>) place theirs the same way.
 
 import { getJson, lookUp, resource } from './catalog.js';
+import { _, _n, fill, fillInto, number } from './i18n.js';
 import { KINDS } from './resource-kinds.js';
 import { showStatus } from './status.js';
 
@@ -22,7 +23,7 @@ export function setUpPanel(editor) {
 
   function place(found, at, fromKeyboard) {
     const box = editor.addBox(found.kind, found.id, found.name, at);
-    showStatus('Placed ' + editor.describe(box) + '.', 'success');
+    showStatus(fill(_('Placed %s.'), editor.describe(box)), 'success');
     // The new box is shown (on a phone the canvas stands above the panel); keyboard users go on
     // in the canvas, where it is selected.
     container.scrollIntoView({ block: 'nearest', behavior: 'instant' });
@@ -37,11 +38,11 @@ export function setUpPanel(editor) {
       const response = await fetch('/details/' + found.kind + '/' + encodeURIComponent(found.id),
         { method: 'POST', body: new URLSearchParams({ name: found.name }) });
       await response.text();
-      if (!response.ok) throw new Error('status ' + response.status);
-      showStatus('Added ' + found.name + ' to the workspace.', 'success');
+      if (!response.ok) throw new Error(fill(_('status %s'), response.status));
+      showStatus(fill(_('Added %s to the workspace.'), found.name), 'success');
       showWorkspace();
     } catch (e) {
-      showStatus('The workspace did not take ' + found.name + ' (' + e.message + ').', 'danger');
+      showStatus(fill(_('The workspace did not take %s (%s).'), found.name, e.message), 'danger');
     } finally {
       button.disabled = false;
     }
@@ -66,9 +67,9 @@ export function setUpPanel(editor) {
     });
     item.append(button);
     if (addable) {
-      const add = element('button', 'btn btn-sm btn-link p-0 resource-entry-add', 'Add to workspace');
+      const add = element('button', 'btn btn-sm btn-link p-0 resource-entry-add', _('Add to workspace'));
       add.type = 'button';
-      add.setAttribute('aria-label', 'Add to workspace: ' + found.name);
+      add.setAttribute('aria-label', fill(_('Add to workspace: %s'), found.name));
       add.addEventListener('click', () => addToWorkspace(found, add));
       item.append(add);
     }
@@ -91,7 +92,7 @@ export function setUpPanel(editor) {
       // reported below
     }
     if (!dropped) {
-      showStatus('What was dropped is not a resource of the catalog.', 'warning');
+      showStatus(_('What was dropped is not a resource of the catalog.'), 'warning');
       return;
     }
     place(dropped, editor.boxCornerAt(e.clientX, e.clientY), false);
@@ -102,10 +103,10 @@ export function setUpPanel(editor) {
     let groups;
     try {
       const response = await getJson('/api/v1/workspace');
-      if (!response.ok) throw new Error('status ' + response.status);
+      if (!response.ok) throw new Error(fill(_('status %s'), response.status));
       groups = response.body;
     } catch {
-      holder.replaceChildren(element('p', 'small text-body-secondary mb-0', 'The workspace could not be loaded.'));
+      holder.replaceChildren(element('p', 'small text-body-secondary mb-0', _('The workspace could not be loaded.')));
       return;
     }
     const parts = [];
@@ -119,10 +120,10 @@ export function setUpPanel(editor) {
       parts.push(list);
     }
     if (!parts.length) {
-      const empty = element('p', 'small text-body-secondary mb-0', 'Your workspace is empty. Add resources from their ');
-      const link = element('a', '', 'record pages');
+      const empty = element('p', 'small text-body-secondary mb-0');
+      const link = element('a', '', _('record pages'));
       link.href = '/search';
-      empty.append(link, '.');
+      fillInto(empty, _('Your workspace is empty. Add resources from their %s.'), link);
       parts.push(empty);
     }
     holder.replaceChildren(...parts);
@@ -140,10 +141,10 @@ export function setUpPanel(editor) {
     let answer;
     try {
       const response = await getJson('/api/v1/search?' + params);
-      if (!response.ok) throw new Error('status ' + response.status);
+      if (!response.ok) throw new Error(fill(_('status %s'), response.status));
       answer = response.body;
     } catch {
-      summary.textContent = 'The catalog could not be searched; try again.';
+      summary.textContent = _('The catalog could not be searched; try again.');
       return;
     }
     const found = (Array.isArray(answer.hits) ? answer.hits : [])
@@ -152,8 +153,9 @@ export function setUpPanel(editor) {
     hits.append(...found.map((f) => entry(f, true)));
     const paging = answer.paging || {};
     const total = Number(paging.total) || 0;
-    summary.textContent = total === 0 ? 'No resources found.'
-      : total === 1 ? 'One resource found.' : total + ' resources found, ' + hits.childElementCount + ' shown.';
+    summary.textContent = total === 0 ? _('No resources found.')
+      : total === 1 ? _('One resource found.')
+        : fill(_n('%d resource found, %s shown.', '%d resources found, %s shown.', total), number(hits.childElementCount));
     more.hidden = !(paging.page < paging.pages);
     more.onclick = () => search(page + 1);
   }
@@ -171,7 +173,7 @@ export function setUpPanel(editor) {
     const id = input.value.trim();
     const kind = byId('resource-kind').value;
     if (!id) {
-      showStatus('Enter the resource ID first.', 'warning');
+      showStatus(_('Enter the resource ID first.'), 'warning');
       input.focus();
       return;
     }
@@ -198,7 +200,7 @@ export function setUpPanel(editor) {
       }
       // The type is one of the four; the ID is shown as text, whatever it holds.
       if (!resource(kind, id)) {
-        showStatus('The link to add a resource is not valid.', 'danger');
+        showStatus(_('The link to add a resource is not valid.'), 'danger');
         continue;
       }
       try {

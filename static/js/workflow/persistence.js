@@ -3,6 +3,7 @@
 // this browser holds a draft with changes not saved yet, and says which one it shows.
 // Unsaved changes are marked in the title and guarded on leaving the page.
 
+import { _, fill, language } from './i18n.js';
 import { offerConflictChoice } from './own-workflow.js';
 import { showStatus } from './status.js';
 
@@ -92,7 +93,7 @@ export function setUpPersistence(editor, file, saveUrl, graphUrl, target) {
       const text = await response.text();  // read whatever comes, so that the request ends
       if (response.status === 404) return null;
       if (response.ok) opened = target.opened(response);
-      return response.ok ? text : new Error('status ' + response.status);
+      return response.ok ? text : new Error(fill(_('status %s'), response.status));
     } catch (e) {
       return e;
     }
@@ -104,35 +105,35 @@ export function setUpPersistence(editor, file, saveUrl, graphUrl, target) {
   async function showSaved(fallback, first = '', current = false) {
     const say = (text, kind) => showStatus(first + text, kind);
     if (target.own && !target.hasWorkflow()) {
-      say('A new workflow: Save keeps it among your workflows.', 'info');
+      say(_('A new workflow: Save keeps it among your workflows.'), 'info');
       return;
     }
     const saved = await fetchSaved(current);
     if (saved instanceof Error) {
       // The copy of it kept here is the best there is until the portal answers again.
       const shown = tryShow(fallback, true);
-      say('The workflow saved on the portal could not be loaded (' + saved.message + ')' +
-          (shown ? '; showing the copy kept in this browser.' : '.'), 'danger');
+      say(fill(shown ? _('The workflow saved on the portal could not be loaded (%s); showing the copy kept in this browser.')
+        : _('The workflow saved on the portal could not be loaded (%s).'), saved.message), 'danger');
       return;
     }
     if (saved === null && target.own) {
-      say('Your account keeps no such workflow. Save keeps this drawing as a new one.', 'warning');
+      say(_('Your account keeps no such workflow. Save keeps this drawing as a new one.'), 'warning');
       target.asCopy();
       return;
     }
     if (saved === null) {
       if (tryShow(fallback, false)) {
-        say('The portal holds no saved workflow; showing the one kept in this browser.', 'info');
+        say(_('The portal holds no saved workflow; showing the one kept in this browser.'), 'info');
       } else {
-        say('No workflow has been saved on the portal yet: place resources from the panel to start one.', first ? 'warning' : 'info');
+        say(_('No workflow has been saved on the portal yet: place resources from the panel to start one.'), first ? 'warning' : 'info');
       }
       return;
     }
     try {
       show(saved, true);
-      say(target.own ? 'Showing your saved workflow.' + opened : 'Showing the workflow last saved on the portal.', first ? 'warning' : 'info');
+      say(opened, first ? 'warning' : 'info');
     } catch (e) {
-      say('The workflow saved on the portal cannot be shown: ' + e.message + '.', 'danger');
+      say(fill(_('The workflow saved on the portal cannot be shown: %s.'), e.message), 'danger');
     }
   }
 
@@ -142,10 +143,10 @@ export function setUpPersistence(editor, file, saveUrl, graphUrl, target) {
     if (draft && !draft.saved) {
       try {
         show(draft.xml, false);
-        showStatus('Showing your unsaved workflow kept in this browser. “Load saved” shows the one saved on the portal.', 'info');
+        showStatus(_('Showing your unsaved workflow kept in this browser. “Load saved” shows the one saved on the portal.'), 'info');
         return;
       } catch {
-        await showSaved(null, 'The workflow kept in this browser could not be read. ');
+        await showSaved(null, _('The workflow kept in this browser could not be read.') + ' ');
         return;
       }
     }
@@ -168,7 +169,8 @@ export function setUpPersistence(editor, file, saveUrl, graphUrl, target) {
     const sent = file.xml();
     try {
       const fields = { xml: queryEscape(sent), ...target.fields(firstBoxName()) };
-      const response = await fetch(saveUrl, { method: 'POST', body: new URLSearchParams(fields) });
+      // The portal's reasons for refusing come in the page's language.
+      const response = await fetch(saveUrl, { method: 'POST', body: new URLSearchParams(fields), headers: { 'Accept-Language': language } });
       // The shared sketch's answer is empty, an own workflow's JSON; reading it lets the
       // request finish.
       const text = await response.text();
@@ -186,7 +188,7 @@ export function setUpPersistence(editor, file, saveUrl, graphUrl, target) {
         }
         showStatus(target.saved(body), 'success');
       } else if (response.status === 409 && target.own && body.current_version) {
-        showStatus('This workflow was saved elsewhere (another tab or window) since you opened it: choose what to do.', 'warning');
+        showStatus(_('This workflow was saved elsewhere (another tab or window) since you opened it: choose what to do.'), 'warning');
         offerConflictChoice(body.current_version, (choice) => {
           if (choice === 'reload') {
             markUnsaved(false);
@@ -200,10 +202,10 @@ export function setUpPersistence(editor, file, saveUrl, graphUrl, target) {
           }
         });
       } else {
-        showStatus(body.error || 'The portal did not take the workflow (status ' + response.status + ').', 'danger');
+        showStatus(body.error || fill(_('The portal did not take the workflow (status %s).'), response.status), 'danger');
       }
     } catch (e) {
-      showStatus('The workflow could not be sent: ' + e.message, 'danger');
+      showStatus(fill(_('The workflow could not be sent: %s'), e.message), 'danger');
     } finally {
       button.disabled = false;
     }
@@ -212,14 +214,14 @@ export function setUpPersistence(editor, file, saveUrl, graphUrl, target) {
   const hasBoxes = () => model.getChildCount(editor.graph.getDefaultParent()) > 0;
 
   function newGraph() {
-    if (hasBoxes() && !window.confirm('Remove every box and link and start a new workflow?')) return;
+    if (hasBoxes() && !window.confirm(_('Remove every box and link and start a new workflow?'))) return;
     model.clear();
-    showStatus('Started a new workflow. Undo brings the last one back.', 'info');
+    showStatus(_('Started a new workflow. Undo brings the last one back.'), 'info');
   }
 
   function loadSaved() {
     if (unsaved && hasBoxes() &&
-        !window.confirm('Replace your unsaved changes with the workflow saved on the portal?')) {
+        !window.confirm(_('Replace your unsaved changes with the workflow saved on the portal?'))) {
       return;
     }
     showSaved(null, '', true);
@@ -232,9 +234,9 @@ export function setUpPersistence(editor, file, saveUrl, graphUrl, target) {
     file.readFile(chosen, (text, name) => {
       try {
         file.load(text);
-        showStatus('Opened ' + name + '.', 'success');
+        showStatus(fill(_('Opened %s.'), name), 'success');
       } catch (e) {
-        showStatus('Could not open ' + name + ': ' + e.message + '.', 'danger');
+        showStatus(fill(_('Could not open %s: %s.'), name, e.message), 'danger');
       }
     });
     input.value = '';  // the same file can be opened again

@@ -1,4 +1,5 @@
 // The details pages and adding a resource to the workspace.
+#include "models/resource_kinds.hpp"
 #include "tests/integration/browse/fixture.hpp"
 
 namespace browse_test {
@@ -90,8 +91,9 @@ TEST_F(DetailsTest, GetFetchesTheRecordOfTheRouteTypeOnceAndShowsIt) {
     std::vector<std::string> calls{"GET /v1/" + c.word + "/" + id};
     calls.insert(calls.end(), c.lookups.begin(), c.lookups.end());
     EXPECT_EQ(CallTargets(), calls);
-    EXPECT_NE(At(page.body,
-                 "<span class=\"badge rtype rtype-" + c.word + " mb-2\">" + c.word + "</span>"),
+    // The badge names the kind.
+    EXPECT_NE(At(page.body, "<span class=\"badge rtype rtype-" + c.word + " mb-2\">" +
+                                models::FindResourceKind(c.word)->singular + "</span>"),
               std::string::npos);
     for (const auto& text : c.shown) EXPECT_NE(At(page.body, text), std::string::npos) << text;
     for (const auto& text : c.hidden) EXPECT_EQ(At(page.body, text), std::string::npos) << text;
@@ -154,6 +156,30 @@ TEST_F(DetailsTest, FailedFetchAnswersAPageWithoutLogging) {
     EXPECT_TRUE(IsFailurePage(page.body, c.title)) << page.body;
     EXPECT_EQ(CallTargets(), std::vector<std::string>{"GET /v1/storage/s9"});
     EXPECT_TRUE(App().take_texts().empty());
+  }
+}
+
+// Each kind has a sentence of its own, as languages inflect the kind's name.
+TEST_F(DetailsTest, ARecordNotFoundIsNamedByItsKindInThePagesLanguage) {
+  struct Case {
+    std::string word, lang, message;
+  };
+  const std::vector<Case> cases = {
+      {"data", "en", "The catalog holds no data set with this ID. It may have been removed."},
+      {"storage", "en", "The catalog holds no storage offer with this ID."},
+      {"data", "de", "Der Katalog enthält keinen Datensatz mit dieser ID."},
+      {"computing", "de", "Der Katalog enthält keine Recheneinheit mit dieser ID."},
+      {"datacenter", "de", "Der Katalog enthält kein Rechenzentrum mit dieser ID."},
+      {"datacenter", "fr",
+       "Le catalogue ne contient aucun centre de données avec cet identifiant."},
+      {"storage", "fr", "Le catalogue ne contient aucune offre de stockage avec cet identifiant."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word + " in " + c.lang);
+    Catalog().answer({404, R"({"error":"not found"})"});
+    auto page = App().get("/details/" + c.word + "/x9?lang=" + c.lang);
+    EXPECT_EQ(page.status, 404u);
+    EXPECT_NE(At(page.body, c.message), std::string::npos) << page.body;
   }
 }
 

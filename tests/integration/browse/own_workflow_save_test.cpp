@@ -133,7 +133,7 @@ TEST_F(OwnWorkflowSaveTest, WhatIsNotKeptGetsAClearError) {
        {{"workflow", {"1"}}},
        400,
        "the version it started from"},
-      {"more bytes than an account keeps", Graph(60), {}, 409, "at most 4000 bytes"},
+      {"more bytes than an account keeps", Graph(60), {}, 409, "at most 4,000 bytes"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.what);
@@ -181,6 +181,55 @@ TEST_F(OwnWorkflowSaveTest, RenameDuplicateAndDeleteAfterConfirming) {
   auto visitor = Send("POST", path + "/rename", "", "name=Mine");
   EXPECT_EQ(visitor.status, 302u);
   EXPECT_EQ(visitor.header("Location"), "/login?next=/workflows");
+}
+
+// What the editor and the workflows' pages say, in the reader's language: the limits with
+// their numbers as the language writes them, the name a copy gets, the confirmation before a
+// delete and the notice after a revert.
+TEST_F(OwnWorkflowSaveTest, TheirTextsComeInTheReadersLanguage) {
+  const struct {
+    const char* lang;
+    const char* subject;
+    std::string bytes;  // the byte limit's message
+    const char* workflows;
+    const char* copy;
+    const char* confirm;
+    const char* reverted;
+  } cases[] = {
+      {"de", "gus", "höchstens 4.000 Byte an Workflows", "Ihr Konto fasst höchstens 2 Workflows.",
+       "Kopie von Sea", "„Sea“ löschen?", "Version 3 enthält jetzt den Graphen von Version 1"},
+      {"fr", "hal", "au plus 4\u202f000 octets de workflows",
+       "Votre compte conserve au plus 2 workflows.", "Copie de Sea", "Supprimer « Sea » ?",
+       "La version 3 contient désormais le graphe de la version 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    const std::string who = Cookie(c.subject);
+    const std::string lang = std::string("?lang=") + c.lang;
+    const auto save = [&](const std::string& graph, platform::http::form_values fields) {
+      fields["xml"] = {platform::http::query_escape(graph)};
+      return Send("POST", "/workflow/save" + lang, who, platform::http::form_encode(fields));
+    };
+    auto bytes = save(Graph(60), {});
+    EXPECT_EQ(bytes.status, 409u);
+    EXPECT_NE(Json(bytes).at("error").as_string().find(c.bytes), std::string::npos) << bytes.body;
+
+    auto made = save(Graph(1), {{"name", {"Sea"}}});
+    ASSERT_EQ(made.status, 200u) << made.body;
+    const std::string id = std::to_string(Json(made).at("workflow").as_int64());
+    const std::string path = "/workflows/" + id;
+    ASSERT_EQ(save(Graph(2), {{"workflow", {id}}, {"version", {"1"}}}).status, 200u);
+    EXPECT_EQ(Send("POST", path + "/duplicate" + lang, who).status, 303u);
+    auto third = save(Graph(1), {});
+    EXPECT_EQ(third.status, 409u);
+    EXPECT_NE(Json(third).at("error").as_string().find(c.workflows), std::string::npos)
+        << third.body;
+    EXPECT_NE(Send("GET", "/workflows" + lang, who).body.find(c.copy), std::string::npos);
+
+    EXPECT_NE(Send("POST", path + "/delete" + lang, who).body.find(c.confirm), std::string::npos);
+    EXPECT_EQ(Send("POST", path + "/revert" + lang, who, "version=1").status, 303u);
+    EXPECT_NE(Send("GET", path + lang, who).body.find(c.reverted), std::string::npos);
+  }
 }
 
 TEST_F(OwnWorkflowSaveTest, ASessionWithoutItsIssuerIsTheConfiguredProvidersAccount) {

@@ -85,7 +85,7 @@ TEST_F(SearchTest, ListsHitsInKindOrderWithTypeCounts) {
   }
   EXPECT_NE(At(body, R"(src="https://logos.example/d1.png")"), std::string::npos);
   EXPECT_NE(At(body, "Gamma data in short"), std::string::npos);
-  EXPECT_NE(At(body, R"(<span class="badge rtype rtype-storage">storage</span>)"),
+  EXPECT_NE(At(body, R"(<span class="badge rtype rtype-storage">Storage offer</span>)"),
             std::string::npos);
   // Records without a logo are recognised records: no "Unable to parse Logo".
   EXPECT_TRUE(App().take_texts().empty());

@@ -65,13 +65,13 @@ TEST_F(WorkspaceTest, OneIdPerGroupMakesFiveCallsTheGroupsAtOnce) {
   for (
       const char* text :
       {R"(<h2 class="h5" id="workspace-data-heading">Data sets <span class="text-body-secondary fw-normal group-count">(1)</span></h2>)",
-       "href=\"/details/data/d1\"", "rtype-data\">data</span>",
+       "href=\"/details/data/d1\"", "rtype-data\">Data set</span>",
        R"(<h2 class="h5" id="workspace-computing-heading">Computing units <span class="text-body-secondary fw-normal group-count">(1)</span></h2>)",
-       "href=\"/details/computing/c1\"", "rtype-computing\">computing</span>",
+       "href=\"/details/computing/c1\"", "rtype-computing\">Computing unit</span>",
        R"(<h2 class="h5" id="workspace-datacenter-heading">Datacenters <span class="text-body-secondary fw-normal group-count">(1)</span></h2>)",
-       "href=\"/details/datacenter/dc1\"", "rtype-datacenter\">datacenter</span>",
+       "href=\"/details/datacenter/dc1\"", "rtype-datacenter\">Datacenter</span>",
        R"(<h2 class="h5" id="workspace-storage-heading">Storage offers <span class="text-body-secondary fw-normal group-count">(1)</span></h2>)",
-       "href=\"/details/storage/s1\"", "rtype-storage\">storage</span>"}) {
+       "href=\"/details/storage/s1\"", "rtype-storage\">Storage offer</span>"}) {
     where.push_back(At(page.body, text));
     ASSERT_NE(where.back(), std::string::npos) << text;
   }
@@ -81,7 +81,7 @@ TEST_F(WorkspaceTest, OneIdPerGroupMakesFiveCallsTheGroupsAtOnce) {
   for (const char* name : {"Sea temperatures", "Aligner", "North site", "Cold store"}) {
     EXPECT_NE(At(page.body, name), std::string::npos) << name;
   }
-  EXPECT_NE(At(page.body, "<span class=\"workspace-total\">4</span>"), std::string::npos);
+  EXPECT_NE(At(page.body, "workspace-total\">4 resources collected</p>"), std::string::npos);
   EXPECT_TRUE(App().take_texts().empty());
 }
 
@@ -122,7 +122,7 @@ TEST_F(WorkspaceTest, SkipsEmptyGroupsAndSendsIdListsAsGiven) {
   ASSERT_NE(store, std::string::npos);
   EXPECT_LT(second, first);
   EXPECT_LT(first, store);
-  EXPECT_NE(At(page.body, "<span class=\"workspace-total\">3</span>"), std::string::npos);
+  EXPECT_NE(At(page.body, "workspace-total\">3 resources collected</p>"), std::string::npos);
 }
 
 TEST_F(WorkspaceTest, AFailingGroupCostsAWarningNotThePage) {

@@ -95,7 +95,10 @@ TEST(EditorPage, TheKindsTheEditorReadsAndOffersAreThePortalsTable) {
 
   boost::json::array table;
   for (const auto& kind : models::ResourceKinds()) {
-    table.push_back({{"Word", kind.word}, {"Singular", kind.singular}, {"Plural", kind.plural}});
+    table.push_back({{"Word", kind.word},
+                     {"Singular", kind.singular},
+                     {"Plural", kind.plural},
+                     {"InSentence", kind.inSentence}});
     // The search's filter by plural, the look-up by ID by singular.
     EXPECT_EQ(Count(html, "<option value=\"" + kind.word + "\">" + kind.plural + "</option>"), 1u);
     EXPECT_EQ(Count(html, "<option value=\"" + kind.word + "\">" + kind.singular + "</option>"),

@@ -86,4 +86,25 @@ TEST(locale_format, dates_in_the_medium_form) {
   EXPECT_EQ(locale_format("fr").date(day), "4 janv. 2027");
 }
 
+TEST(locale_format, moments_in_utc_to_the_minute) {
+  using namespace std::chrono;
+  const sys_seconds morning = sys_days(year{2027} / January / 4) + hours(8) + minutes(30);
+  const sys_seconds afternoon =
+      sys_days(year{2026} / December / 31) + hours(14) + minutes(5) + seconds(59);
+  const struct {
+    const char* language;
+    sys_seconds when;
+    std::string shown;
+  } cases[] = {
+      {"en", morning, "Jan 4, 2027, 8:30" + nnbsp + "AM UTC"},
+      {"en", afternoon, "Dec 31, 2026, 2:05" + nnbsp + "PM UTC"},
+      {"de", morning, "4. Jan. 2027, 08:30 UTC"},
+      {"de", afternoon, "31. Dez. 2026, 14:05 UTC"},
+      {"fr", morning, "4 janv. 2027, 08:30 UTC"},
+      {"fr", afternoon, "31 déc. 2026, 14:05 UTC"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(locale_format(c.language).date_time(c.when), c.shown) << c.language;
+}
+
 }  // namespace

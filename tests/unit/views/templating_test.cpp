@@ -249,8 +249,8 @@ TEST_F(TemplatingTest, ResourceKindsGivesTheKindsTableAsJSONDataAndAsAList) {
   std::string options;
   for (const auto& kind : models::ResourceKinds()) {
     if (json.size() > 1) json += ",";
-    json += R"({"Plural":")" + kind.plural + R"(","Singular":")" + kind.singular + R"(","Word":")" +
-            kind.word + R"("})";
+    json += R"({"InSentence":")" + kind.inSentence + R"(","Plural":")" + kind.plural +
+            R"(","Singular":")" + kind.singular + R"(","Word":")" + kind.word + R"("})";
     options += "<option value=\"" + kind.word + "\">" + kind.singular + ", " + kind.plural + ";";
   }
   std::string out;

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "api-client/zu-catalog/model_search_result.hpp"
 #include "pages/page_language.hpp"
 #include "pages/record_format.hpp"
 #include "pages/templating.hpp"
 #include "pages/translation_functions.hpp"
 #include "platform/tmpl/engine.hpp"
+#include "portal/record_values.hpp"
+#include "search/view.hpp"
 
 namespace {
 
@@ -160,6 +163,121 @@ TEST(TranslatedPagesTest, FailureTextsAreTranslatedWhereTheyAreShown) {
   const std::string other =
       views.Render("error.tpl", {{"Status", 404}, {"Title", "Not <Found>"}, {"Lang", "de"}});
   EXPECT_NE(other.find("<h1 class=\"h3\">Not &lt;Found&gt;</h1>"), std::string::npos);
+}
+
+// Three records: a data set, and two computing units of one owner, one with GPUs.
+value SmallAnswer() {
+  swagger::ModelsSearchResult r;
+  swagger::ModelsDataModel data;
+  data.ID = "d1";
+  data.Name = "Ocean temperatures";
+  r.Data = {data};
+  for (const char* id : {"c1", "c2"}) {
+    swagger::ModelsComputingModel unit;
+    unit.ID = id;
+    unit.Name = std::string("Unit ") + id;
+    unit.Owner = "Data set";  // a catalog text that is also a source text stays as it is
+    r.Computing.push_back(unit);
+  }
+  r.Computing[0].ExecutionRequirements.emplace();
+  r.Computing[0].ExecutionRequirements->Gpus = 2;
+  return portal::RecordValue(std::move(r));
+}
+
+TEST(TranslatedPagesTest, TheSearchPageCountsNamesAndChoicesInEachLanguage) {
+  struct SearchCase {
+    std::size_t language;
+    platform::http::param_list query;
+    std::vector<std::string> shown;
+    std::vector<std::string> not_shown;
+  };
+  const std::string range = R"(<span class="result-range">)";
+  const std::string total = R"(<span class="result-total">)";
+  const std::vector<SearchCase> cases{
+      {0,
+       {{"q", ""}},
+       {range + "1–3</span> of " + total + "3</span> resources</h1>",
+        R"(<span class="facet-label">Computing units</span>)", ">Has GPUs</span>", ">Name A–Z</a>"},
+       {}},
+      {1,
+       {{"q", ""}},
+       {range + "1–3</span> von " + total + "3</span> Ressourcen</h1>",
+        R"(id="facet-kind-heading">Typ</h3>)", R"(id="facet-owner-heading">Eigentümer</h3>)",
+        R"(<span class="facet-label">Recheneinheiten</span>)",
+        R"(<span class="facet-label">Datensätze</span>)", ">Mit GPUs</span>", ">Ohne GPUs</span>",
+        R"(<span class="facet-label">Data set</span>)", ">Relevanz</a>", ">Name Z–A</a>",
+        "Sortieren:", "Pro Seite:", R"(rtype-computing">Recheneinheit</span>)",
+        R"(rtype-data">Datensatz</span>)", "Zum Arbeitsbereich hinzufügen"},
+       {"resources", ">Relevance<", "Add to workspace"}},
+      {1,
+       {{"q", "ocean"}, {"gpu", "yes"}},
+       {range + "1–1</span> von " + total + "1</span> Ressource für „ocean“</h1>",
+        R"(aria-label="Filter GPUs: Mit GPUs entfernen">GPUs: Mit GPUs <span)"},
+       {"Ressourcen für"}},
+      {1,
+       {{"q", ""}, {"kind", "data"}, {"owner", "Data set"}},
+       {">Keine Ressourcen entsprechen diesen Filtern</h1>",
+        R"(>Eigentümer: Data set <span aria-hidden="true">×</span>)",
+        R"(>Typ: Datensätze <span aria-hidden="true">×</span>)", ">Alle entfernen</a>"},
+       {}},
+      {2,
+       {{"q", ""}, {"kind", "computing"}},
+       {range + "1–2</span> sur " + total + "2</span> ressources</h1>",
+        R"(aria-label="Retirer le filtre Type : Unités de calcul">Type : Unités de calcul <span)",
+        ">Pertinence</a>", "Trier :", R"(rtype-computing">Unité de calcul</span>)"},
+       {}},
+      {2,
+       {{"q", "ocean"}, {"kind", "data"}},
+       {range + "1–1</span> sur " + total + "1</span> ressource pour «" + nbsp + "ocean" + nbsp +
+        "»</h1>"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    const PageLanguage& language = Offered().At(c.language);
+    LanguageViews views(language);
+    ASSERT_EQ(views.Error(), "");
+    search::PreparedAnswers answers;
+    const std::string page =
+        views.Render("search.tpl", {{"Search", search::SearchView(SmallAnswer(), c.query, answers)},
+                                    {"Lang", language.Tag()}});
+    for (const auto& text : c.shown)
+      EXPECT_NE(page.find(text), std::string::npos) << language.Tag() << ": " << text << "\n"
+                                                    << page;
+    for (const auto& text : c.not_shown)
+      EXPECT_EQ(page.find(text), std::string::npos) << language.Tag() << ": " << text;
+  }
+}
+
+TEST(TranslatedPagesTest, TextPiecesCutASentenceAtItsMarkers) {
+  struct PiecesCase {
+    std::string text;
+    std::vector<std::string> pieces;
+  };
+  const std::vector<PiecesCase> cases{
+      {"%s of %s", {"", " of ", ""}},
+      {"Write to %s.", {"Write to ", "."}},
+      {"no marker", {"no marker"}},
+      {"%s%s", {"", "", ""}},
+  };
+  LanguageViews views(Offered().At(0));
+  ASSERT_EQ(views.Error(), "");
+  platform::tmpl::function_table functions;
+  pages::RegisterLanguageFunctions(functions, Offered().At(0));
+  const auto* pieces = functions.find("textPieces");
+  ASSERT_NE(pieces, nullptr);
+  for (const auto& c : cases) {
+    std::string error;
+    const value args[] = {value(c.text)};
+    const value out = (*pieces)(args, error);
+    ASSERT_EQ(error, "") << c.text;
+    std::vector<std::string> got;
+    for (const auto& piece : *out.if_list()) got.push_back(*piece.if_string());
+    EXPECT_EQ(got, c.pieces) << c.text;
+  }
+  std::string error;
+  const value none[] = {value(3)};
+  (*pieces)(none, error);
+  EXPECT_EQ(error, "textPieces: expected one text");
 }
 
 }  // namespace
