@@ -9,6 +9,7 @@ import net from 'node:net';
 import http from 'node:http';
 import { gunzipSync } from 'node:zlib';
 import { clusterRows } from './cluster.mjs';
+import { ownWorkRows } from './own_work.mjs';
 import crypto from 'node:crypto';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
@@ -34,7 +35,7 @@ const params = {
 };
 
 // Scenario names on the command line choose what runs (all when none); "memory" needs the slow run.
-const scenarios = ['static', 'gzip', 'page', 'search', 'german', 'proxy', 'facets', 'cluster', 'sessions', 'connections', 'slow', 'memory', 'save', 'decode', 'render'];
+const scenarios = ['static', 'gzip', 'page', 'search', 'german', 'proxy', 'facets', 'cluster', 'sessions', 'own-workspace', 'own-save', 'connections', 'slow', 'memory', 'save', 'decode', 'render'];
 const chosen = new Set(process.argv.slice(2));
 for (const name of chosen) if (!scenarios.includes(name)) { console.error(`unknown scenario "${name}"; known: ${scenarios.join(', ')}`); process.exit(2); }
 if (chosen.has('memory')) chosen.add('slow');
@@ -181,14 +182,14 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
 const med = (runs) => ({ rps: median(runs.map((r) => r.rps)), p50: median(runs.map((r) => r.p50)), p99: median(runs.map((r) => r.p99)), errors: runs.reduce((a, r) => a + r.errors, 0) });
 
 // Runs a and b alternately after a warm-up of each and returns the medians; `during` wraps
-// each run of a (samplers).
-async function pair(a, b, opts = {}, during = async (run) => run()) {
+// each run of a (samplers). b runs with optsB (by default a's).
+async function pair(a, b, opts = {}, during = async (run) => run(), optsB = opts) {
   await wrk(a, { ...opts, seconds: params.warmup });
-  if (b) await wrk(b, { ...opts, seconds: params.warmup });
+  if (b) await wrk(b, { ...optsB, seconds: params.warmup });
   const ra = [], rb = [];
   for (let i = 0; i < params.rounds; i++) {
     ra.push(await during(() => wrk(a, opts)));
-    if (b) rb.push(await wrk(b, opts));
+    if (b) rb.push(await wrk(b, optsB));
   }
   return { ours: med(ra), anchor: b ? med(rb) : null };
 }
@@ -341,10 +342,11 @@ http {
   if (shown(await expectOk(`${P}${params.facetsPath}`)) !== 20) throw new Error(`${params.facetsPath} does not show 20 hits`);
 
   const rows = [];
-  const pairRow = (name, r, anchorName, target, factor) => rows.push({
+  const pairCells = (name, r, anchorName, target, factor) => ({
     cells: [name, r.ours.rps.toFixed(0), `${anchorName} ${r.anchor.rps.toFixed(0)}`, (r.ours.rps / r.anchor.rps).toFixed(2), r.ours.p50.toFixed(2), r.ours.p99.toFixed(2), target],
     met: r.ours.rps >= factor * r.anchor.rps && r.ours.errors === 0, errors: r.ours.errors + r.anchor.errors,
   });
+  const pairRow = (...args) => rows.push(pairCells(...args));
 
   if (runs('static')) {
     const stat = await pair(`${P}/static/bench.css`, `${N}/static/bench.css`);
@@ -395,14 +397,23 @@ http {
     rows.push(...await clusterRows({ build, catalog: `127.0.0.1:${catalogPort}`, path: searchPath, measure: (url) => pair(url, null) }));
   }
 
+  // The demo sign-in provider, started by the first scenario that signs in.
+  let provider = null, signInEnv = null, callback = null;
+  const signInProvider = async () => {
+    if (provider) return;
+    const signInHost = await ownLoopbackHost(5556);
+    const secret = crypto.randomBytes(16).toString('hex');
+    provider = await start('provider', 'node', [join(root, 'demo/oidc-provider/server.mjs'), '--port', '5556', '--issuer-host', signInHost,
+      '--redirect-uri', `http://${signInHost}:8080/oidc-callback`], { env: { OIDC_CLIENT_SECRET: secret }, ready: /oidc provider listening/ });
+    signInEnv = { 'ZUSCOUT__OIDC-ISSUER-HOST': signInHost, 'ZUSCOUT__OIDC-REDIRECT-HOST': signInHost, 'ZUSCOUT__OIDC-CLIENT-SECRET': secret };
+    callback = `http://${signInHost}:8080/oidc-callback`;
+  };
+
   if (runs('sessions')) {
     // The user page, signed in, on two portals that sign in through the demo provider: one
     // with sessions in memory, one with them in a Redis of the bench's own (its cookie has
     // another name, so that one Cookie header serves both).
-    const signInHost = await ownLoopbackHost(5556);
-    const secret = crypto.randomBytes(16).toString('hex');
-    const provider = await start('provider', 'node', [join(root, 'demo/oidc-provider/server.mjs'), '--port', '5556', '--issuer-host', signInHost,
-      '--redirect-uri', `http://${signInHost}:8080/oidc-callback`], { env: { OIDC_CLIENT_SECRET: secret }, ready: /oidc provider listening/ });
+    await signInProvider();
     const redisPort = await freePort();
     mkdirSync(join(work, 'redis'));
     const redis = await start('redis', 'redis-server', ['--port', String(redisPort), '--bind', '127.0.0.1', '--save', '', '--appendonly', 'no',
@@ -414,7 +425,6 @@ http {
     const redisPortalPort = await freePort();
     writeFileSync(join(redisWork, 'conf/app.conf'),
       `address = 127.0.0.1\nport = ${redisPortalPort}\nsession_name = zuscoutredis\nsession_store = redis://127.0.0.1:${redisPort}\n`);
-    const signInEnv = { 'ZUSCOUT__OIDC-ISSUER-HOST': signInHost, 'ZUSCOUT__OIDC-REDIRECT-HOST': signInHost, 'ZUSCOUT__OIDC-CLIENT-SECRET': secret };
     const memoryWork = join(work, 'memory-portal');
     mkdirSync(join(memoryWork, 'conf'), { recursive: true });
     symlinkSync(join(work, 'static'), join(memoryWork, 'static'));
@@ -425,7 +435,6 @@ http {
     const inMemory = await start('memory-session portal', join(build, 'zuscout'), [], { cwd: memoryWork, env: signInEnv, ready });
     const inRedis = await start('redis-session portal', join(build, 'zuscout'), [], { cwd: redisWork, env: signInEnv, ready });
     const M = `http://127.0.0.1:${memoryPortalPort}`, R = `http://127.0.0.1:${redisPortalPort}`;
-    const callback = `http://${signInHost}:8080/oidc-callback`;
     const cookie = `zuscoutsession=${await signIn(M, callback, 'zuscoutsession')}; zuscoutredis=${await signIn(R, callback, 'zuscoutredis')}`;
     for (const base of [M, R]) {
       const page = await fetch(`${base}/user`, { redirect: 'manual', headers: { Cookie: cookie } });
@@ -433,8 +442,18 @@ http {
     }
     const sessions = await pair(`${R}/user`, `${M}/user`, { headers: [`Cookie: ${cookie}`] });
     pairRow('signed-in page, Redis sessions', sessions, 'memory', '>= 0.8 x memory', 0.8);
-    for (const child of [inMemory, inRedis, redis, provider]) await stop(child);
+    for (const child of [inMemory, inRedis, redis]) await stop(child);
   }
+  if (runs('own-workspace') || runs('own-save')) {
+    await signInProvider();
+    rows.push(...await ownWorkRows({
+      root, build, work, catalog: `127.0.0.1:${catalogPort}`, freePort, start, stop, signInEnv, params, pairRow: pairCells,
+      signInPortal: async (base) => `zuscoutsession=${await signIn(base, callback, 'zuscoutsession')}`,
+      pair: (a, b, optsA, optsB) => pair(a, b, optsA, undefined, optsB),
+      workspace: runs('own-workspace'), saves: runs('own-save'),
+    }));
+  }
+  if (provider) await stop(provider);
 
   let slow = null, peakKiB = NaN;
   if (runs('slow')) {

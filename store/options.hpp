@@ -15,7 +15,7 @@ struct limits {
 struct options {
   limits per_account;
   // PostgreSQL: the connections (and worker threads) of the pool. SQLite: the reading
-  // connections; writes go through one more connection, one at a time.
+  // connections, at most 2 (work_store.cpp); writes go through one more, one at a time.
   unsigned connections = 4;
 };
 

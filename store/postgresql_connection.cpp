@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace store {
@@ -66,16 +67,10 @@ class postgresql_connection final : public connection {
     }
     std::vector<const char*> values;
     for (const auto& t : texts) values.push_back(t.c_str());
-    std::string statement(sql);
-    result_ptr answer(PQexecParams(conn_, statement.c_str(), static_cast<int>(values.size()),
-                                   nullptr, values.data(), nullptr, nullptr, 0));
-    ExecStatusType status = answer ? PQresultStatus(answer.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-      const char* state = answer ? PQresultErrorField(answer.get(), PG_DIAG_SQLSTATE) : nullptr;
-      std::string why = PQerrorMessage(conn_);
-      while (!why.empty() && why.back() == '\n') why.pop_back();
-      fail(state ? kind_of(state) : error_kind::unavailable, "PostgreSQL: " + why);
-    }
+    result_ptr answer(PQexecPrepared(conn_, prepared(sql, values.size()).c_str(),
+                                     static_cast<int>(values.size()), values.data(), nullptr,
+                                     nullptr, 0));
+    check(answer);
     rows found;
     int count = PQntuples(answer.get()), columns = PQnfields(answer.get());
     found.reserve(count);
@@ -104,8 +99,10 @@ class postgresql_connection final : public connection {
     } catch (const failure&) {
       if (!broken()) throw;
       // The server closed the connection (it restarted, or ended idle sessions): nothing of
-      // this transaction was done yet, so it starts again on a new connection.
+      // this transaction was done yet, so it starts again on a new connection, which has
+      // none of the old one's statements.
       PQreset(conn_);
+      statements_.clear();
       if (broken()) throw;
       run(begin);
     }
@@ -116,7 +113,30 @@ class postgresql_connection final : public connection {
   bool broken() const override { return PQstatus(conn_) != CONNECTION_OK; }
 
  private:
+  // Each statement is parsed and planned once per connection, not at every run: a save's
+  // statements run while it holds its account's row lock, which the account's other saves
+  // wait for.
+  const std::string& prepared(std::string_view sql, std::size_t parameters) {
+    auto found = statements_.find(std::string(sql));
+    if (found != statements_.end()) return found->second;
+    std::string name = "s" + std::to_string(statements_.size() + 1);
+    std::string text(sql);
+    check(result_ptr(
+        PQprepare(conn_, name.c_str(), text.c_str(), static_cast<int>(parameters), nullptr)));
+    return statements_.emplace(std::move(text), std::move(name)).first->second;
+  }
+
+  void check(const result_ptr& answer) {
+    ExecStatusType status = answer ? PQresultStatus(answer.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+    const char* state = answer ? PQresultErrorField(answer.get(), PG_DIAG_SQLSTATE) : nullptr;
+    std::string why = PQerrorMessage(conn_);
+    while (!why.empty() && why.back() == '\n') why.pop_back();
+    fail(state ? kind_of(state) : error_kind::unavailable, "PostgreSQL: " + why);
+  }
+
   PGconn* conn_ = nullptr;
+  std::unordered_map<std::string, std::string> statements_;  // SQL text -> statement name
 };
 
 }  // namespace

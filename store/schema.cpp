@@ -51,7 +51,18 @@ constexpr std::string_view version_2[] = {
     "ALTER TABLE accounts ADD COLUMN language TEXT NOT NULL DEFAULT ''",
 };
 
-constexpr migration all_migrations[] = {{1, version_1}, {2, version_2}};
+// Every save checks the account's limits: the account keeps the count and the bytes of its
+// versions as they change, so that no save reads every version it keeps.
+constexpr std::string_view version_3[] = {
+    "ALTER TABLE accounts ADD COLUMN version_count BIGINT NOT NULL DEFAULT 0",
+    "ALTER TABLE accounts ADD COLUMN version_bytes BIGINT NOT NULL DEFAULT 0",
+    R"(UPDATE accounts SET
+         version_count = (SELECT count(*) FROM workflow_versions v WHERE v.account_id = accounts.id),
+         version_bytes = (SELECT coalesce(sum(bytes), 0) FROM workflow_versions v
+                          WHERE v.account_id = accounts.id))",
+};
+
+constexpr migration all_migrations[] = {{1, version_1}, {2, version_2}, {3, version_3}};
 
 std::string with_dialect(std::string_view statement, const dialect& d) {
   std::string text(statement);

@@ -17,7 +17,11 @@ constexpr store::dialect sqlite_dialect{
 // How long a statement waits for another process's write lock before it gives up.
 constexpr int busy_timeout_ms = 5000;
 
+// SQLite says SQLITE_FULL for a write cut short or a disk without space; a write refused
+// outright (over a quota, past the file size limit) is SQLITE_IOERR_WRITE, whose errno it
+// does not keep. Either way the transaction is rolled back and the file takes no changes.
 error_kind kind_of(int code) {
+  if (code == SQLITE_IOERR_WRITE) return error_kind::full;
   switch (code & 0xff) {
     case SQLITE_READONLY:
       return error_kind::read_only;
@@ -80,8 +84,9 @@ class sqlite_connection final : public connection {
       if (code == SQLITE_DONE) break;
       if (code != SQLITE_ROW) {
         std::string why = sqlite3_errmsg(db_);
+        const error_kind kind = kind_of(code);
         sqlite3_reset(statement);
-        fail(kind_of(code), "SQLite database " + file_ + ": " + why);
+        fail(kind, "SQLite database " + file_ + ": " + why);
       }
       int columns = sqlite3_column_count(statement);
       std::vector<std::optional<std::string>> cells;

@@ -1,5 +1,7 @@
 #include "store/work_store.hpp"
 
+#include <algorithm>
+
 #include "store/account_queries.hpp"
 #include "store/lane.hpp"
 #include "store/postgresql_connection.hpp"
@@ -16,13 +18,19 @@ struct lanes {
   std::shared_ptr<lane> readers, writers;
 };
 
+// Readers of one SQLite file in parallel: more hold each other up on the file's shared locks.
+// The signed-in workspace page under load (bench/run own-workspace) with 1, 2, 4 and 16
+// readers: 0.85, 0.94, 0.70 and 0.41 of the visitor's page.
+constexpr unsigned sqlite_readers_most = 2;
+
 // SQLite: one writer at a time (the file has one write lock) beside readers in parallel.
 // PostgreSQL: one pool for both, its rows locks keep the writes of one account in order.
 lanes lanes_for(const database_location& where, const options& o) {
   const unsigned connections = std::max(1u, o.connections);
   if (auto* file = std::get_if<sqlite_file>(&where)) {
     auto open = [path = file->file] { return open_sqlite(path); };
-    return {std::make_shared<lane>(connections, open), std::make_shared<lane>(1, open)};
+    return {std::make_shared<lane>(std::min(connections, sqlite_readers_most), open),
+            std::make_shared<lane>(1, open)};
   }
   auto pool = std::make_shared<lane>(
       connections, [url = std::get<postgresql_url>(where).url] { return open_postgresql(url); });

@@ -51,13 +51,37 @@ account_lock locked_account(connection& c, const account_key& key, std::int64_t 
                  0, which});
 }
 
-// Throws when the account, as the transaction left it, keeps more than its limits allow.
-void check_limits(connection& c, const limits& l, std::int64_t account) {
-  row totals = c.run(
-                    "SELECT (SELECT count(*) FROM workflows WHERE account_id = $1), count(*), "
-                    "coalesce(sum(bytes), 0) FROM workflow_versions WHERE account_id = $1",
-                    {account})
-                   .front();
+// What versions a write added to the account or removed from it.
+struct version_change {
+  std::int64_t versions = 0;
+  std::int64_t bytes = 0;
+};
+
+// The versions of a DELETE ... RETURNING bytes, as removed.
+version_change removed(const rows& deleted) {
+  version_change change;
+  for (const row& r : deleted) {
+    change.versions -= 1;
+    change.bytes -= r.integer(0);
+  }
+  return change;
+}
+
+// Adds the change to the account's totals: its workflows, versions and bytes after it.
+row changed_totals(connection& c, std::int64_t account, version_change change) {
+  return c
+      .run(
+          "UPDATE accounts SET version_count = version_count + $2, "
+          "version_bytes = version_bytes + $3 WHERE id = $1 RETURNING "
+          "(SELECT count(*) FROM workflows WHERE account_id = $1), version_count, version_bytes",
+          {account, change.versions, change.bytes})
+      .front();
+}
+
+// Adds the change to the account's totals; throws when the account then keeps more than its
+// limits allow.
+void check_limits(connection& c, const limits& l, std::int64_t account, version_change change) {
+  row totals = changed_totals(c, account, change);
   if (totals.integer(0) > l.max_workflows)
     over(which_limit::workflows, "workflows", l.max_workflows);
   if (totals.integer(1) > l.max_versions)
@@ -87,7 +111,7 @@ workflow_summary insert_workflow(connection& c, const limits& l, account_lock ac
                        {account.id, name, now, graph.boxes, account.write})
                      .front());
   insert_version(c, account.id, made.id, 1, now, graph);
-  check_limits(c, l, account.id);
+  check_limits(c, l, account.id, {1, static_cast<std::int64_t>(graph.xml.size())});
   return made;
 }
 
@@ -119,9 +143,12 @@ workflow_summary append_version(connection& c, const limits& l, account_lock acc
   }
   workflow_summary saved = summary_of(updated.front());
   insert_version(c, account.id, id, saved.current_version, now, graph);
-  c.run("DELETE FROM workflow_versions WHERE workflow_id = $1 AND number <= $2",
-        {id, saved.current_version - l.versions_kept});
-  check_limits(c, l, account.id);
+  version_change change = removed(
+      c.run("DELETE FROM workflow_versions WHERE workflow_id = $1 AND number <= $2 RETURNING bytes",
+            {id, saved.current_version - l.versions_kept}));
+  change.versions += 1;
+  change.bytes += static_cast<std::int64_t>(graph.xml.size());
+  check_limits(c, l, account.id, change);
   return saved;
 }
 
@@ -172,8 +199,10 @@ workflow_summary duplicate_workflow(connection& c, const limits& l, const accoun
 
 void delete_workflow(connection& c, const account_key& key, std::int64_t id) {
   account_lock account = locked_account(c, key, id);
-  c.run("DELETE FROM workflow_versions WHERE workflow_id = $1 AND account_id = $2",
-        {id, account.id});
+  changed_totals(c, account.id,
+                 removed(c.run("DELETE FROM workflow_versions WHERE workflow_id = $1 AND "
+                               "account_id = $2 RETURNING bytes",
+                               {id, account.id})));
   if (c.run("DELETE FROM workflows WHERE id = $1 AND account_id = $2 RETURNING 1", {id, account.id})
           .empty())
     no_workflow(id);

@@ -3,10 +3,11 @@
 // pending state kept on one instance and the callback answered by another, and stays signed in
 // on all three; a workflow saved through one is listed by the others; saves through every
 // instance at once leave one whole graph; a rolling restart and a killed instance cost no
-// request.
+// request; a rolling restart under signed-in saves loses none that was answered.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
+import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { request } from 'node:http';
 import { join } from 'node:path';
@@ -30,7 +31,9 @@ before(async () => {
     [join(repoRoot, 'demo/oidc-provider/server.mjs'), '--port', String(PROVIDER_PORT), '--issuer-host', address,
      '--redirect-uri', `http://${address}:${PORTAL_PORT}/oidc-callback`],
     { env: { OIDC_CLIENT_SECRET: secret }, ready: /oidc provider listening/ });
-  cluster = await startCluster({ address, buildDir, catalog: catalog.match[1], secret, instances: 3 });
+  // Every version kept, so that the restart test can find each save it was answered for.
+  cluster = await startCluster({ address, buildDir, catalog: catalog.match[1], secret, instances: 3,
+    env: { 'ZUSCOUT__WORKFLOW-VERSIONS-KEPT': '100000' } });
   browser = await launchBrowser();
 });
 
@@ -81,12 +84,18 @@ test('signed in across instances: the callback meets another instance than the s
   await context.close();
 });
 
-test('a workflow saved through one instance is listed by the others', async () => {
+// A browser context of the cluster's address signed in as login, on the user page.
+async function signedIn(login) {
   const context = await browser.newContext();
   await context.route((url) => url.hostname !== address, (route) => route.abort());
   const page = await context.newPage();
   await signInWithDemoProvider(page, { portalUrl: cluster.url, providerUrl: `http://${address}:${PROVIDER_PORT}/dex` },
-    'ada', '/oidc?next=/user', '/user');
+    login, '/oidc?next=/user', '/user');
+  return { context, page };
+}
+
+test('a workflow saved through one instance is listed by the others', async () => {
+  const { context, page } = await signedIn('ada');
 
   const first = cluster.instances[0];
   // The editor's form, escaped once more as the editor does.
@@ -105,20 +114,21 @@ test('a workflow saved through one instance is listed by the others', async () =
   await context.close();
 });
 
-// GET of a path through nginx from the given local address: { status, body }.
-function getFrom(localAddress, path, headers = {}) {
+// A request through nginx from the given local address: { status, body }.
+function requestFrom(localAddress, path, { method = 'GET', headers = {}, body } = {}) {
   return new Promise((resolvePromise, reject) => {
-    const req = request(`${cluster.url}${path}`, { localAddress, headers, agent: false }, (res) => {
+    const req = request(`${cluster.url}${path}`, { method, localAddress, headers, agent: false }, (res) => {
       let body = '';
       res.setEncoding('utf8');
       res.on('data', (chunk) => { body += chunk; });
       res.on('end', () => resolvePromise({ status: res.statusCode, body }));
     });
     req.on('error', reject);
-    req.setTimeout(10000, () => req.destroy(new Error(`GET ${path} took over 10 s`)));
-    req.end();
+    req.setTimeout(10000, () => req.destroy(new Error(`${method} ${path} took over 10 s`)));
+    req.end(body);
   });
 }
+const getFrom = (localAddress, path, headers = {}) => requestFrom(localAddress, path, { headers });
 
 test('readiness and metrics answer this host only; the pages answer everyone', async () => {
   const elsewhere = address === '127.0.0.2' ? '127.0.0.3' : '127.0.0.2';  // another client
@@ -270,4 +280,90 @@ test('a killed instance costs no failed GET', async () => {
   }
   await cluster.startInstance(1);
   assert.deepEqual(load.failures, [], `${load.failures.length} of ${load.requests} requests failed`);
+});
+
+// The rows of a query of the cluster's database, each a list of its cells.
+function query(sql) {
+  const out = execFileSync('psql', [cluster.postgres.url, '-X', '-A', '-t', '-F', '\x1f', '-c', sql], { encoding: 'utf8', maxBuffer: 1 << 26 });
+  return out.split('\n').filter((line) => line !== '').map((line) => line.split('\x1f'));
+}
+
+test('a rolling restart under signed-in saves loses no save that was answered', async () => {
+  const { context } = await signedIn('grace');
+  const cookie = (await context.cookies(cluster.url)).map((c) => `${c.name}=${c.value}`).join('; ');
+  await context.close();
+
+  // Each saver keeps a workflow of its own and saves version after version over the last one
+  // it knows, from a client address of its own (nginx limits the saves of each).
+  const headers = { Cookie: cookie, 'Content-Type': 'application/x-www-form-urlencoded' };
+  const savers = ['127.0.0.2', '127.0.0.3', '127.0.0.4'].map((from) => ({ from, workflow: null, version: 0, answered: [], failures: [] }));
+  let running = true;
+  const save = async (saver, i) => {
+    const xml = graph(`${saver.from} ${i}`, 3);
+    const fields = saver.workflow ? { workflow: saver.workflow, version: saver.version } : { name: `Saved by ${saver.from}` };
+    const body = new URLSearchParams({ ...fields, xml: encodeURIComponent(xml) }).toString();
+    try {
+      const answer = await requestFrom(saver.from, '/workflow/save', { method: 'POST', headers, body });
+      if (answer.status !== 200) throw new Error(`${answer.status} ${answer.body.slice(0, 200)}`);
+      const { workflow, version } = JSON.parse(answer.body);
+      Object.assign(saver, { workflow, version });
+      saver.answered.push({ version, xml });
+    } catch (e) {
+      saver.failures.push(`save ${i}: ${e.message}`);
+      // Committed or not, the workflow says which version is current now.
+      if (saver.workflow) {
+        const current = await requestFrom(saver.from, `/api/v1/workflows/${saver.workflow}`, { headers: { Cookie: cookie } });
+        if (current.status === 200) saver.version = JSON.parse(current.body).current_version;
+      }
+    }
+  };
+  const loops = savers.map(async (saver) => {
+    for (let i = 0; running && i < 2000; i++) {
+      await save(saver, i);
+      await sleep(200);
+    }
+  });
+  // Waits (at most 30 s) until every saver has made `more` saves since this was called.
+  const untilSaves = async (more) => {
+    const made = () => savers.map((x) => x.answered.length + x.failures.length);
+    const start = made();
+    for (let tries = 0; made().some((n, k) => n < start[k] + more); tries++) {
+      if (tries >= 600) throw new Error(`the savers made ${made()} saves, not ${start.map((n) => n + more)} within 30 s`);
+      await sleep(50);
+    }
+  };
+  try {
+    await untilSaves(3);
+    for (let i = 0; i < cluster.instances.length; i++) {
+      const stopped = cluster.stopInstance(i, 'SIGTERM');
+      await untilSaves(1);  // saves meet the instance while it shuts down
+      await stopped;
+      const restartedAt = cluster.accessLog().length;
+      await cluster.startInstance(i);
+      await untilServing(i, restartedAt);
+      await untilSaves(3);
+    }
+  } finally {
+    running = false;
+    await Promise.all(loops);
+  }
+
+  for (const saver of savers) {
+    assert.ok(saver.answered.length >= 10, `${saver.from} was answered for ${saver.answered.length} saves only`);
+    const kept = query(`SELECT number, boxes, bytes, graph FROM workflow_versions WHERE workflow_id = ${Number(saver.workflow)} ORDER BY number`);
+    const [[current]] = query(`SELECT current_version FROM workflows WHERE id = ${Number(saver.workflow)}`);
+    // Whole versions, numbered without a gap up to the current one.
+    assert.deepEqual(kept.map(([number]) => Number(number)), Array.from({ length: Number(current) }, (_, n) => n + 1));
+    for (const [number, boxes, bytes, xml] of kept) {
+      assert.equal(Number(bytes), Buffer.byteLength(xml), `version ${number} is whole`);
+      assert.equal(Number(boxes), 3, `version ${number} counts its boxes`);
+      assert.match(xml, new RegExp(`^<mxGraphModel><root>.*save ${saver.from.replaceAll('.', '\\.')} \\d+ box 2 x+"[^>]*/></root></mxGraphModel>$`));
+    }
+    // Every answered save is there, under the number it was answered with, in the order sent.
+    const byNumber = new Map(kept.map(([number, , , xml]) => [Number(number), xml]));
+    for (const { version, xml } of saver.answered) assert.equal(byNumber.get(version), xml, `${saver.from}: version ${version}`);
+    const numbers = saver.answered.map((a) => a.version);
+    assert.deepEqual(numbers, [...numbers].sort((a, b) => a - b), 'answered in the order sent');
+    assert.deepEqual(saver.failures, [], `${saver.from}: ${saver.failures.length} saves failed`);
+  }
 });

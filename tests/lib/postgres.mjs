@@ -12,9 +12,10 @@ const asOwner = (program, args) => (process.getuid() === 0
   ? ['runuser', ['-u', 'nobody', '--', join(BIN, program), ...args]]
   : [join(BIN, program), args]);
 
-// startPostgres({ address }) -> { url, start(), stop(), remove() }: stop and start again
-// keep the data, remove() stops the server and deletes it.
-export async function startPostgres({ address }) {
+// startPostgres({ address, durable: false }) -> { url, start(), stop(), remove() }: stop and
+// start again keep the data, remove() stops the server and deletes it. Tests run without
+// fsync; durable (for benchmarks) keeps the server's default of syncing each commit.
+export async function startPostgres({ address, durable = false }) {
   const dir = mkdtempSync(join(tmpdir(), 'zuscout-postgres-'));
   if (process.getuid() === 0) {
     const nobody = Number(execFileSync('id', ['-u', 'nobody'], { encoding: 'utf8' }));
@@ -30,7 +31,7 @@ export async function startPostgres({ address }) {
   server.start = async () => {
     server.proc = await startProcess('postgres', ...asOwner('postgres',
       ['-D', data, '-c', `listen_addresses=${address}`, '-p', String(port), '-k', dir,
-       '-c', 'fsync=off', '-c', 'full_page_writes=off']),
+       ...(durable ? [] : ['-c', 'fsync=off', '-c', 'full_page_writes=off'])]),
     { ready: /database system is ready to accept connections/ });
   };
   // pg_ctl waits until the server is gone (runuser may end before it); the process then too.

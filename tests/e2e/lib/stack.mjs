@@ -15,14 +15,16 @@ const buildDir = process.env.ZUSCOUT_BUILD_DIR ?? join(repoRoot, 'build');
 export const artifactsDir = join(repoRoot, 'tests/e2e/artifacts');
 
 // startStack({ catalog: true, catalogData: demo/catalog/data.json, provider: false, env: {} })
-//   -> { address, portalUrl, providerUrl, catalogUrl, workdir, output(), stop() }
+//   -> { address, portalUrl, providerUrl, catalogUrl, workdir, output(), restartPortal(signal), stop() }
 // Everything of one stack listens on a loopback address of its own: the portal on
 // <address>:8080, where the sign-in provider (<address>:5556) sends browsers back.
 // replicate: how many copies of every demo record the catalog serves.
 // appConf: lines added to the portal's conf/app.conf.
 // providerPath: puts the provider under this path on a free port instead of :5556/dex, and the
 // portal is told its whole issuer URL (oidc-issuer-url).
-export async function startStack({ catalog = true, catalogData = join(repoRoot, 'demo/catalog/data.json'), provider = false, providerPath = null, appConf = '', env = {}, replicate = 1 } = {}) {
+// fileSizeLimit: the most bytes the portal may write to any one file (as on a full disk).
+// restartPortal(signal) stops the portal with signal and starts it again in its directory.
+export async function startStack({ catalog = true, catalogData = join(repoRoot, 'demo/catalog/data.json'), provider = false, providerPath = null, appConf = '', env = {}, replicate = 1, fileSizeLimit = null } = {}) {
   const started = [];
   let workdir = null;
   const stop = async () => {
@@ -62,10 +64,21 @@ export async function startStack({ catalog = true, catalogData = join(repoRoot, 
     }
     // Everything the portal prints, for tests that read its lines.
     let printed = '';
-    const portal = await startProcess('zuscout', join(buildDir, 'zuscout'), [],
+    const program = join(buildDir, 'zuscout');
+    // A write past the limit then fails with EFBIG instead of ending the process (SIGXFSZ).
+    const [command, args] = fileSizeLimit === null ? [program, []]
+      : ['env', ['--ignore-signal=XFSZ', 'prlimit', `--fsize=${fileSizeLimit}`, '--', program]];
+    const startPortal = () => startProcess('zuscout', command, args,
       { cwd: workdir, env: portalEnv, ready: /http server Running on/, onLine: (line) => { printed += `${line}\n`; } });
+    let portal = await startPortal();
     started.push(portal);
-    return { address, portalUrl, providerUrl, catalogUrl, workdir, output: () => printed, stop };
+    const restartPortal = async (signal = 'SIGTERM') => {
+      await stopProcess(portal, signal);
+      started.splice(started.indexOf(portal), 1);
+      portal = await startPortal();
+      started.push(portal);
+    };
+    return { address, portalUrl, providerUrl, catalogUrl, workdir, output: () => printed, restartPortal, stop };
   } catch (e) {
     await stop();
     throw e;

@@ -75,6 +75,28 @@ TEST_P(migrations, accounts_of_the_first_schema_get_no_language) {
   EXPECT_EQ(await(s->sign_in(alice, "alice@example.org"))->language, "de");
 }
 
+TEST_P(migrations, the_totals_of_an_account_are_counted_from_the_versions_it_kept_before) {
+  std::string database = fresh_database(GetParam());
+  auto c = connect(database);
+  store::migrate(*c, store::migrations().first(1));
+  c->run(
+      "INSERT INTO accounts (id, issuer, subject, email, created_at, writes) VALUES "
+      "(1, 'i', 'a', '', 0, 0), (2, 'i', 'b', '', 0, 0)");
+  c->run(
+      "INSERT INTO workflows (id, account_id, name, created_at, saved_at, boxes, "
+      "current_version, saved_order) VALUES (1, 1, 'W', 0, 0, 0, 2, 1)");
+  c->run(
+      "INSERT INTO workflow_versions (workflow_id, number, account_id, saved_at, boxes, bytes, "
+      "graph) VALUES (1, 1, 1, 0, 0, 300, 'x'), (1, 2, 1, 0, 0, 45, 'y')");
+  store::migrate(*c);
+  store::rows totals = c->run("SELECT id, version_count, version_bytes FROM accounts ORDER BY id");
+  ASSERT_EQ(totals.size(), 2u);
+  EXPECT_EQ(totals[0].integer(1), 2);
+  EXPECT_EQ(totals[0].integer(2), 345);
+  EXPECT_EQ(totals[1].integer(1), 0);
+  EXPECT_EQ(totals[1].integer(2), 0);
+}
+
 TEST_P(migrations, a_step_that_fails_leaves_the_schema_as_it_was) {
   std::string database = fresh_database(GetParam());
   open_store(database);

@@ -350,6 +350,19 @@ const store_case cases[] = {
        ASSERT_TRUE(await(s.delete_workflow(alice, w->id)));
        EXPECT_TRUE(await(s.create_workflow(alice, "Big again", half + half, 1)));
      }},
+    {"versions_dropped_beyond_those_kept_free_their_count_and_bytes", limits_of(2, 10, 3, 1000),
+     [](store::work_store& s, const std::string&) {
+       const std::string half(450, 'x');
+       auto w = await(s.create_workflow(alice, "Kept two", half, 1));
+       ASSERT_TRUE(w);
+       // Two versions of 450 bytes are kept at any time: each save fits.
+       for (std::int64_t base = 1; base <= 6; ++base)
+         ASSERT_TRUE(await(s.save_version(alice, w->id, base, half, 1))) << "over version " << base;
+       // A second workflow takes the third version and the last room.
+       EXPECT_TRUE(await(s.create_workflow(alice, "Small", "<mxGraphModel/>", 0)));
+       EXPECT_EQ(await(s.create_workflow(alice, "One more", "<mxGraphModel/>", 0)).error().limit,
+                 store::which_limit::versions);
+     }},
     {"delete_my_data_removes_everything_of_the_account_only",
      {},
      [](store::work_store& s, const std::string& database) {
