@@ -119,7 +119,8 @@ const conf::setting_table<ConfigTargets>& ConfigTable() {
        "password from PGPASSWORD or libpq's password file, never here)",
        conf::text<T>("a database", [](T& t) { return &t.Site.Database; })},
       {"database-connections", "4",
-       "the database connections (and their worker threads) of each instance",
+       "the database connections (and their worker threads) of each instance; SQLite reads through "
+       "two of them at most, as more hold each other up on the file's locks",
        conf::whole_number<T>("a number", 1, 64, [](T& t) { return &t.Site.DatabaseConnections; })},
       {"workflow-versions-kept", "50",
        "the versions each workflow keeps; a save drops the oldest beyond them",
