@@ -31,7 +31,7 @@ const EXPECTED = {
   },
   fr: {
     collected: '3 ressources rassemblées', inWorkspace: '3 ressources dans votre espace de travail', workflows: '1 workflow',
-    date: /^\d{1,2} \p{L}{3,5}\.? \d{4}, \d{2}:\d{2} UTC$/u, removed: `Retiré de votre espace de travail: ${ARGO.name}.`,
+    date: /^\d{1,2} \p{L}{3,5}\.? \d{4}, \d{2}:\d{2} UTC$/u, removed: `Retiré de votre espace de travail\u00a0: ${ARGO.name}.`,
     // n > 1: 0 takes the singular.
     noLinks: `${ARGO.name} (jeu de données), 0 lien.`,
   },

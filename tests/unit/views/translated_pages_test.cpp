@@ -69,7 +69,7 @@ TEST(TranslatedPagesTest, RecordFormatsInEachLanguage) {
       {"yes", [](auto& l) { return pages::YesNo(true, l); }, "Yes", "Ja", "Oui"},
       {"no", [](auto& l) { return pages::YesNo(false, l); }, "No", "Nein", "Non"},
       {"scaling", [](auto& l) { return pages::ScalingModel(1, l); }, "Fixed size: does not scale",
-       "Feste Größe: skaliert nicht", "Taille fixe : ne passe pas à l’échelle"},
+       "Feste Größe: skaliert nicht", "Taille fixe\u00a0: ne passe pas à l’échelle"},
       {"unknown scaling", [](auto& l) { return pages::ScalingModel(9, l); }, "model 9", "Modell 9",
        "modèle 9"},
   };
@@ -122,10 +122,10 @@ TEST(TranslatedPagesTest, TheAccountPageInGermanAndFrench) {
         "Mit dem falschen Konto angemeldet? Melden Sie sich ab und dann erneut an."}},
       {2,
        {"<html lang=\"fr\">", "<title>Votre compte", "Vous êtes connecté en tant que",
-        "Identifiant du compte auprès de votre service de connexion :", "douze heures au plus",
+        "Identifiant du compte auprès de votre service de connexion\u00a0:", "douze heures au plus",
         "Rechercher dans le catalogue", "Ouvrir votre espace de travail",
         ">Se déconnecter</button>",
-        "Connecté avec le mauvais compte ? Déconnectez-vous, puis reconnectez-vous."}},
+        "Connecté avec le mauvais compte\u00a0? Déconnectez-vous, puis reconnectez-vous."}},
   };
   const std::vector<std::string> english{
       "Your account",       "You are signed in as", "Account identifier", "twelve hours",
@@ -225,8 +225,8 @@ TEST(TranslatedPagesTest, TheSearchPageCountsNamesAndChoicesInEachLanguage) {
       {2,
        {{"q", ""}, {"kind", "computing"}},
        {range + "1–2</span> sur " + total + "2</span> ressources</h1>",
-        R"(aria-label="Retirer le filtre Type : Unités de calcul">Type : Unités de calcul <span)",
-        ">Pertinence</a>", "Trier :", R"(rtype-computing">Unité de calcul</span>)"},
+        "aria-label=\"Retirer le filtre Type\u00a0: Unités de calcul\">Type\u00a0: Unités de calcul <span",
+        ">Pertinence</a>", "Trier\u00a0:", R"(rtype-computing">Unité de calcul</span>)"},
        {}},
       {2,
        {{"q", "ocean"}, {"kind", "data"}},
