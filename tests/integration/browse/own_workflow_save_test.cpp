@@ -199,7 +199,8 @@ TEST_F(OwnWorkflowSaveTest, TheirTextsComeInTheReadersLanguage) {
       {"de", "gus", "höchstens 4.000 Byte an Workflows", "Ihr Konto fasst höchstens 2 Workflows.",
        "Kopie von Sea", "„Sea“ löschen?", "Version 3 enthält jetzt den Graphen von Version 1"},
       {"fr", "hal", "au plus 4\u202f000 octets de workflows",
-       "Votre compte conserve au plus 2 workflows.", "Copie de Sea", "Supprimer «\u00a0Sea\u00a0»\u00a0?",
+       "Votre compte conserve au plus 2 workflows.", "Copie de Sea",
+       "Supprimer «\u00a0Sea\u00a0»\u00a0?",
        "La version 3 contient désormais le graphe de la version 1"},
   };
   for (const auto& c : cases) {

@@ -225,7 +225,8 @@ TEST(TranslatedPagesTest, TheSearchPageCountsNamesAndChoicesInEachLanguage) {
       {2,
        {{"q", ""}, {"kind", "computing"}},
        {range + "1–2</span> sur " + total + "2</span> ressources</h1>",
-        "aria-label=\"Retirer le filtre Type\u00a0: Unités de calcul\">Type\u00a0: Unités de calcul <span",
+        "aria-label=\"Retirer le filtre Type\u00a0: Unités de calcul\">Type\u00a0: Unités de "
+        "calcul <span",
         ">Pertinence</a>", "Trier\u00a0:", R"(rtype-computing">Unité de calcul</span>)"},
        {}},
       {2,
