@@ -1,13 +1,12 @@
 #include "platform/tmpl/executor.hpp"
 
-#include "platform/tmpl/escape.hpp"
+#include "platform/tmpl/emit.hpp"
 #include "platform/tmpl/field_lookup.hpp"
 #include "platform/tmpl/format.hpp"
-#include "platform/tmpl/json_data.hpp"
 #include "platform/tmpl/output_buffer.hpp"
-#include "platform/text/percent_encoding.hpp"
 
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace platform::tmpl::detail {
@@ -157,7 +156,7 @@ class executor {
     scratch_value scratch;
     const value& v = eval(n.pipe.body, dot, f, scratch);
     if (failed_) return false;
-    emit(v, n);
+    emit_value(out_, v, n);
     return true;
   }
 
@@ -174,10 +173,15 @@ class executor {
         return failed_ ? flow::failed : flow::next;
       }
       case node_kind::if_node: {
-        scratch_value scratch;
-        const value& v = pipe_value(n.pipe, dot, f, scratch);
+        bool holds;
+        if (n.pipe.vars.empty()) {
+          holds = test(n.pipe.body, dot, f);
+        } else {
+          scratch_value scratch;
+          holds = truthy(pipe_value(n.pipe, dot, f, scratch));
+        }
         if (failed_) return flow::failed;
-        return run_list(truthy(v) ? n.body : n.else_body, dot, f);
+        return run_list(holds ? n.body : n.else_body, dot, f);
       }
       case node_kind::with_node: {
         scratch_value scratch;
@@ -257,6 +261,37 @@ class executor {
     return result;
   }
 
+  // The truth of a condition that no variable keeps: comparisons, not, and and or decide it
+  // from their operands as they lie, building neither copies of them nor a value of their
+  // own. Operands are evaluated in the order, and up to the one, that eval would.
+  bool test(const expr& e, const value& dot, frame& f) {
+    const builtin* b = e.kind == expr_kind::call ? e.builtin_def : nullptr;
+    if (b && b->test2 && e.args.size() == 2) {
+      scratch_value a_scratch, b_scratch;
+      const value& a = eval(e.args[0], dot, f, a_scratch);
+      if (failed_) return false;
+      const value& other = eval(e.args[1], dot, f, b_scratch);
+      if (failed_) return false;
+      std::string error;
+      const std::optional<bool> holds = b->test2(a, other, error);
+      if (!holds) return fail(f, e.line, "error calling " + e.name + ": " + error);
+      return *holds;
+    }
+    if (b && b->kind == builtin_kind::not_op) return !test(e.args[0], dot, f) && !failed_;
+    if (b && (b->kind == builtin_kind::and_op || b->kind == builtin_kind::or_op)) {
+      const bool is_and = b->kind == builtin_kind::and_op;
+      for (const expr& operand : e.args) {
+        const bool holds = test(operand, dot, f);
+        if (failed_) return false;
+        if (holds != is_and) return holds;
+      }
+      return is_and;
+    }
+    scratch_value scratch;
+    const value& v = eval(e, dot, f, scratch);
+    return !failed_ && truthy(v);
+  }
+
   const value& eval(const expr& e, const value& dot, frame& f, value& scratch) {
     switch (e.kind) {
       case expr_kind::dot:
@@ -329,6 +364,7 @@ class executor {
     if (e.builtin_def) {
       switch (e.builtin_def->kind) {
         case builtin_kind::plain:
+        case builtin_kind::not_op:
           break;
         case builtin_kind::and_op:
         case builtin_kind::or_op:
@@ -429,68 +465,6 @@ class executor {
       return nil_value;
     }
     return scratch;
-  }
-
-  void emit(const value& v, const node& n) {
-    const std::string* s = v.if_string();
-    if (s && n.escape == escape_mode::html && n.final_escaper != predefined_escaper::html) {
-      append_html_escaped(out_, *s);  // the usual output: text in HTML
-      return;
-    }
-    if (n.escape == escape_mode::json_data) {
-      emit_json_data(v);
-    } else if (s) {
-      emit_text(*s, n);
-    } else if (const std::int64_t* i = v.if_int()) {
-      append_int(out_, *i);  // digits and "-" are safe everywhere
-    } else if (!v.is_null()) {
-      std::string printed;
-      append_value(printed, v);
-      emit_text(printed, n);
-    }
-  }
-
-  void emit_text(std::string_view s, const node& n) {
-    switch (n.escape) {
-      case escape_mode::html:
-        if (n.final_escaper == predefined_escaper::html)
-          out_ += s;
-        else
-          append_html_escaped(out_, s);
-        return;
-      case escape_mode::url_start:
-      case escape_mode::url_scheme:
-        if (!url_scheme_allowed(s, n.escape == escape_mode::url_start)) {
-          out_ += unsafe_url;
-          return;
-        }
-        append_url_attr(out_, s);
-        return;
-      case escape_mode::url_path:
-        append_url_attr(out_, s);
-        return;
-      case escape_mode::srcset:
-        append_srcset(out_, s);
-        return;
-      case escape_mode::url_query:
-        if (n.final_escaper == predefined_escaper::urlquery) {
-          append_html_escaped(out_, s);
-        } else {
-          std::string encoded;
-          text::append_percent_encoded(encoded, s, false);
-          out_ += encoded;
-        }
-        return;
-      case escape_mode::json_data:
-        emit_json_data(value(s));
-        return;
-    }
-  }
-
-  void emit_json_data(const value& v) {
-    std::string json;
-    append_json_data(json, v);
-    out_ += json;
   }
 
   const std::vector<const template_def*>& resolved_;
