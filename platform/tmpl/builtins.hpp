@@ -2,12 +2,12 @@
 // printf println html js urlquery.
 #pragma once
 
-#include "platform/tmpl/value.hpp"
-
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/tmpl/value.hpp"
 
 namespace platform::tmpl::detail {
 
@@ -31,8 +31,8 @@ struct builtin {
   builtin_kind kind;
   predefined_escaper escaper;
   int min_args;
-  int max_args;             // -1: any number
-  binary_test test2;        // comparisons: the same test of exactly two operands
+  int max_args;       // -1: any number
+  binary_test test2;  // comparisons: the same test of exactly two operands
 };
 
 const builtin* find_builtin(std::string_view name);

@@ -1,9 +1,9 @@
 #include "platform/tmpl/constant_text.hpp"
 
-#include "platform/tmpl/emit.hpp"
-
 #include <string>
 #include <vector>
+
+#include "platform/tmpl/emit.hpp"
 
 namespace platform::tmpl::detail {
 

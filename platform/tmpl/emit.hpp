@@ -2,14 +2,14 @@
 // to its page; the parser writes a constant's value once, as text of the template.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/text/percent_encoding.hpp"
 #include "platform/tmpl/ast.hpp"
 #include "platform/tmpl/escape.hpp"
 #include "platform/tmpl/format.hpp"
 #include "platform/tmpl/json_data.hpp"
-
-#include <string>
-#include <string_view>
 
 namespace platform::tmpl::detail {
 

@@ -1,13 +1,13 @@
 #include "platform/tmpl/executor.hpp"
 
+#include <memory>
+#include <optional>
+#include <span>
+
 #include "platform/tmpl/emit.hpp"
 #include "platform/tmpl/field_lookup.hpp"
 #include "platform/tmpl/format.hpp"
 #include "platform/tmpl/output_buffer.hpp"
-
-#include <memory>
-#include <optional>
-#include <span>
 
 namespace platform::tmpl::detail {
 

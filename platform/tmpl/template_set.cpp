@@ -1,14 +1,13 @@
-#include "platform/tmpl/engine.hpp"
-
-#include "platform/tmpl/constant_text.hpp"
-#include "platform/tmpl/escaper.hpp"
-#include "platform/tmpl/executor.hpp"
-#include "platform/tmpl/parser.hpp"
-
 #include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
+
+#include "platform/tmpl/constant_text.hpp"
+#include "platform/tmpl/engine.hpp"
+#include "platform/tmpl/escaper.hpp"
+#include "platform/tmpl/executor.hpp"
+#include "platform/tmpl/parser.hpp"
 
 namespace platform::tmpl {
 
