@@ -30,6 +30,21 @@ void assign(value& dst, const value& src) {
   dst = std::move(copy);
 }
 
+// A template variable: the value it was given, or, for a range's element or key, where that
+// lies, which costs no copy. The range keeps what it iterates alive while the variable is in
+// scope, as it does for the dot it gives the body.
+struct variable {
+  value own;
+  const value* at = nullptr;
+
+  const value& get() const { return at ? *at : own; }
+  void set(const value& v) {
+    assign(own, v);
+    at = nullptr;
+  }
+  void refer(const value& v) { at = &v; }
+};
+
 // n values of T, on the stack when there are at most N: the arguments of one function call,
 // the variables of one template call, or the keys of one index.
 template <class T, std::size_t N>
@@ -88,7 +103,7 @@ class scratch_value {
 struct frame {
   const template_def* def;
   const value* root;
-  value* slots;
+  variable* slots;
 };
 
 enum class flow { next, break_loop, continue_loop, failed };
@@ -115,7 +130,7 @@ class executor {
       return fail(*caller, line,
                   "template calls nested more than " + std::to_string(max_call_depth) + " deep");
     if (depth_ >= max_execution_depth) return fail(*caller, line, "templates nested too deeply");
-    value_buffer<inline_slots> slots(static_cast<std::size_t>(t.slots));
+    small_buffer<variable, inline_slots> slots(static_cast<std::size_t>(t.slots));
     frame f{&t, &dot, slots.data()};
     ++calls_;
     flow r = run_list(t.body, dot, f);
@@ -148,7 +163,7 @@ class executor {
   const value& pipe_value(const pipeline& p, const value& dot, frame& f, value& scratch) {
     const value& v = eval(p.body, dot, f, scratch);
     if (!failed_)
-      for (int s : p.vars) assign(f.slots[s], v);
+      for (int s : p.vars) f.slots[s].set(v);
     return v;
   }
 
@@ -217,10 +232,10 @@ class executor {
   // One iteration; false when the loop ends here.
   bool iterate(const node& n, const value* key, const value& element, frame& f, flow& result) {
     if (n.pipe.vars.size() == 1) {
-      assign(f.slots[n.pipe.vars[0]], element);
+      f.slots[n.pipe.vars[0]].refer(element);
     } else if (n.pipe.vars.size() == 2) {
-      assign(f.slots[n.pipe.vars[0]], *key);
-      assign(f.slots[n.pipe.vars[1]], element);
+      f.slots[n.pipe.vars[0]].refer(*key);
+      f.slots[n.pipe.vars[1]].refer(element);
     }
     flow r = run_list(n.body, element, f);
     if (r == flow::failed || r == flow::break_loop) {
@@ -299,7 +314,7 @@ class executor {
       case expr_kind::root:
         return *f.root;
       case expr_kind::variable:
-        return f.slots[e.slot];
+        return f.slots[e.slot].get();
       case expr_kind::literal:
         return e.literal;
       case expr_kind::field:
@@ -321,7 +336,7 @@ class executor {
       if (e.base->kind == expr_kind::root)
         base = f.root;
       else if (e.base->kind == expr_kind::variable)
-        base = &f.slots[e.base->slot];
+        base = &f.slots[e.base->slot].get();
       else
         return nullptr;
     }
