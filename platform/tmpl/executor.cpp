@@ -168,6 +168,13 @@ class executor {
   }
 
   bool output(const node& n, const value& dot, frame& f) {
+    // Most outputs are a field that a record keeps: written without a call of eval.
+    if (n.pipe.body.kind == expr_kind::field) {
+      if (const value* kept = kept_field(n.pipe.body, dot, f)) {
+        emit_value(out_, *kept, n);
+        return true;
+      }
+    }
     scratch_value scratch;
     const value& v = eval(n.pipe.body, dot, f, scratch);
     if (failed_) return false;
@@ -199,6 +206,11 @@ class executor {
         return run_list(holds ? n.body : n.else_body, dot, f);
       }
       case node_kind::with_node: {
+        // The usual {{with .Field}}: read in place, without a call of eval.
+        if (n.pipe.vars.empty() && !n.copy_value && n.pipe.body.kind == expr_kind::field) {
+          if (const value* kept = kept_field(n.pipe.body, dot, f))
+            return truthy(*kept) ? run_list(n.body, *kept, f) : run_list(n.else_body, dot, f);
+        }
         scratch_value scratch;
         const value& v = pipe_value(n.pipe, dot, f, scratch);
         if (failed_) return flow::failed;
