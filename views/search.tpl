@@ -39,12 +39,13 @@
 path with the hit's name, and the browser comes back to this page. */}}<form method="post">
 <input type="hidden" name="return_to" value="{{$s.Self}}">
 <ul class="list-group result-list">
+{{- /* Read once, not for every hit. */}}{{$mine := $.Mine}}{{$notice := $.Notice}}
 {{range $hit := .}}{{/* Focusable, so that an add or remove that returns here (#hit-...) lands on it. */}}<li class="list-group-item result" id="hit-{{.Word}}-{{.ID}}" tabindex="-1">
 {{template "search-hit" .}}<div class="flex-shrink-0 d-flex flex-column align-items-end gap-1 hit-workspace">
-{{if and $.Mine (index $.Mine .Path)}}<span class="small fw-semibold text-success in-workspace">{{T "In your workspace"}}</span>
+{{if and $mine (index $mine .Path)}}<span class="small fw-semibold text-success in-workspace">{{T "In your workspace"}}</span>
 <button class="btn btn-sm btn-outline-danger" type="submit" formaction="/workspace/remove?kind={{.Word}}" name="id" value="{{.ID}}">{{T "Remove"}}</button>
 {{else}}<button class="btn btn-sm btn-outline-primary" type="submit" formaction="{{.Path}}" name="name" value="{{.Name}}">{{T "Add to workspace"}}</button>
-{{end}}{{with $.Notice}}{{if eq .Path $hit.Path}}<p class="small mb-0 hit-notice" role="status">{{T .Text}}. <a href="/workspace">{{T "Open the workspace"}}</a></p>
+{{end}}{{with $notice}}{{if eq .Path $hit.Path}}<p class="small mb-0 hit-notice" role="status">{{T .Text}}. <a href="/workspace">{{T "Open the workspace"}}</a></p>
 {{end}}{{end}}</div>
 </li>
 {{end}}</ul>

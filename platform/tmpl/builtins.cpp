@@ -58,31 +58,42 @@ std::optional<int> compare(const value& a, const value& b, bool ordering, std::s
   return std::nullopt;
 }
 
-value fn_eq(std::span<const value> a, std::string& error) {
-  for (const value& other : a.subspan(1)) {
-    std::optional<int> c = compare(a[0], other, false, error);
-    if (!c) return {};
-    if (*c == 0) return true;
-  }
-  return false;
+std::optional<bool> test_eq(const value& a, const value& b, std::string& error) {
+  std::optional<int> c = compare(a, b, false, error);
+  return c ? std::optional<bool>(*c == 0) : std::nullopt;
 }
 
-value fn_ne(std::span<const value> a, std::string& error) {
-  std::optional<int> c = compare(a[0], a[1], false, error);
-  return c ? value(*c != 0) : value();
-}
-
-template <bool (*test)(int)>
-value fn_order(std::span<const value> a, std::string& error) {
-  std::optional<int> c = compare(a[0], a[1], true, error);
-  if (!c) return {};
-  return *c != 2 && test(*c);
+std::optional<bool> test_ne(const value& a, const value& b, std::string& error) {
+  std::optional<int> c = compare(a, b, false, error);
+  return c ? std::optional<bool>(*c != 0) : std::nullopt;
 }
 
 bool is_lt(int c) { return c < 0; }
 bool is_le(int c) { return c <= 0; }
 bool is_gt(int c) { return c > 0; }
 bool is_ge(int c) { return c >= 0; }
+
+template <bool (*is)(int)>
+std::optional<bool> test_order(const value& a, const value& b, std::string& error) {
+  std::optional<int> c = compare(a, b, true, error);
+  return c ? std::optional<bool>(*c != 2 && is(*c)) : std::nullopt;
+}
+
+// eq a b c...: whether a equals any of the others.
+value fn_eq(std::span<const value> a, std::string& error) {
+  for (const value& other : a.subspan(1)) {
+    std::optional<bool> same = test_eq(a[0], other, error);
+    if (!same) return {};
+    if (*same) return true;
+  }
+  return false;
+}
+
+template <binary_test test>
+value fn_binary(std::span<const value> a, std::string& error) {
+  std::optional<bool> r = test(a[0], a[1], error);
+  return r ? value(*r) : value();
+}
 
 value fn_print(std::span<const value> a, std::string&) {
   std::string out;
@@ -221,24 +232,24 @@ using enum builtin_kind;
 using enum predefined_escaper;
 
 constexpr std::array builtins{
-    builtin{"and", nullptr, and_op, none, 1, -1},
-    builtin{"eq", fn_eq, plain, none, 2, -1},
-    builtin{"ge", fn_order<is_ge>, plain, none, 2, 2},
-    builtin{"gt", fn_order<is_gt>, plain, none, 2, 2},
-    builtin{"html", fn_html, plain, html, 0, -1},
-    builtin{"index", nullptr, index_op, none, 1, -1},
-    builtin{"js", fn_js, plain, none, 0, -1},
-    builtin{"le", fn_order<is_le>, plain, none, 2, 2},
-    builtin{"len", fn_len, plain, none, 1, 1},
-    builtin{"lt", fn_order<is_lt>, plain, none, 2, 2},
-    builtin{"ne", fn_ne, plain, none, 2, 2},
-    builtin{"not", fn_not, plain, none, 1, 1},
-    builtin{"or", nullptr, or_op, none, 1, -1},
-    builtin{"print", fn_print, plain, none, 0, -1},
-    builtin{"printf", fn_printf, plain, none, 1, -1},
-    builtin{"println", fn_println, plain, none, 0, -1},
-    builtin{"slice", fn_slice, plain, none, 1, 4},
-    builtin{"urlquery", fn_urlquery, plain, urlquery, 0, -1},
+    builtin{"and", nullptr, and_op, none, 1, -1, nullptr},
+    builtin{"eq", fn_eq, plain, none, 2, -1, test_eq},
+    builtin{"ge", fn_binary<test_order<is_ge>>, plain, none, 2, 2, test_order<is_ge>},
+    builtin{"gt", fn_binary<test_order<is_gt>>, plain, none, 2, 2, test_order<is_gt>},
+    builtin{"html", fn_html, plain, html, 0, -1, nullptr},
+    builtin{"index", nullptr, index_op, none, 1, -1, nullptr},
+    builtin{"js", fn_js, plain, none, 0, -1, nullptr},
+    builtin{"le", fn_binary<test_order<is_le>>, plain, none, 2, 2, test_order<is_le>},
+    builtin{"len", fn_len, plain, none, 1, 1, nullptr},
+    builtin{"lt", fn_binary<test_order<is_lt>>, plain, none, 2, 2, test_order<is_lt>},
+    builtin{"ne", fn_binary<test_ne>, plain, none, 2, 2, test_ne},
+    builtin{"not", fn_not, not_op, none, 1, 1, nullptr},
+    builtin{"or", nullptr, or_op, none, 1, -1, nullptr},
+    builtin{"print", fn_print, plain, none, 0, -1, nullptr},
+    builtin{"printf", fn_printf, plain, none, 1, -1, nullptr},
+    builtin{"println", fn_println, plain, none, 0, -1, nullptr},
+    builtin{"slice", fn_slice, plain, none, 1, 4, nullptr},
+    builtin{"urlquery", fn_urlquery, plain, urlquery, 0, -1, nullptr},
 };
 
 const value missing_entry;

@@ -2,19 +2,25 @@
 // printf println html js urlquery.
 #pragma once
 
-#include "platform/tmpl/value.hpp"
-
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/tmpl/value.hpp"
 
 namespace platform::tmpl::detail {
 
 using builtin_fn = value (*)(std::span<const value> args, std::string& error);
 
 // and/or are evaluated by the executor, which stops at the deciding operand; index too, which
-// reads the element where it is instead of copying it.
-enum class builtin_kind : std::uint8_t { plain, and_op, or_op, index_op };
+// reads the element where it is instead of copying it. not is a plain function that a
+// condition decides without building its value.
+enum class builtin_kind : std::uint8_t { plain, and_op, or_op, index_op, not_op };
+
+// A comparison (eq, ne, lt, le, gt, ge) of two operands read where they lie: its truth, or
+// nullopt with error set.
+using binary_test = std::optional<bool> (*)(const value& a, const value& b, std::string& error);
 
 // html and urlquery already escape; the contextual escaper takes that into account.
 enum class predefined_escaper : std::uint8_t { none, html, urlquery };
@@ -25,7 +31,8 @@ struct builtin {
   builtin_kind kind;
   predefined_escaper escaper;
   int min_args;
-  int max_args;  // -1: any number
+  int max_args;       // -1: any number
+  binary_test test2;  // comparisons: the same test of exactly two operands
 };
 
 const builtin* find_builtin(std::string_view name);

@@ -1,14 +1,13 @@
 #include "platform/tmpl/executor.hpp"
 
-#include "platform/tmpl/escape.hpp"
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "platform/tmpl/emit.hpp"
 #include "platform/tmpl/field_lookup.hpp"
 #include "platform/tmpl/format.hpp"
-#include "platform/tmpl/json_data.hpp"
 #include "platform/tmpl/output_buffer.hpp"
-#include "platform/text/percent_encoding.hpp"
-
-#include <memory>
-#include <span>
 
 namespace platform::tmpl::detail {
 
@@ -30,6 +29,21 @@ void assign(value& dst, const value& src) {
   value copy = src;
   dst = std::move(copy);
 }
+
+// A template variable: the value it was given, or, for a range's element or key, where that
+// lies, which costs no copy. The range keeps what it iterates alive while the variable is in
+// scope, as it does for the dot it gives the body.
+struct variable {
+  value own;
+  const value* at = nullptr;
+
+  const value& get() const { return at ? *at : own; }
+  void set(const value& v) {
+    assign(own, v);
+    at = nullptr;
+  }
+  void refer(const value& v) { at = &v; }
+};
 
 // n values of T, on the stack when there are at most N: the arguments of one function call,
 // the variables of one template call, or the keys of one index.
@@ -89,7 +103,7 @@ class scratch_value {
 struct frame {
   const template_def* def;
   const value* root;
-  value* slots;
+  variable* slots;
 };
 
 enum class flow { next, break_loop, continue_loop, failed };
@@ -116,7 +130,7 @@ class executor {
       return fail(*caller, line,
                   "template calls nested more than " + std::to_string(max_call_depth) + " deep");
     if (depth_ >= max_execution_depth) return fail(*caller, line, "templates nested too deeply");
-    value_buffer<inline_slots> slots(static_cast<std::size_t>(t.slots));
+    small_buffer<variable, inline_slots> slots(static_cast<std::size_t>(t.slots));
     frame f{&t, &dot, slots.data()};
     ++calls_;
     flow r = run_list(t.body, dot, f);
@@ -149,15 +163,22 @@ class executor {
   const value& pipe_value(const pipeline& p, const value& dot, frame& f, value& scratch) {
     const value& v = eval(p.body, dot, f, scratch);
     if (!failed_)
-      for (int s : p.vars) assign(f.slots[s], v);
+      for (int s : p.vars) f.slots[s].set(v);
     return v;
   }
 
   bool output(const node& n, const value& dot, frame& f) {
+    // Most outputs are a field that a record keeps: written without a call of eval.
+    if (n.pipe.body.kind == expr_kind::field) {
+      if (const value* kept = kept_field(n.pipe.body, dot, f)) {
+        emit_value(out_, *kept, n);
+        return true;
+      }
+    }
     scratch_value scratch;
     const value& v = eval(n.pipe.body, dot, f, scratch);
     if (failed_) return false;
-    emit(v, n);
+    emit_value(out_, v, n);
     return true;
   }
 
@@ -174,12 +195,22 @@ class executor {
         return failed_ ? flow::failed : flow::next;
       }
       case node_kind::if_node: {
-        scratch_value scratch;
-        const value& v = pipe_value(n.pipe, dot, f, scratch);
+        bool holds;
+        if (n.pipe.vars.empty()) {
+          holds = test(n.pipe.body, dot, f);
+        } else {
+          scratch_value scratch;
+          holds = truthy(pipe_value(n.pipe, dot, f, scratch));
+        }
         if (failed_) return flow::failed;
-        return run_list(truthy(v) ? n.body : n.else_body, dot, f);
+        return run_list(holds ? n.body : n.else_body, dot, f);
       }
       case node_kind::with_node: {
+        // The usual {{with .Field}}: read in place, without a call of eval.
+        if (n.pipe.vars.empty() && !n.copy_value && n.pipe.body.kind == expr_kind::field) {
+          if (const value* kept = kept_field(n.pipe.body, dot, f))
+            return truthy(*kept) ? run_list(n.body, *kept, f) : run_list(n.else_body, dot, f);
+        }
         scratch_value scratch;
         const value& v = pipe_value(n.pipe, dot, f, scratch);
         if (failed_) return flow::failed;
@@ -213,10 +244,10 @@ class executor {
   // One iteration; false when the loop ends here.
   bool iterate(const node& n, const value* key, const value& element, frame& f, flow& result) {
     if (n.pipe.vars.size() == 1) {
-      assign(f.slots[n.pipe.vars[0]], element);
+      f.slots[n.pipe.vars[0]].refer(element);
     } else if (n.pipe.vars.size() == 2) {
-      assign(f.slots[n.pipe.vars[0]], *key);
-      assign(f.slots[n.pipe.vars[1]], element);
+      f.slots[n.pipe.vars[0]].refer(*key);
+      f.slots[n.pipe.vars[1]].refer(element);
     }
     flow r = run_list(n.body, element, f);
     if (r == flow::failed || r == flow::break_loop) {
@@ -257,6 +288,37 @@ class executor {
     return result;
   }
 
+  // The truth of a condition that no variable keeps: comparisons, not, and and or decide it
+  // from their operands as they lie, building neither copies of them nor a value of their
+  // own. Operands are evaluated in the order, and up to the one, that eval would.
+  bool test(const expr& e, const value& dot, frame& f) {
+    const builtin* b = e.kind == expr_kind::call ? e.builtin_def : nullptr;
+    if (b && b->test2 && e.args.size() == 2) {
+      scratch_value a_scratch, b_scratch;
+      const value& a = eval(e.args[0], dot, f, a_scratch);
+      if (failed_) return false;
+      const value& other = eval(e.args[1], dot, f, b_scratch);
+      if (failed_) return false;
+      std::string error;
+      const std::optional<bool> holds = b->test2(a, other, error);
+      if (!holds) return fail(f, e.line, "error calling " + e.name + ": " + error);
+      return *holds;
+    }
+    if (b && b->kind == builtin_kind::not_op) return !test(e.args[0], dot, f) && !failed_;
+    if (b && (b->kind == builtin_kind::and_op || b->kind == builtin_kind::or_op)) {
+      const bool is_and = b->kind == builtin_kind::and_op;
+      for (const expr& operand : e.args) {
+        const bool holds = test(operand, dot, f);
+        if (failed_) return false;
+        if (holds != is_and) return holds;
+      }
+      return is_and;
+    }
+    scratch_value scratch;
+    const value& v = eval(e, dot, f, scratch);
+    return !failed_ && truthy(v);
+  }
+
   const value& eval(const expr& e, const value& dot, frame& f, value& scratch) {
     switch (e.kind) {
       case expr_kind::dot:
@@ -264,7 +326,7 @@ class executor {
       case expr_kind::root:
         return *f.root;
       case expr_kind::variable:
-        return f.slots[e.slot];
+        return f.slots[e.slot].get();
       case expr_kind::literal:
         return e.literal;
       case expr_kind::field:
@@ -286,7 +348,7 @@ class executor {
       if (e.base->kind == expr_kind::root)
         base = f.root;
       else if (e.base->kind == expr_kind::variable)
-        base = &f.slots[e.base->slot];
+        base = &f.slots[e.base->slot].get();
       else
         return nullptr;
     }
@@ -329,6 +391,7 @@ class executor {
     if (e.builtin_def) {
       switch (e.builtin_def->kind) {
         case builtin_kind::plain:
+        case builtin_kind::not_op:
           break;
         case builtin_kind::and_op:
         case builtin_kind::or_op:
@@ -429,68 +492,6 @@ class executor {
       return nil_value;
     }
     return scratch;
-  }
-
-  void emit(const value& v, const node& n) {
-    const std::string* s = v.if_string();
-    if (s && n.escape == escape_mode::html && n.final_escaper != predefined_escaper::html) {
-      append_html_escaped(out_, *s);  // the usual output: text in HTML
-      return;
-    }
-    if (n.escape == escape_mode::json_data) {
-      emit_json_data(v);
-    } else if (s) {
-      emit_text(*s, n);
-    } else if (const std::int64_t* i = v.if_int()) {
-      append_int(out_, *i);  // digits and "-" are safe everywhere
-    } else if (!v.is_null()) {
-      std::string printed;
-      append_value(printed, v);
-      emit_text(printed, n);
-    }
-  }
-
-  void emit_text(std::string_view s, const node& n) {
-    switch (n.escape) {
-      case escape_mode::html:
-        if (n.final_escaper == predefined_escaper::html)
-          out_ += s;
-        else
-          append_html_escaped(out_, s);
-        return;
-      case escape_mode::url_start:
-      case escape_mode::url_scheme:
-        if (!url_scheme_allowed(s, n.escape == escape_mode::url_start)) {
-          out_ += unsafe_url;
-          return;
-        }
-        append_url_attr(out_, s);
-        return;
-      case escape_mode::url_path:
-        append_url_attr(out_, s);
-        return;
-      case escape_mode::srcset:
-        append_srcset(out_, s);
-        return;
-      case escape_mode::url_query:
-        if (n.final_escaper == predefined_escaper::urlquery) {
-          append_html_escaped(out_, s);
-        } else {
-          std::string encoded;
-          text::append_percent_encoded(encoded, s, false);
-          out_ += encoded;
-        }
-        return;
-      case escape_mode::json_data:
-        emit_json_data(value(s));
-        return;
-    }
-  }
-
-  void emit_json_data(const value& v) {
-    std::string json;
-    append_json_data(json, v);
-    out_ += json;
   }
 
   const std::vector<const template_def*>& resolved_;

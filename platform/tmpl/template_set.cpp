@@ -1,13 +1,13 @@
-#include "platform/tmpl/engine.hpp"
-
-#include "platform/tmpl/escaper.hpp"
-#include "platform/tmpl/executor.hpp"
-#include "platform/tmpl/parser.hpp"
-
 #include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
+
+#include "platform/tmpl/constant_text.hpp"
+#include "platform/tmpl/engine.hpp"
+#include "platform/tmpl/escaper.hpp"
+#include "platform/tmpl/executor.hpp"
+#include "platform/tmpl/parser.hpp"
 
 namespace platform::tmpl {
 
@@ -108,11 +108,16 @@ bool template_set::add(std::string name, std::string_view text, std::string& err
   detail::parsed_file parsed;
   int first_id = static_cast<int>(impl_->calls.size());
   if (!detail::parse_file(name, text, *impl_->functions, first_id, parsed, error)) return false;
-  if (!detail::escape_template(*parsed.main, error)) return false;
+  auto escape = [&error](detail::template_def& def) {
+    if (!detail::escape_template(def, error)) return false;
+    detail::write_constants(def);
+    return true;
+  };
+  if (!escape(*parsed.main)) return false;
   for (auto& [n, def] : parsed.defines)
-    if (!detail::escape_template(*def, error)) return false;
+    if (!escape(*def)) return false;
   for (auto& def : parsed.blocks)
-    if (!detail::escape_template(*def, error)) return false;
+    if (!escape(*def)) return false;
   for (detail::call_site& site : parsed.calls) impl_->calls.push_back(std::move(site));
   parsed.calls.clear();
   impl_->files.emplace(std::move(name), std::move(parsed));

@@ -268,6 +268,29 @@ inline value static_text(const std::string& text) {
 value static_text(const std::string&& text) = delete;  // a temporary would be gone at once
 
 // Truthiness: false, 0, 0.0, null, empty text, empty list or map are false; records are true.
-bool truthy(const value& v);
+// Inline: every {{if}} and {{with}} asks, most of them of a record or a text.
+inline bool truthy(const value& v) {
+  static_assert(std::variant_size_v<value::storage> == 9, "every alternative has its case");
+  const value::storage& s = v.raw();
+  switch (s.index()) {
+    case 1:
+      return *std::get_if<bool>(&s);
+    case 2:
+      return *std::get_if<std::int64_t>(&s) != 0;
+    case 3:
+      return *std::get_if<double>(&s) != 0.0;
+    case 4:
+    case 5:
+      return !v.if_string()->empty();
+    case 6:
+      return v.if_list() && !v.if_list()->empty();
+    case 7:
+      return v.if_map() && !v.if_map()->empty();
+    case 8:
+      return v.if_record() != nullptr;
+    default:
+      return false;
+  }
+}
 
 }  // namespace platform::tmpl

@@ -304,5 +304,25 @@ TEST(held_values, outlive_the_reassignment_of_their_variable_in_the_body) {
   }
 }
 
+// Fields a record keeps as members, read in place by outputs and {{with}} once their place is
+// remembered: a {{with}} whose body reassigns the variable the record lives in still holds it.
+TEST(held_values, a_kept_field_outlives_the_reassignment_of_its_records_variable) {
+  const std::string name = "the name of a plate, longer than a short string";
+  tmpl::function_table functions;
+  functions.add("plate", [&name](std::span<const tmpl::value>, std::string&) {
+    return tmpl::make_record(plate{name});
+  });
+  const tmpl::value data = tmpl::map{{"n", tmpl::list{1, 2, 3}}};
+  result r = render("{{range .n}}{{$p := plate}}{{with $p.Name}}{{$p = 0}}{{.}}{{end}};{{end}}",
+                    data, functions);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.output, name + ";" + name + ";" + name + ";");
+  r = render(
+      "{{range .n}}{{$p := plate}}{{with $p.Name}}{{.}}{{else}}none{{end}}{{$p.Name}};{{end}}",
+      data, functions);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.output, name + name + ";" + name + name + ";" + name + name + ";");
+}
+
 }  // namespace
 }  // namespace tmpl_test
