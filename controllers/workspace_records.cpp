@@ -31,7 +31,7 @@ WorkspaceRecords Matched(WorkspaceKindIds group,
     WorkspaceEntry entry{std::move(id), std::nullopt};
     for (auto& record : fetched.value)
       if (RecordID(record) == entry.id) {
-        entry.record = record;
+        entry.record = std::move(record);
         break;
       }
     out.entries.push_back(std::move(entry));

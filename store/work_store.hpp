@@ -90,6 +90,9 @@ class work_store {
 
   template <class T, class F>
   asio::awaitable<result<T>> read(F work);
+  // A read of one statement, which sees one state of the database without a transaction.
+  template <class T, class F>
+  asio::awaitable<result<T>> read_one(F work);
   template <class T, class F>
   asio::awaitable<result<T>> write(F work);
 
