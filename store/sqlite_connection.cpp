@@ -111,6 +111,9 @@ class sqlite_connection final : public connection {
 
   bool broken() const override { return false; }
 
+  // A statement outside a transaction is a read transaction of its own.
+  bool reads_one_statement_alone() const override { return true; }
+
  private:
   // A number is written here: SQLite's own text of it would be converted and kept in the
   // statement's value, for nothing.

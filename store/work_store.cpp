@@ -76,7 +76,9 @@ asio::awaitable<result<T>> work_store::read(F work) {
 
 template <class T, class F>
 asio::awaitable<result<T>> work_store::read_one(F work) {
-  return readers_->run<T>([work = std::move(work)](connection& c) mutable { return T(work(c)); });
+  return readers_->run<T>([work = std::move(work)](connection& c) mutable {
+    return in_one_statement_read(c, [&] { return T(work(c)); });
+  });
 }
 
 template <class T, class F>

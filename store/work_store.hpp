@@ -90,7 +90,7 @@ class work_store {
 
   template <class T, class F>
   asio::awaitable<result<T>> read(F work);
-  // A read of one statement, which sees one state of the database without a transaction.
+  // A read of one statement: without a transaction where the connection needs none.
   template <class T, class F>
   asio::awaitable<result<T>> read_one(F work);
   template <class T, class F>
