@@ -1,7 +1,7 @@
 // Work of one's own: the signed-in workspace page of 20 items against the visitor's (the
 // catalog's shared workspace, holding the same 20), and saves of one's own workflows into
 // SQLite and into PostgreSQL against a visitor's save into the shared graph file.
-import { mkdirSync, symlinkSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startPostgres } from '../tests/lib/postgres.mjs';
 import { saveLoad } from './save_load.mjs';
@@ -64,6 +64,12 @@ export async function ownWorkRows(h) {
         throw new Error(`the workspace pages list ${own} (signed in) and ${shared} (visitor) items, not ${4 * ITEMS_PER_KIND}`);
       }
       const signedIn = { headers: [`Cookie: ${lite.cookie}`] };
+      // For profiling: the portal stays up, its address, cookie and process in the file, until
+      // the file is removed.
+      if (process.env.BENCH_HOLD) {
+        writeFileSync(process.env.BENCH_HOLD, JSON.stringify({ base: lite.base, cookie: lite.cookie, pid: portals[0].pid, catalog: h.catalog }));
+        while (existsSync(process.env.BENCH_HOLD)) await new Promise((r) => setTimeout(r, 500));
+      }
       const r = await h.pair(`${lite.base}/workspace`, `${lite.base}/workspace`, signedIn, {});
       rows.push(h.pairRow('workspace page, signed in (20 items)', r, 'visitor', '>= 0.8 x visitor', 0.8));
       // What being signed in costs a page that reads no store: the session (in memory here).

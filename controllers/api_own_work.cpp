@@ -58,7 +58,7 @@ asio::awaitable<void> OwnWorkApiController::GetWorkspace() {
     if (!work) co_return;
     auto items = co_await work->list_workspace(*account);
     if (Failed(items)) co_return;
-    ids = OwnWorkspaceIds(*items);
+    ids = OwnWorkspaceIds(std::move(*items));
   } else {
     auto shared =
         co_await services().Catalog->WorkspaceApi.WorkspaceControllerGetWorkspace(CatalogContext());

@@ -62,9 +62,10 @@ asio::awaitable<void> WorkspaceController::ShowOwn(const store::account_key& acc
   // A named argument: a coroutine argument built in place is destroyed twice (GCC 12).
   const WorkspaceFetch fetch{*services().Catalog, CatalogContext(), services().CatalogWarnings,
                              request_id()};
-  data()["Groups"] = GroupValues(
-      co_await FetchWorkspaceRecords(fetch, OwnWorkspaceIds(*items), RecordsBy::matched_ids),
-      total);
+  data()["Groups"] =
+      GroupValues(co_await FetchWorkspaceRecords(fetch, OwnWorkspaceIds(std::move(*items)),
+                                                 RecordsBy::matched_ids),
+                  total);
   data()["Total"] = total;
   data()["Own"] = true;
   set_template("workspace.tpl");

@@ -31,7 +31,7 @@ WorkspaceRecords Matched(WorkspaceKindIds group,
     WorkspaceEntry entry{std::move(id), std::nullopt};
     for (auto& record : fetched.value)
       if (RecordID(record) == entry.id) {
-        entry.record = record;
+        entry.record = std::move(record);
         break;
       }
     out.entries.push_back(std::move(entry));
@@ -63,13 +63,13 @@ asio::awaitable<std::vector<WorkspaceRecords>> FetchWorkspaceRecords(
   co_return out;
 }
 
-std::vector<WorkspaceKindIds> OwnWorkspaceIds(const store::workspace& items) {
+std::vector<WorkspaceKindIds> OwnWorkspaceIds(store::workspace items) {
   std::vector<WorkspaceKindIds> groups;
   for (const auto& kind : models::ResourceKinds()) {
     WorkspaceKindIds group{&kind, {}};
-    for (const auto& kept : items)
+    for (auto& kept : items)
       if (store::kind_word(kept.kind) == kind.word)
-        for (const auto& item : kept.items) group.ids.push_back(item.record_id);
+        for (auto& item : kept.items) group.ids.push_back(std::move(item.record_id));
     groups.push_back(std::move(group));
   }
   return groups;

@@ -50,7 +50,7 @@ boost::asio::awaitable<std::vector<WorkspaceRecords>> FetchWorkspaceRecords(
     WorkspaceFetch fetch, std::vector<WorkspaceKindIds> groups, RecordsBy by);
 
 // The IDs of a user's own workspace, by kind in the kinds' order.
-std::vector<WorkspaceKindIds> OwnWorkspaceIds(const store::workspace& items);
+std::vector<WorkspaceKindIds> OwnWorkspaceIds(store::workspace items);
 
 // The IDs of the catalog's shared workspace, by kind in the kinds' order.
 std::vector<WorkspaceKindIds> SharedWorkspaceIds(const swagger::ModelsWorkspace& workspace);

@@ -9,16 +9,12 @@
 
 namespace store::queries {
 
-namespace {
-
 void check_key(const account_key& key) {
   if (key.issuer.empty() || key.subject.empty())
     fail(error_kind::invalid, "an account needs an issuer and a subject");
   check_storable(key.issuer, "an account's issuer");
   check_storable(key.subject, "an account's subject");
 }
-
-}  // namespace
 
 account sign_in(connection& c, const account_key& key, std::string_view email) {
   check_key(key);
@@ -108,7 +104,7 @@ std::optional<account_export> export_account(connection& c, const account_key& k
   account_export all;
   all.who = {found.front().integer(0), key, found.front().text(1),
              from_millis(found.front().integer(2)), found.front().text(3)};
-  all.items = list_workspace(c, all.who.id);
+  all.items = list_workspace(c, key);
   all.workflows = export_workflows(c, all.who.id);
   return all;
 }

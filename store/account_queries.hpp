@@ -8,6 +8,10 @@
 
 namespace store::queries {
 
+// Throws failure (invalid) for a key without an issuer or a subject, or with text no database
+// can keep.
+void check_key(const account_key& key);
+
 // Records (or updates) the account and its address at sign-in.
 account sign_in(connection& c, const account_key& key, std::string_view email);
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -64,6 +65,10 @@ class connection {
   virtual const store::dialect& dialect() const = 0;
   // Whether the connection failed in a way that makes it useless: the pool drops it.
   virtual bool broken() const = 0;
+  // Whether a read of one statement may run without a transaction around it (it sees one
+  // state of the database either way); where beginning a transaction also opens again a
+  // connection the server closed, it may not.
+  virtual bool reads_one_statement_alone() const = 0;
   void commit() { run("COMMIT"); }
   void rollback() noexcept;
 
@@ -88,6 +93,13 @@ auto in_transaction(connection& c, transaction_kind kind, F&& work) -> decltype(
     c.rollback();
     throw;
   }
+}
+
+// Runs work, a read of one statement, in a read transaction where the connection needs one.
+template <class F>
+auto in_one_statement_read(connection& c, F&& work) -> decltype(work()) {
+  if (c.reads_one_statement_alone()) return work();
+  return in_transaction(c, transaction_kind::read, std::forward<F>(work));
 }
 
 }  // namespace store

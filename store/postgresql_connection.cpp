@@ -112,6 +112,8 @@ class postgresql_connection final : public connection {
 
   bool broken() const override { return PQstatus(conn_) != CONNECTION_OK; }
 
+  bool reads_one_statement_alone() const override { return false; }
+
  private:
   // Each statement is parsed and planned once per connection, not at every run: a save's
   // statements run while it holds its account's row lock, which the account's other saves

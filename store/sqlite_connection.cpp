@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -91,13 +94,7 @@ class sqlite_connection final : public connection {
       int columns = sqlite3_column_count(statement);
       std::vector<std::optional<std::string>> cells;
       cells.reserve(columns);
-      for (int c = 0; c < columns; ++c) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-        if (text)
-          cells.emplace_back(std::string(text, sqlite3_column_bytes(statement, c)));
-        else
-          cells.emplace_back();
-      }
+      for (int c = 0; c < columns; ++c) cells.push_back(cell(statement, c));
       answer.emplace_back(std::move(cells));
     }
     sqlite3_reset(statement);
@@ -114,9 +111,31 @@ class sqlite_connection final : public connection {
 
   bool broken() const override { return false; }
 
+  // A statement outside a transaction is a read transaction of its own.
+  bool reads_one_statement_alone() const override { return true; }
+
  private:
+  // A number is written here: SQLite's own text of it would be converted and kept in the
+  // statement's value, for nothing.
+  static std::optional<std::string> cell(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+      case SQLITE_NULL:
+        return std::nullopt;
+      case SQLITE_INTEGER: {
+        char digits[24];
+        const auto end =
+            std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(statement, column))
+                .ptr;
+        return std::string(digits, end);
+      }
+      default:
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return std::string(text, sqlite3_column_bytes(statement, column));
+    }
+  }
+
   sqlite3_stmt* prepared(std::string_view sql) {
-    auto found = statements_.find(std::string(sql));
+    auto found = statements_.find(sql);
     if (found != statements_.end()) return found->second;
     sqlite3_stmt* statement = nullptr;
     int code =
@@ -136,7 +155,14 @@ class sqlite_connection final : public connection {
 
   std::string file_;
   sqlite3* db_ = nullptr;
-  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  // Looked up by the statement's text as it comes, without a copy of it.
+  struct text_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, sqlite3_stmt*, text_hash, std::equal_to<>> statements_;
 };
 
 }  // namespace

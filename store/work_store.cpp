@@ -75,6 +75,13 @@ asio::awaitable<result<T>> work_store::read(F work) {
 }
 
 template <class T, class F>
+asio::awaitable<result<T>> work_store::read_one(F work) {
+  return readers_->run<T>([work = std::move(work)](connection& c) mutable {
+    return in_one_statement_read(c, [&] { return T(work(c)); });
+  });
+}
+
+template <class T, class F>
 asio::awaitable<result<T>> work_store::write(F work) {
   return writers_->run<T>([work = std::move(work)](connection& c) mutable {
     return in_transaction(c, transaction_kind::write, [&] { return T(work(c)); });
@@ -121,10 +128,8 @@ asio::awaitable<result<std::int64_t>> work_store::clear_workspace(account_key ke
 }
 
 asio::awaitable<result<workspace>> work_store::list_workspace(account_key key) {
-  return read<workspace>([key = std::move(key)](connection& c) {
-    auto id = queries::find_account(c, key);
-    return id ? queries::list_workspace(c, *id) : workspace{};
-  });
+  return read_one<workspace>(
+      [key = std::move(key)](connection& c) { return queries::list_workspace(c, key); });
 }
 
 asio::awaitable<result<workflow_summary>> work_store::create_workflow(account_key key,

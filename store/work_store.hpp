@@ -90,6 +90,9 @@ class work_store {
 
   template <class T, class F>
   asio::awaitable<result<T>> read(F work);
+  // A read of one statement: without a transaction where the connection needs none.
+  template <class T, class F>
+  asio::awaitable<result<T>> read_one(F work);
   template <class T, class F>
   asio::awaitable<result<T>> write(F work);
 

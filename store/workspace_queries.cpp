@@ -1,5 +1,9 @@
 #include "store/workspace_queries.hpp"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "store/account_queries.hpp"
 #include "store/millis.hpp"
 #include "store/text_check.hpp"
@@ -50,17 +54,24 @@ std::int64_t clear_workspace(connection& c, const account_key& key) {
       c.run("DELETE FROM workspace_items WHERE account_id = $1 RETURNING 1", {account->id}).size());
 }
 
-workspace list_workspace(connection& c, std::int64_t account_id) {
+workspace list_workspace(connection& c, const account_key& key) {
+  check_key(key);
+  // Ordered here, not by the statement: by the key's index the rows come without a sort.
   rows found = c.run(
-      "SELECT kind, record_id, added_at FROM workspace_items WHERE account_id = $1 "
-      "ORDER BY position",
-      {account_id});
+      "SELECT w.kind, w.record_id, w.added_at, w.position FROM accounts a "
+      "JOIN workspace_items w ON w.account_id = a.id WHERE a.issuer = $1 AND a.subject = $2",
+      {key.issuer, key.subject});
+  std::vector<std::pair<std::int64_t, const row*>> by_position;
+  by_position.reserve(found.size());
+  for (const row& r : found) by_position.emplace_back(r.integer(3), &r);
+  std::sort(by_position.begin(), by_position.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   workspace groups;
   for (item_kind kind : all_item_kinds) {
     workspace_group group{kind, {}};
-    for (const row& r : found)
-      if (r.text(0) == kind_word(kind))
-        group.items.push_back({kind, r.text(1), from_millis(r.integer(2))});
+    for (const auto& [position, r] : by_position)
+      if (r->text(0) == kind_word(kind))
+        group.items.push_back({kind, r->text(1), from_millis(r->integer(2))});
     if (!group.items.empty()) groups.push_back(std::move(group));
   }
   return groups;

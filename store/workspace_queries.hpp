@@ -16,6 +16,8 @@ void remove_item(connection& c, const account_key& key, item_kind kind, std::str
 // The number of items removed.
 std::int64_t clear_workspace(connection& c, const account_key& key);
 
-workspace list_workspace(connection& c, std::int64_t account_id);
+// One statement, which sees one state of the database on its own. Empty for an account the
+// store has never seen.
+workspace list_workspace(connection& c, const account_key& key);
 
 }  // namespace store::queries

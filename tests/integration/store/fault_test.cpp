@@ -226,12 +226,26 @@ TEST(unavailable, connections_the_server_ended_are_replaced_without_failing_a_ca
     context.restart();
     context.run();
   };
+  const auto end_connections = [&] {
+    cluster().execute(
+        "postgres",
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name + "'");
+  };
   read_all();
-  cluster().execute(
-      "postgres",
-      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name + "'");
+  end_connections();
   read_all();
   for (const auto& answer : answers) EXPECT_TRUE(answer) << answer.error().message;
+  // The same for a read of one statement, which the workspace page makes.
+  end_connections();
+  std::vector<store::result<store::workspace>> workspaces(8);
+  for (auto& listed : workspaces)
+    boost::asio::co_spawn(
+        context,
+        [&]() -> boost::asio::awaitable<void> { listed = co_await s->list_workspace(alice); },
+        boost::asio::detached);
+  context.restart();
+  context.run();
+  for (const auto& listed : workspaces) EXPECT_TRUE(listed) << listed.error().message;
   auto saved = await(s->save_version(alice, workflow, 1, graph_of(2), boxes_of(2)));
   EXPECT_TRUE(saved) << saved.error().message;
 }

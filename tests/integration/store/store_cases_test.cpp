@@ -83,6 +83,20 @@ const store_case cases[] = {
        EXPECT_EQ(record_ids(*w, item_kind::data), (std::vector<std::string>{"d-1", "d-2"}));
        EXPECT_EQ(await(s.counts(alice))->workspace_items, 4);
      }},
+    {"workspace_lists_each_kind_in_the_order_of_adding_not_of_ids",
+     {},
+     [](store::work_store& s, const std::string&) {
+       for (const char* id : {"d-9", "d-10", "d-1"})
+         ASSERT_TRUE(await(s.add_item(alice, item_kind::data, id)));
+       ASSERT_TRUE(await(s.add_item(alice, item_kind::computing, "c-1")));
+       // Taken out and added again: the newest of its kind.
+       ASSERT_TRUE(await(s.remove_item(alice, item_kind::data, "d-9")));
+       ASSERT_TRUE(await(s.add_item(alice, item_kind::data, "d-9")));
+       auto w = await(s.list_workspace(alice));
+       ASSERT_TRUE(w) << w.error().message;
+       EXPECT_EQ(record_ids(*w, item_kind::data), (std::vector<std::string>{"d-10", "d-1", "d-9"}));
+       EXPECT_EQ(record_ids(*w, item_kind::computing), std::vector<std::string>{"c-1"});
+     }},
     {"workspace_remove_and_clear_touch_only_their_account",
      {},
      [](store::work_store& s, const std::string&) {
