@@ -40,4 +40,10 @@ std::string BackToResults(std::string_view from, std::string_view referer,
   return {};
 }
 
+std::string BackToHit(std::string_view return_to, std::string_view kind_word, std::string_view id) {
+  if (!platform::web::is_local_path(return_to)) return "/workspace";
+  return platform::web::location_escape(std::string(return_to) + "#hit-" + std::string(kind_word) +
+                                        "-" + std::string(id));
+}
+
 }  // namespace controllers

@@ -20,7 +20,6 @@
 #include "controllers/related_records.hpp"
 #include "models/config.hpp"
 #include "platform/i18n/catalogs.hpp"
-#include "platform/web/local_path.hpp"
 #include "portal/record_values.hpp"
 #include "store/work_store.hpp"
 
@@ -155,11 +154,7 @@ asio::awaitable<void> DetailsController::SubmitToWorkspace(const models::Resourc
     LeaveNotice(*this, {true, kNotAdded, "", ""});
   else
     LeaveNotice(*this, {false, said, std::move(name), models::DetailsPath(word, id)});
-  // Only to a page of this site: a form field must not send the browser elsewhere.
-  redirect(platform::web::is_local_path(return_to)
-               ? platform::web::location_escape(return_to + "#hit-" + word + "-" + id)
-               : "/workspace",
-           303);
+  redirect(BackToHit(return_to, word, id), 303);
 }
 
 std::vector<platform::web::declared_route<DetailsController>> DetailsController::Declarations() {

@@ -1,17 +1,18 @@
 #include "controllers/workspace.hpp"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "api-client/zu-catalog/api_workspace.hpp"
 #include "api-client/zu-catalog/client.hpp"
+#include "controllers/back_to_results.hpp"
 #include "controllers/catalog_failure.hpp"
 #include "controllers/confirmation.hpp"
 #include "controllers/notice.hpp"
 #include "controllers/own_work.hpp"
 #include "controllers/workspace_records.hpp"
 #include "models/resource_kinds.hpp"
-#include "platform/web/local_path.hpp"
 #include "portal/record_values.hpp"
 #include "store/work_store.hpp"
 
@@ -41,6 +42,17 @@ platform::tmpl::list GroupValues(std::vector<WorkspaceRecords> fetched, std::siz
                                          {"Entries", std::move(entries)}});
   }
   return groups;
+}
+
+// The signed-in account whose workspace a form changes, or nullopt after answering 403: the
+// shared workspace is not changed through these forms.
+std::optional<store::account_key> OwnWorkspaceAccount(platform::web::controller& c,
+                                                      const models::PortalSettings& site) {
+  auto account = SignedInAccount(c, site);
+  if (!account)
+    c.show_failure(403, N_("Sign in first"),
+                   N_("Only your own workspace can be changed here: sign in to keep one."));
+  return account;
 }
 
 }  // namespace
@@ -92,12 +104,8 @@ asio::awaitable<void> WorkspaceController::ShowShared() {
 }
 
 asio::awaitable<void> WorkspaceController::RemoveItem() {
-  auto account = SignedInAccount(*this, services().Site);
-  if (!account) {
-    show_failure(403, N_("Sign in first"),
-                 N_("Only your own workspace can be changed here: sign in to keep one."));
-    co_return;
-  }
+  auto account = OwnWorkspaceAccount(*this, services().Site);
+  if (!account) co_return;
   const auto kind = store::item_kind_named(get_string("kind"));
   const std::string id = get_string("id");
   if (!kind || id.empty()) {
@@ -116,22 +124,12 @@ asio::awaitable<void> WorkspaceController::RemoveItem() {
       *this,
       {false, removed ? N_("Removed from your workspace") : N_("It was not in your workspace"),
        get_string("name"), models::DetailsPath(store::kind_word(*kind), id)});
-  // Back to the page the form was on, at the item's hit when it is a results page.
-  const std::string return_to = get_string("return_to");
-  redirect(platform::web::is_local_path(return_to)
-               ? platform::web::location_escape(return_to + "#hit-" +
-                                                std::string(store::kind_word(*kind)) + "-" + id)
-               : "/workspace",
-           303);
+  redirect(BackToHit(get_string("return_to"), store::kind_word(*kind), id), 303);
 }
 
 asio::awaitable<void> WorkspaceController::Clear() {
-  auto account = SignedInAccount(*this, services().Site);
-  if (!account) {
-    show_failure(403, N_("Sign in first"),
-                 N_("Only your own workspace can be changed here: sign in to keep one."));
-    co_return;
-  }
+  auto account = OwnWorkspaceAccount(*this, services().Site);
+  if (!account) co_return;
   if (!Confirmed(*this)) {
     const pages::PageLanguage& language = Language();
     AskToConfirm(*this, {language.T(N_("Clear your workspace?")),

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -170,6 +171,13 @@ unsigned short free_port(const std::string& host) {
   }
   ::close(fd);
   return port;
+}
+
+std::string random_loopback_host() {
+  std::random_device seed;
+  std::uniform_int_distribution<int> octet(1, 254);
+  return "127." + std::to_string(octet(seed)) + "." + std::to_string(octet(seed)) + "." +
+         std::to_string(octet(seed));
 }
 
 }  // namespace test_support

@@ -81,4 +81,8 @@ int sent_request(unsigned short port, std::string_view request, bool small_windo
 // bound.
 unsigned short free_port(const std::string& host);
 
+// An address of 127.0.0.0/8 picked at random, so that servers the tests start do not meet
+// another run's on the same machine.
+std::string random_loopback_host();
+
 }  // namespace test_support

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -45,13 +44,6 @@ bool answers(const std::string& host, unsigned short port) {
   return pong;
 }
 
-std::string random_loopback_host() {
-  std::random_device seed;
-  std::uniform_int_distribution<int> octet(1, 254);
-  return "127." + std::to_string(octet(seed)) + "." + std::to_string(octet(seed)) + "." +
-         std::to_string(octet(seed));
-}
-
 }  // namespace
 
 redis_server::redis_server(bool durable) : durable_(durable) {
@@ -59,7 +51,7 @@ redis_server::redis_server(bool durable) : durable_(durable) {
   if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
   directory_ = pattern;
   for (int attempt = 0; attempt < 10 && pid_ < 0; ++attempt) {
-    host_ = random_loopback_host();
+    host_ = test_support::random_loopback_host();
     port_ = test_support::free_port(host_);
     if (port_ == 0) continue;
     try {

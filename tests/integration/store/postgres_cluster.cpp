@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <random>
 #include <stdexcept>
 
 #include "store/postgresql_connection.hpp"
@@ -17,13 +16,6 @@ namespace store_test {
 namespace {
 
 constexpr const char* bin_directory = "/usr/lib/postgresql/15/bin/";
-
-std::string random_loopback_host() {
-  std::random_device seed;
-  std::uniform_int_distribution<int> octet(1, 254);
-  return "127." + std::to_string(octet(seed)) + "." + std::to_string(octet(seed)) + "." +
-         std::to_string(octet(seed));
-}
 
 }  // namespace
 
@@ -55,7 +47,7 @@ postgres_cluster::~postgres_cluster() {
 }
 
 bool postgres_cluster::start() {
-  host_ = random_loopback_host();
+  host_ = test_support::random_loopback_host();
   port_ = test_support::free_port(host_);
   if (port_ == 0) return false;
   // Durability on disk does not matter to tests; a server killed with its clients does not
