@@ -55,10 +55,13 @@ export function poEntries(text) {
   return entries.filter((e) => e.id !== '');
 }
 
+const hasLetters = (text) => /\p{L}/u.test(text);
 const escapeRegExp = (s) => s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+// printf markers: "%s", "%d", "%1$s".
+const markers = /%(\d+\$)?[sd]/g;
 // A text with printf markers as a pattern for what it becomes on a page.
-const patternOf = (text) =>
-  new RegExp(`^${escapeRegExp(text).replace(/%(\d+\$)?[sd]/g, '.+?')}$`);
+export const patternOf = (text) =>
+  new RegExp(`^${text.split(markers).filter((_, i) => i % 2 === 0).map(escapeRegExp).join('.+?')}$`);
 
 // The patterns of the texts a language writes as English does.
 const sameAsEnglishCache = new Map();
@@ -69,7 +72,7 @@ export function sameAsEnglish(lang) {
     for (const { id, plural, strs } of entries) {
       for (const source of [id, plural]) {
         // "%s: %s" written alike says nothing of the words that fill it.
-        if (source !== null && strs.includes(source) && /\p{L}/u.test(source.replace(/%(\d+\$)?[sd]/g, '')))
+        if (source !== null && strs.includes(source) && hasLetters(source.replace(markers, '')))
           same.push(patternOf(source));
       }
     }
@@ -78,7 +81,6 @@ export function sameAsEnglish(lang) {
   return sameAsEnglishCache.get(lang);
 }
 
-const hasLetters = (text) => /\p{L}/u.test(text);
 
 // Which of texts, seen on the page in lang, are English left untranslated, given the texts of
 // the same page in English. A text made of several catalog values ("HTTP, FTP") is catalog

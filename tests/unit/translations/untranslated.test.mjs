@@ -1,7 +1,7 @@
 // The check for English left on translated pages: what it reports and what it passes over.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { leftovers, poEntries } from '../../lib/untranslated.mjs';
+import { leftovers, patternOf, poEntries } from '../../lib/untranslated.mjs';
 
 test('PO entries are read with their continued lines and plural forms', () => {
   const entries = poEntries([
@@ -38,3 +38,14 @@ for (const [name, texts, expected] of cases) {
     assert.deepEqual(leftovers(english, texts, 'de', { allow: [/@example\.org$/] }), expected);
   });
 }
+
+test('a text with markers matches what it becomes, and nothing more', () => {
+  for (const [text, shown, matches] of [
+    ['%s GPU', '3 GPU', true],
+    ['%d of %d', '1 of 20', true],
+    ['%1$s (%2$s)', 'Sea (ID 4)', true],
+    ['Price (%s)', 'Price (2 €)', true],
+    ['Price (%s)', 'Price 2 €', false],
+    ['%s GPU', 'GPU', false],
+  ]) assert.equal(patternOf(text).test(shown), matches, `${text} ~ ${shown}`);
+});
